@@ -1,0 +1,11 @@
+# The game: one library over the subsystem folders laid out at the top of the tree.
+set(GAME_FOLDERS shell config battle ui meta)
+set(GAME_SOURCES "")
+foreach(folder IN LISTS GAME_FOLDERS)
+  file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+  list(APPEND GAME_SOURCES ${folder_sources})
+endforeach()
+add_library(game STATIC ${GAME_SOURCES})
+target_include_directories(game PUBLIC "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
+target_link_libraries(game PUBLIC engine)
+target_compile_definitions(game PRIVATE QUVARDE_VERSION="${PROJECT_VERSION}")

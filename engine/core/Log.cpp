@@ -1,0 +1,100 @@
+#include "engine/core/Log.h"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace engine::log {
+namespace {
+
+std::atomic<Level> g_level{Level::Info};
+std::mutex g_capturesMutex;
+std::vector<Capture*> g_captures;
+
+spdlog::logger& Logger() {
+    static std::shared_ptr<spdlog::logger> logger = [] {
+        auto created = spdlog::stderr_color_mt("quvarde");
+        created->set_pattern("%H:%M:%S.%e %^%l%$ %v");
+        created->set_level(spdlog::level::trace);
+        return created;
+    }();
+    return *logger;
+}
+
+spdlog::level::level_enum ToSpdlog(Level level) {
+    switch (level) {
+    case Level::Debug:
+        return spdlog::level::debug;
+    case Level::Info:
+        return spdlog::level::info;
+    case Level::Warning:
+        return spdlog::level::warn;
+    case Level::Error:
+        return spdlog::level::err;
+    }
+    return spdlog::level::err;
+}
+
+} // namespace
+
+void Write(Level level, std::string_view message) {
+    {
+        std::lock_guard lock(g_capturesMutex);
+        for (Capture* capture : g_captures) {
+            capture->Add(level, message);
+        }
+    }
+    if (level >= g_level.load()) {
+        Logger().log(ToSpdlog(level), "{}", message);
+    }
+}
+
+void SetLevel(Level level) {
+    g_level = level;
+}
+
+Level GetLevel() {
+    return g_level;
+}
+
+Capture::Capture() {
+    std::lock_guard lock(g_capturesMutex);
+    g_captures.push_back(this);
+}
+
+Capture::~Capture() {
+    std::lock_guard lock(g_capturesMutex);
+    g_captures.erase(std::remove(g_captures.begin(), g_captures.end(), this), g_captures.end());
+}
+
+void Capture::Add(Level level, std::string_view message) {
+    std::lock_guard lock(mutex_);
+    records_.push_back({level, std::string(message)});
+}
+
+std::vector<Record> Capture::Records() const {
+    std::lock_guard lock(mutex_);
+    return records_;
+}
+
+int Capture::Count(Level level, std::string_view text) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(records_.begin(), records_.end(), [&](const Record& r) {
+        return r.level == level && r.message.find(text) != std::string::npos;
+    }));
+}
+
+bool Capture::Contains(std::string_view text) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(records_.begin(), records_.end(),
+                       [&](const Record& r) { return r.message.find(text) != std::string::npos; });
+}
+
+void Capture::Clear() {
+    std::lock_guard lock(mutex_);
+    records_.clear();
+}
+
+} // namespace engine::log

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string_view>
+
+namespace GameDefine {
+
+// The application's version text, written with every local save.
+std::string_view AppVersion();
+
+} // namespace GameDefine
