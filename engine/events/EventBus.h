@@ -173,7 +173,8 @@ private:
             return AddAs(typename detail::CallableArgs<std::decay_t<F>>::Types{}, channel, std::move(owner),
                          std::forward<F>(handler));
         } else {
-            return AddAs(detail::TypeList<Args...>{}, channel, std::move(owner), std::forward<F>(handler));
+            return AddAs(detail::TypeList<std::decay_t<Args>...>{}, channel, std::move(owner),
+                         std::forward<F>(handler));
         }
     }
 
@@ -190,7 +191,7 @@ private:
     template <typename... Args> void Dispatch(detail::Channel& channel, const Args&... args) {
         static_assert(sizeof...(Args) <= 4, "events carry at most four arguments");
         static_assert((!std::is_array_v<Args> && ...), "send a std::string, not a character array");
-        if (!channel.Accepts(&detail::kSignature<Args...>, "send")) {
+        if (!channel.Accepts(&detail::kSignature<std::decay_t<Args>...>, "send")) {
             return;
         }
         const std::tuple<const Args&...> packed(args...);
@@ -198,7 +199,7 @@ private:
             [](detail::HandlerBase& handler, const void* values) {
                 std::apply(
                     [&](const Args&... unpacked) {
-                        static_cast<detail::Handler<Args...>&>(handler).Call(unpacked...);
+                        static_cast<detail::Handler<std::decay_t<Args>...>&>(handler).Call(unpacked...);
                     },
                     *static_cast<const std::tuple<const Args&...>*>(values));
             },
