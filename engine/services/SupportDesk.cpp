@@ -1,0 +1,24 @@
+#include "engine/services/SupportDesk.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+void LogSupportDesk::Start(const SupportDeskConfig& config) {
+    // The app key is a service key: only the domain is logged.
+    log::Info("support desk started for {} ({})", config.domain, config.language);
+    if (config.onReady) {
+        config.onReady();
+    }
+}
+
+void LogSupportDesk::Show(std::string_view entrance) {
+    log::Info("support desk opened at entrance {}", entrance);
+}
+
+void LogSupportDesk::UpdateMetaData(std::string_view userId, std::string_view userName, std::string_view tags,
+                                    std::string_view custom) {
+    log::Info("support desk user {} ({}), tags {}, custom {}", userId, userName, tags, custom);
+}
+
+} // namespace engine

@@ -1,0 +1,74 @@
+#include "engine/core/Log.h"
+#include "engine/services/DeviceId.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class DeviceIdTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::path(QUVARDE_BINARY_DIR) / "device_id_test" /
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void Write(const std::string& text) { std::ofstream(File(), std::ios::binary) << text; }
+    std::string Read() const {
+        std::ifstream in(File());
+        std::string text;
+        std::getline(in, text);
+        return text;
+    }
+    std::filesystem::path File() const { return folder_ / "device_id.txt"; }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(DeviceIdTest, MadeOnceAndKeptAcrossRuns) {
+    std::string first = engine::FileDeviceId(File()).UniqueIdentifier();
+    EXPECT_TRUE(engine::FileDeviceId::IsWellFormed(first)) << first;
+    EXPECT_EQ(Read(), first);
+    engine::FileDeviceId secondRun(File());
+    EXPECT_EQ(secondRun.UniqueIdentifier(), first);
+    EXPECT_EQ(secondRun.UniqueIdentifier(), first);
+    EXPECT_NE(engine::FileDeviceId(folder_ / "other.txt").UniqueIdentifier(), first);
+}
+
+TEST_F(DeviceIdTest, BrokenFileIsReplacedWithALoggedError) {
+    const std::string cases[] = {"",
+                                 "not-an-id",
+                                 std::string(32, 'G'),
+                                 std::string(31, 'a'),
+                                 std::string(33, 'a'),
+                                 std::string(4096, 'a')};
+    for (const std::string& broken : cases) {
+        Write(broken);
+        engine::log::Capture capture;
+        std::string id = engine::FileDeviceId(File()).UniqueIdentifier();
+        EXPECT_TRUE(engine::FileDeviceId::IsWellFormed(id)) << broken.size();
+        EXPECT_EQ(capture.Count(engine::log::Level::Error, "device id file"), 1) << broken.size();
+        EXPECT_EQ(Read(), id);
+    }
+}
+
+TEST_F(DeviceIdTest, KeptIdAcceptsALineEnd) {
+    const std::string kept = "0123456789abcdef0123456789abcdef";
+    Write(kept + "\r\n");
+    EXPECT_EQ(engine::FileDeviceId(File()).UniqueIdentifier(), kept);
+}
+
+TEST_F(DeviceIdTest, UnwritableFolderStillGivesOneIdForTheRun) {
+    engine::log::Capture capture;
+    engine::FileDeviceId device(folder_ / "missing" / "device_id.txt");
+    std::string id = device.UniqueIdentifier();
+    EXPECT_TRUE(engine::FileDeviceId::IsWellFormed(id));
+    EXPECT_EQ(device.UniqueIdentifier(), id);
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "this run only"), 1);
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "engine/core/Log.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Attribution.h"
+#include "engine/services/CrashReport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class EventFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::path(QUVARDE_BINARY_DIR) / "event_files_test" /
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    std::vector<nlohmann::json> Lines(const std::string& name) const {
+        std::vector<nlohmann::json> lines;
+        std::ifstream in(folder_ / name);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(nlohmann::json::parse(line));
+        }
+        return lines;
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(EventFilesTest, AnalyticsWritesEachCallAsALineWithItsIdentity) {
+    engine::log::Capture capture;
+    std::optional<engine::FileAnalytics> analytics(std::in_place, folder_ / "analytics.jsonl");
+    analytics->Identify("app", "pkg|dev");
+    analytics->EnableAutoTrack("app", engine::kAutoTrackAll);
+    engine::EventProperties properties = {{"iD", 1001002}, {"Action", "add"}};
+    analytics->Track("app", "Prop", properties);
+    analytics->Login("app", "5");
+    analytics->Track("app", "User", {{"loginTime", "2026-12-27 10:00:00"}});
+    analytics.reset();
+
+    std::vector<nlohmann::json> lines = Lines("analytics.jsonl");
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0]["kind"], "identify");
+    EXPECT_EQ(lines[1]["event"], "app_install");
+    EXPECT_EQ(lines[2]["event"], "app_start");
+    EXPECT_EQ(lines[3]["event"], "Prop");
+    EXPECT_EQ(lines[3]["distinct_id"], "pkg|dev");
+    EXPECT_EQ(lines[3]["properties"], nlohmann::json(properties));
+    EXPECT_FALSE(lines[3].contains("account_id"));
+    EXPECT_EQ(lines[4]["kind"], "login");
+    EXPECT_EQ(lines[5]["account_id"], "5");
+    EXPECT_EQ(lines[6]["event"], "app_end");
+    EXPECT_EQ(capture.Count(engine::log::Level::Debug, "[analytics]"), 7);
+
+    // The next run finds the file: it starts but is not installed again.
+    engine::FileAnalytics nextRun(folder_ / "analytics.jsonl");
+    nextRun.EnableAutoTrack("app", engine::kAutoTrackAppStart | engine::kAutoTrackAppInstall);
+    lines = Lines("analytics.jsonl");
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[7]["event"], "app_start");
+}
+
+TEST_F(EventFilesTest, UnwritableFileIsReportedOnceAndEventsStayInTheLog) {
+    engine::log::Capture capture;
+    engine::FileAnalytics analytics(folder_ / "missing" / "analytics.jsonl");
+    analytics.Track("app", "Ad", {{"type", "loadFail"}});
+    analytics.Track("app", "Ad", {{"type", "loadSuccess"}});
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "cannot write"), 1);
+    EXPECT_EQ(capture.Count(engine::log::Level::Debug, "loadSuccess"), 1);
+}
+
+TEST_F(EventFilesTest, AttributionEventsCarryTheSessionParameters) {
+    engine::FileAttribution attribution(folder_ / "attribution.jsonl");
+    attribution.TrackEvent("early1", {});
+    attribution.Start({});
+    attribution.AddSessionCallbackParameter("ta_distinct_id", "pkg|dev");
+    attribution.TrackEvent("abc123", {});
+    attribution.AddSessionCallbackParameter("ta_account_id", "5");
+    attribution.AddSessionCallbackParameter("ta_distinct_id", "pkg|dev2");
+    attribution.TrackEvent("def456", {{"k", "v"}});
+
+    std::vector<nlohmann::json> lines = Lines("attribution.jsonl");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["kind"], "start");
+    EXPECT_EQ(lines[1]["token"], "abc123");
+    EXPECT_EQ(lines[1]["session"], (nlohmann::json{{"ta_distinct_id", "pkg|dev"}}));
+    EXPECT_EQ(lines[2]["session"], (nlohmann::json{{"ta_distinct_id", "pkg|dev2"}, {"ta_account_id", "5"}}));
+    EXPECT_EQ(lines[2]["parameters"], (nlohmann::json{{"k", "v"}}));
+}
+
+TEST_F(EventFilesTest, CrashReportIsLoggedAndKept) {
+    engine::log::Capture capture;
+    engine::FileCrashReport crashes(folder_ / "crash_reports.jsonl");
+    crashes.Report("boom {}");
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "boom {}"), 1);
+    std::vector<nlohmann::json> lines = Lines("crash_reports.jsonl");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["what"], "boom {}");
+}
+
+} // namespace

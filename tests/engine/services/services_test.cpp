@@ -1,0 +1,47 @@
+#include "engine/services/Recording.h"
+#include "engine/services/Services.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class ServicesTest : public ::testing::Test {
+protected:
+    void TearDown() override { engine::Services::Reset(); }
+};
+
+TEST_F(ServicesTest, StandInsAnswerUntilBackendsAreInstalled) {
+    std::string id = engine::Services::DeviceId().UniqueIdentifier();
+    EXPECT_TRUE(engine::FileDeviceId::IsWellFormed(id));
+    EXPECT_EQ(engine::Services::DeviceId().UniqueIdentifier(), id);
+    EXPECT_FALSE(engine::Services::Ads().IsReady("u"));
+
+    auto recording = std::make_unique<engine::RecordingAnalytics>();
+    engine::RecordingAnalytics& analytics = *recording;
+    engine::Services::Install(std::move(recording));
+    engine::Services::Analytics().Track("app", "Ad", {{"type", "fail"}});
+    ASSERT_EQ(analytics.events.size(), 1u);
+    EXPECT_EQ(analytics.events[0].name, "Ad");
+}
+
+TEST_F(ServicesTest, LocalServicesKeepTheirFilesInTheDataFolder) {
+    std::filesystem::path folder = std::filesystem::path(QUVARDE_BINARY_DIR) / "services_test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::CountdownAdService& ads = engine::InstallLocalServices({folder, engine::AdOutcome::Watch});
+    EXPECT_EQ(&ads, &engine::Services::Ads());
+    std::string id = engine::Services::DeviceId().UniqueIdentifier();
+    engine::Services::Analytics().Track("app", "User", {});
+    engine::Services::Attribution().Start({});
+    engine::Services::Attribution().TrackEvent("abc123", {});
+    engine::Services::Reset();
+    EXPECT_TRUE(std::filesystem::exists(folder / engine::kDeviceIdFile));
+    EXPECT_TRUE(std::filesystem::exists(folder / engine::kAnalyticsFile));
+    EXPECT_TRUE(std::filesystem::exists(folder / engine::kAttributionFile));
+    engine::InstallLocalServices({folder, std::nullopt});
+    EXPECT_EQ(engine::Services::DeviceId().UniqueIdentifier(), id);
+}
+
+} // namespace
