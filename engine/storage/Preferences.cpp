@@ -1,0 +1,102 @@
+#include "engine/storage/Preferences.h"
+
+#include "engine/core/DataFolder.h"
+#include "engine/core/Log.h"
+#include "engine/storage/SafeFile.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace engine {
+
+Preferences& Preferences::Shared() {
+    static Preferences preferences(DataFolder::Path() / FileName);
+    return preferences;
+}
+
+Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
+    bool loaded = storage::ReadWithBackup(
+        file_, MaxFileBytes,
+        [this](std::string_view bytes) -> std::string {
+            nlohmann::json read = nlohmann::json::parse(bytes, nullptr, false);
+            if (!read.is_object()) {
+                return "not a JSON object";
+            }
+            values_ = std::move(read);
+            return {};
+        },
+        [this](std::string_view error) {
+            log::Error("Cannot load preferences {}: {}", file_.string(), error);
+        });
+    if (!loaded) {
+        log::Error("Preferences start empty");
+    }
+}
+
+const nlohmann::json* Preferences::Find(std::string_view key) const {
+    auto found = values_.find(key);
+    return found == values_.end() ? nullptr : &*found;
+}
+
+int Preferences::GetInt(std::string_view key, int defaultValue) const {
+    const nlohmann::json* value = Find(key);
+    if (value == nullptr || !value->is_number_integer()) {
+        return defaultValue;
+    }
+    if (value->is_number_unsigned()) {
+        auto number = value->get<std::uint64_t>();
+        return number <= std::numeric_limits<int>::max() ? static_cast<int>(number) : defaultValue;
+    }
+    auto number = value->get<std::int64_t>();
+    bool fits = number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+    return fits ? static_cast<int>(number) : defaultValue;
+}
+
+float Preferences::GetFloat(std::string_view key, float defaultValue) const {
+    const nlohmann::json* value = Find(key);
+    return value != nullptr && value->is_number_float() ? value->get<float>() : defaultValue;
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) const {
+    const nlohmann::json* value = Find(key);
+    return value != nullptr && value->is_string() ? value->get<std::string>() : std::string(defaultValue);
+}
+
+bool Preferences::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
+
+void Preferences::SetInt(std::string_view key, int value) {
+    Put(key, value);
+}
+
+void Preferences::SetFloat(std::string_view key, float value) {
+    Put(key, static_cast<double>(value));
+}
+
+void Preferences::SetString(std::string_view key, std::string_view value) {
+    Put(key, std::string(value));
+}
+
+void Preferences::DeleteKey(std::string_view key) {
+    auto found = values_.find(key);
+    if (found != values_.end()) {
+        values_.erase(found);
+        Write();
+    }
+}
+
+void Preferences::Put(std::string_view key, nlohmann::json value) {
+    values_[std::string(key)] = std::move(value);
+    Write();
+}
+
+void Preferences::Write() const {
+    std::string error;
+    if (!storage::WriteAtomically(
+            file_, values_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), error)) {
+        log::Error("Cannot save preferences: {}", error);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,174 @@
+#include "engine/storage/SafeFile.h"
+
+#include "engine/core/Log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+namespace engine::storage {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+    fs::path result = file;
+    result += suffix;
+    return result;
+}
+
+std::string LastError() {
+    return std::error_code(errno, std::generic_category()).message();
+}
+
+bool WriteAndSync(const fs::path& path, std::string_view bytes, std::string& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        error = "cannot create " + path.string() + ": " + LastError();
+        return false;
+    }
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    std::size_t written = 0;
+    while (ok && written < bytes.size()) {
+        ssize_t step = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (step < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = step > 0;
+        written += ok ? static_cast<std::size_t>(step) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (!ok) {
+        error = "cannot write " + path.string() + ": " + LastError();
+    }
+    if (::close(fd) != 0 && ok) {
+        error = "cannot close " + path.string() + ": " + LastError();
+        ok = false;
+    }
+    return ok;
+}
+
+// The rename is only durable once the folder itself is on disk.
+void SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Copies the current file to its backup, itself through a temporary, so a torn copy never replaces
+// a good backup.
+void KeepBackup(const fs::path& file) {
+    std::error_code error;
+    if (!fs::exists(file, error)) {
+        return;
+    }
+    fs::path backup = BackupPath(file);
+    fs::path staging = WithSuffix(backup, ".tmp");
+    fs::copy_file(file, staging, fs::copy_options::overwrite_existing, error);
+    if (!error) {
+        fs::rename(staging, backup, error);
+    }
+    if (error) {
+        log::Warning("Cannot keep the backup {}: {}", backup.string(), error.message());
+    }
+}
+
+std::string ReadWhole(const fs::path& file, std::size_t maxBytes, std::string& bytes) {
+    std::error_code error;
+    std::uintmax_t size = fs::file_size(file, error);
+    if (error) {
+        return "cannot read " + file.string() + ": " + error.message();
+    }
+    if (size > maxBytes) {
+        return file.string() + " holds " + std::to_string(size) + " bytes, more than the " +
+               std::to_string(maxBytes) + " allowed";
+    }
+    std::ifstream in(file, std::ios::binary);
+    bytes.resize(static_cast<std::size_t>(size));
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        return "cannot read " + file.string();
+    }
+    return {};
+}
+
+void SetAside(const fs::path& file) {
+    fs::path aside = DamagedPath(file);
+    std::error_code error;
+    fs::rename(file, aside, error);
+    if (error) {
+        log::Error("{} is damaged and could not be set aside: {}", file.string(), error.message());
+    } else {
+        log::Error("{} is damaged; kept as {}", file.string(), aside.string());
+    }
+}
+
+enum class Outcome { Missing, Taken, Damaged };
+
+Outcome ReadOne(const fs::path& file, std::size_t maxBytes, const Parser& parse, const Reporter& report) {
+    std::error_code error;
+    if (!fs::exists(file, error)) {
+        return Outcome::Missing;
+    }
+    std::string bytes;
+    std::string problem = ReadWhole(file, maxBytes, bytes);
+    if (problem.empty()) {
+        problem = parse(bytes);
+    }
+    if (problem.empty()) {
+        return Outcome::Taken;
+    }
+    report(problem);
+    SetAside(file);
+    return Outcome::Damaged;
+}
+
+} // namespace
+
+fs::path BackupPath(const fs::path& file) {
+    return WithSuffix(file, ".bak");
+}
+
+fs::path DamagedPath(const fs::path& file) {
+    return WithSuffix(file, ".damaged");
+}
+
+bool WriteAtomically(const fs::path& file, std::string_view bytes, std::string& error) {
+    fs::path staging = WithSuffix(file, ".tmp");
+    if (!WriteAndSync(staging, bytes, error)) {
+        std::error_code ignored;
+        fs::remove(staging, ignored);
+        return false;
+    }
+    KeepBackup(file);
+    std::error_code renamed;
+    fs::rename(staging, file, renamed);
+    if (renamed) {
+        error = "cannot replace " + file.string() + ": " + renamed.message();
+        fs::remove(staging, renamed);
+        return false;
+    }
+    SyncFolder(file.parent_path());
+    return true;
+}
+
+bool ReadWithBackup(const fs::path& file, std::size_t maxBytes, const Parser& parse, const Reporter& report) {
+    Outcome main = ReadOne(file, maxBytes, parse, report);
+    if (main == Outcome::Taken) {
+        return true;
+    }
+    fs::path backup = BackupPath(file);
+    Outcome fallback = ReadOne(backup, maxBytes, parse, report);
+    if (fallback == Outcome::Taken) {
+        log::Warning("Read the backup {} in place of {}", backup.string(), file.string());
+        return true;
+    }
+    return main == Outcome::Missing && fallback == Outcome::Missing;
+}
+
+} // namespace engine::storage

@@ -1,0 +1,68 @@
+#include "TempFolder.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/SafeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using engine::Preferences;
+namespace fs = std::filesystem;
+
+TEST(Preferences, ValuesSurviveARestart) {
+    TempFolder folder;
+    {
+        Preferences prefs(folder / "Preferences.json");
+        prefs.SetString("Token", "secret-token");
+        prefs.SetInt("VibrationEnable", 0);
+        prefs.SetInt("MusicEnable", -7);
+        prefs.SetFloat("Volume", 0.1f);
+        prefs.SetString("UID", "gone");
+        prefs.DeleteKey("UID");
+    }
+    Preferences restarted(folder / "Preferences.json");
+    EXPECT_EQ(restarted.GetString("Token"), "secret-token");
+    EXPECT_TRUE(restarted.HasKey("VibrationEnable"));
+    EXPECT_EQ(restarted.GetInt("VibrationEnable", 1), 0);
+    EXPECT_EQ(restarted.GetInt("MusicEnable"), -7);
+    EXPECT_EQ(restarted.GetFloat("Volume"), 0.1f);
+    EXPECT_FALSE(restarted.HasKey("UID"));
+    // A value of another kind counts as missing.
+    EXPECT_EQ(restarted.GetInt("Token", 3), 3);
+    EXPECT_EQ(restarted.GetString("MusicEnable", "none"), "none");
+    EXPECT_EQ(restarted.GetFloat("MusicEnable", 2.5f), 2.5f);
+    EXPECT_EQ(fs::status(folder / "Preferences.json").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(Preferences, DamagedFileIsSetAsideAndTheBackupRead) {
+    TempFolder folder;
+    const fs::path file = folder / "Preferences.json";
+    {
+        Preferences prefs(file);
+        prefs.SetString("Token", "first");
+        prefs.SetString("Token", "second");
+    }
+    WriteBytes(file, "{\"Token\": \"sec");
+
+    engine::log::Capture capture;
+    Preferences prefs(file);
+    EXPECT_EQ(prefs.GetString("Token"), "first");
+    EXPECT_TRUE(capture.Contains("Cannot load preferences"));
+    EXPECT_FALSE(capture.Contains("sec\""));
+    EXPECT_EQ(ReadBytes(engine::storage::DamagedPath(file)), "{\"Token\": \"sec");
+}
+
+TEST(Preferences, OutOfRangeIntegersGiveTheDefault) {
+    TempFolder folder;
+    WriteBytes(folder / "Preferences.json", R"({"Big": 4294967296, "Low": -4294967296, "Ok": 12})");
+    Preferences prefs(folder / "Preferences.json");
+    EXPECT_EQ(prefs.GetInt("Big", 1), 1);
+    EXPECT_EQ(prefs.GetInt("Low", 2), 2);
+    EXPECT_EQ(prefs.GetInt("Ok"), 12);
+}
+
+} // namespace
