@@ -1,0 +1,93 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <fmt/format.h>
+#include <string_view>
+
+namespace {
+
+// `apply` gets the option's value (empty for a flag) and returns an error text, empty when fine.
+struct OptionSpec {
+    std::string_view name;
+    std::string_view value;
+    std::string_view help;
+    std::string (*apply)(Options&, std::string_view);
+};
+
+std::string ParseFrames(Options& options, std::string_view text) {
+    int frames = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frames);
+    if (error != std::errc() || end != text.data() + text.size() || frames < 1)
+        return fmt::format("--frames needs a positive whole number, not '{}'", text);
+    options.frames = frames;
+    return {};
+}
+
+constexpr OptionSpec kOptions[] = {
+    {"--help", "", "show this text",
+     [](Options& o, std::string_view) {
+         o.help = true;
+         return std::string();
+     }},
+    {"--version", "", "print the version",
+     [](Options& o, std::string_view) {
+         o.version = true;
+         return std::string();
+     }},
+    {"--headless", "", "run without a window, on a fake clock",
+     [](Options& o, std::string_view) {
+         o.headless = true;
+         return std::string();
+     }},
+    {"--frames", "N", "exit after N frames", ParseFrames},
+    {"--data-dir", "DIR", "keep saves and preferences in DIR",
+     [](Options& o, std::string_view dir) {
+         o.dataDir = dir;
+         return std::string();
+     }},
+    {"--assets", "DIR", "read the game's assets from DIR",
+     [](Options& o, std::string_view dir) {
+         o.assets = dir;
+         return std::string();
+     }},
+};
+
+} // namespace
+
+ParsedOptions ParseOptions(int argc, const char* const* argv) {
+    ParsedOptions parsed;
+    parsed.options.assets = QUVARDE_DEFAULT_ASSETS;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& candidate : kOptions)
+            if (candidate.name == arg)
+                spec = &candidate;
+        if (!spec) {
+            parsed.error = fmt::format("unknown option '{}'", arg);
+            return parsed;
+        }
+        std::string_view value;
+        if (!spec->value.empty()) {
+            if (i + 1 >= argc) {
+                parsed.error = fmt::format("{} needs a value ({})", arg, spec->value);
+                return parsed;
+            }
+            value = argv[++i];
+        }
+        parsed.error = spec->apply(parsed.options, value);
+        if (!parsed.error.empty())
+            return parsed;
+    }
+    return parsed;
+}
+
+std::string HelpText() {
+    std::string text = "usage: quvarde [options]\n";
+    for (const OptionSpec& spec : kOptions) {
+        const std::string left =
+            spec.value.empty() ? std::string(spec.name) : fmt::format("{} {}", spec.name, spec.value);
+        text += fmt::format("  {:<16} {}\n", left, spec.help);
+    }
+    return text;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// What the command line asked for.
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    // Frames to run before exiting; 0 runs until quit.
+    int frames = 0;
+    std::string dataDir;
+    std::string assets;
+};
+
+struct ParsedOptions {
+    Options options;
+    // Empty when the command line was understood.
+    std::string error;
+};
+
+ParsedOptions ParseOptions(int argc, const char* const* argv);
+std::string HelpText();
