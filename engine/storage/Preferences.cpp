@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/SafeFile.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -54,7 +55,13 @@ int Preferences::GetInt(std::string_view key, int defaultValue) const {
 
 float Preferences::GetFloat(std::string_view key, float defaultValue) const {
     const nlohmann::json* value = Find(key);
-    return value != nullptr && value->is_number_float() ? value->get<float>() : defaultValue;
+    if (value == nullptr || !value->is_number_float()) {
+        return defaultValue;
+    }
+    // Narrowing a double beyond the float range is undefined, so such a value counts as missing.
+    auto number = value->get<double>();
+    bool fits = std::isfinite(number) && std::fabs(number) <= std::numeric_limits<float>::max();
+    return fits ? static_cast<float>(number) : defaultValue;
 }
 
 std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) const {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace engine::storage {
@@ -61,8 +62,8 @@ void SyncFolder(const fs::path& folder) {
     }
 }
 
-// Copies the current file to its backup, itself through a temporary, so a torn copy never replaces
-// a good backup.
+// Copies the current file to its backup through a temporary synced to disk, so a torn copy never
+// replaces a good backup.
 void KeepBackup(const fs::path& file) {
     std::error_code error;
     if (!fs::exists(file, error)) {
@@ -70,12 +71,17 @@ void KeepBackup(const fs::path& file) {
     }
     fs::path backup = BackupPath(file);
     fs::path staging = WithSuffix(backup, ".tmp");
-    fs::copy_file(file, staging, fs::copy_options::overwrite_existing, error);
-    if (!error) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string problem;
+    if (!in.is_open() || in.bad()) {
+        problem = "cannot read " + file.string();
+    } else if (WriteAndSync(staging, bytes, problem)) {
         fs::rename(staging, backup, error);
+        problem = error ? error.message() : std::string();
     }
-    if (error) {
-        log::Warning("Cannot keep the backup {}: {}", backup.string(), error.message());
+    if (!problem.empty()) {
+        log::Warning("Cannot keep the backup {}: {}", backup.string(), problem);
     }
 }
 

@@ -56,13 +56,15 @@ TEST(Preferences, DamagedFileIsSetAsideAndTheBackupRead) {
     EXPECT_EQ(ReadBytes(engine::storage::DamagedPath(file)), "{\"Token\": \"sec");
 }
 
-TEST(Preferences, OutOfRangeIntegersGiveTheDefault) {
+TEST(Preferences, OutOfRangeNumbersGiveTheDefault) {
     TempFolder folder;
-    WriteBytes(folder / "Preferences.json", R"({"Big": 4294967296, "Low": -4294967296, "Ok": 12})");
+    WriteBytes(folder / "Preferences.json",
+               R"({"Big": 4294967296, "Low": -4294967296, "Ok": 12, "Far": 1e300})");
     Preferences prefs(folder / "Preferences.json");
     EXPECT_EQ(prefs.GetInt("Big", 1), 1);
     EXPECT_EQ(prefs.GetInt("Low", 2), 2);
     EXPECT_EQ(prefs.GetInt("Ok"), 12);
+    EXPECT_EQ(prefs.GetFloat("Far", 3.0f), 3.0f);
 }
 
 } // namespace
