@@ -14,6 +14,13 @@ struct OptionSpec {
     std::string (*apply)(Options&, std::string_view);
 };
 
+std::string ParseFolder(std::string& into, std::string_view option, std::string_view text) {
+    if (text.empty())
+        return fmt::format("{} needs a folder", option);
+    into = text;
+    return {};
+}
+
 std::string ParseFrames(Options& options, std::string_view text) {
     int frames = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frames);
@@ -41,15 +48,9 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"--frames", "N", "exit after N frames", ParseFrames},
     {"--data-dir", "DIR", "keep saves and preferences in DIR",
-     [](Options& o, std::string_view dir) {
-         o.dataDir = dir;
-         return std::string();
-     }},
+     [](Options& o, std::string_view dir) { return ParseFolder(o.dataDir, "--data-dir", dir); }},
     {"--assets", "DIR", "read the game's assets from DIR",
-     [](Options& o, std::string_view dir) {
-         o.assets = dir;
-         return std::string();
-     }},
+     [](Options& o, std::string_view dir) { return ParseFolder(o.assets, "--assets", dir); }},
 };
 
 } // namespace

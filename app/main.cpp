@@ -1,5 +1,6 @@
 #include "app/Options.h"
 #include "engine/core/Clock.h"
+#include "engine/core/DataFolder.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "shell/AppVersion.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
                     GameDefine::AppVersion().data());
         return 0;
     }
+
+    if (!options.dataDir.empty())
+        engine::DataFolder::Set(options.dataDir);
 
     engine::FrameLoop& loop = engine::FrameLoop::Instance();
     loop.SetTargetFrameRate(60);
