@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -64,6 +66,30 @@ private:
     friend class engine::SingleClass<PlatformServices>;
     PlatformServices() { ++created; }
 };
+
+class SharedServices : public engine::SingleClass<SharedServices> {
+public:
+    static inline std::atomic<int> created = 0;
+
+private:
+    friend class engine::SingleClass<SharedServices>;
+    SharedServices() { ++created; }
+};
+
+TEST(SingleClass, ThreadsRacingToCreateGetOneInstance) {
+    std::vector<std::thread> threads;
+    std::vector<SharedServices*> seen(8, nullptr);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        threads.emplace_back([&seen, i] { seen[i] = &SharedServices::Instance(); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(SharedServices::created, 1);
+    for (SharedServices* each : seen) {
+        EXPECT_EQ(each, seen[0]);
+    }
+}
 
 TEST(SingleClass, CreatesOneInstanceLazily) {
     EXPECT_EQ(PlatformServices::created, 0);
