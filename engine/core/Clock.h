@@ -20,7 +20,7 @@ public:
     void SleepUntil(double time) override;
 };
 
-// Each frame moves the time forward by exactly `Step()`; it never sleeps.
+// Each frame moves the time forward by exactly its step; it never sleeps.
 class FakeClock final : public Clock {
 public:
     explicit FakeClock(double step = 1.0 / 60.0) : step_(step) {}
@@ -28,7 +28,6 @@ public:
     void BeginFrame() override { now_ += step_; }
     void SleepUntil(double) override {}
 
-    double Step() const { return step_; }
     void SetStep(double seconds) { step_ = seconds; }
     // Moves the time outside a frame, e.g. to simulate a stall.
     void Advance(double seconds) { now_ += seconds; }

@@ -83,9 +83,8 @@ public:
     // Tells the quit listeners and ends the loop after the current frame.
     void NotifyQuit();
 
-    // Swaps the clock and starts the time again from zero.
+    // Swaps the clock and starts the loop afresh: time from zero, scale 1, no quit pending.
     void SetClock(std::unique_ptr<Clock> clock);
-    Clock& GetClock() { return *clock_; }
 
     // Frames per second the loop holds with a real clock; 0 or less runs as fast as it can.
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -98,7 +97,6 @@ public:
     // hear of the end once, however it came.
     void Run(int maxFrames = 0);
     void RequestQuit() { quitRequested_ = true; }
-    bool QuitRequested() const { return quitRequested_; }
 
 private:
     FrameLoop();

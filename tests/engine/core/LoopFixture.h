@@ -20,6 +20,7 @@ protected:
     void TearDown() override {
         engine::Routines::StopAll();
         engine::Timers::Reset();
+        loop.SetClock(std::make_unique<engine::FakeClock>());
     }
     void RunFrames(int count) {
         for (int i = 0; i < count; ++i)

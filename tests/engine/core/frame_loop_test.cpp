@@ -195,4 +195,35 @@ TEST_F(FrameLoopTest, ApplicationCallbacksAndQuit) {
     EXPECT_EQ(seen, (std::vector<std::string>{"quit"}));
 }
 
+// Steps like the fake clock and remembers where the loop asked to sleep until.
+class SleepRecorder final : public engine::Clock {
+public:
+    explicit SleepRecorder(std::vector<double>& sleeps) : sleeps_(sleeps) {}
+    double Now() override { return now_; }
+    void BeginFrame() override { now_ += 0.004; }
+    void SleepUntil(double time) override { sleeps_.push_back(time); }
+
+private:
+    std::vector<double>& sleeps_;
+    double now_ = 0.0;
+};
+
+TEST_F(FrameLoopTest, RunHoldsTheTargetFrameRate) {
+    std::vector<double> sleeps;
+    loop.SetClock(std::make_unique<SleepRecorder>(sleeps));
+    ASSERT_EQ(loop.TargetFrameRate(), 60);
+    EXPECT_FALSE(loop.VSync());
+    loop.Run(3);
+    ASSERT_EQ(sleeps.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(sleeps[i], i * 0.004 + 1.0 / 60.0, 1e-12);
+
+    sleeps.clear();
+    loop.SetClock(std::make_unique<SleepRecorder>(sleeps));
+    loop.SetTargetFrameRate(0);
+    loop.Run(3);
+    loop.SetTargetFrameRate(60);
+    EXPECT_TRUE(sleeps.empty());
+}
+
 } // namespace
