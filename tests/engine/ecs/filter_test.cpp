@@ -1,0 +1,221 @@
+#include "engine/ecs/World.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using engine::ecs::Exclude;
+using engine::ecs::World;
+
+struct A {
+    int v;
+};
+struct B {
+    int v;
+};
+struct C {
+    int v;
+};
+
+std::vector<int> Walk(engine::ecs::Filter& filter) {
+    std::vector<int> seen;
+    for (int e : filter.Entities()) {
+        seen.push_back(e);
+    }
+    return seen;
+}
+
+TEST(EcsFilter, IncludedAndExcludedTypesInTheFiltersOwnDenseOrder) {
+    World world;
+    for (int i = 0; i < 5; ++i) {
+        world.GetPool<A>().Add(world.NewEntity());
+    }
+    world.GetPool<B>().Add(3);
+    auto& onlyA = world.GetFilter<A>(Exclude<B>{});
+    auto& aAndB = world.GetFilter<A, B>();
+    EXPECT_EQ(&onlyA, &world.GetFilter<A>(Exclude<B>{})) << "same mask, same filter";
+    EXPECT_EQ(Walk(onlyA), (std::vector<int>{0, 1, 2, 4}));
+    EXPECT_EQ(Walk(aAndB), (std::vector<int>{3}));
+    // Removal moves the last member into the gap.
+    world.GetPool<B>().Add(1);
+    EXPECT_EQ(Walk(onlyA), (std::vector<int>{0, 4, 2}));
+    world.GetPool<B>().Del(1);
+    EXPECT_EQ(Walk(onlyA), (std::vector<int>{0, 4, 2, 1}));
+    EXPECT_EQ(Walk(aAndB), (std::vector<int>{3}));
+    world.DelEntity(3);
+    EXPECT_TRUE(Walk(aAndB).empty());
+}
+
+TEST(EcsFilter, ChangesDuringAWalkApplyWhenTheWalkEnds) {
+    World world;
+    auto& a = world.GetPool<A>();
+    for (int i = 0; i < 4; ++i) {
+        a.Add(world.NewEntity()).v = i;
+    }
+    auto& filter = world.GetFilter<A>();
+    std::vector<int> seen;
+    for (int e : filter.Entities()) {
+        seen.push_back(e);
+        if (e == 0) {
+            world.DelEntity(2);        // a later member leaves: not visited
+            a.Add(world.NewEntity());  // reuses id 2: joins after the walk
+            a.Add(world.NewEntity());  // a new id: joins after the walk
+            world.GetPool<B>().Add(1); // membership of 1 is unchanged
+            EXPECT_EQ(filter.Count(), 4);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(filter.Count(), 5);
+    EXPECT_TRUE(filter.Contains(2));
+    EXPECT_TRUE(filter.Contains(4));
+}
+
+TEST(EcsFilter, DeletingEveryMemberDuringAWalkIsSafe) {
+    World world;
+    for (int i = 0; i < 100; ++i) {
+        world.GetPool<A>().Add(world.NewEntity());
+    }
+    auto& filter = world.GetFilter<A>();
+    int visited = 0;
+    for (int e : filter.Entities()) {
+        ++visited;
+        world.DelEntity(e);
+    }
+    EXPECT_EQ(visited, 100);
+    EXPECT_EQ(filter.Count(), 0);
+    EXPECT_EQ(world.AliveCount(), 0);
+}
+
+TEST(EcsFilter, NestedWalksDeferUntilTheOuterOneEnds) {
+    World world;
+    for (int i = 0; i < 3; ++i) {
+        world.GetPool<A>().Add(world.NewEntity());
+    }
+    auto& filter = world.GetFilter<A>();
+    int pairs = 0;
+    for (int outer : filter.Entities()) {
+        for (int inner : filter.Entities()) {
+            ++pairs;
+            if (outer == 0 && inner == 2) {
+                world.GetPool<A>().Add(world.NewEntity());
+            }
+        }
+        EXPECT_TRUE(filter.Locked());
+        EXPECT_FALSE(filter.Contains(3)) << "still inside the outer walk";
+    }
+    EXPECT_EQ(pairs, 9);
+    EXPECT_TRUE(filter.Contains(3));
+    EXPECT_FALSE(filter.Locked());
+}
+
+TEST(EcsFilter, ExcludedTypeAddedAndRemovedDuringAWalk) {
+    World world;
+    for (int i = 0; i < 3; ++i) {
+        world.GetPool<A>().Add(world.NewEntity());
+    }
+    auto& filter = world.GetFilter<A>(Exclude<C>{});
+    std::vector<int> seen;
+    for (int e : filter.Entities()) {
+        seen.push_back(e);
+        if (e == 0) {
+            world.GetPool<C>().Add(1); // 1 leaves
+            world.GetPool<C>().Add(2); // 2 leaves and comes back: not visited again in this walk
+            world.GetPool<C>().Del(2);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0}));
+    EXPECT_EQ(filter.Count(), 2);
+    EXPECT_FALSE(filter.Contains(1));
+    EXPECT_EQ(Walk(filter), (std::vector<int>{0, 2}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(EcsFilterForEach, VisitsMembersInFilterOrderAcrossRunsGapsAndPages) {
+    World world;
+    auto& a = world.GetPool<A>();
+    auto& b = world.GetPool<B>();
+    for (int i = 0; i < 3000; ++i) {
+        const int e = world.NewEntity();
+        a.Add(e).v = i;
+        if (i % 500 != 7) {
+            b.Add(e).v = 2 * i;
+        }
+    }
+    auto& filter = world.GetFilter<A, B>();
+    b.Del(100); // the last member moves into the gap, breaking the run
+    std::vector<int> expected;
+    for (int e : filter.Entities()) {
+        expected.push_back(e);
+    }
+    std::vector<int> seen;
+    engine::ecs::ForEach(
+        filter,
+        [&](int e, A& ca, B& cb) {
+            seen.push_back(e);
+            EXPECT_EQ(ca.v, e);
+            EXPECT_EQ(cb.v, 2 * e);
+        },
+        a, b);
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(EcsFilterForEach, MembersDeletedDuringTheWalkAreSkipped) {
+    World world;
+    for (int i = 0; i < 50; ++i) {
+        world.GetPool<A>().Add(world.NewEntity()).v = i;
+    }
+    auto& filter = world.GetFilter<A>();
+    std::vector<int> seen;
+    engine::ecs::ForEach(
+        filter,
+        [&](int e, A&) {
+            seen.push_back(e);
+            if (e % 10 == 0) {
+                world.DelEntity(e + 1);
+                world.GetPool<A>().Add(world.NewEntity()); // reuses e + 1, joins after the walk
+            }
+        },
+        world.GetPool<A>());
+    EXPECT_EQ(seen.size(), 45u);
+    EXPECT_EQ(filter.Count(), 50);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EcsFilterForEach, ConsecutiveTracksGapsThroughAddsAndRemovals) {
+    World world;
+    auto& filter = world.GetFilter<A>();
+    for (int i = 0; i < 64; ++i) {
+        world.GetPool<A>().Add(world.NewEntity());
+    }
+    EXPECT_TRUE(filter.Consecutive());
+    world.GetPool<A>().Del(63);
+    EXPECT_TRUE(filter.Consecutive()) << "removing the last member leaves no gap";
+    unsigned seed = 12345;
+    for (int step = 0; step < 2000; ++step) {
+        seed = seed * 1103515245u + 12345u;
+        const int e = static_cast<int>((seed >> 8) % 64);
+        if (world.GetPool<A>().Has(e)) {
+            world.GetPool<A>().Del(e);
+        } else {
+            while (!world.IsAlive(e)) {
+                world.NewEntity();
+            }
+            world.GetPool<A>().Add(e);
+        }
+        bool consecutive = true;
+        for (int i = 0; i + 1 < filter.Count(); ++i) {
+            consecutive = consecutive && filter.Dense()[i + 1] == filter.Dense()[i] + 1;
+        }
+        ASSERT_EQ(filter.Consecutive(), consecutive) << "step " << step;
+    }
+}
+
+} // namespace
