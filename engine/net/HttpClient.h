@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/core/Lifetime.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Bounds applied to every request; a request never waits or buffers without limit.
+struct HttpLimits {
+    long connectTimeoutMs = 5000;
+    long totalTimeoutMs = 15000;
+    std::size_t maxReplyBytes = 4 * 1024 * 1024;
+};
+
+enum class HttpOutcome {
+    Ok,           // a reply arrived, whatever its HTTP status
+    NetworkError, // no connection, name resolution or transport failure
+    TimedOut,
+    TooLarge, // the reply body passed the size bound
+};
+
+struct HttpReply {
+    HttpOutcome outcome = HttpOutcome::Ok;
+    long status = 0; // HTTP status code, 0 without a reply
+    std::string body;
+    std::string error; // the transport's own description when the outcome is not Ok
+};
+
+std::string_view OutcomeName(HttpOutcome outcome);
+
+// Remote hosts only over HTTPS; plain HTTP only to a loopback host.
+bool IsAllowedUrl(std::string_view url);
+
+// Non-blocking HTTP on one multi handle: requests advance only inside Poll, which the frame loop
+// calls once per frame, so the game never waits on the network. Nothing is retried.
+class HttpClient {
+public:
+    using Handler = std::function<void(const HttpReply&)>;
+
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The process-wide client, polled by the frame loop.
+    static HttpClient& Instance();
+
+    void SetLimits(const HttpLimits& limits) { limits_ = limits; }
+    const HttpLimits& Limits() const { return limits_; }
+
+    // POSTs `body` as "application/json". The handler runs from a later Poll unless `owner` has
+    // died by then. Returns false, logged, when the URL is refused or the request cannot start.
+    bool PostJson(std::string_view url, std::string body, LifeToken owner, Handler handler);
+
+    // Advances every transfer without blocking and hands finished ones to their handlers.
+    void Poll();
+    // Blocks up to `timeoutMs` for network activity; for tools and tests that pump by hand.
+    void Wait(int timeoutMs);
+    std::size_t Pending() const;
+    // Drops every transfer in flight without calling its handler.
+    void CancelAll();
+
+private:
+    struct Transfer;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    HttpLimits limits_;
+};
+
+} // namespace engine
