@@ -1,5 +1,6 @@
 #include "engine/net/HttpClient.h"
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 
 #include <curl/curl.h>
@@ -160,6 +161,8 @@ HttpClient::~HttpClient() = default;
 
 HttpClient& HttpClient::Instance() {
     static HttpClient client;
+    // Replies are taken in with the frame's Update callbacks, on the main thread.
+    static Hook poll = FrameLoop::Instance().AddHook(FramePhase::Update, [] { client.Poll(); });
     return client;
 }
 

@@ -47,7 +47,7 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // The process-wide client, polled by the frame loop.
+    // The process-wide client, polled once per frame by the frame loop.
     static HttpClient& Instance();
 
     void SetLimits(const HttpLimits& limits) { limits_ = limits; }

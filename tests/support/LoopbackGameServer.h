@@ -42,6 +42,8 @@ public:
                      [this](const httplib::Request& request, httplib::Response& response) {
                          Handle(request, response);
                      });
+        // One exchange per connection: a client's idle pooled connection must not hold up Stop().
+        server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         // A stop() before the accept loop runs would be lost, and the join would never return.

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/core/Clock.h"
+#include "engine/core/DataFolder.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Timers.h"
+#include "engine/net/HttpClient.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/SettingsStore.h"
+#include "shell/HttpManager.h"
+#include "support/LoopbackGameServer.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// A loopback game server as the chosen host, a fake clock on the frame loop, and empty preferences
+// and settings in a data folder of this test binary's own.
+class NetTest : public ::testing::Test {
+protected:
+    static const std::filesystem::path& Folder() {
+        static const std::filesystem::path folder = [] {
+            auto path =
+                std::filesystem::temp_directory_path() / ("quvarde-net-" + std::to_string(::getpid()));
+            std::filesystem::remove_all(path);
+            engine::DataFolder::Set(path);
+            return path;
+        }();
+        return folder;
+    }
+
+    void SetUp() override {
+        Folder();
+        loop.SetClock(std::make_unique<engine::FakeClock>());
+        auto& prefs = engine::Preferences::Shared();
+        prefs.DeleteKey("Token");
+        prefs.DeleteKey("UID");
+        engine::SettingsStore::Shared().RemoveAll();
+        std::filesystem::remove(engine::SettingsStore::Shared().File());
+        HttpManager::SetDafault(server.BaseUrl());
+    }
+
+    void TearDown() override {
+        engine::HttpClient::Instance().CancelAll();
+        engine::HttpClient::Instance().SetLimits({});
+        engine::Routines::StopAll();
+        engine::Timers::Reset();
+    }
+
+    // Runs frames, waiting on the network in between rather than sleeping, until `done`.
+    template <typename Done> bool FramesUntil(Done done, int maxFrames = 400) {
+        for (int i = 0; i < maxFrames && !done(); ++i) {
+            loop.RunFrame();
+            if (!done()) {
+                engine::HttpClient::Instance().Wait(25);
+            }
+        }
+        return done();
+    }
+    bool Settle() {
+        return FramesUntil([] { return engine::HttpClient::Instance().Pending() == 0; });
+    }
+
+    testsupport::LoopbackGameServer server;
+    engine::FrameLoop& loop = engine::FrameLoop::Instance();
+};
