@@ -8,6 +8,7 @@ find_package(SDL2 REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_image REQUIRED)
 find_package(SDL2_mixer REQUIRED)
+find_package(glm REQUIRED)
 if(QUVARDE_TESTS)
   find_package(GTest REQUIRED)
   # The loopback game server of the network tests.

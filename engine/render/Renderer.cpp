@@ -1,0 +1,281 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/render/Screen.h"
+#include "engine/render/TextRaster.h"
+#include "engine/scene/SceneObject.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <numbers>
+
+namespace engine {
+
+struct RendererStorage {
+    // Never destroyed: textures and cameras held by other statics report to it at exit.
+    static Renderer& Get() {
+        alignas(Renderer) static unsigned char storage[sizeof(Renderer)];
+        static Renderer* renderer = new (storage) Renderer();
+        return *renderer;
+    }
+};
+
+Renderer& Renderer::Instance() {
+    return RendererStorage::Get();
+}
+
+void Renderer::Start(std::unique_ptr<RenderDevice> device) {
+    Stop();
+    device_ = std::move(device);
+    const glm::ivec2 size = device_->OutputSize();
+    Screen::SetSize(size.x, size.y);
+}
+
+void Renderer::Stop() {
+    commands_.clear();
+    vertices_.clear();
+    textCache_.Clear();
+    device_.reset();
+}
+
+void Renderer::AddCamera(Camera* camera) {
+    if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end()) {
+        cameras_.push_back(camera);
+    }
+}
+
+void Renderer::RemoveCamera(Camera* camera) {
+    cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), camera), cameras_.end());
+    commands_.erase(std::remove_if(commands_.begin(), commands_.end(),
+                                   [&](const Command& command) { return command.camera == camera; }),
+                    commands_.end());
+}
+
+void Renderer::ForgetTexture(std::uint64_t id) {
+    if (device_) {
+        device_->ForgetTexture(id);
+    }
+}
+
+glm::vec4 Renderer::PixelRect(const Camera& camera) const {
+    const float w = static_cast<float>(Screen::Width());
+    const float h = static_cast<float>(Screen::Height());
+    const glm::vec4& vp = camera.Viewport();
+    return {vp.x * w, h - (vp.y + vp.w) * h, vp.z * w, vp.w * h};
+}
+
+Renderer::Mapping Renderer::MappingOf(const Camera& camera) const {
+    const glm::vec4 rect = PixelRect(camera);
+    const glm::vec2 half = camera.HalfExtents();
+    const glm::vec2 c = camera.Center();
+    Mapping m;
+    m.scale = {rect.z / (2.0f * half.x), -rect.w / (2.0f * half.y)};
+    m.offset = {rect.x + rect.z * 0.5f - c.x * m.scale.x, rect.y + rect.w * 0.5f - c.y * m.scale.y};
+    return m;
+}
+
+void Renderer::EnsureIndices(size_t quads) {
+    const size_t have = indices_.size() / 6;
+    if (have >= quads) {
+        return;
+    }
+    indices_.reserve(quads * 6);
+    for (size_t q = have; q < quads; ++q) {
+        const int base = static_cast<int>(q * 4);
+        for (int i : {0, 1, 2, 0, 2, 3}) {
+            indices_.push_back(base + i);
+        }
+    }
+}
+
+void Renderer::AddQuads(const Camera& camera, const std::shared_ptr<const Texture>& texture, TextureMode mode,
+                        std::span<const SpriteInstance> instances, int order) {
+    if (!device_ || instances.empty()) {
+        return;
+    }
+    ++stats_.batches;
+    stats_.quads += static_cast<int>(instances.size());
+    Command command{&camera,
+                    texture,
+                    mode,
+                    order,
+                    sequence_++,
+                    static_cast<std::uint32_t>(vertices_.size()),
+                    static_cast<std::uint32_t>(instances.size())};
+    if (device_->Draws()) {
+        const Mapping map = MappingOf(camera);
+        const size_t first = vertices_.size();
+        vertices_.resize(first + instances.size() * 4);
+        Vertex* out = vertices_.data() + first;
+        for (const SpriteInstance& instance : instances) {
+            const glm::mat4& m = instance.matrix;
+            // Only x and y matter to an orthographic view; the quad's corners are +-0.5.
+            const float ax = m[0][0] * 0.5f * map.scale.x, ay = m[0][1] * 0.5f * map.scale.y;
+            const float bx = m[1][0] * 0.5f * map.scale.x, by = m[1][1] * 0.5f * map.scale.y;
+            const float cx = m[3][0] * map.scale.x + map.offset.x, cy = m[3][1] * map.scale.y + map.offset.y;
+            const std::uint8_t r = ToByte(instance.color.r), g = ToByte(instance.color.g),
+                               b = ToByte(instance.color.b), a = ToByte(instance.color.a);
+            const float u0 = instance.uv.z, v0 = instance.uv.w;
+            const float u1 = u0 + instance.uv.x, v1 = v0 + instance.uv.y;
+            out[0] = {cx - ax + bx, cy - ay + by, r, g, b, a, u0, v0}; // top-left
+            out[1] = {cx + ax + bx, cy + ay + by, r, g, b, a, u1, v0}; // top-right
+            out[2] = {cx + ax - bx, cy + ay - by, r, g, b, a, u1, v1}; // bottom-right
+            out[3] = {cx - ax - bx, cy - ay - by, r, g, b, a, u0, v1}; // bottom-left
+            out += 4;
+        }
+    }
+    commands_.push_back(std::move(command));
+}
+
+void Renderer::DrawBatch(const Camera& camera, const std::shared_ptr<const Texture>& texture,
+                         std::span<const SpriteInstance> instances, int order) {
+    AddQuads(camera, texture, TextureMode::Normal, instances, order);
+}
+
+void Renderer::DrawSprite(const Camera& camera, const Sprite& sprite, const glm::mat4& matrix,
+                          const Color& color, const Color& lerp, int order) {
+    SpriteInstance instance{matrix, sprite.UV(), color};
+    AddQuads(camera, sprite.texture, TextureMode::Normal, {&instance, 1}, order);
+    if (lerp.a > 0.0f) {
+        // The flash: the sprite's silhouette in the lerp colour over it, as opaque as lerp's alpha.
+        SpriteInstance flash{matrix, sprite.UV(), {lerp.r, lerp.g, lerp.b, lerp.a * color.a}};
+        AddQuads(camera, sprite.texture, TextureMode::Silhouette, {&flash, 1}, order);
+    }
+}
+
+void Renderer::DrawRect(const Camera& camera, const glm::mat4& matrix, const Color& color, int order) {
+    SpriteInstance instance{matrix, {1, 1, 0, 0}, color};
+    AddQuads(camera, nullptr, TextureMode::Normal, {&instance, 1}, order);
+}
+
+void Renderer::DrawText(const Camera& camera, std::string_view utf8, const TextStyle& style,
+                        const glm::vec3& position, int order) {
+    if (!device_ || !device_->Draws()) {
+        return;
+    }
+    std::shared_ptr<const Texture> texture = textCache_.Get(utf8, style.pixelSize);
+    if (!texture || !(style.pixelsPerUnit > 0.0f)) {
+        return;
+    }
+    const glm::vec2 size{texture->Width() / style.pixelsPerUnit, texture->Height() / style.pixelsPerUnit};
+    const glm::vec3 center =
+        position + glm::vec3((0.5f - style.pivot.x) * size.x, (0.5f - style.pivot.y) * size.y, 0);
+    glm::mat4 matrix = glm::translate(glm::mat4(1.0f), center);
+    matrix = glm::scale(matrix, glm::vec3(size, 1.0f));
+    SpriteInstance instance{matrix, {1, 1, 0, 0}, style.color};
+    AddQuads(camera, texture, TextureMode::Normal, {&instance, 1}, order);
+}
+
+glm::ivec2 Renderer::MeasureText(std::string_view utf8, int pixelSize) {
+    return MeasureTextPixels(utf8, pixelSize);
+}
+
+void Renderer::DrawOverlay(const Camera& camera) {
+    const ScreenOverlay& overlay = camera.Overlay();
+    const glm::vec4 rect = PixelRect(camera);
+    if (overlay.holeRadius <= 0.0f) {
+        device_->FillRect(rect, overlay.color);
+        ++stats_.drawCalls;
+        return;
+    }
+    // A ring mesh: clear inside, fading over `softness`, then solid out past the view's corners.
+    const glm::vec2 center{rect.x + overlay.holeCenter.x * rect.z,
+                           rect.y + (1.0f - overlay.holeCenter.y) * rect.w};
+    const float radius = overlay.holeRadius * rect.w;
+    const float soft = std::max(1.0f, overlay.softness * rect.w);
+    const float inner = std::max(0.0f, radius - soft * 0.5f);
+    const float outer = radius + soft * 0.5f;
+    const float far = std::max(outer, std::hypot(rect.z, rect.w) * 2.0f + glm::length(center));
+    const float radii[3] = {inner, outer, far};
+    const std::uint8_t alphas[3] = {0, ToByte(overlay.color.a), ToByte(overlay.color.a)};
+    constexpr int kSegments = 96;
+    overlayVertices_.clear();
+    std::vector<int> indices;
+    for (int s = 0; s <= kSegments; ++s) {
+        const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(s) / kSegments;
+        const glm::vec2 dir{std::cos(angle), std::sin(angle)};
+        for (int ring = 0; ring < 3; ++ring) {
+            const glm::vec2 p = center + dir * radii[ring];
+            overlayVertices_.push_back({p.x, p.y, ToByte(overlay.color.r), ToByte(overlay.color.g),
+                                        ToByte(overlay.color.b), alphas[ring], 0, 0});
+        }
+    }
+    for (int s = 0; s < kSegments; ++s) {
+        for (int ring = 0; ring < 2; ++ring) {
+            const int a = s * 3 + ring, b = a + 1, c = a + 3, d = a + 4;
+            indices.insert(indices.end(), {a, b, d, a, d, c});
+        }
+    }
+    device_->Draw(nullptr, TextureMode::Normal, overlayVertices_.data(),
+                  static_cast<int>(overlayVertices_.size()), indices.data(),
+                  static_cast<int>(indices.size()));
+    ++stats_.drawCalls;
+}
+
+void Renderer::Render() {
+    if (!device_) {
+        return;
+    }
+    const glm::ivec2 size = device_->OutputSize();
+    Screen::SetSize(size.x, size.y);
+    std::vector<const Camera*> order(cameras_.begin(), cameras_.end());
+    for (const Command& command : commands_) {
+        if (std::find(order.begin(), order.end(), command.camera) == order.end()) {
+            order.push_back(command.camera);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+    std::stable_sort(commands_.begin(), commands_.end(), [](const Command& a, const Command& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    });
+    stats_.cameras = static_cast<int>(order.size());
+    if (device_->Draws()) {
+        size_t most = 0;
+        for (const Command& command : commands_) {
+            most = std::max<size_t>(most, command.quadCount);
+        }
+        EnsureIndices(most);
+        device_->BeginFrame();
+        for (const Camera* camera : order) {
+            const glm::vec4 rect = PixelRect(*camera);
+            device_->SetClip(&rect);
+            if (camera->Clears()) {
+                device_->FillRect(rect, camera->ClearColor());
+            }
+            for (const Command& command : commands_) {
+                if (command.camera != camera) {
+                    continue;
+                }
+                device_->Draw(command.texture.get(), command.mode, vertices_.data() + command.firstVertex,
+                              static_cast<int>(command.quadCount * 4), indices_.data(),
+                              static_cast<int>(command.quadCount * 6));
+                ++stats_.drawCalls;
+            }
+            if (camera->Overlay().enabled) {
+                DrawOverlay(*camera);
+            }
+        }
+        device_->SetClip(nullptr);
+        device_->EndFrame();
+    } else {
+        stats_.drawCalls = static_cast<int>(commands_.size());
+    }
+    lastStats_ = stats_;
+    stats_ = {};
+    commands_.clear();
+    vertices_.clear();
+    sequence_ = 0;
+    textCache_.EndFrame();
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+    if (!device_) {
+        return false;
+    }
+    return device_->SaveScreenshot(path);
+}
+
+} // namespace engine

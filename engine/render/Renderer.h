@@ -1,0 +1,113 @@
+#pragma once
+
+#include "engine/render/Camera.h"
+#include "engine/render/Color.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/TextCache.h"
+#include "engine/render/Texture.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// One quad of a batch. The quad is 1 x 1 world units around the origin; `matrix` places and
+// sizes it. `uv` is (width, height, x, y) of its texture rectangle in texture-normalised units
+// from the top-left corner.
+struct SpriteInstance {
+    glm::mat4 matrix{1.0f};
+    glm::vec4 uv{1.0f, 1.0f, 0.0f, 0.0f};
+    Color color = Color::White();
+};
+
+struct TextStyle {
+    int pixelSize = 24;
+    Color color = Color::White();
+    glm::vec2 pivot{0.5f, 0.5f}; // point of the text's box placed at the position, 0..1 from bottom-left
+    float pixelsPerUnit = 100.0f;
+};
+
+struct RenderStats {
+    int cameras = 0;
+    int batches = 0;
+    int drawCalls = 0;
+    int quads = 0;
+};
+
+// Collects what is drawn during a frame and hands it to the device at Render: cameras in order
+// of depth, and within a camera by draw order (equal orders keep their submission order).
+class Renderer {
+public:
+    static Renderer& Instance();
+
+    void Start(std::unique_ptr<RenderDevice> device);
+    void Stop();
+    bool Started() const { return device_ != nullptr; }
+    RenderDevice* Device() const { return device_.get(); }
+
+    void AddCamera(Camera* camera);
+    void RemoveCamera(Camera* camera);
+    const std::vector<Camera*>& Cameras() const { return cameras_; }
+
+    // All quads of one texture in one draw call.
+    void DrawBatch(const Camera& camera, const std::shared_ptr<const Texture>& texture,
+                   std::span<const SpriteInstance> instances, int order);
+    // One sprite with its own colour; `lerp` blends the sprite towards lerp's colour by its alpha.
+    void DrawSprite(const Camera& camera, const Sprite& sprite, const glm::mat4& matrix, const Color& color,
+                    const Color& lerp, int order);
+    void DrawRect(const Camera& camera, const glm::mat4& matrix, const Color& color, int order);
+    // UTF-8 text in one line per "\n"; Chinese glyphs come from the fallback font.
+    void DrawText(const Camera& camera, std::string_view utf8, const TextStyle& style,
+                  const glm::vec3& position, int order);
+    glm::ivec2 MeasureText(std::string_view utf8, int pixelSize);
+
+    // Draws and presents the frame, then forgets its submissions.
+    void Render();
+    bool SaveScreenshot(const std::string& path);
+    const RenderStats& LastStats() const { return lastStats_; }
+
+    void ForgetTexture(std::uint64_t id);
+
+private:
+    Renderer() = default;
+    friend struct RendererStorage;
+
+    struct Command {
+        const Camera* camera;
+        std::shared_ptr<const Texture> texture;
+        TextureMode mode;
+        int order;
+        std::uint32_t sequence;
+        std::uint32_t firstVertex;
+        std::uint32_t quadCount;
+    };
+    // Pixel mapping of a camera: px = x * scale.x + offset.x, py = y * scale.y + offset.y.
+    struct Mapping {
+        glm::vec2 scale;
+        glm::vec2 offset;
+    };
+    Mapping MappingOf(const Camera& camera) const;
+    glm::vec4 PixelRect(const Camera& camera) const;
+    void AddQuads(const Camera& camera, const std::shared_ptr<const Texture>& texture, TextureMode mode,
+                  std::span<const SpriteInstance> instances, int order);
+    void DrawOverlay(const Camera& camera);
+    void EnsureIndices(size_t quads);
+
+    std::unique_ptr<RenderDevice> device_;
+    std::vector<Camera*> cameras_;
+    std::vector<Command> commands_;
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<Vertex> overlayVertices_;
+    std::uint32_t sequence_ = 0;
+    RenderStats stats_;
+    RenderStats lastStats_;
+    TextCache textCache_;
+};
+
+} // namespace engine
