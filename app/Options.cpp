@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "engine/services/CountdownAds.h"
+
 #include <charconv>
 #include <fmt/format.h>
 #include <string_view>
@@ -51,6 +53,13 @@ constexpr OptionSpec kOptions[] = {
      [](Options& o, std::string_view dir) { return ParseFolder(o.dataDir, "--data-dir", dir); }},
     {"--assets", "DIR", "read the game's assets from DIR",
      [](Options& o, std::string_view dir) { return ParseFolder(o.assets, "--assets", dir); }},
+    {"--ad-outcome", "HOW", "end every shown ad by itself: watch, close or fail",
+     [](Options& o, std::string_view how) {
+         if (!engine::ParseAdOutcome(how))
+             return fmt::format("--ad-outcome needs watch, close or fail, not '{}'", how);
+         o.adOutcome = how;
+         return std::string();
+     }},
 };
 
 } // namespace

@@ -11,6 +11,8 @@ struct Options {
     int frames = 0;
     std::string dataDir;
     std::string assets;
+    // How shown ads end by themselves: "watch", "close" or "fail"; empty leaves it to the player.
+    std::string adOutcome;
 };
 
 struct ParsedOptions {

@@ -3,10 +3,14 @@
 #include "engine/core/DataFolder.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/services/Services.h"
 #include "shell/AppVersion.h"
+#include "shell/PlatformServices.h"
+#include "shell/ServiceSetting.h"
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv) {
     const ParsedOptions parsed = ParseOptions(argc, argv);
@@ -35,6 +39,18 @@ int main(int argc, char** argv) {
     // Headless runs on the null backend: nothing is drawn, and the fake clock keeps frames exact.
     if (options.headless)
         loop.SetClock(std::make_unique<engine::FakeClock>());
+
+    GameDefine::ServiceSetting::Load(options.assets);
+    std::optional<engine::AdOutcome> adOutcome = engine::ParseAdOutcome(options.adOutcome);
+    // Nobody watches a headless run's ads: they play to the end unless told otherwise.
+    if (!adOutcome && options.headless)
+        adOutcome = engine::AdOutcome::Watch;
+    engine::InstallLocalServices({engine::DataFolder::Path(), adOutcome});
+    // Until the start-up sequence exists, headless runs start the platform services themselves.
+    if (options.headless)
+        ActivatePlatformServices();
+
     loop.Run(options.frames);
+    engine::Services::Reset();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "engine/services/CountdownAds.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 #include <algorithm>
 
@@ -29,13 +30,22 @@ void CountdownAdService::Initialize(std::string_view, std::function<void()> onIn
     onInitialized_ = std::move(onInitialized);
 }
 
+CountdownAdService::Unit* CountdownAdService::Find(std::string_view unitId) {
+    auto found =
+        std::find_if(units_.begin(), units_.end(), [&](const auto& entry) { return entry.first == unitId; });
+    return found != units_.end() ? &found->second : nullptr;
+}
+
 bool CountdownAdService::IsReady(std::string_view unitId) {
-    auto found = units_.find(unitId);
-    return found != units_.end() && found->second.state == UnitState::Ready;
+    Unit* unit = Find(unitId);
+    return unit != nullptr && unit->state == UnitState::Ready;
 }
 
 void CountdownAdService::Load(std::string_view unitId) {
-    Unit& unit = units_[std::string(unitId)];
+    if (Find(unitId) == nullptr) {
+        units_.emplace_back(std::string(unitId), Unit{});
+    }
+    Unit& unit = *Find(unitId);
     if (unit.state != UnitState::Idle) {
         return;
     }
@@ -49,7 +59,7 @@ void CountdownAdService::Show(std::string_view unitId) {
         Queue(AdNoticeKind::DisplayFailed, id);
         return;
     }
-    units_[id].state = UnitState::Idle;
+    Find(id)->state = UnitState::Idle;
     if (settings_.scripted == AdOutcome::Fail) {
         Queue(AdNoticeKind::DisplayFailed, id);
         return;
@@ -88,6 +98,11 @@ void CountdownAdService::Advance(float seconds) {
     for (const AdNotice& notice : delivering) {
         Notify(notice);
     }
+}
+
+void CountdownAdService::AttachToFrameLoop() {
+    frameHook_ =
+        FrameLoop::Instance().AddHook(FramePhase::Update, [this] { Advance(Time::UnscaledDeltaTime()); });
 }
 
 std::optional<CountdownAdService::Screen> CountdownAdService::Showing() const {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "engine/core/FrameLoop.h"
 #include "engine/services/AdService.h"
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -46,6 +48,8 @@ public:
     void Show(std::string_view unitId) override;
 
     void Advance(float seconds);
+    // From now on each frame's Update advances it by the frame's real time.
+    void AttachToFrameLoop();
     std::optional<Screen> Showing() const;
     // The player closes the ad before its end: no reward.
     void CloseEarly();
@@ -61,15 +65,18 @@ private:
         float elapsed = 0.0f;
     };
 
+    Unit* Find(std::string_view unitId);
     void Finish(bool rewarded);
     void Queue(AdNoticeKind kind, const std::string& unitId);
 
     Settings settings_;
     bool initialized_ = false;
     std::function<void()> onInitialized_;
-    std::map<std::string, Unit, std::less<>> units_;
+    // In order of first load, so notices of one frame come in that order.
+    std::vector<std::pair<std::string, Unit>> units_;
     std::optional<Playing> playing_;
     std::deque<AdNotice> pending_;
+    Hook frameHook_;
 };
 
 } // namespace engine

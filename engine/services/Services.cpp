@@ -107,6 +107,7 @@ CountdownAdService& InstallLocalServices(const LocalServiceOptions& options) {
     settings.scripted = options.scriptedAd;
     auto ads = std::make_unique<CountdownAdService>(settings);
     CountdownAdService& reached = *ads;
+    reached.AttachToFrameLoop();
     Services::Install(std::move(ads));
     return reached;
 }

@@ -55,8 +55,8 @@ inline constexpr const char* kAnalyticsFile = "analytics.jsonl";
 inline constexpr const char* kAttributionFile = "attribution.jsonl";
 inline constexpr const char* kCrashReportFile = "crash_reports.jsonl";
 
-// The backends that work on this machine, keeping their files in the data folder. Returns the ad
-// service so the caller can drive its countdown from the frame loop.
+// The backends that work on this machine, keeping their files in the data folder. The ad countdown
+// runs from the frame loop; it is returned for the overlay that draws it.
 CountdownAdService& InstallLocalServices(const LocalServiceOptions& options);
 
 } // namespace engine

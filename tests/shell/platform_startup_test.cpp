@@ -1,0 +1,119 @@
+#include "engine/core/Clock.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Singleton.h"
+#include "engine/core/Timers.h"
+#include "engine/services/Services.h"
+#include "shell/AdsButtonHelper.h"
+#include "shell/PlatformServices.h"
+#include "shell/ServiceSetting.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Offers : public AdsOfferHost {
+public:
+    bool Available(AdsShowType) override { return true; }
+    void Grant(AdsShowType type) override { granted.push_back(type); }
+    void ShowMessageTip(int tip) override { tips.push_back(tip); }
+    std::vector<AdsShowType> granted;
+    std::vector<int> tips;
+};
+
+// The local backends as a headless run installs them, over a fresh data folder.
+class PlatformStartup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::path(QUVARDE_BINARY_DIR) / "platform_startup_test" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(GameDefine::ServiceSetting::Load(QUVARDE_TEST_ASSETS));
+        loop.SetClock(std::make_unique<engine::FakeClock>());
+    }
+    void TearDown() override {
+        AdsButtonHelper::SetOfferHost(nullptr);
+        engine::SingletonRegistry::ReleaseAll();
+        engine::Timers::Reset();
+        engine::Services::Reset();
+    }
+    void RunFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            loop.RunFrame();
+        }
+    }
+    std::vector<nlohmann::json> AnalyticsLines() const {
+        std::vector<nlohmann::json> lines;
+        std::ifstream in(folder / engine::kAnalyticsFile);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(nlohmann::json::parse(line));
+        }
+        return lines;
+    }
+
+    engine::FrameLoop& loop = engine::FrameLoop::Instance();
+    std::filesystem::path folder;
+};
+
+TEST_F(PlatformStartup, HeadlessStartWritesTheStartUpEvents) {
+    engine::InstallLocalServices({folder, engine::AdOutcome::Watch});
+    ActivatePlatformServices();
+    RunFrames(120);
+    engine::Services::Reset();
+
+    std::vector<nlohmann::json> lines = AnalyticsLines();
+    ASSERT_EQ(lines.size(), 6u);
+    std::string deviceId;
+    std::getline(std::ifstream(folder / engine::kDeviceIdFile), deviceId);
+    EXPECT_EQ(lines[0]["kind"], "identify");
+    EXPECT_EQ(lines[0]["distinct_id"], GameDefine::ServiceSetting::Get().applicationId + "|" + deviceId);
+    EXPECT_EQ(lines[1]["event"], "app_install");
+    EXPECT_EQ(lines[2]["event"], "app_start");
+    const std::vector<std::string>& units = GameDefine::ServiceSetting::Get().adUnits;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        EXPECT_EQ(lines[3 + i]["event"], "Ad");
+        EXPECT_EQ(lines[3 + i]["properties"]["type"], "loadSuccess");
+        EXPECT_EQ(lines[3 + i]["properties"]["id"], units[i]);
+    }
+    EXPECT_EQ(lines[5]["event"], "app_end");
+}
+
+TEST_F(PlatformStartup, AHeadlessAdWatchedToTheEndPaysItsOfferOnce) {
+    engine::InstallLocalServices({folder, engine::AdOutcome::Watch});
+    ActivatePlatformServices();
+    RunFrames(120);
+    Offers offers;
+    AdsButtonHelper::SetOfferHost(&offers);
+    std::vector<bool> looks;
+    AdsButtonHelper button(AdsShowType::AddEnegry, [&](bool enable) { looks.push_back(enable); });
+    button.Start();
+    EXPECT_EQ(looks, std::vector<bool>{true});
+    button.OnClickAds();
+    RunFrames(10 * 60);
+    EXPECT_EQ(offers.granted, std::vector<AdsShowType>{AdsShowType::AddEnegry});
+    EXPECT_TRUE(offers.tips.empty());
+    // The shown unit loads its next ad after closing.
+    EXPECT_TRUE(looks.back());
+}
+
+TEST_F(PlatformStartup, AHeadlessAdClosedEarlyPaysNothing) {
+    engine::InstallLocalServices({folder, engine::AdOutcome::Close});
+    ActivatePlatformServices();
+    RunFrames(120);
+    Offers offers;
+    AdsButtonHelper::SetOfferHost(&offers);
+    AdsButtonHelper button(AdsShowType::PatrolFast, [](bool) {});
+    button.Start();
+    button.OnClickAds();
+    RunFrames(10 * 60);
+    EXPECT_TRUE(offers.granted.empty());
+    EXPECT_TRUE(offers.tips.empty());
+}
+
+} // namespace
