@@ -30,6 +30,8 @@ TEST_F(PlatformServices, ClipboardAndSupportDeskPassThrough) {
 }
 
 TEST_F(PlatformServices, AttributionStartsWithItsTokenAndKeepsOnlyARealDeepLink) {
+    // The fixture's facade may have started the service already.
+    attribution->starts = 0;
     Varnel::AdjustApi adjust;
     adjust.Initialize();
     ASSERT_EQ(attribution->starts, 1);
@@ -50,6 +52,7 @@ TEST_F(PlatformServices, AttributionStartsWithItsTokenAndKeepsOnlyARealDeepLink)
 }
 
 TEST_F(PlatformServices, SupportDeskStartsInEnglishWithItsKeys) {
+    desk->starts = 0;
     Varnel::HelpApi help;
     help.Initialize();
     ASSERT_EQ(desk->starts, 1);
