@@ -1,5 +1,7 @@
 #include "engine/services/Services.h"
 
+#include "engine/services/AdOverlay.h"
+
 namespace engine {
 namespace {
 
@@ -12,6 +14,8 @@ struct Installed {
     std::unique_ptr<CrashReportService> crashReport;
     std::unique_ptr<HapticsService> haptics;
     std::unique_ptr<AdService> ads;
+    // Declared last so it goes before the ad service it draws.
+    std::unique_ptr<AdOverlay> adOverlay;
 };
 
 Installed& Current() {
@@ -84,14 +88,16 @@ void Services::Install(std::unique_ptr<HapticsService> service) {
     Current().haptics = std::move(service);
 }
 void Services::Install(std::unique_ptr<AdService> service) {
+    Current().adOverlay.reset();
     Current().ads = std::move(service);
 }
 
 void Services::Reset() {
+    Current().adOverlay.reset();
     Current() = Installed{};
 }
 
-CountdownAdService& InstallLocalServices(const LocalServiceOptions& options) {
+void InstallLocalServices(const LocalServiceOptions& options) {
     // Without a data folder nothing is kept on disk.
     auto in = [&](const char* name) {
         return options.dataFolder.empty() ? std::filesystem::path() : options.dataFolder / name;
@@ -106,10 +112,11 @@ CountdownAdService& InstallLocalServices(const LocalServiceOptions& options) {
     CountdownAdService::Settings settings;
     settings.scripted = options.scriptedAd;
     auto ads = std::make_unique<CountdownAdService>(settings);
-    CountdownAdService& reached = *ads;
-    reached.AttachToFrameLoop();
+    ads->AttachToFrameLoop();
+    auto overlay = std::make_unique<AdOverlay>(*ads);
+    overlay->AttachToFrameLoop();
     Services::Install(std::move(ads));
-    return reached;
+    Current().adOverlay = std::move(overlay);
 }
 
 } // namespace engine

@@ -56,7 +56,7 @@ inline constexpr const char* kAttributionFile = "attribution.jsonl";
 inline constexpr const char* kCrashReportFile = "crash_reports.jsonl";
 
 // The backends that work on this machine, keeping their files in the data folder. The ad countdown
-// runs from the frame loop; it is returned for the overlay that draws it.
-CountdownAdService& InstallLocalServices(const LocalServiceOptions& options);
+// runs from the frame loop and is drawn over everything while it shows.
+void InstallLocalServices(const LocalServiceOptions& options);
 
 } // namespace engine

@@ -30,8 +30,8 @@ TEST_F(ServicesTest, LocalServicesKeepTheirFilesInTheDataFolder) {
     std::filesystem::path folder = std::filesystem::path(QUVARDE_BINARY_DIR) / "services_test";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    engine::CountdownAdService& ads = engine::InstallLocalServices({folder, engine::AdOutcome::Watch});
-    EXPECT_EQ(&ads, &engine::Services::Ads());
+    engine::InstallLocalServices({folder, engine::AdOutcome::Watch});
+    EXPECT_NE(dynamic_cast<engine::CountdownAdService*>(&engine::Services::Ads()), nullptr);
     std::string id = engine::Services::DeviceId().UniqueIdentifier();
     engine::Services::Analytics().Track("app", "User", {});
     engine::Services::Attribution().Start({});
