@@ -1,6 +1,9 @@
 #include "engine/services/AdService.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
+#include <exception>
 
 namespace engine {
 
@@ -14,8 +17,14 @@ void AdService::Notify(const AdNotice& notice) {
     std::size_t count = listeners_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Entry entry = listeners_[i];
-        if (!entry.owner.Expired()) {
+        if (entry.owner.Expired()) {
+            continue;
+        }
+        // One failing listener must not keep the notice from the others.
+        try {
             entry.listener(notice);
+        } catch (const std::exception& error) {
+            log::Error("ad notice listener failed: {}", error.what());
         }
     }
 }

@@ -21,15 +21,17 @@ void SdlClipboard::SetText(std::string_view text) {
     if (UseSystem()) {
         std::string copy(text);
         if (SDL_SetClipboardText(copy.c_str()) == 0) {
+            heldInMemory_ = false;
             return;
         }
         log::Warning("clipboard: {}; keeping the text in memory", SDL_GetError());
     }
     memory_ = text;
+    heldInMemory_ = true;
 }
 
 std::string SdlClipboard::GetText() {
-    if (UseSystem() && SDL_HasClipboardText() == SDL_TRUE) {
+    if (!heldInMemory_ && UseSystem() && SDL_HasClipboardText() == SDL_TRUE) {
         char* text = SDL_GetClipboardText();
         std::string result = text != nullptr ? text : "";
         SDL_free(text);

@@ -23,6 +23,8 @@ private:
     bool UseSystem();
 
     std::string memory_;
+    // The last text set could not reach the system clipboard.
+    bool heldInMemory_ = false;
     bool toldFallback_ = false;
 };
 

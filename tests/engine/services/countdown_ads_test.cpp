@@ -1,7 +1,9 @@
+#include "engine/core/Log.h"
 #include "engine/services/CountdownAds.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,21 @@ TEST(AdOutcome, ParsesTheOptionWords) {
     EXPECT_EQ(engine::ParseAdOutcome("close"), engine::AdOutcome::Close);
     EXPECT_EQ(engine::ParseAdOutcome("fail"), engine::AdOutcome::Fail);
     EXPECT_EQ(engine::ParseAdOutcome("Watch"), std::nullopt);
+}
+
+TEST(AdService, AFailingListenerDoesNotSilenceTheOthers) {
+    CountdownAdService ads({});
+    std::vector<AdNoticeKind> heard;
+    ads.Listen({}, [](const engine::AdNotice&) { throw std::runtime_error("broken listener"); });
+    ads.Listen({}, [&](const engine::AdNotice& notice) { heard.push_back(notice.kind); });
+    engine::log::Capture capture;
+    ads.Load("u");
+    ads.Advance(1.0f);
+    ads.Show("u");
+    ads.Advance(10.0f);
+    EXPECT_EQ(heard, (std::vector<AdNoticeKind>{AdNoticeKind::Loaded, AdNoticeKind::Displayed,
+                                                AdNoticeKind::RewardReceived, AdNoticeKind::Hidden}));
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "broken listener"), 4);
 }
 
 TEST(AdService, ListenersOfAnExpiredOwnerHearNothing) {
