@@ -1,0 +1,51 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include <string>
+
+namespace BroadPhasePhysic2D {
+
+inline constexpr float EPSILON = 1.1920929e-7f;
+
+struct AABB;
+
+// A plain box: world bounds, camera view, map bounds.
+struct AABBStruct {
+    glm::vec2 Min{0.0f};
+    glm::vec2 Max{0.0f};
+    // Half extents the box was built from, before turning.
+    glm::vec2 Size{0.0f};
+
+    AABBStruct() = default;
+    AABBStruct(glm::vec2 size, glm::vec2 position, float rotation);
+
+    bool Overlap(const AABB& other) const;
+    bool Overlap(const AABBStruct& other) const;
+    std::string ToString() const;
+};
+
+// The box of one body; the grid keeps these in one store and cells refer to them by index, so an
+// update is seen by every cell holding the body.
+struct AABB {
+    glm::vec2 Min{0.0f};
+    glm::vec2 Max{0.0f};
+
+    void Update(glm::vec2 size, glm::vec2 position, glm::vec2 offset, float rotation, bool flipX);
+    bool Overlap(const AABB& other) const;
+    bool Overlap(const AABBStruct& other) const;
+    std::string ToString() const;
+};
+
+// Touching boxes overlap.
+inline bool BoxesOverlap(glm::vec2 minA, glm::vec2 maxA, glm::vec2 minB, glm::vec2 maxB) {
+    return !(maxA.x < minB.x || minA.x > maxB.x || maxA.y < minB.y || minA.y > maxB.y);
+}
+
+// Half extents of a box of half size `size` turned by `theta`.
+glm::vec2 TurnedExtents(glm::vec2 size, float theta);
+
+// (x, y) turned clockwise by theta.
+glm::vec2 TurnClockwise(glm::vec2 v, float theta);
+
+} // namespace BroadPhasePhysic2D

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "battle/world/physics/AABB.h"
+
+#include <climits>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace BroadPhasePhysic2D {
+class BroadphaseSAP;
+}
+
+namespace GameComponents {
+
+// A body's membership of the grid: its box and the cells that hold it.
+struct BroadphaseRefComponent {
+    // Indices of the grid's chunks, in cell order.
+    std::vector<int> Chunks;
+    int ChunksHash = 0;
+    // Index of the body's box in the grid's box store; -1 when none.
+    int AABB = -1;
+    int Entity = -1;
+    bool IsOutOfBounds = false;
+    // The grid that holds the body; cleared when the grid goes first.
+    BroadPhasePhysic2D::BroadphaseSAP* grid = nullptr;
+
+    // Takes the body out of every cell and gives its box back.
+    static void Reset(BroadphaseRefComponent& slot);
+};
+
+} // namespace GameComponents
+
+namespace BroadPhasePhysic2D {
+
+struct BroadphaseAABB {
+    // -1 marks a freed slot awaiting compaction.
+    int Entity = -1;
+    int Layer = 0;
+    bool IsStatic = false;
+    // Index in the grid's box store; -1 in a freed slot.
+    int AABB = -1;
+};
+
+// Unordered: (a, b) equals (b, a).
+class BroadphasePair {
+public:
+    BroadphasePair(int entityA, int entityB) : entityA_(entityA), entityB_(entityB) {}
+    int EntityA() const { return entityA_; }
+    int EntityB() const { return entityB_; }
+    bool operator==(const BroadphasePair& other) const { return Key() == other.Key(); }
+    // The same for both orders.
+    std::uint64_t Key() const {
+        const auto lo = static_cast<std::uint32_t>(entityA_ < entityB_ ? entityA_ : entityB_);
+        const auto hi = static_cast<std::uint32_t>(entityA_ < entityB_ ? entityB_ : entityA_);
+        return (static_cast<std::uint64_t>(lo) << 32) | hi;
+    }
+
+private:
+    int entityA_;
+    int entityB_;
+};
+
+// One cell. Items and pairs start with room for 64 and grow with a crowd.
+struct SAPChunk {
+    static constexpr int InitialCapacity = 64;
+
+    explicit SAPChunk(int id);
+    int Length() const { return static_cast<int>(Items.size()); }
+    int PairLength() const { return static_cast<int>(Pairs.size()); }
+
+    int Id;
+    // Lowest freed slot not yet compacted; INT_MAX when none.
+    int FreeIndex = INT_MAX;
+    std::vector<BroadphaseAABB> Items;
+    // The cell's pairs of its last computation.
+    std::vector<BroadphasePair> Pairs;
+    // Whether each pair may also be found in another cell (the two boxes share more than one).
+    std::vector<unsigned char> PairShared;
+    // 0 = x, 1 = y: the axis of the next sort.
+    int SortAxis = 0;
+    int DynamicCounter = 0;
+    bool IsDirty = true;
+};
+
+// Pairs of one frame in the order they were first found; a pair met again in either order is not
+// added twice, and the orientation found first stays.
+class PairSet {
+public:
+    bool Add(const BroadphasePair& pair);
+    // For pairs known to be met only once: skips the lookup.
+    void AddUnique(const BroadphasePair& pair) { pairs_.push_back(pair); }
+    bool Contains(const BroadphasePair& pair) const;
+    void Clear();
+    int Count() const { return static_cast<int>(pairs_.size()); }
+    const std::vector<BroadphasePair>& Items() const { return pairs_; }
+
+private:
+    static constexpr std::uint64_t Empty = ~0ull;
+    void Grow();
+    std::size_t SlotOf(std::uint64_t key) const;
+    std::vector<BroadphasePair> pairs_;
+    std::vector<std::uint64_t> table_;
+    std::vector<std::uint32_t> used_;
+};
+
+// Cells in the rectangle [x0, x1] x [y0, y1] of cell indices relative to a centre.
+struct CellRange {
+    std::int64_t x0 = 0;
+    std::int64_t x1 = -1;
+    std::int64_t y0 = 0;
+    std::int64_t y1 = -1;
+    std::int64_t Count() const { return x1 < x0 || y1 < y0 ? 0 : (x1 - x0 + 1) * (y1 - y0 + 1); }
+};
+
+struct BroadphaseHelper {
+    static constexpr float ChunkSize = 1.0f;
+    // Replaced every late frame by the camera: 1.5 x its view around its position.
+    static inline AABBStruct WorldBounds{glm::vec2(5.0f, 10.0f), glm::vec2(0.0f), 0.0f};
+    // Scratch of cell ids, shared by every grid; grows by doubling and never shrinks.
+    static inline std::vector<int> ChunkCached = std::vector<int>(64);
+
+    // Id of the cell (ix, iy): ix in the high half, iy in the low half, both 16 bits.
+    static int ChunkId(std::int64_t ix, std::int64_t iy);
+    static CellRange Cells(const AABB& aabb);
+    // Ids of the cells the box covers, x ascending then y ascending.
+    static std::vector<int> GetChunks(const AABB& aabb);
+    // Also gives the cells it counted, for the caller to remember.
+    static CellRange CalculateChunks(const AABB& aabb, int& counter);
+    static int CaclulaterChunksWithCached(int counter);
+    static int CalculateChunksHash(const AABB& aabb);
+    static void RemoveFormChunk(SAPChunk& chunk, int entity);
+    static void BuildChunks(SAPChunk& chunk);
+
+private:
+    static inline std::mutex scratchLock_;
+};
+
+// The grid of sort-and-sweep cells.
+class BroadphaseSAP {
+public:
+    BroadphaseSAP() = default;
+    BroadphaseSAP(const BroadphaseSAP&) = delete;
+    BroadphaseSAP& operator=(const BroadphaseSAP&) = delete;
+
+    SAPChunk& GetOrCreateChunk(int chunkId) { return chunks_[GetOrCreateChunkIndex(chunkId)]; }
+    int GetOrCreateChunkIndex(int chunkId);
+    // Null when no body ever touched that cell.
+    const SAPChunk* FindChunk(int chunkId) const;
+    // In the order they were made.
+    const std::deque<SAPChunk>& Chunks() const { return chunks_; }
+    SAPChunk& ChunkAt(int index) { return chunks_[index]; }
+
+    int NewBox(glm::vec2 size, glm::vec2 position, glm::vec2 offset, float rotation, bool flipX);
+    void ReleaseBox(int box);
+    AABB& Box(int box) { return boxes_[box].box; }
+    const AABB& Box(int box) const { return boxes_[box].box; }
+
+    // Enters a new body into every cell its box covers, whatever the world bounds.
+    void Enter(GameComponents::BroadphaseRefComponent& ref, int entity, int layer, bool isStatic, int box);
+    // Re-places a known body after its box was updated: out of the grid while its box lies outside the
+    // world bounds, moved between cells when its cell set changed.
+    void Place(GameComponents::BroadphaseRefComponent& ref, int layer, bool isStatic);
+    // Takes the body out of its cells and releases its box.
+    void Leave(GameComponents::BroadphaseRefComponent& ref);
+
+    // Rebuilds the frame's pair set from every cell.
+    void CalculatePair();
+    void CalculatePairs(SAPChunk& chunk);
+    void ClearPairs() { pairs_.Clear(); }
+    const PairSet& Pairs() const { return pairs_; }
+
+private:
+    struct BoxSlot {
+        AABB box;
+        // Cells of its last placement, and the world-bounds centre they were counted from.
+        CellRange cells;
+        glm::vec2 centre{0.0f};
+        bool placed = false;
+    };
+    struct SweepItem {
+        float lo, hi, otherLo, otherHi;
+        std::uint32_t mask, with;
+        int entity;
+        int item;
+        bool isStatic;
+    };
+
+    void WriteEntry(int chunkIndex, int entity, int layer, bool isStatic, int box);
+    void RememberCells(int box, const CellRange& cells);
+    bool SameCells(const GameComponents::BroadphaseRefComponent& ref, int counter) const;
+    bool SharedElsewhere(int boxA, int boxB) const;
+    void UpdateLayerTable();
+
+    // A deque, so a chunk stays where it is while others are made.
+    std::deque<SAPChunk> chunks_;
+    std::unordered_map<int, int> chunkIndex_;
+    std::vector<BoxSlot> boxes_;
+    std::vector<int> freeBoxes_;
+    PairSet pairs_;
+    std::vector<SweepItem> sweep_;
+    std::vector<BroadphaseAABB> sortedItems_;
+    std::vector<int> oldChunks_;
+    std::vector<int> newChunks_;
+    // Per layer index, the layers it triggers or collides with.
+    std::uint32_t interacts_[32] = {};
+};
+
+} // namespace BroadPhasePhysic2D

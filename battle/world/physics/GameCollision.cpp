@@ -1,0 +1,282 @@
+#include "battle/world/physics/GameCollision.h"
+
+#include <algorithm>
+
+namespace BroadPhasePhysic2D {
+
+std::size_t EventRefrence::Hash() const {
+    std::size_t h = std::hash<std::string>{}(layerName);
+    h ^= static_cast<std::size_t>(static_cast<std::uint32_t>(entityA)) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::size_t>(static_cast<std::uint32_t>(entityB)) * 0xC2B2AE3D27D4EB4Full;
+    return h;
+}
+
+bool EventRefrenceSet::Contains(const EventRefrence& ref) const {
+    auto [first, last] = index_.equal_range(ref.Hash());
+    return std::any_of(first, last, [&](const auto& entry) { return items_[entry.second] == ref; });
+}
+
+bool EventRefrenceSet::Add(const EventRefrence& ref) {
+    const std::size_t hash = ref.Hash();
+    auto [first, last] = index_.equal_range(hash);
+    if (std::any_of(first, last, [&](const auto& entry) { return items_[entry.second] == ref; })) {
+        return false;
+    }
+    index_.emplace(hash, static_cast<int>(items_.size()));
+    items_.push_back(ref);
+    return true;
+}
+
+void EventRefrenceSet::RemoveEntity(int entity) {
+    const auto named = [entity](const EventRefrence& r) {
+        return r.entityA == entity || r.entityB == entity;
+    };
+    const auto removed = std::remove_if(items_.begin(), items_.end(), named);
+    if (removed == items_.end()) {
+        return;
+    }
+    items_.erase(removed, items_.end());
+    Reindex();
+}
+
+void EventRefrenceSet::Clear() {
+    items_.clear();
+    index_.clear();
+}
+
+void EventRefrenceSet::Reindex() {
+    index_.clear();
+    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+        index_.emplace(items_[i].Hash(), i);
+    }
+}
+
+GameCollision::CollisionLayer::CollisionLayer(GameCollision& owner, std::string name, int index)
+    : owner_(&owner), layerIndex(index), layerName(std::move(name)), layerMask(1 << (index & 31)) {}
+
+GameCollision::CollisionLayer& GameCollision::CollisionLayer::SetTrigger(std::string_view name) {
+    triggers |= owner_->GetCollisionLayerByName(name).LayerMask();
+    return *this;
+}
+
+GameCollision::CollisionLayer& GameCollision::CollisionLayer::SetCollistion(std::string_view name) {
+    collitions |= owner_->GetCollisionLayerByName(name).LayerMask();
+    return *this;
+}
+
+GameCollision::CollisionLayer& GameCollision::CollisionLayer::AddEventLayer(std::string_view name) {
+    events |= owner_->GetCollisionLayerByName(name).LayerMask();
+    return *this;
+}
+
+GameCollision::CollisionLayer& GameCollision::CollisionLayer::RemoveEventLayer(std::string_view name) {
+    events ^= owner_->GetCollisionLayerByName(name).LayerMask();
+    return *this;
+}
+
+GameCollision::CollisionLayer& GameCollision::CollisionLayer::RemoveAllEvent() {
+    events = 0;
+    collistionStayEvents.clear();
+    collistionEnterEvents.clear();
+    collistionExitEvents.clear();
+    return *this;
+}
+
+GameCollision::CollisionLayer&
+GameCollision::CollisionLayer::AddEnterEventListener(CollistionEvents listener) {
+    collistionEnterEvents.push_back(std::move(listener));
+    return *this;
+}
+
+GameCollision::CollisionLayer&
+GameCollision::CollisionLayer::AddStayEventListener(CollistionEvents listener) {
+    collistionStayEvents.push_back(std::move(listener));
+    return *this;
+}
+
+GameCollision::CollisionLayer&
+GameCollision::CollisionLayer::AddExitEventListener(CollistionExitEvents listener) {
+    collistionExitEvents.push_back(std::move(listener));
+    return *this;
+}
+
+void GameCollision::CollisionLayer::InvokeEvent(int entity1, int entity2, const std::string& name,
+                                                const ContactInfo& info) {
+    EventRefrence ref{entity1, entity2, name};
+    const bool seenBefore = cached.Contains(ref);
+    const bool stay = !refrences.Add(ref) || seenBefore;
+    for (const CollistionEvents& listener : stay ? collistionStayEvents : collistionEnterEvents) {
+        listener(entity1, entity2, name, info);
+    }
+}
+
+void GameCollision::CollisionLayer::DecreEvent() {
+    std::swap(cached, refrences);
+    refrences.Clear();
+}
+
+void GameCollision::CollisionLayer::HandleExitEvent() {
+    if (collistionExitEvents.empty()) {
+        return;
+    }
+    // Collected first, so a listener that forgets an entity cannot pull the set from under the walk.
+    std::vector<EventRefrence> ended;
+    for (const EventRefrence& ref : cached.Items()) {
+        if (!refrences.Contains(ref)) {
+            ended.push_back(ref);
+        }
+    }
+    for (const EventRefrence& ref : ended) {
+        for (const CollistionExitEvents& listener : collistionExitEvents) {
+            listener(ref.entityA, ref.entityB, ref.layerName);
+        }
+    }
+}
+
+void GameCollision::CollisionLayer::RemoveEntity(int e) {
+    refrences.RemoveEntity(e);
+    cached.RemoveEntity(e);
+}
+
+GameCollision::GameCollision(const std::vector<std::string>& layerNames)
+    : _layerCount(static_cast<int>(layerNames.size())),
+      triggerResults_(static_cast<std::size_t>(_layerCount * _layerCount)),
+      collistionResults_(static_cast<std::size_t>(_layerCount * _layerCount)) {
+    for (const std::string& name : layerNames) {
+        GetCollisionLayerByName(name);
+    }
+    instance_ = this;
+}
+
+GameCollision::~GameCollision() {
+    if (instance_ == this) {
+        instance_ = nullptr;
+    }
+}
+
+GameCollision::CollisionLayer& GameCollision::GetCollisionLayerByName(std::string_view name) {
+    auto found = _layersDic.find(std::string(name));
+    if (found != _layersDic.end()) {
+        return *found->second;
+    }
+    const int index = static_cast<int>(_layers.size());
+    _layers.push_back(std::make_unique<CollisionLayer>(*this, std::string(name), index));
+    _layersDic.emplace(std::string(name), _layers.back().get());
+    return *_layers.back();
+}
+
+int GameCollision::GetLayerIndexByName(std::string_view name) {
+    return GetCollisionLayerByName(name).LayerIndex();
+}
+
+GameCollision::CollisionLayer* GameCollision::GetLayerByIndex(int index) {
+    return index >= 0 && index < LayerCount() ? _layers[index].get() : nullptr;
+}
+
+GameCollision::CollisionLayer* GameCollision::GetCollisionLayer(std::string_view name) {
+    return instance_ != nullptr ? &instance_->GetCollisionLayerByName(name) : nullptr;
+}
+
+// Layers appended after construction have no cells in the tables and interact with nothing.
+bool GameCollision::Check(ResultTable& table, int index1, int index2, int (CollisionLayer::*masks)() const) {
+    if (index1 < 0 || index2 < 0 || index1 >= _layerCount || index2 >= _layerCount) {
+        return false;
+    }
+    std::optional<bool>& cell = table[static_cast<std::size_t>(index1 * _layerCount + index2)];
+    if (!cell) {
+        const CollisionLayer& a = *_layers[index1];
+        const CollisionLayer& b = *_layers[index2];
+        cell = (b.LayerMask() & (a.*masks)()) != 0 || (a.LayerMask() & (b.*masks)()) != 0;
+    }
+    return *cell;
+}
+
+bool GameCollision::CheckTrigger(int index1, int index2) {
+    return instance_ != nullptr &&
+           instance_->Check(instance_->triggerResults_, index1, index2, &CollisionLayer::Triggers);
+}
+
+bool GameCollision::CheckCollistion(int index1, int index2) {
+    return instance_ != nullptr &&
+           instance_->Check(instance_->collistionResults_, index1, index2, &CollisionLayer::Collitions);
+}
+
+void GameCollision::HandleEvent(int entity1, int entity2, int index1, int index2, const ContactInfo& info) {
+    if (instance_ == nullptr) {
+        return;
+    }
+    CollisionLayer* l1 = instance_->GetLayerByIndex(index1);
+    CollisionLayer* l2 = instance_->GetLayerByIndex(index2);
+    if (l1 == nullptr || l2 == nullptr) {
+        return;
+    }
+    const int ev = l1->Events() | l2->Events();
+    if ((ev & l1->LayerMask()) == 0 && (ev & l2->LayerMask()) == 0) {
+        return;
+    }
+    l1->InvokeEvent(entity1, entity2, l2->LayerName(), info);
+    l2->InvokeEvent(entity2, entity1, l1->LayerName(), info);
+}
+
+void GameCollision::DecreEvent() {
+    if (instance_ == nullptr) {
+        return;
+    }
+    for (auto& layer : instance_->_layers) {
+        layer->DecreEvent();
+    }
+}
+
+void GameCollision::HandleExitEvent() {
+    if (instance_ == nullptr) {
+        return;
+    }
+    for (auto& layer : instance_->_layers) {
+        layer->HandleExitEvent();
+    }
+}
+
+void GameCollision::RemoveEntity(int e) {
+    if (instance_ == nullptr) {
+        return;
+    }
+    for (auto& layer : instance_->_layers) {
+        layer->RemoveEntity(e);
+    }
+}
+
+std::unique_ptr<GameCollision> MakeBattleLayers() {
+    using Names = GameDefine::CollisionLayer;
+    auto collision = std::make_unique<GameCollision>(std::vector<std::string>{
+        Names::Hero, Names::Monster, Names::HeroBullet, Names::MonsterBullet, Names::Neutral, Names::Bounds});
+    collision->GetCollisionLayerByName(Names::Hero)
+        .SetCollistion(Names::Monster)
+        .SetTrigger(Names::MonsterBullet)
+        .AddEventLayer(Names::Monster)
+        .AddEventLayer(Names::MonsterBullet);
+    collision->GetCollisionLayerByName(Names::Monster)
+        .SetCollistion(Names::Monster)
+        .SetTrigger(Names::HeroBullet)
+        .AddEventLayer(Names::HeroBullet);
+    collision->GetCollisionLayerByName(Names::HeroBullet)
+        .SetTrigger(Names::MonsterBullet)
+        .AddEventLayer(Names::MonsterBullet);
+    collision->GetCollisionLayerByName(Names::MonsterBullet);
+    collision->GetCollisionLayerByName(Names::Neutral)
+        .SetCollistion(Names::Hero)
+        .SetCollistion(Names::Monster)
+        .SetTrigger(Names::HeroBullet)
+        .SetTrigger(Names::MonsterBullet)
+        .AddEventLayer(Names::HeroBullet)
+        .AddEventLayer(Names::Hero)
+        .AddEventLayer(Names::MonsterBullet)
+        .AddEventLayer(Names::Monster);
+    collision->GetCollisionLayerByName(Names::Bounds)
+        .SetCollistion(Names::Hero)
+        .SetCollistion(Names::Monster)
+        .SetCollistion(Names::HeroBullet)
+        .SetCollistion(Names::MonsterBullet);
+    return collision;
+}
+
+} // namespace BroadPhasePhysic2D
