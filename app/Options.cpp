@@ -32,6 +32,36 @@ std::string ParseFrames(Options& options, std::string_view text) {
     return {};
 }
 
+std::string ParseBackendOption(Options& options, std::string_view text) {
+    options.backend = engine::ParseBackend(text);
+    if (!options.backend)
+        return fmt::format("--backend needs window, offscreen or null, not '{}'", text);
+    return {};
+}
+
+std::string ParseFrameList(Options& options, std::string_view text) {
+    options.screenshotFrames.clear();
+    while (!text.empty()) {
+        const size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        int frame = 0;
+        auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), frame);
+        if (error != std::errc() || end != item.data() + item.size() || frame < 1)
+            return fmt::format(
+                "--screenshot-frames needs positive frame numbers separated by commas, not '{}'", text);
+        options.screenshotFrames.push_back(frame);
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+    }
+    return {};
+}
+
+std::string ParseDemo(Options& options, std::string_view text) {
+    if (text != "sprites")
+        return fmt::format("--demo knows only 'sprites', not '{}'", text);
+    options.demo = text;
+    return {};
+}
+
 constexpr OptionSpec kOptions[] = {
     {"--help", "", "show this text",
      [](Options& o, std::string_view) {
@@ -60,6 +90,11 @@ constexpr OptionSpec kOptions[] = {
          o.adOutcome = how;
          return std::string();
      }},
+    {"--backend", "NAME", "draw on window, offscreen or null", ParseBackendOption},
+    {"--screenshot-dir", "DIR", "write PNG screenshots into DIR",
+     [](Options& o, std::string_view dir) { return ParseFolder(o.screenshotDir, "--screenshot-dir", dir); }},
+    {"--screenshot-frames", "N,M", "frames to screenshot (default: the last)", ParseFrameList},
+    {"--demo", "NAME", "show an engine demo scene (sprites)", ParseDemo},
 };
 
 } // namespace

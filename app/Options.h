@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/platform/Backend.h"
+
+#include <optional>
 #include <string>
+#include <vector>
 
 // What the command line asked for.
 struct Options {
@@ -13,6 +17,12 @@ struct Options {
     std::string assets;
     // How shown ads end by themselves: "watch", "close" or "fail"; empty leaves it to the player.
     std::string adOutcome;
+    // Unset: the window, or the null backend when headless.
+    std::optional<engine::Backend> backend;
+    std::string screenshotDir;
+    // Frames whose picture is written; empty: the last frame run (or frame 60).
+    std::vector<int> screenshotFrames;
+    std::string demo;
 };
 
 struct ParsedOptions {

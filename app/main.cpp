@@ -1,8 +1,13 @@
 #include "app/Options.h"
+#include "app/SpriteDemo.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Clock.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Presentation.h"
+#include "engine/scene/Scene.h"
 #include "engine/services/Services.h"
 #include "shell/AppVersion.h"
 #include "shell/PlatformServices.h"
@@ -50,7 +55,23 @@ int main(int argc, char** argv) {
     if (options.headless)
         ActivatePlatformServices();
 
-    loop.Run(options.frames);
+    engine::Assets::Instance().SetRoot(options.assets);
+    const engine::Backend backend =
+        options.backend.value_or(options.headless ? engine::Backend::Null : engine::Backend::Window);
+    if (!engine::StartPlatform({backend, 540, 960, "quvarde"}))
+        return 1;
+    engine::ScreenshotPlan screenshots{options.screenshotDir, options.screenshotFrames};
+    if (screenshots.frames.empty())
+        screenshots.frames.push_back(options.frames > 0 ? options.frames : 60);
+    {
+        engine::Presentation presentation(std::move(screenshots));
+        std::unique_ptr<SpriteDemo> demo;
+        if (options.demo == "sprites")
+            demo = std::make_unique<SpriteDemo>(20000);
+        loop.Run(options.frames);
+        engine::Scene::Main().Clear();
+    }
+    engine::StopPlatform();
     engine::Services::Reset();
     return 0;
 }

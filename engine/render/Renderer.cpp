@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextRaster.h"
 #include "engine/scene/SceneObject.h"
@@ -259,9 +260,18 @@ void Renderer::Render() {
             }
         }
         device_->SetClip(nullptr);
-        device_->EndFrame();
     } else {
         stats_.drawCalls = static_cast<int>(commands_.size());
+    }
+    if (!screenshot_.empty()) {
+        screenshotSaved_ = device_->SaveScreenshot(screenshot_);
+        if (screenshotSaved_) {
+            log::Info("screenshot written to {}", screenshot_);
+        }
+        screenshot_.clear();
+    }
+    if (device_->Draws()) {
+        device_->EndFrame();
     }
     lastStats_ = stats_;
     stats_ = {};
@@ -269,13 +279,6 @@ void Renderer::Render() {
     vertices_.clear();
     sequence_ = 0;
     textCache_.EndFrame();
-}
-
-bool Renderer::SaveScreenshot(const std::string& path) {
-    if (!device_) {
-        return false;
-    }
-    return device_->SaveScreenshot(path);
 }
 
 } // namespace engine

@@ -68,7 +68,10 @@ public:
 
     // Draws and presents the frame, then forgets its submissions.
     void Render();
-    bool SaveScreenshot(const std::string& path);
+    // The next Render writes its picture to `path` as PNG, before presenting it.
+    void RequestScreenshot(std::string path) { screenshot_ = std::move(path); }
+    // Whether the last requested screenshot was written.
+    bool ScreenshotSaved() const { return screenshotSaved_; }
     const RenderStats& LastStats() const { return lastStats_; }
 
     void ForgetTexture(std::uint64_t id);
@@ -108,6 +111,8 @@ private:
     RenderStats stats_;
     RenderStats lastStats_;
     TextCache textCache_;
+    std::string screenshot_;
+    bool screenshotSaved_ = false;
 };
 
 } // namespace engine

@@ -82,7 +82,9 @@ protected:
         const std::string path =
             (std::filesystem::temp_directory_path() / ("quvarde_shot_" + std::to_string(::getpid()) + ".png"))
                 .string();
-        EXPECT_TRUE(Renderer::Instance().SaveScreenshot(path));
+        Renderer::Instance().RequestScreenshot(path);
+        Renderer::Instance().Render();
+        EXPECT_TRUE(Renderer::Instance().ScreenshotSaved());
         std::ifstream in(path, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
@@ -102,12 +104,10 @@ TEST_F(OffscreenTest, BatchesDrawInDrawOrderWithOneCallEach) {
     // Submitted first but drawn last: a higher order lies over a lower one.
     Renderer::Instance().DrawBatch(*camera_, white, blue, 5);
     Renderer::Instance().DrawBatch(*camera_, white, red, 1);
-    Renderer::Instance().Render();
+    engine::Image image = Shot();
     EXPECT_EQ(Renderer::Instance().LastStats().batches, 2);
     EXPECT_EQ(Renderer::Instance().LastStats().drawCalls, 2);
     EXPECT_EQ(Renderer::Instance().LastStats().quads, 3);
-
-    engine::Image image = Shot();
     ASSERT_EQ(image.width, 200);
     EXPECT_EQ(image.At(100, 50)[2], 255) << "blue over red where they overlap";
     EXPECT_EQ(image.At(100, 50)[0], 0);
@@ -123,14 +123,12 @@ TEST_F(OffscreenTest, SingleSpritesFlashAndTheOverlayDarkensAroundAHole) {
     Renderer::Instance().DrawSprite(*camera_, sprite, Quad({-5, 0}, {4, 4}), {0, 1, 0, 1}, {1, 1, 1, 1}, 0);
     Renderer::Instance().DrawRect(*camera_, Quad({5, 0}, {4, 4}), {0, 1, 0, 1}, 0);
     camera_->Overlay() = {true, {0, 0, 0, 1}, {0.75f, 0.5f}, 0.3f, 0.05f};
-    Renderer::Instance().Render();
     engine::Image image = Shot();
     ASSERT_EQ(image.width, 200);
     EXPECT_EQ(image.At(50, 50)[0], 0) << "outside the hole everything is dark";
     EXPECT_EQ(image.At(150, 50)[1], 255) << "inside the hole the green rect shows";
     camera_->Overlay().enabled = false;
     Renderer::Instance().DrawSprite(*camera_, sprite, Quad({-5, 0}, {4, 4}), {0, 1, 0, 1}, {1, 1, 1, 1}, 0);
-    Renderer::Instance().Render();
     image = Shot();
     EXPECT_EQ(image.At(50, 50)[0], 255) << "the flash turns the sprite white";
 }
@@ -154,7 +152,6 @@ TEST_F(OffscreenTest, TextRendersLatinAndChineseFromCache) {
     style.pixelSize = 20;
     style.pixelsPerUnit = 10.0f;
     Renderer::Instance().DrawText(*camera_, "Hi 你好", style, {0, 0, 0}, 0);
-    Renderer::Instance().Render();
     engine::Image image = Shot();
     ASSERT_EQ(image.width, 200);
     int lit = 0;
@@ -173,7 +170,9 @@ TEST(NullBackend, CountsSubmissionsAndDrawsNothing) {
     Renderer::Instance().Render();
     EXPECT_EQ(Renderer::Instance().LastStats().quads, 5000);
     engine::log::Capture capture;
-    EXPECT_FALSE(Renderer::Instance().SaveScreenshot("/tmp/never.png"));
+    Renderer::Instance().RequestScreenshot("/tmp/never.png");
+    Renderer::Instance().Render();
+    EXPECT_FALSE(Renderer::Instance().ScreenshotSaved());
     scene.Clear();
     engine::StopPlatform();
 }
