@@ -281,4 +281,8 @@ void Renderer::Render() {
     textCache_.EndFrame();
 }
 
+bool Renderer::SaveScreenshot(const std::string& path) {
+    return device_ && device_->SaveScreenshot(path);
+}
+
 } // namespace engine

@@ -70,6 +70,8 @@ public:
     void Render();
     // The next Render writes its picture to `path` as PNG, before presenting it.
     void RequestScreenshot(std::string path) { screenshot_ = std::move(path); }
+    // Writes the picture last drawn (the off-screen surface); prefer RequestScreenshot on a window.
+    bool SaveScreenshot(const std::string& path);
     // Whether the last requested screenshot was written.
     bool ScreenshotSaved() const { return screenshotSaved_; }
     const RenderStats& LastStats() const { return lastStats_; }
