@@ -18,7 +18,6 @@ public:
     EventFile(std::filesystem::path path, std::string_view tag);
 
     void Append(const nlohmann::ordered_json& record);
-    const std::filesystem::path& Path() const { return path_; }
 
 private:
     std::filesystem::path path_;

@@ -61,11 +61,6 @@ void RecordingSupportDesk::Show(std::string_view entrance) {
     shown.emplace_back(entrance);
 }
 
-void RecordingSupportDesk::UpdateMetaData(std::string_view userId, std::string_view userName,
-                                          std::string_view tags, std::string_view custom) {
-    metaData = {std::string(userId), std::string(userName), std::string(tags), std::string(custom)};
-}
-
 void ScriptedAdService::Initialize(std::string_view sdkKey, std::function<void()> done) {
     key = sdkKey;
     onInitialized = std::move(done);

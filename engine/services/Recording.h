@@ -4,7 +4,6 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/Attribution.h"
 #include "engine/services/Clipboard.h"
-#include "engine/services/CrashReport.h"
 #include "engine/services/DeviceId.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/SupportDesk.h"
@@ -70,19 +69,10 @@ class RecordingSupportDesk : public SupportDeskService {
 public:
     void Start(const SupportDeskConfig& value) override;
     void Show(std::string_view entrance) override;
-    void UpdateMetaData(std::string_view userId, std::string_view userName, std::string_view tags,
-                        std::string_view custom) override;
 
     int starts = 0;
     SupportDeskConfig config;
     std::vector<std::string> shown;
-    std::vector<std::string> metaData;
-};
-
-class RecordingCrashReport : public CrashReportService {
-public:
-    void Report(std::string_view what) override { reports.emplace_back(what); }
-    std::vector<std::string> reports;
 };
 
 class RecordingHaptics : public HapticsService {

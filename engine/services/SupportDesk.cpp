@@ -16,9 +16,4 @@ void LogSupportDesk::Show(std::string_view entrance) {
     log::Info("support desk opened at entrance {}", entrance);
 }
 
-void LogSupportDesk::UpdateMetaData(std::string_view userId, std::string_view userName, std::string_view tags,
-                                    std::string_view custom) {
-    log::Info("support desk user {} ({}), tags {}, custom {}", userId, userName, tags, custom);
-}
-
 } // namespace engine

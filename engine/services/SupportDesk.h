@@ -20,8 +20,6 @@ public:
     virtual ~SupportDeskService() = default;
     virtual void Start(const SupportDeskConfig& config) = 0;
     virtual void Show(std::string_view entrance) = 0;
-    virtual void UpdateMetaData(std::string_view userId, std::string_view userName, std::string_view tags,
-                                std::string_view custom) = 0;
 };
 
 // No desk to open on this machine: each request is logged, and the service is ready at once.
@@ -29,8 +27,6 @@ class LogSupportDesk : public SupportDeskService {
 public:
     void Start(const SupportDeskConfig& config) override;
     void Show(std::string_view entrance) override;
-    void UpdateMetaData(std::string_view userId, std::string_view userName, std::string_view tags,
-                        std::string_view custom) override;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Timers.h"
+#include "engine/services/Recording.h"
 #include "engine/services/Services.h"
 #include "shell/AdsButtonHelper.h"
 #include "shell/PlatformServices.h"
@@ -63,7 +64,11 @@ protected:
 
 TEST_F(PlatformStartup, HeadlessStartWritesTheStartUpEvents) {
     engine::InstallLocalServices({folder, engine::AdOutcome::Watch});
+    auto haptics = std::make_unique<engine::RecordingHaptics>();
+    const engine::RecordingHaptics& switched = *haptics;
+    engine::Services::Install(std::move(haptics));
     ActivatePlatformServices();
+    EXPECT_TRUE(switched.enabled);
     RunFrames(120);
     engine::Services::Reset();
 
