@@ -93,7 +93,8 @@ constexpr OptionSpec kOptions[] = {
     {"--backend", "NAME", "draw on window, offscreen or null", ParseBackendOption},
     {"--screenshot-dir", "DIR", "write PNG screenshots into DIR",
      [](Options& o, std::string_view dir) { return ParseFolder(o.screenshotDir, "--screenshot-dir", dir); }},
-    {"--screenshot-frames", "N,M", "frames to screenshot (default: the last)", ParseFrameList},
+    {"--screenshot-frames", "N,M", "frames to screenshot (default: the last, or every 600th)",
+     ParseFrameList},
     {"--demo", "NAME", "show an engine demo scene (sprites)", ParseDemo},
 };
 

@@ -17,10 +17,10 @@ struct Options {
     std::string assets;
     // How shown ads end by themselves: "watch", "close" or "fail"; empty leaves it to the player.
     std::string adOutcome;
-    // Unset: the window, or the null backend when headless.
+    // Unset: the window; headless, off-screen with screenshots and null without.
     std::optional<engine::Backend> backend;
     std::string screenshotDir;
-    // Frames whose picture is written; empty: the last frame run (or frame 60).
+    // Frames whose picture is written; empty: the last frame run, or every 600th.
     std::vector<int> screenshotFrames;
     std::string demo;
 };

@@ -56,13 +56,19 @@ int main(int argc, char** argv) {
         ActivatePlatformServices();
 
     engine::Assets::Instance().SetRoot(options.assets);
+    // Headless runs draw off-screen only when asked for screenshots.
+    const engine::Backend headlessBackend =
+        options.screenshotDir.empty() ? engine::Backend::Null : engine::Backend::Offscreen;
     const engine::Backend backend =
-        options.backend.value_or(options.headless ? engine::Backend::Null : engine::Backend::Window);
+        options.backend.value_or(options.headless ? headlessBackend : engine::Backend::Window);
     if (!engine::StartPlatform({backend, 540, 960, "quvarde"}))
         return 1;
     engine::ScreenshotPlan screenshots{options.screenshotDir, options.screenshotFrames};
-    if (screenshots.frames.empty())
-        screenshots.frames.push_back(options.frames > 0 ? options.frames : 60);
+    // Unless frames are named: the last frame of a bounded run, else one every ten seconds.
+    if (screenshots.frames.empty() && options.frames > 0)
+        screenshots.frames.push_back(options.frames);
+    else if (screenshots.frames.empty())
+        screenshots.every = 600;
     {
         engine::Presentation presentation(std::move(screenshots));
         std::unique_ptr<SpriteDemo> demo;

@@ -9,7 +9,7 @@ namespace engine {
 
 std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Create() {
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        log::Error("audio: cannot open the device: {}", Mix_GetError());
+        log::Warning("audio: cannot open the device: {}", Mix_GetError());
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG);

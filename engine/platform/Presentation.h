@@ -7,10 +7,12 @@
 
 namespace engine {
 
-// Frames whose picture is written as "frame_NNNNN.png" into `dir`.
+// Frames whose picture is written as "frame_NNNNN.png" into `dir`: those listed, and every
+// `every`-th frame when that is above 0.
 struct ScreenshotPlan {
     std::string dir;
     std::vector<int> frames;
+    int every = 0;
 };
 
 // Ties the presentation layer to the frame loop: window events at Input (focus, minimise and

@@ -11,10 +11,9 @@ Camera::Camera(const Camera& other)
     : ComponentOf<Camera>(other), size_(other.size_), depth_(other.depth_), clears_(other.clears_),
       clearColor_(other.clearColor_), viewport_(other.viewport_), overlay_(other.overlay_) {}
 
+// Always told: the renderer may hold this frame's drawing for a camera that was never enabled.
 Camera::~Camera() {
-    if (registered_) {
-        Renderer::Instance().RemoveCamera(this);
-    }
+    Renderer::Instance().RemoveCamera(this);
 }
 
 std::unique_ptr<Component> Camera::FromSettings(const nlohmann::json& settings) {
