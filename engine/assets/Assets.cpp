@@ -11,6 +11,8 @@ namespace engine {
 namespace {
 
 constexpr std::uintmax_t kMaxFileBytes = 64u * 1024u * 1024u;
+// Sounds are decoded whole, so their files are held smaller.
+constexpr size_t kMaxSoundBytes = 16u * 1024u * 1024u;
 constexpr size_t kMaxSprites = 4096;
 constexpr size_t kMaxClips = 256;
 constexpr size_t kMaxFrames = 1024;
@@ -334,6 +336,10 @@ std::shared_ptr<const SoundClip> Assets::LoadSound(std::string_view path) {
     return Cached<SoundClip>("sound:" + std::string(path), [&]() -> std::shared_ptr<const SoundClip> {
         if (Exists(path)) {
             auto bytes = ReadBytes(path, true);
+            if (bytes && bytes->size() > kMaxSoundBytes) {
+                log::Error("sound {}: larger than 16 MB", path);
+                return nullptr;
+            }
             return bytes ? std::make_shared<const SoundClip>(std::string(path), std::move(*bytes)) : nullptr;
         }
         const std::string recipePath = WithoutExtension(path) + ".json";

@@ -7,17 +7,41 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
+namespace {
+
+constexpr std::uint32_t kMaxSide = 4096;
+
+// A PNG names its size in its first chunk; refuse huge pictures before inflating them.
+bool PngTooLarge(const std::vector<std::uint8_t>& bytes) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin())) {
+        return false;
+    }
+    auto big = [&](size_t at) {
+        return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+               static_cast<std::uint32_t>(bytes[at + 2]) << 8 | static_cast<std::uint32_t>(bytes[at + 3]);
+    };
+    return big(16) > kMaxSide || big(20) > kMaxSide;
+}
+
+} // namespace
+
 std::optional<Image> DecodeImage(const std::vector<std::uint8_t>& bytes, const std::string& where) {
+    if (PngTooLarge(bytes)) {
+        log::Error("image {}: larger than 4096 pixels a side", where);
+        return std::nullopt;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* loaded = rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr;
     if (loaded == nullptr) {
         log::Error("image {}: cannot decode: {}", where, IMG_GetError());
         return std::nullopt;
     }
-    const bool tooLarge = loaded->w > 4096 || loaded->h > 4096;
+    const bool tooLarge = loaded->w > static_cast<int>(kMaxSide) || loaded->h > static_cast<int>(kMaxSide);
     Image image = tooLarge ? Image{} : ImageFromSurface(loaded);
     SDL_FreeSurface(loaded);
     if (image.Empty()) {

@@ -207,8 +207,14 @@ void Scene::FlushDestroyed() {
 }
 
 void Scene::Clear() {
-    for (const auto& root : roots_) {
-        root->NotifyDestroy();
+    // OnDestroy may make new objects; those go in a further pass.
+    for (int pass = 0; pass < 8 && !roots_.empty(); ++pass) {
+        for (size_t i = 0; i < roots_.size(); ++i) {
+            roots_[i]->NotifyDestroy();
+        }
+        auto doomed = std::move(roots_);
+        roots_.clear();
+        doomed.clear();
     }
     roots_.clear();
     pending_.clear();

@@ -1,5 +1,8 @@
 #include "engine/assets/Assets.h"
+#include "engine/assets/ImageFile.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/SceneObjectPool.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +102,7 @@ TEST_F(AssetsTest, PreloadCountsWhatLoaded) {
     EXPECT_EQ(Assets::Instance().LoadTemplate("Battle/Gem")->root.name, "Gem");
 }
 
-TEST_F(AssetsTest, AtlasSpritesAreDrawnAndAPngReplacesOne) {
+TEST_F(AssetsTest, AtlasSpritesAreDrawnFromTheirDescriptions) {
     Write("Art/SpriteAtlas/Shapes.json", R"({"sprites": [
         {"name": "dot", "shape": "circle", "size": [20, 20], "fill": "#ff0000", "outline": "#ffffff", "outlineWidth": 2},
         {"name": "box", "shape": "roundrect", "size": [30, 10], "fill": "#00ff00", "corner": 4, "border": [1, 2, 3, 4]},
@@ -124,6 +127,34 @@ TEST_F(AssetsTest, AtlasSpritesAreDrawnAndAPngReplacesOne) {
     EXPECT_EQ(atlas->Find("box")->border, glm::vec4(1, 2, 3, 4));
     const glm::vec4 uv = atlas->Find("box")->UV();
     EXPECT_FLOAT_EQ(uv.x, 30.0f / static_cast<float>(dot->texture->Width()));
+}
+
+TEST_F(AssetsTest, APngWithTheSpriteNameReplacesTheDrawing) {
+    Write("Art/SpriteAtlas/Shapes.json",
+          R"({"sprites": [{"name": "dot", "shape": "circle", "size": [8, 8]}]})");
+    // Any picture will do: the off-screen backend writes a red 24 x 16 one.
+    ASSERT_TRUE(engine::StartPlatform({engine::Backend::Offscreen, 24, 16, "png"}));
+    {
+        engine::Scene scene;
+        scene.Create("Camera")->AddComponent<engine::Camera>()->SetClearColor({1, 0, 0, 1});
+        engine::Renderer::Instance().Render();
+        fs::create_directories(root_ / "Art/SpriteAtlas/Shapes");
+        ASSERT_TRUE(
+            engine::Renderer::Instance().SaveScreenshot((root_ / "Art/SpriteAtlas/Shapes/dot.png").string()));
+    }
+    engine::StopPlatform();
+    auto sprite = Assets::Instance().LoadSprite("SpriteAtlas/Shapes", "dot");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->width, 24);
+    EXPECT_EQ(sprite->height, 16);
+    EXPECT_EQ(sprite->texture->Pixels().At(sprite->x + 5, sprite->y + 5)[0], 255);
+
+    // A PNG that claims to be enormous is refused before it is inflated.
+    std::vector<std::uint8_t> huge{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0,    13,
+                                   'I',  'H', 'D', 'R', 0,    1,    0x86, 0xA0, 0, 1, 0x86, 0xA0};
+    engine::log::Capture capture;
+    EXPECT_FALSE(engine::DecodeImage(huge, "huge.png").has_value());
+    EXPECT_TRUE(capture.Contains("larger than 4096"));
 }
 
 TEST_F(AssetsTest, FrameSheetsDescribeClipsInlineOrFromAnAtlas) {
