@@ -1,0 +1,109 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+// The rows of the lobby tables that the modules read, under the tables' own record names. The
+// tables are filled by the configuration loader; until then (and in tests) a source is installed.
+namespace GameModule {
+
+enum class PropQuality : int {
+    White = 0,
+    Green = 1,
+    Blue = 2,
+    Purple = 3,
+    Purple1 = 4,
+    Purple2 = 5,
+    Yellow = 6,
+    Yellow1 = 7,
+    Yellow2 = 8,
+    Yellow3 = 9,
+    Red = 10
+};
+
+// The message-tip values the modules show.
+enum class MessageTip : int {
+    ADNotReady = 0,
+    ADPlayFail = 1,
+    UpMaterialLimit = 4,
+    CoMaterialLimit = 6,
+    ChancesLimit = 8,
+    UnlockFail = 10,
+    GoldCoinLimit = 15,
+    DiamondsLimit = 16,
+    TalentPointLimit = 17,
+    ChallengeRankLimit = 18,
+    KeyLimit = 19,
+    ADCD = 20,
+    SynSelectBase = 21,
+    SynSelectMat = 22,
+    SynMax = 23,
+    SynLimit = 24,
+    UnLockView = 27
+};
+
+struct PropInfo {
+    int PropID = 0;
+    int Count = 0;
+};
+
+struct EquipmentGetParam {
+    int ID = 0;
+    int Level = 0;
+    PropQuality Quality = PropQuality::White;
+};
+
+// Global tuning row 1 (TbOthers), the fields the player module reads.
+struct Others {
+    int EnegryReplyMax = 0;
+    int EnegryStorageMax = 0;
+    int EnegryReplyTime = 0;
+};
+
+// TbPlayerUpgrade row; its key is the level.
+struct Upgrade {
+    int ID = 0;
+    float Exp = 0.0f;
+    std::vector<PropInfo> PropArray;
+};
+
+// TbChapterMain row; its key is the chapter number, 1 to N.
+struct ChapterMain {
+    int ID = 0;
+    int Enegry = 0;
+    std::vector<int> TimeArr;
+    std::vector<std::vector<PropInfo>> ChestPropRewards;
+    std::vector<std::vector<EquipmentGetParam>> ChestEquipmentRewards;
+    std::vector<PropInfo> ChapterPassRewards;
+};
+
+class LobbyConfig {
+public:
+    virtual ~LobbyConfig() = default;
+    // Null when the table has no row 1.
+    virtual const Others* GetOthers() const = 0;
+    // Null for a level without a row (the top level).
+    virtual const Upgrade* GetUpgrade(int level) const = 0;
+    virtual const ChapterMain* GetChapterMain(int chapter) const = 0;
+    virtual int ChapterCount() const = 0;
+};
+
+// Rows held in memory, in the tables' shape.
+class TableLobbyConfig final : public LobbyConfig {
+public:
+    std::vector<Others> others;
+    std::vector<Upgrade> upgrades;
+    // In file order: chapter i is chapters[i - 1].
+    std::vector<ChapterMain> chapters;
+
+    const Others* GetOthers() const override;
+    const Upgrade* GetUpgrade(int level) const override;
+    const ChapterMain* GetChapterMain(int chapter) const override;
+    int ChapterCount() const override { return static_cast<int>(chapters.size()); }
+};
+
+// The source in use: empty tables until one is installed.
+const LobbyConfig& Config();
+void SetConfig(std::unique_ptr<LobbyConfig> config);
+
+} // namespace GameModule

@@ -1,0 +1,247 @@
+#include "meta/ModuleCenter.h"
+
+#include "meta/DataMgr.h"
+#include "meta/ModuleLinks.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Timers.h"
+#include "engine/events/EventBus.h"
+#include "shell/GameEvents.h"
+
+namespace GameModule {
+
+std::uint32_t XorShiftStep(std::uint32_t x) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+}
+
+ModuleCenter::ModuleCenter()
+    : currencyPropDic{
+          {PlayerCurrencyType::Diamonds, static_cast<int>(PropDefine::Diamonds)},
+          {PlayerCurrencyType::GoldCoin, static_cast<int>(PropDefine::GoldCoin)},
+          {PlayerCurrencyType::Energy, static_cast<int>(PropDefine::Enegry)},
+          {PlayerCurrencyType::ReviveCoin, static_cast<int>(PropDefine::ReviveCoin)},
+          {PlayerCurrencyType::TalentPoint, static_cast<int>(PropDefine::TalentPoint)},
+          {PlayerCurrencyType::Exp, static_cast<int>(PropDefine::Exp)},
+      } {}
+
+void ModuleCenter::Init() {
+    const auto seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(Now().Ticks()));
+    if (const auto& seedRandom = Links().seedRandom)
+        seedRandom(seed, XorShiftStep(seed));
+    for (const auto& [type, prop] : currencyPropDic)
+        propCurrencyDic.emplace(prop, type);
+    dataFieldModule = &AddModule<GameModule::DataFieldModule>();
+    playerModule = &AddModule<GameModule::PlayerModule>(*dataFieldModule);
+}
+
+void ModuleCenter::Active() {}
+
+void ModuleCenter::Release() {
+    RemoveCountDownTimer();
+    for (const auto& module : modules)
+        module->Release();
+    modules.clear();
+    dataFieldModule = nullptr;
+    playerModule = nullptr;
+    Singleton::Release();
+}
+
+void ModuleCenter::StartPalyer() {
+    CheckFirstGame();
+    CheckNextDay();
+    StartCountDownTimer();
+    EnterGame();
+}
+
+void ModuleCenter::EndGame() {
+    AddPlayTime();
+}
+
+void ModuleCenter::SaveModuleData() {
+    for (const auto& module : modules)
+        module->Save2Local();
+}
+
+void ModuleCenter::ReInitModule() {
+    DataMgr::Instance().ReInit();
+    for (const auto& module : modules)
+        module->ReInit();
+}
+
+PlayerCurrency* ModuleCenter::CurrencyOf(int propID) {
+    const auto it = propCurrencyDic.find(propID);
+    return it == propCurrencyDic.end() || playerModule == nullptr ? nullptr
+                                                                  : &playerModule->Currency(it->second);
+}
+
+void ModuleCenter::TrackProp(std::string_view action, int propID, int count, ChangeReason reason,
+                             float before, float after) {
+    nlohmann::ordered_json properties;
+    properties["Action"] = action;
+    properties["iD"] = propID;
+    properties["count"] = count;
+    properties["reason"] = ChangeReasonName(reason);
+    properties["before"] = before;
+    properties["after"] = after;
+    Track("Prop", properties);
+}
+
+void ModuleCenter::AddProp(int propID, int count, PropQuality quality, ChangeReason reason) {
+    if (count < 0) {
+        engine::log::Error("prop {}: a grant of {} is refused", propID, count);
+        return;
+    }
+    PlayerCurrency* currency = CurrencyOf(propID);
+    if (currency == nullptr) {
+        engine::log::Error(
+            "prop {} x{} (quality {}) is no currency and there is no equipment module to take it", propID,
+            count, static_cast<int>(quality));
+        return;
+    }
+    const float before = currency->Value();
+    currency->SetValue(before + static_cast<float>(count), reason);
+    TrackProp("add", propID, count, reason, before, currency->Value());
+}
+
+void ModuleCenter::AddProp(const std::vector<std::pair<int, int>>& propDic) {
+    for (const auto& [id, count] : propDic)
+        AddProp(id, count, PropQuality::White, ChangeReason::Normal);
+}
+
+void ModuleCenter::AddProp(const std::vector<PropInfo>& infoArr, ChangeReason reason) {
+    for (const PropInfo& info : infoArr)
+        AddProp(info.PropID, info.Count, PropQuality::White, reason);
+}
+
+void ModuleCenter::AddProp(const std::vector<SettlePropInfo>& list, ChangeReason reason) {
+    for (const SettlePropInfo& info : list)
+        AddProp(info.PropID, info.Count, info.Quality, reason);
+}
+
+void ModuleCenter::AddEquipment(const std::vector<EquipmentGetParam>& paramArr) {
+    for (const EquipmentGetParam& param : paramArr)
+        engine::log::Error("equipment {} (level {}) cannot be granted: there is no equipment module",
+                           param.ID, param.Level);
+}
+
+bool ModuleCenter::CostProp(int id, int count, ChangeReason reason) {
+    if (count < 0) {
+        engine::log::Error("prop {}: a cost of {} is refused", id, count);
+        return false;
+    }
+    PlayerCurrency* currency = CurrencyOf(id);
+    if (currency == nullptr) {
+        engine::log::Error("prop {} is no currency and there is no equipment module to pay it", id);
+        return false;
+    }
+    const float before = currency->Value();
+    const bool paid = before >= static_cast<float>(count);
+    if (paid)
+        currency->SetValue(before - static_cast<float>(count), ChangeReason::Cost);
+    TrackProp("cost", id, count, reason, before, currency->Value());
+    return paid;
+}
+
+bool ModuleCenter::EnoughProp(int id, int count) {
+    const PlayerCurrency* currency = CurrencyOf(id);
+    if (currency == nullptr) {
+        engine::log::Error("prop {} is no currency and there is no equipment module to count it", id);
+        return false;
+    }
+    return currency->Enough(static_cast<float>(count));
+}
+
+std::vector<SettlePropInfo> ModuleCenter::GetPassReward(int chapter, bool pass) {
+    return playerModule->GetPassReward(chapter, pass);
+}
+
+void ModuleCenter::AddDataField(DataFieldName name, float value) {
+    dataFieldModule->AddDataField(name, value);
+}
+
+void ModuleCenter::ShowMessageTip(MessageTip tip) {
+    engine::log::Info("message tip {}", static_cast<int>(tip));
+    if (const auto& show = Links().showMessageTip)
+        show(tip);
+}
+
+void ModuleCenter::ShowMessageTip(const std::string& tip) {
+    engine::log::Write(engine::log::Level::Info, "message tip: " + tip);
+    if (const auto& show = Links().showMessageText)
+        show(tip);
+}
+
+void ModuleCenter::ShowPropNotEnoughTip(int prop) {
+    if (prop == static_cast<int>(PropDefine::Diamonds))
+        ShowMessageTip(MessageTip::DiamondsLimit);
+    else if (prop == static_cast<int>(PropDefine::GoldCoin))
+        ShowMessageTip(MessageTip::CoMaterialLimit);
+}
+
+void ModuleCenter::CheckFirstGame() {
+    if (!playerModule->Data().LastOnlineTime.IsMin())
+        return;
+    playerModule->SendOpeningProp();
+    nlohmann::ordered_json properties;
+    properties["bornTime"] = Now().ToIso();
+    Track("User", properties);
+    engine::EventBus::Instance().Send(GameEvents::ModuleEvent::Get().FirstGameTrigger);
+}
+
+void ModuleCenter::CheckNextDay() {
+    if (_lastTime.IsMin())
+        _lastTime = playerModule->Data().LastOnlineTime;
+    if (DaysBetween(_lastTime, Now()) >= 1) {
+        playerModule->SetDirty();
+        NextDay();
+    }
+    playerModule->SetUpdateLastOnlineTime();
+}
+
+void ModuleCenter::NextDay() {
+    _lastTime = Now();
+    playerModule->SetFirstLoginDay();
+    dataFieldModule->AddDataField(DataFieldName::LoginDay, 1.0f);
+    nlohmann::ordered_json properties;
+    properties["loginDay"] = dataFieldModule->GetDataField(DataFieldName::LoginDay);
+    properties["lastTime"] = playerModule->Data().LastOnlineTime.ToIso();
+    Track("User", properties);
+    engine::EventBus::Instance().Send(GameEvents::ModuleEvent::Get().NextDayTrigger);
+}
+
+void ModuleCenter::StartCountDownTimer() {
+    if (_downCountTimerKey != -1)
+        return;
+    _downCountTimerKey = engine::Timers::Repeat(
+        1.0, [this] { CheckNextDay(); }, lifetime.Token());
+}
+
+void ModuleCenter::RemoveCountDownTimer() {
+    if (_downCountTimerKey == -1)
+        return;
+    engine::Timers::Cancel(_downCountTimerKey);
+    _downCountTimerKey = -1;
+}
+
+void ModuleCenter::EnterGame() {
+    nlohmann::ordered_json properties;
+    properties["loginTime"] = Now().ToIso();
+    Track("User", properties);
+    engine::EventBus::Instance().Send(GameEvents::ModuleEvent::Get().EnterGameTrigger);
+}
+
+void ModuleCenter::AddPlayTime() {
+    const DateTime now = Now();
+    const double minutes = SecondsBetween(playerModule->GetCurLoginTime(), now) / 60.0;
+    const double total = playerModule->AddPlayTime(minutes);
+    nlohmann::ordered_json properties;
+    properties["quiteTime"] = now.ToIso();
+    properties["duration"] = minutes;
+    properties["allDuration"] = total;
+    Track("User", properties);
+}
+
+} // namespace GameModule

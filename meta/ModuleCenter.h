@@ -1,0 +1,103 @@
+#pragma once
+
+#include "meta/DataFieldModule.h"
+#include "meta/DateTime.h"
+#include "meta/LobbyConfig.h"
+#include "meta/ModuleBase.h"
+#include "meta/ModuleDefine.h"
+#include "meta/PlayerModule.h"
+
+#include "engine/core/Lifetime.h"
+#include "engine/core/Singleton.h"
+#include "shell/GameEntryDefine.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace GameModule {
+
+// The hub of the player's lobby state: owns the modules, maps currencies to props, watches the
+// calendar day and offers every screen one set of prop operations.
+class ModuleCenter final : public engine::Singleton<ModuleCenter> {
+public:
+    void Init() override;
+    void Active() override;
+    void Release() override;
+
+    // Once, when the loading screen closes: first-game check, day check, day timer, enter game.
+    void StartPalyer();
+    // On quit, before the archive's last save.
+    void EndGame();
+    void SaveModuleData();
+    // After the cloud archive adopted a server copy and reloaded the settings store.
+    void ReInitModule();
+
+    void AddProp(int propID, int count, PropQuality quality, ChangeReason reason);
+    void AddProp(int id, int count) { AddProp(id, count, PropQuality::White, ChangeReason::Normal); }
+    // Id and count pairs in order, each with White and Normal.
+    void AddProp(const std::vector<std::pair<int, int>>& propDic);
+    void AddProp(const std::vector<PropInfo>& infoArr, ChangeReason reason);
+    void AddProp(const std::vector<SettlePropInfo>& list, ChangeReason reason);
+    void AddEquipment(const std::vector<EquipmentGetParam>& paramArr);
+    bool CostProp(int id, int count, ChangeReason reason);
+    bool EnoughProp(int id, int count);
+    std::vector<SettlePropInfo> GetPassReward(int chapter, bool pass);
+    void AddDataField(DataFieldName name, float value);
+
+    void ShowMessageTip(MessageTip tip);
+    void ShowMessageTip(const std::string& tip);
+    void ShowPropNotEnoughTip(int prop);
+
+    GameModule::DataFieldModule& DataFieldModule() { return *dataFieldModule; }
+    GameModule::PlayerModule& PlayerModule() { return *playerModule; }
+    const std::vector<std::unique_ptr<ModuleBase>>& Modules() const { return modules; }
+
+    // Currency kinds to prop ids, in the order filled, and the inverse.
+    const std::vector<std::pair<PlayerCurrencyType, int>>& CurrencyPropDic() const { return currencyPropDic; }
+    const std::map<int, PlayerCurrencyType>& PropCurrencyDic() const { return propCurrencyDic; }
+    bool IsCurrencyProp(int propID) const { return propCurrencyDic.contains(propID); }
+
+    // The entry last switched to; written by the shell.
+    GameDefine::GameEntryDefine CurrenGameState = GameDefine::GameEntryDefine::Lobby;
+
+private:
+    friend class engine::Singleton<ModuleCenter>;
+    ModuleCenter();
+
+    template <typename T, typename... Args> T& AddModule(Args&... args) {
+        auto module = std::make_unique<T>(args...);
+        T& created = *module;
+        created.Init();
+        modules.push_back(std::move(module));
+        return created;
+    }
+
+    void CheckFirstGame();
+    void CheckNextDay();
+    void NextDay();
+    void StartCountDownTimer();
+    void RemoveCountDownTimer();
+    void EnterGame();
+    void AddPlayTime();
+    PlayerCurrency* CurrencyOf(int propID);
+    void TrackProp(std::string_view action, int propID, int count, ChangeReason reason, float before,
+                   float after);
+
+    std::vector<std::unique_ptr<ModuleBase>> modules;
+    GameModule::DataFieldModule* dataFieldModule = nullptr;
+    GameModule::PlayerModule* playerModule = nullptr;
+    std::vector<std::pair<PlayerCurrencyType, int>> currencyPropDic;
+    std::map<int, PlayerCurrencyType> propCurrencyDic;
+    DateTime _lastTime;
+    int _downCountTimerKey = -1;
+    engine::Lifetime lifetime;
+};
+
+// One step of the battle generator's xorshift (13, 17, 5 on 32 bits).
+std::uint32_t XorShiftStep(std::uint32_t x);
+
+} // namespace GameModule

@@ -1,0 +1,33 @@
+#include "meta/ModuleLinks.h"
+
+#include "engine/storage/Preferences.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace GameModule {
+
+ModuleLinks& Links() {
+    static ModuleLinks links;
+    return links;
+}
+
+engine::SettingsStore& Store() {
+    ModuleLinks& links = Links();
+    return links.store ? *links.store : engine::SettingsStore::Shared();
+}
+
+engine::Preferences& Prefs() {
+    ModuleLinks& links = Links();
+    return links.preferences ? *links.preferences : engine::Preferences::Shared();
+}
+
+void MarkArchiveDirty() {
+    if (ArchiveLink* archive = Links().archive)
+        archive->SetDirty();
+}
+
+void Track(std::string_view kind, const nlohmann::ordered_json& properties) {
+    if (const auto& track = Links().track)
+        track(kind, properties);
+}
+
+} // namespace GameModule

@@ -1,0 +1,43 @@
+#include "meta/PlayerCurrency.h"
+
+#include <algorithm>
+
+namespace GameModule {
+
+PlayerCurrency::PlayerCurrency(PlayerCurrencyType type, float value, float max) : _type(type) {
+    SetValue(value, ChangeReason::Normal);
+    _max = max;
+}
+
+void PlayerCurrency::SetValue(float value, ChangeReason reason) {
+    const float old = _vaule;
+    _vaule = _max > 0.0f && value > _max ? _max : value;
+    if (listeners_.empty())
+        return;
+    // A listener may add or remove listeners; this change goes to those there when it started.
+    const auto listeners = listeners_;
+    for (const auto& [id, listener] : listeners)
+        listener(_type, _vaule, _vaule - old, static_cast<int>(reason));
+}
+
+void PlayerCurrency::Add(float value, ChangeReason reason) {
+    SetValue(_vaule + value, reason);
+}
+
+bool PlayerCurrency::Cost(float value, ChangeReason reason) {
+    if (value > _vaule)
+        return false;
+    SetValue(_vaule - value, reason);
+    return true;
+}
+
+int PlayerCurrency::AddListener(CurrencyChange listener) {
+    listeners_.emplace_back(nextId_, std::move(listener));
+    return nextId_++;
+}
+
+void PlayerCurrency::RemoveListener(int id) {
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+} // namespace GameModule

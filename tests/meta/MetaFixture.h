@@ -1,0 +1,119 @@
+#pragma once
+
+#include "meta/DataMgr.h"
+#include "meta/DateTime.h"
+#include "meta/LobbyConfig.h"
+#include "meta/ModuleCenter.h"
+#include "meta/ModuleLinks.h"
+
+#include "engine/core/Clock.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Singleton.h"
+#include "engine/core/Timers.h"
+#include "engine/storage/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+inline GameModule::DateTime At(int year, int month, int day, int hour, int minute = 0, int second = 0) {
+    return *GameModule::DateTime::FromCivil(year, month, day, hour, minute, second, 60);
+}
+
+struct CountingArchive final : GameModule::ArchiveLink {
+    void SetDirty() override { ++marks; }
+    int marks = 0;
+};
+
+struct Tracked {
+    std::string kind;
+    nlohmann::ordered_json properties;
+};
+
+// Fresh modules over an in-memory settings store, a fake date clock that moves with the frames
+// (four frames a second, as the loop caps long frames), recorded analytics and a counting archive.
+class MetaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto frames = std::make_unique<engine::FakeClock>(kFrame);
+        loop.SetClock(std::move(frames));
+        auto fake = std::make_unique<GameModule::FakeDateClock>(At(2026, 12, 27, 10));
+        date = fake.get();
+        GameModule::SetClock(std::move(fake));
+        GameModule::ModuleLinks& links = GameModule::Links();
+        links = {};
+        links.store = &store;
+        links.archive = &archive;
+        links.track = [this](std::string_view kind, const nlohmann::ordered_json& properties) {
+            tracked.push_back({std::string(kind), properties});
+        };
+        GameModule::SetConfig(MakeConfig());
+    }
+
+    void TearDown() override {
+        engine::SingletonRegistry::ReleaseAll();
+        engine::Routines::StopAll();
+        engine::Timers::Reset();
+        GameModule::Links() = {};
+        GameModule::SetClock(nullptr);
+        GameModule::SetConfig(nullptr);
+    }
+
+    // Energy: regenerates to 30, stores up to 150, one point per 300 s. Levels 1 to 3 need 100, 200
+    // and 300 experience; level 1 grants 50 gold. Three chapters with marks 60, 180, 300.
+    static std::unique_ptr<GameModule::TableLobbyConfig> MakeConfig() {
+        auto config = std::make_unique<GameModule::TableLobbyConfig>();
+        config->others.push_back({30, 150, 300});
+        config->upgrades.push_back({1, 100.0f, {{1001002, 50}}});
+        config->upgrades.push_back({2, 200.0f, {{1001001, 5}}});
+        config->upgrades.push_back({3, 300.0f, {}});
+        for (int chapter = 1; chapter <= 3; ++chapter) {
+            GameModule::ChapterMain row;
+            row.ID = chapter;
+            row.Enegry = 5;
+            row.TimeArr = {60, 180, 300};
+            row.ChestPropRewards = {{{1001002, 10 * chapter}}, {{1001001, chapter}}, {{1001002, 100}}};
+            row.ChapterPassRewards = {{1001002, 500}, {1001001, 20}};
+            config->chapters.push_back(std::move(row));
+        }
+        return config;
+    }
+
+    GameModule::ModuleCenter& Hub() { return GameModule::ModuleCenter::Instance(); }
+    GameModule::PlayerModule& Player() { return Hub().PlayerModule(); }
+    GameModule::DataFieldModule& Fields() { return Hub().DataFieldModule(); }
+
+    static constexpr double kFrame = 0.25;
+
+    // Game time and the date clock move together.
+    void RunSeconds(int seconds) {
+        for (int i = 0; i < seconds * 4; ++i) {
+            date->Advance(kFrame);
+            loop.RunFrame();
+        }
+    }
+    void RunFrame() { loop.RunFrame(); }
+
+    // Ends this run as quitting would, keeping the store, so a next run can read it back.
+    void Restart() {
+        engine::SingletonRegistry::ReleaseAll();
+        engine::Timers::Reset();
+    }
+
+    std::string Saved(std::string_view key) const { return store.GetString(key); }
+    int CountTracked(std::string_view kind) const {
+        int count = 0;
+        for (const Tracked& entry : tracked)
+            count += entry.kind == kind;
+        return count;
+    }
+
+    engine::FrameLoop& loop = engine::FrameLoop::Instance();
+    GameModule::FakeDateClock* date = nullptr;
+    engine::SettingsStore store;
+    CountingArchive archive;
+    std::vector<Tracked> tracked;
+};
