@@ -136,8 +136,8 @@ void SpriteDemo::Draw() {
     darkness.enabled = true;
     darkness.color = {0, 0, 0.05f, 0.6f};
     darkness.holeCenter = glm::vec2(camera_->WorldToViewport({heroAt, 0.0f}));
-    darkness.holeRadius = 0.3f;
-    darkness.softness = 0.25f;
+    darkness.holeRadius = 0.28f;
+    darkness.softness = 0.12f;
 
     engine::TextStyle title;
     title.pixelSize = 40;

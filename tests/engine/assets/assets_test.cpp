@@ -177,6 +177,16 @@ TEST_F(AssetsTest, FrameSheetsDescribeClipsInlineOrFromAnAtlas) {
     EXPECT_EQ(sheet->clips[1].frames[0].name, "spark");
 }
 
+// Every missing visual falls back to this sheet, so the shipped one must load.
+TEST(ShippedArt, TheDefaultFrameSheetLoads) {
+    Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
+    auto sheet = Assets::Instance().LoadFrames("Frame/Default");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_FALSE(sheet->clips.empty());
+    EXPECT_FALSE(sheet->clips[0].frames.empty());
+    Assets::Instance().SetRoot({});
+}
+
 TEST_F(AssetsTest, SoundsAreReadOrSynthesisedFromRecipes) {
     Write("Sound/Battle/ZW_die.json", R"({"duration": 0.1, "sampleRate": 8000,
         "layers": [{"wave": "square", "frequency": 300, "frequencyEnd": 100}, {"wave": "noise", "volume": 0.3}]})");

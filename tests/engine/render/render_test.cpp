@@ -121,12 +121,14 @@ TEST_F(OffscreenTest, SingleSpritesFlashAndTheOverlayDarkensAroundAHole) {
     engine::Sprite sprite{"white", white, 0, 0, 4, 4, {}};
     // Green sprite fully lerped to white.
     Renderer::Instance().DrawSprite(*camera_, sprite, Quad({-5, 0}, {4, 4}), {0, 1, 0, 1}, {1, 1, 1, 1}, 0);
-    Renderer::Instance().DrawRect(*camera_, Quad({5, 0}, {4, 4}), {0, 1, 0, 1}, 0);
-    camera_->Overlay() = {true, {0, 0, 0, 1}, {0.75f, 0.5f}, 0.3f, 0.05f};
+    Renderer::Instance().DrawRect(*camera_, Quad({5, 0}, {4, 10}), {0, 1, 0, 1}, 0);
+    // The hole sits in the upper right quarter: viewport y runs up, pixel rows down.
+    camera_->Overlay() = {true, {0, 0, 0, 1}, {0.75f, 0.75f}, 0.2f, 0.05f};
     engine::Image image = Shot();
     ASSERT_EQ(image.width, 200);
     EXPECT_EQ(image.At(50, 50)[0], 0) << "outside the hole everything is dark";
-    EXPECT_EQ(image.At(150, 50)[1], 255) << "inside the hole the green rect shows";
+    EXPECT_EQ(image.At(150, 25)[1], 255) << "inside the hole the green rect shows";
+    EXPECT_EQ(image.At(150, 80)[1], 0) << "the lower part of the rect lies outside the hole";
     camera_->Overlay().enabled = false;
     Renderer::Instance().DrawSprite(*camera_, sprite, Quad({-5, 0}, {4, 4}), {0, 1, 0, 1}, {1, 1, 1, 1}, 0);
     image = Shot();
