@@ -124,6 +124,26 @@ TEST(SceneTemplate, RefusesMalformedTemplatesAndLeavesOutUnknownComponents) {
     EXPECT_TRUE(capture.Contains("bad settings"));
 }
 
+TEST(SceneTemplate, ARectGoesToTheRegisteredRectTransformFirst) {
+    struct Rect : engine::ComponentOf<Rect> {
+        nlohmann::json settings;
+    };
+    engine::ComponentRegistry::Instance().Register("RectTransform", [](const nlohmann::json& settings) {
+        auto rect = std::make_unique<Rect>();
+        rect->settings = settings;
+        return rect;
+    });
+    RegisterProbe();
+    Scene scene;
+    SceneObject* object =
+        scene.Instantiate(Parse(R"({"name": "Panel", "rect": {"anchorMin": [0, 0], "size": [100, 50]},
+        "components": [{"type": "Probe", "settings": {"value": 2}}]})"));
+    ASSERT_EQ(object->Components().size(), 2u);
+    auto* rect = dynamic_cast<Rect*>(object->Components()[0].get());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->settings["size"][0], 100);
+}
+
 TEST(SceneTemplate, NestingBeyondTheLimitIsRefused) {
     nlohmann::json node = {{"name", "leaf"}};
     for (int i = 0; i < 80; ++i) {
