@@ -9,6 +9,8 @@
 #include "engine/platform/Presentation.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Services.h"
+#include "engine/storage/SettingsStore.h"
+#include "meta/ModuleCenter.h"
 #include "shell/AppVersion.h"
 #include "shell/PlatformServices.h"
 #include "shell/ServiceSetting.h"
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
     // Until the start-up sequence exists, headless runs start the platform services themselves.
     if (options.headless)
         ActivatePlatformServices();
+    // Until the start-up sequence exists, headless runs keep the player's modules themselves.
+    if (options.headless)
+        GameModule::ModuleCenter::Instance().StartPalyer();
 
     engine::Assets::Instance().SetRoot(options.assets);
     // Headless runs draw off-screen only when asked for screenshots.
@@ -78,6 +83,12 @@ int main(int argc, char** argv) {
         engine::Scene::Main().Clear();
     }
     engine::StopPlatform();
+    if (options.headless) {
+        GameModule::ModuleCenter::Instance().EndGame();
+        GameModule::ModuleCenter::Instance().SaveModuleData();
+        if (!engine::SettingsStore::Shared().Save())
+            engine::log::Error("the settings file could not be written");
+    }
     engine::Services::Reset();
     return 0;
 }

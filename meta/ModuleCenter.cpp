@@ -7,6 +7,7 @@
 #include "engine/core/Timers.h"
 #include "engine/events/EventBus.h"
 #include "shell/GameEvents.h"
+#include "shell/TAMgr.h"
 
 namespace GameModule {
 
@@ -79,14 +80,14 @@ PlayerCurrency* ModuleCenter::CurrencyOf(int propID) {
 
 void ModuleCenter::TrackProp(std::string_view action, int propID, int count, ChangeReason reason,
                              float before, float after) {
-    nlohmann::ordered_json properties;
+    engine::EventProperties properties;
     properties["Action"] = action;
     properties["iD"] = propID;
     properties["count"] = count;
     properties["reason"] = ChangeReasonName(reason);
     properties["before"] = before;
     properties["after"] = after;
-    Track("Prop", properties);
+    TAMgr::Instance().Track(TAMgr::TAType::Prop, properties);
 }
 
 void ModuleCenter::AddProp(int propID, int count, PropQuality quality, ChangeReason reason) {
@@ -185,9 +186,9 @@ void ModuleCenter::CheckFirstGame() {
     if (!playerModule->Data().LastOnlineTime.IsMin())
         return;
     playerModule->SendOpeningProp();
-    nlohmann::ordered_json properties;
+    engine::EventProperties properties;
     properties["bornTime"] = Now().ToIso();
-    Track("User", properties);
+    TAMgr::Instance().Track(TAMgr::TAType::User, properties);
     engine::EventBus::Instance().Send(GameEvents::ModuleEvent::Get().FirstGameTrigger);
 }
 
@@ -205,10 +206,10 @@ void ModuleCenter::NextDay() {
     _lastTime = Now();
     playerModule->SetFirstLoginDay();
     dataFieldModule->AddDataField(DataFieldName::LoginDay, 1.0f);
-    nlohmann::ordered_json properties;
+    engine::EventProperties properties;
     properties["loginDay"] = dataFieldModule->GetDataField(DataFieldName::LoginDay);
     properties["lastTime"] = playerModule->Data().LastOnlineTime.ToIso();
-    Track("User", properties);
+    TAMgr::Instance().Track(TAMgr::TAType::User, properties);
     engine::EventBus::Instance().Send(GameEvents::ModuleEvent::Get().NextDayTrigger);
 }
 
@@ -227,9 +228,9 @@ void ModuleCenter::RemoveCountDownTimer() {
 }
 
 void ModuleCenter::EnterGame() {
-    nlohmann::ordered_json properties;
+    engine::EventProperties properties;
     properties["loginTime"] = Now().ToIso();
-    Track("User", properties);
+    TAMgr::Instance().Track(TAMgr::TAType::User, properties);
     engine::EventBus::Instance().Send(GameEvents::ModuleEvent::Get().EnterGameTrigger);
 }
 
@@ -237,11 +238,11 @@ void ModuleCenter::AddPlayTime() {
     const DateTime now = Now();
     const double minutes = SecondsBetween(playerModule->GetCurLoginTime(), now) / 60.0;
     const double total = playerModule->AddPlayTime(minutes);
-    nlohmann::ordered_json properties;
+    engine::EventProperties properties;
     properties["quiteTime"] = now.ToIso();
     properties["duration"] = minutes;
     properties["allDuration"] = total;
-    Track("User", properties);
+    TAMgr::Instance().Track(TAMgr::TAType::User, properties);
 }
 
 } // namespace GameModule

@@ -21,13 +21,8 @@ engine::Preferences& Prefs() {
 }
 
 void MarkArchiveDirty() {
-    if (ArchiveLink* archive = Links().archive)
-        archive->SetDirty();
-}
-
-void Track(std::string_view kind, const nlohmann::ordered_json& properties) {
-    if (const auto& track = Links().track)
-        track(kind, properties);
+    if (const auto& setDirty = Links().setArchiveDirty)
+        setDirty();
 }
 
 } // namespace GameModule

@@ -8,6 +8,7 @@
 #include "engine/core/Timers.h"
 #include "engine/events/EventBus.h"
 #include "shell/GameEvents.h"
+#include "shell/TAMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -304,12 +305,12 @@ void PlayerModule::SendLevelTime() {
     const double minutes = LastUpgradeTime != 0.0 ? LastUpgradeTime + SecondsBetween(CurLoginTime, now) / 60.0
                                                   : SecondsBetween(LastUpTime, now) / 60.0;
     LastUpgradeTime = minutes;
-    nlohmann::ordered_json properties;
+    engine::EventProperties properties;
     properties["type"] = "lvUp";
     properties["lastUpTime"] = LastUpgradeTime;
     properties["curLv"] = Level().Value();
     properties["upTime"] = now.ToIso();
-    Track("User", properties);
+    TAMgr::Instance().Track(TAMgr::TAType::User, properties);
     LastUpTime = now;
     LastUpgradeTime = 0.0;
     SetDirty();

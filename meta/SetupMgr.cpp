@@ -2,20 +2,19 @@
 
 #include "meta/ModuleLinks.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/storage/Preferences.h"
 #include "shell/GameDefine.h"
 
 namespace GameModule {
 
 void SetupMgr::Init() {
-    const auto& setChannel = Links().setAudioChannel;
-    if (!setChannel)
-        return;
     const bool music = Prefs().GetInt(GameDefine::SettingDefine::MusicEnable, 1) > 0;
     const bool sound = Prefs().GetInt(GameDefine::SettingDefine::SoundEnable, 1) > 0;
-    setChannel(AudioChannel::Music, music);
-    setChannel(AudioChannel::Voice, music);
-    setChannel(AudioChannel::Sound, sound);
+    engine::Audio& audio = engine::Audio::Instance();
+    audio.SetEnabled(engine::AudioChannel::Music, music);
+    audio.SetEnabled(engine::AudioChannel::Voice, music);
+    audio.SetEnabled(engine::AudioChannel::Sound, sound);
 }
 
 } // namespace GameModule

@@ -11,7 +11,10 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Timers.h"
+#include "engine/services/Recording.h"
+#include "engine/services/Services.h"
 #include "engine/storage/SettingsStore.h"
+#include "shell/PlatformManager.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +26,10 @@ inline GameModule::DateTime At(int year, int month, int day, int hour, int minut
     return *GameModule::DateTime::FromCivil(year, month, day, hour, minute, second, 60);
 }
 
-struct CountingArchive final : GameModule::ArchiveLink {
-    void SetDirty() override { ++marks; }
-    int marks = 0;
-};
-
-struct Tracked {
-    std::string kind;
-    nlohmann::ordered_json properties;
-};
+using Event = engine::RecordingAnalytics::Event;
 
 // Fresh modules over an in-memory settings store, a fake date clock that moves with the frames
-// (four frames a second, as the loop caps long frames), recorded analytics and a counting archive.
+// (four frames a second, as the loop caps long frames), recorded analytics and counted archive marks.
 class MetaTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,10 +41,12 @@ protected:
         GameModule::ModuleLinks& links = GameModule::Links();
         links = {};
         links.store = &store;
-        links.archive = &archive;
-        links.track = [this](std::string_view kind, const nlohmann::ordered_json& properties) {
-            tracked.push_back({std::string(kind), properties});
-        };
+        links.setArchiveDirty = [this] { ++archiveMarks; };
+        engine::Services::Install(std::make_unique<engine::FixedDeviceId>("0123456789abcdef"));
+        auto recording = std::make_unique<engine::RecordingAnalytics>();
+        analytics = recording.get();
+        engine::Services::Install(std::move(recording));
+        Varnel::PlatformManager::Instance().Initialize();
         GameModule::SetConfig(MakeConfig());
     }
 
@@ -57,6 +54,7 @@ protected:
         engine::SingletonRegistry::ReleaseAll();
         engine::Routines::StopAll();
         engine::Timers::Reset();
+        engine::Services::Reset();
         GameModule::Links() = {};
         GameModule::SetClock(nullptr);
         GameModule::SetConfig(nullptr);
@@ -104,16 +102,12 @@ protected:
     }
 
     std::string Saved(std::string_view key) const { return store.GetString(key); }
-    int CountTracked(std::string_view kind) const {
-        int count = 0;
-        for (const Tracked& entry : tracked)
-            count += entry.kind == kind;
-        return count;
-    }
+    // Analytics events in the order sent.
+    const std::vector<Event>& Tracked() const { return analytics->events; }
 
     engine::FrameLoop& loop = engine::FrameLoop::Instance();
     GameModule::FakeDateClock* date = nullptr;
     engine::SettingsStore store;
-    CountingArchive archive;
-    std::vector<Tracked> tracked;
+    int archiveMarks = 0;
+    engine::RecordingAnalytics* analytics = nullptr;
 };

@@ -55,12 +55,12 @@ TEST_F(HubTest, FreshInstallRunsItsMomentsInOrder) {
     // The opening key goes to the equipment module, which this build lacks: said, not lost quietly.
     EXPECT_EQ(capture.Count(engine::log::Level::Error, "prop 2001001"), 1);
     std::vector<std::string> user;
-    for (const Tracked& entry : tracked)
-        if (entry.kind == "User")
+    for (const Event& entry : Tracked())
+        if (entry.name == "User")
             user.push_back(entry.properties.begin().key());
     EXPECT_EQ(user, (std::vector<std::string>{"bornTime", "loginDay", "loginTime"}));
-    EXPECT_EQ(tracked[0].properties["bornTime"], "2026-12-27T10:00:00+01:00");
-    EXPECT_EQ(tracked[1].properties["lastTime"], "0001-01-01T00:00:00");
+    EXPECT_EQ(Tracked()[0].properties["bornTime"], "2026-12-27T10:00:00+01:00");
+    EXPECT_EQ(Tracked()[1].properties["lastTime"], "0001-01-01T00:00:00");
     // From the day check on, saves stamp the online time; the next start is no first game.
     RunSeconds(1);
     EXPECT_TRUE(Player().Data().IsFirstLoginDay);
@@ -118,8 +118,8 @@ TEST_F(HubTest, CurrencyPropsGoToTheirCurrencies) {
     EXPECT_FALSE(Hub().IsCurrencyProp(1001007));
     Hub().AddProp(1001001, 25);
     EXPECT_EQ(Player().Diamonds().Value(), 25.0f);
-    ASSERT_EQ(CountTracked("Prop"), 1);
-    EXPECT_EQ(tracked.back().properties.dump(),
+    ASSERT_EQ(analytics->Named("Prop").size(), 1u);
+    EXPECT_EQ(Tracked().back().properties.dump(),
               R"({"Action":"add","iD":1001001,"count":25,"reason":"Normal","before":0.0,"after":25.0})");
 
     Hub().AddProp(1001002, 499, PropQuality::White, ChangeReason::Settle);
@@ -127,8 +127,8 @@ TEST_F(HubTest, CurrencyPropsGoToTheirCurrencies) {
     EXPECT_FALSE(Hub().CostProp(1001002, 500, ChangeReason::ShopCost));
     EXPECT_EQ(Player().GoldCoin().Value(), 499.0f);
     EXPECT_TRUE(currency.empty());
-    EXPECT_EQ(tracked.back().properties["after"], 499.0);
-    EXPECT_EQ(tracked.back().properties["reason"], "ShopCost");
+    EXPECT_EQ(Tracked().back().properties["after"], 499.0);
+    EXPECT_EQ(Tracked().back().properties["reason"], "ShopCost");
     Hub().AddProp(1001002, 1);
     currency.clear();
     EXPECT_TRUE(Hub().EnoughProp(1001002, 500));
@@ -169,16 +169,16 @@ TEST_F(HubTest, NotEnoughTipsNameTheCurrency) {
 TEST_F(HubTest, ManyChangesInAFrameSaveOnceAndMarkTheArchiveOnce) {
     Hub();
     RunFrame();
-    archive.marks = 0;
+    archiveMarks = 0;
     store.Remove("ModuleData_PlayerModule");
     for (int i = 0; i < 10; ++i)
         Hub().AddProp(1001002, 1);
     EXPECT_EQ(Saved("ModuleData_PlayerModule"), "");
     RunFrame();
-    EXPECT_EQ(archive.marks, 1);
+    EXPECT_EQ(archiveMarks, 1);
     EXPECT_EQ(RecordJson::parse(Saved("ModuleData_PlayerModule"))["GoldCoin"], 10.0);
     RunFrame();
-    EXPECT_EQ(archive.marks, 1);
+    EXPECT_EQ(archiveMarks, 1);
 }
 
 TEST_F(HubTest, SeedsBothGeneratorsFromTheClock) {
@@ -214,7 +214,7 @@ TEST_F(HubTest, QuitAddsThePlayTimeOfTheRun) {
     Hub().StartPalyer();
     RunSeconds(90);
     Hub().EndGame();
-    const Tracked& quit = tracked.back();
+    const Event& quit = Tracked().back();
     EXPECT_EQ(quit.properties["quiteTime"], "2026-12-27T10:01:30+01:00");
     EXPECT_DOUBLE_EQ(quit.properties["duration"].get<double>(), 1.5);
     EXPECT_DOUBLE_EQ(quit.properties["allDuration"].get<double>(), 1.5);

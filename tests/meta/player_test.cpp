@@ -36,8 +36,8 @@ TEST_F(PlayerTest, LevelUpNeedsMoreThanTheLevelsExperience) {
     EXPECT_EQ(levelUps, 1);
     EXPECT_TRUE(Player().HasLevelUp());
     EXPECT_EQ(Field(DataFieldName::PlayerLevel), 2.0f);
-    const auto level = std::ranges::find(tracked, "User", &Tracked::kind);
-    ASSERT_NE(level, tracked.end());
+    const auto level = std::ranges::find(Tracked(), "User", &Event::name);
+    ASSERT_NE(level, Tracked().end());
     EXPECT_EQ(level->properties.dump(),
               R"({"type":"lvUp","lastUpTime":2.0,"curLv":2.0,"upTime":"2026-12-27T10:02:00+01:00"})");
 

@@ -162,9 +162,9 @@ TEST_F(RecordsTest, CommonDataSavesInTheLateFrameAndMarksTheArchive) {
     common.AddUnlockFun(5);
     RunFrame();
     EXPECT_EQ(Saved("CommonData"), R"({"UnlockList":[5,8],"PopupViewShowTimes":{"2":3}})");
-    EXPECT_EQ(archive.marks, 1);
+    EXPECT_EQ(archiveMarks, 1);
     RunFrame();
-    EXPECT_EQ(archive.marks, 1);
+    EXPECT_EQ(archiveMarks, 1);
 }
 
 TEST_F(RecordsTest, MissingOrBrokenCommonDataStartsFresh) {

@@ -2,12 +2,13 @@
 
 #include "meta/SetupMgr.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/storage/Preferences.h"
 
 #include <unistd.h>
 
 #include <filesystem>
-#include <map>
+#include <vector>
 
 using namespace GameModule;
 
@@ -22,33 +23,37 @@ protected:
         std::filesystem::create_directories(folder);
         preferences = std::make_unique<engine::Preferences>(folder / "Preferences.json");
         Links().preferences = preferences.get();
-        Links().setAudioChannel = [this](AudioChannel channel, bool on) { channels[channel] = on; };
     }
     void TearDown() override {
         MetaTest::TearDown();
+        for (const auto channel : kChannels)
+            engine::Audio::Instance().SetEnabled(channel, true);
         preferences.reset();
         std::filesystem::remove_all(folder);
     }
 
     std::filesystem::path folder;
     std::unique_ptr<engine::Preferences> preferences;
-    std::map<AudioChannel, bool> channels;
+    static constexpr engine::AudioChannel kChannels[] = {
+        engine::AudioChannel::Music, engine::AudioChannel::Voice, engine::AudioChannel::Sound};
+    std::vector<bool> Channels() const {
+        std::vector<bool> on;
+        for (const auto channel : kChannels)
+            on.push_back(engine::Audio::Instance().Enabled(channel));
+        return on;
+    }
 };
 
 TEST_F(SetupTest, MusicSwitchAlsoSilencesVoices) {
     preferences->SetInt("MusicEnable", 0);
     SetupMgr::Instance();
-    EXPECT_EQ(channels,
-              (std::map<AudioChannel, bool>{
-                  {AudioChannel::Music, false}, {AudioChannel::Voice, false}, {AudioChannel::Sound, true}}));
+    EXPECT_EQ(Channels(), (std::vector<bool>{false, false, true}));
 }
 
 TEST_F(SetupTest, SoundSwitchAlone) {
     preferences->SetInt("SoundEnable", 0);
     SetupMgr::Instance();
-    EXPECT_EQ(channels,
-              (std::map<AudioChannel, bool>{
-                  {AudioChannel::Music, true}, {AudioChannel::Voice, true}, {AudioChannel::Sound, false}}));
+    EXPECT_EQ(Channels(), (std::vector<bool>{true, true, false}));
 }
 
 } // namespace

@@ -1,0 +1,54 @@
+#include "meta/Records.h"
+
+#include "engine/storage/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(binary))
+            GTEST_SKIP() << "quvarde is not built";
+        fs::remove_all(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    int Run() const {
+        const std::string command = "'" + binary.string() + "' --headless --frames 30 --data-dir '" +
+                                    folder.string() + "' >/dev/null 2>&1";
+        return std::system(command.c_str());
+    }
+    GameModule::RecordJson Player() const {
+        engine::SettingsStore store(folder / engine::SettingsStore::FileName);
+        EXPECT_TRUE(store.Load());
+        return GameModule::RecordJson::parse(store.GetString("ModuleData_PlayerModule", "null"));
+    }
+
+    const fs::path binary = fs::path(QUVARDE_BINARY_DIR) / "app" / "quvarde";
+    const fs::path folder = fs::temp_directory_path() / ("quvarde-headless-" + std::to_string(::getpid()));
+};
+
+TEST_F(HeadlessRun, SecondRunReadsBackWhatTheFirstSaved) {
+    ASSERT_EQ(Run(), 0);
+    const GameModule::RecordJson first = Player();
+    ASSERT_TRUE(first.is_object());
+    EXPECT_NE(first["LastOnlineTime"], "0001-01-01T00:00:00");
+    EXPECT_GT(first["PlayTime"].get<double>(), 0.0);
+
+    ASSERT_EQ(Run(), 0);
+    const GameModule::RecordJson second = Player();
+    // The play time of both runs adds up only when the second started from the first's record.
+    EXPECT_GT(second["PlayTime"].get<double>(), first["PlayTime"].get<double>());
+    EXPECT_EQ(second["Level"], first["Level"]);
+}
+
+} // namespace
