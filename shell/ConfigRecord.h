@@ -1,0 +1,208 @@
+#pragma once
+
+#include <fmt/format.h>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace GameConfig {
+
+// Object members keep the order of the file, so a root object's rows load in file order.
+using Json = nlohmann::ordered_json;
+
+// A value that does not fit its field's schema. The message reads "path: reason", the path naming
+// the member as Effect.Params[0].Value.
+class SerializationError : public std::runtime_error {
+public:
+    explicit SerializationError(std::string reason, std::string path = {});
+    const std::string& Reason() const { return reason_; }
+    const std::string& Path() const { return path_; }
+    // The same error one level further out: `segment` is a member name or "[index]".
+    SerializationError Within(std::string_view segment) const;
+
+private:
+    std::string reason_;
+    std::string path_;
+};
+
+// What every configuration record answers.
+class ConfigRecord {
+public:
+    virtual ~ConfigRecord() = default;
+    virtual std::int32_t GetTypeId() const = 0;
+    virtual std::string ToString() const = 0;
+};
+
+// Record type id: h = h * 31 + character over the namespace-qualified name, wrapping at 32 bits.
+constexpr std::int32_t TypeIdOf(std::string_view name) {
+    std::uint32_t h = 0;
+    for (char ch : name) {
+        h = h * 31u + static_cast<unsigned char>(ch);
+    }
+    return static_cast<std::int32_t>(h);
+}
+
+template <typename E>
+requires std::is_enum_v<E>
+constexpr bool HasFlag(E value, E flag) {
+    using U = std::underlying_type_t<E>;
+    return (static_cast<U>(value) & static_cast<U>(flag)) == static_cast<U>(flag);
+}
+
+namespace detail {
+
+template <typename T> struct IsVector : std::false_type {};
+template <typename T> struct IsVector<std::vector<T>> : std::true_type {};
+
+std::string_view KindName(const Json& value);
+[[noreturn]] void Mismatch(std::string_view expected, const Json& value);
+std::int32_t ReadInt32(const Json& value);
+float ReadFloat(const Json& value);
+double ReadDouble(const Json& value);
+
+} // namespace detail
+
+template <typename T> T ReadValue(const Json& value) {
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+        return detail::ReadInt32(value);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return detail::ReadFloat(value);
+    } else if constexpr (std::is_same_v<T, double>) {
+        return detail::ReadDouble(value);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!value.is_boolean()) {
+            detail::Mismatch("boolean", value);
+        }
+        return value.get<bool>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!value.is_string()) {
+            detail::Mismatch("string", value);
+        }
+        return value.get<std::string>();
+    } else if constexpr (std::is_enum_v<T>) {
+        return static_cast<T>(detail::ReadInt32(value));
+    } else if constexpr (std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3>) {
+        if (!value.is_object()) {
+            detail::Mismatch("object", value);
+        }
+        T result{};
+        constexpr const char* axes[] = {"x", "y", "z"};
+        for (int axis = 0; axis < T::length(); ++axis) {
+            auto member = value.find(axes[axis]);
+            if (member == value.end()) {
+                throw SerializationError("missing member", axes[axis]);
+            }
+            try {
+                result[axis] = detail::ReadFloat(*member);
+            } catch (const SerializationError& error) {
+                throw error.Within(axes[axis]);
+            }
+        }
+        return result;
+    } else if constexpr (detail::IsVector<T>::value) {
+        if (!value.is_array()) {
+            detail::Mismatch("array", value);
+        }
+        T result;
+        result.reserve(value.size());
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            try {
+                result.push_back(ReadValue<typename T::value_type>(value[i]));
+            } catch (const SerializationError& error) {
+                throw error.Within(fmt::format("[{}]", i));
+            }
+        }
+        return result;
+    } else {
+        static_assert(std::derived_from<T, ConfigRecord>, "no reader for this field type");
+        if (!value.is_object()) {
+            detail::Mismatch("object", value);
+        }
+        return T(value);
+    }
+}
+
+template <typename T> T ReadField(const Json& object, std::string_view key) {
+    auto member = object.find(key);
+    if (member == object.end()) {
+        throw SerializationError("missing member", std::string(key));
+    }
+    try {
+        return ReadValue<T>(*member);
+    } catch (const SerializationError& error) {
+        throw error.Within(key);
+    }
+}
+
+// Absent or null leaves the field empty; anything else must read as T.
+template <typename T> std::optional<T> ReadOptionalField(const Json& object, std::string_view key) {
+    auto member = object.find(key);
+    if (member == object.end() || member->is_null()) {
+        return std::nullopt;
+    }
+    try {
+        return ReadValue<T>(*member);
+    } catch (const SerializationError& error) {
+        throw error.Within(key);
+    }
+}
+
+// Text forms used by the records' ToString.
+inline std::string ToText(const std::string& value) {
+    return value;
+}
+inline std::string ToText(bool value) {
+    return value ? "True" : "False";
+}
+inline std::string ToText(std::int32_t value) {
+    return std::to_string(value);
+}
+inline std::string ToText(float value) {
+    return fmt::format("{}", value);
+}
+inline std::string ToText(double value) {
+    return fmt::format("{}", value);
+}
+inline std::string ToText(const glm::vec2& value) {
+    return fmt::format("({:.2f}, {:.2f})", value.x, value.y);
+}
+inline std::string ToText(const glm::vec3& value) {
+    return fmt::format("({:.2f}, {:.2f}, {:.2f})", value.x, value.y, value.z);
+}
+inline std::string ToText(const ConfigRecord& value) {
+    return value.ToString();
+}
+
+template <typename E>
+requires std::is_enum_v<E> std::string ToText(E value) {
+    std::string_view name = EnumName(value);
+    return name.empty() ? std::to_string(static_cast<std::underlying_type_t<E>>(value)) : std::string(name);
+}
+
+template <typename T> std::string ToText(const std::optional<T>& value) {
+    return value ? ToText(*value) : std::string();
+}
+
+template <typename T> std::string ToText(const std::vector<T>& values) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) {
+            text += ",";
+        }
+        text += ToText(values[i]);
+    }
+    return text + "]";
+}
+
+} // namespace GameConfig

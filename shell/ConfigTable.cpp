@@ -1,0 +1,57 @@
+#include "shell/ConfigTable.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace GameConfig {
+
+namespace {
+
+// No table comes near this; a larger file is refused before it is read.
+constexpr std::uintmax_t kMaxTableFileBytes = 64u << 20;
+
+} // namespace
+
+std::optional<std::string> ReadTableFile(const std::filesystem::path& assetsRoot, const std::string& name) {
+    std::filesystem::path path = assetsRoot / "Text" / "ConfigJson" / (name + ".txt");
+    std::error_code error;
+    std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxTableFileBytes) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
+}
+
+ConfigLoadError::ConfigLoadError(std::string file, std::string reason)
+    : std::runtime_error(file + ": " + reason), file_(std::move(file)), reason_(std::move(reason)) {}
+
+std::string TableFileName(std::string_view tableName) {
+    std::string name(tableName);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return name + ".txt";
+}
+
+void LoadTableRoot(const FileReader& reader, std::string_view tableName, Json& root) {
+    std::string file = TableFileName(tableName);
+    std::optional<std::string> text = reader(file.substr(0, file.size() - 4));
+    if (!text) {
+        throw ConfigLoadError(file, "file not found");
+    }
+    try {
+        root = Json::parse(*text);
+    } catch (const Json::parse_error& error) {
+        throw ConfigLoadError(file, fmt::format("not valid JSON at byte {}", error.byte));
+    }
+}
+
+} // namespace GameConfig

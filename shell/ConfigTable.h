@@ -1,0 +1,134 @@
+#pragma once
+
+#include "shell/ConfigRecord.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace GameConfig {
+
+// A table's file could not be read or does not match its schema; names the file.
+class ConfigLoadError : public std::runtime_error {
+public:
+    ConfigLoadError(std::string file, std::string reason);
+    const std::string& File() const { return file_; }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string file_;
+    std::string reason_;
+};
+
+// A lookup by a key that the table does not hold.
+class KeyNotFoundError : public std::out_of_range {
+public:
+    using std::out_of_range::out_of_range;
+};
+
+// Reads the text of the table file with the given lower-case name; nullopt when there is none.
+using FileReader = std::function<std::optional<std::string>(const std::string& name)>;
+
+// The text of "<assetsRoot>/Text/ConfigJson/<name>.txt"; nullopt when it is missing or too large.
+std::optional<std::string> ReadTableFile(const std::filesystem::path& assetsRoot, const std::string& name);
+
+// The file name a table is read from: its name in lower case with ".txt".
+std::string TableFileName(std::string_view tableName);
+
+template <typename K> std::string KeyText(const K& key) {
+    if constexpr (std::is_enum_v<K>) {
+        return ToText(key);
+    } else {
+        return fmt::format("{}", key);
+    }
+}
+
+// Rows of record R keyed by R::TableKey(), kept in file order and by key.
+template <typename R> class ConfigTable {
+public:
+    using KeyType = typename R::KeyType;
+
+    ConfigTable() = default;
+
+    // Builds the table from a root array of row objects (or a root object's member values, in
+    // order). Throws SerializationError naming the row; the table is left as it was.
+    void Load(const Json& root) {
+        if (!root.is_array() && !root.is_object()) {
+            detail::Mismatch("array of rows", root);
+        }
+        std::vector<std::unique_ptr<const R>> rows;
+        std::unordered_map<KeyType, const R*> map;
+        std::size_t index = 0;
+        for (const auto& child : root) {
+            try {
+                if (!child.is_object()) {
+                    detail::Mismatch("row object", child);
+                }
+                auto row = std::make_unique<const R>(child);
+                if (!map.emplace(row->TableKey(), row.get()).second) {
+                    throw SerializationError(fmt::format("duplicate key {}", KeyText(row->TableKey())));
+                }
+                rows.push_back(std::move(row));
+            } catch (const SerializationError& error) {
+                std::string where = fmt::format("row {}", index);
+                throw SerializationError(error.Reason(),
+                                         error.Path().empty() ? where : where + ", field " + error.Path());
+            }
+            ++index;
+        }
+        rows_ = std::move(rows);
+        map_ = std::move(map);
+        list_.clear();
+        for (const auto& row : rows_) {
+            list_.push_back(row.get());
+        }
+    }
+
+    const std::unordered_map<KeyType, const R*>& DataMap() const { return map_; }
+    std::span<const R* const> DataList() const { return list_; }
+
+    // Throws KeyNotFoundError when no row has the key.
+    const R& Get(const KeyType& key) const {
+        const R* row = GetOrDefault(key);
+        if (row == nullptr) {
+            throw KeyNotFoundError(fmt::format("no row with key {} in {}", KeyText(key), R::TableName));
+        }
+        return *row;
+    }
+    const R& operator[](const KeyType& key) const { return Get(key); }
+
+    const R* GetOrDefault(const KeyType& key) const {
+        auto found = map_.find(key);
+        return found == map_.end() ? nullptr : found->second;
+    }
+
+private:
+    std::vector<std::unique_ptr<const R>> rows_;
+    std::vector<const R*> list_;
+    std::unordered_map<KeyType, const R*> map_;
+};
+
+// Reads, parses and builds one table of the registry; throws ConfigLoadError naming the file.
+void LoadTableRoot(const FileReader& reader, std::string_view tableName, Json& root);
+
+template <typename R>
+void LoadTable(const FileReader& reader, std::string_view tableName, ConfigTable<R>& table) {
+    Json root;
+    LoadTableRoot(reader, tableName, root);
+    try {
+        table.Load(root);
+    } catch (const SerializationError& error) {
+        throw ConfigLoadError(TableFileName(tableName), error.what());
+    }
+}
+
+} // namespace GameConfig

@@ -1,0 +1,263 @@
+#include "engine/core/Log.h"
+#include "shell/ConfigMgr.h"
+#include "shell/Tables.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using GameConfig::Json;
+using GameConfig::SerializationError;
+
+// A valid row of the shipped data, for cases that change one member.
+Json ShippedRow(const std::string& table, std::size_t index = 0) {
+    auto text = GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, table);
+    EXPECT_TRUE(text.has_value()) << table;
+    return Json::parse(text.value_or("[]")).at(index);
+}
+
+// The reason and path of the error a row's reading raises.
+template <typename R> std::string ReadError(const Json& row) {
+    try {
+        R record(row);
+    } catch (const SerializationError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST(ConfigRecord, StringWhereANumberBelongsStopsTheRow) {
+    Json row = ShippedRow("inbullet");
+    row["ID"] = "5";
+    EXPECT_EQ(ReadError<GameConfig::Internal::BulletCfg>(row), "ID: expected number, found string");
+
+    Json nested = ShippedRow("inskill");
+    nested["Effect"]["Params"] = Json::array({{{"Type", 0}, {"Value", "1"}}});
+    EXPECT_EQ(ReadError<GameConfig::Internal::SkillCfg>(nested),
+              "Effect.Params[0].Value: expected number, found string");
+}
+
+TEST(ConfigRecord, IntegersMustBeWholeAndInRange) {
+    struct Case {
+        Json value;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {2.5, "ID: integer expected, found 2.5"},     {3000000000.0, "ID: integer 3000000000 out of range"},
+        {3000000000u, "ID: integer out of range"},    {-2147483649LL, "ID: integer -2147483649 out of range"},
+        {true, "ID: expected number, found boolean"},
+    };
+    Json row = ShippedRow("inheroupgrade");
+    for (const auto& c : cases) {
+        Json changed = ShippedRow("ineffectcure");
+        changed["ID"] = c.value;
+        EXPECT_EQ(ReadError<GameConfig::Internal::EffectCureCfg>(changed), c.error) << c.value.dump();
+    }
+    row["Level"] = 7.0;
+    EXPECT_EQ(GameConfig::Internal::HeroUpgradeCfg(row).Level, 7);
+    row["Exp"] = 1e300;
+    EXPECT_EQ(ReadError<GameConfig::Internal::HeroUpgradeCfg>(row),
+              "Exp: number 1e+300 out of range for a float");
+}
+
+TEST(ConfigRecord, UnknownMembersAreIgnoredAndMissingOnesStopTheRow) {
+    Json row = ShippedRow("ineffectskillwarning");
+    row["Unused"] = {1, 2, 3};
+    row["Size"]["z"] = 4;
+    GameConfig::Internal::EffectSkillWarningCfg warning(row);
+    EXPECT_EQ(warning.Size.y, row["Size"]["y"].get<float>());
+
+    row["Size"].erase("y");
+    EXPECT_EQ(ReadError<GameConfig::Internal::EffectSkillWarningCfg>(row), "Size.y: missing member");
+    Json damage = ShippedRow("ineffectdamage");
+    damage["FlushColor"].erase("z");
+    EXPECT_EQ(ReadError<GameConfig::Internal::EffectDamageCfg>(damage), "FlushColor.z: missing member");
+    damage = ShippedRow("ineffectdamage");
+    damage.erase("HasText");
+    EXPECT_EQ(ReadError<GameConfig::Internal::EffectDamageCfg>(damage), "HasText: missing member");
+}
+
+TEST(ConfigRecord, OptionalRecordMayBeMissingOrNullButNothingElse) {
+    Json row = ShippedRow("inbullet", 4);
+    ASSERT_TRUE(row.contains("WarnRes"));
+    EXPECT_TRUE(GameConfig::Internal::BulletCfg(row).WarnRes.has_value());
+    row["WarnRes"] = nullptr;
+    EXPECT_FALSE(GameConfig::Internal::BulletCfg(row).WarnRes.has_value());
+    row.erase("WarnRes");
+    EXPECT_FALSE(GameConfig::Internal::BulletCfg(row).WarnRes.has_value());
+    row["WarnRes"] = 3;
+    EXPECT_EQ(ReadError<GameConfig::Internal::BulletCfg>(row), "WarnRes: expected object, found number");
+
+    Json buff = ShippedRow("ineffectbuff");
+    buff["RemoveCondition"] = nullptr;
+    EXPECT_FALSE(GameConfig::Internal::EffectBuffCfg(buff).RemoveCondition.has_value());
+}
+
+TEST(ConfigRecord, ArrayElementsAreTestedOneByOne) {
+    Json row = ShippedRow("inmap");
+    row["DropNormal"] = Json::array({1, "2"});
+    EXPECT_EQ(ReadError<GameConfig::Internal::MapCfg>(row), "DropNormal[1]: expected number, found string");
+    row = ShippedRow("inmap");
+    row["MonsterGroups"] = Json::array({5});
+    EXPECT_EQ(ReadError<GameConfig::Internal::MapCfg>(row),
+              "MonsterGroups[0]: expected object, found number");
+}
+
+TEST(ConfigRecord, EnumNumberNamingNoMemberLoadsUnchanged) {
+    Json row = ShippedRow("inmonster");
+    row["Type"] = 42;
+    GameConfig::Internal::MonsterCfg monster(row);
+    EXPECT_EQ(static_cast<int>(monster.Type), 42);
+    EXPECT_EQ(EnumName(monster.Type), "");
+    EXPECT_EQ(EnumName(GameConfig::Enum::MonsterType::BOSS2), "BOSS2");
+    EXPECT_EQ(static_cast<int>(GameConfig::Enum::ImmuneType::ALL), -1);
+}
+
+TEST(ConfigRecord, TypeIdsHashTheNamespacedName) {
+    EXPECT_EQ(GameConfig::Common::LocalzationUICfg::TypeID, -1033243475);
+    EXPECT_EQ(GameConfig::TypeIdOf("Common.LocalzationUICfg"), -1033243475);
+    EXPECT_EQ(GameConfig::Internal::SkillCfg::TypeID, GameConfig::TypeIdOf("Internal.SkillCfg"));
+    EXPECT_EQ(GameConfig::Struct::Resource::TypeID, 246859271);
+    GameConfig::Internal::InSkillRulesCfg rules(ShippedRow("inskillrules"));
+    const GameConfig::ConfigRecord& base = rules;
+    EXPECT_EQ(base.GetTypeId(), 1389044488);
+}
+
+TEST(ConfigRecord, TextFormListsFieldsInOrder) {
+    GameConfig::Common::LocalzationUICfg text("确定", "OK", "確定");
+    EXPECT_EQ(text.ToString(), "{ ID:确定,EN:OK,CNT:確定,}");
+    GameConfig::Struct::EffetInfo effect(
+        GameConfig::Enum::EffectType::MOD_ATTR, 7,
+        {GameConfig::Struct::EffetParam(GameConfig::Enum::EffectParamType::VALUE, 0.5f)});
+    EXPECT_EQ(effect.ToString(), "{ Type:MOD_ATTR,ID:7,Params:[{ Type:VALUE,Value:0.5,}],}");
+    GameConfig::Internal::HeroUpgradeCfg level(3, true, 20.0f);
+    EXPECT_EQ(level.ToString(), "{ Level:3,IsMax:True,Exp:20,}");
+}
+
+std::string TableError(const Json& root) {
+    GameConfig::InHeroUpgrade table;
+    try {
+        table.Load(root);
+    } catch (const SerializationError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST(ConfigTable, KeepsFileOrderAndAnswersLookups) {
+    GameConfig::InHeroUpgrade table;
+    table.Load(Json::parse(R"([{"Level": 3, "IsMax": true, "Exp": 0}, {"Level": 1, "IsMax": false, "Exp": 10},
+                                {"Level": 2, "IsMax": false, "Exp": 20}])"));
+    ASSERT_EQ(table.DataList().size(), 3u);
+    EXPECT_EQ(table.DataList()[0]->Level, 3);
+    EXPECT_EQ(table.DataList()[1]->Level, 1);
+    EXPECT_EQ(table.DataMap().size(), 3u);
+    EXPECT_EQ(table.Get(2).Exp, 20.0f);
+    EXPECT_EQ(&table[1], table.DataList()[1]);
+    EXPECT_EQ(table.GetOrDefault(4), nullptr);
+    EXPECT_THROW(table.Get(4), GameConfig::KeyNotFoundError);
+    EXPECT_THROW(table[4], GameConfig::KeyNotFoundError);
+}
+
+TEST(ConfigTable, RootObjectValuesAreRowsInFileOrder) {
+    GameConfig::InHeroUpgrade table;
+    table.Load(Json::parse(
+        R"({"b": {"Level": 9, "IsMax": true, "Exp": 0}, "a": {"Level": 4, "IsMax": false, "Exp": 1}})"));
+    ASSERT_EQ(table.DataList().size(), 2u);
+    EXPECT_EQ(table.DataList()[0]->Level, 9);
+}
+
+TEST(ConfigTable, BadRowsNameTheRow) {
+    EXPECT_EQ(TableError(Json::parse(
+                  R"([{"Level": 1, "IsMax": false, "Exp": 1}, {"Level": 1, "IsMax": true, "Exp": 2}])")),
+              "row 1: duplicate key 1");
+    EXPECT_EQ(TableError(Json::parse(R"([{"Level": 1, "IsMax": false, "Exp": 1}, 5])")),
+              "row 1: expected row object, found number");
+    EXPECT_EQ(TableError(Json::parse(R"([{"Level": "1", "IsMax": false, "Exp": 1}])")),
+              "row 0, field Level: expected number, found string");
+    EXPECT_EQ(TableError(Json::parse("7")), "expected array of rows, found number");
+
+    GameConfig::LocalzationCommon texts;
+    EXPECT_THROW(
+        texts.Load(Json::parse(R"([{"ID": "a", "EN": "", "CNT": ""}, {"ID": "a", "EN": "", "CNT": ""}])")),
+        SerializationError);
+}
+
+// Serves the shipped files, with some replaced or removed.
+class FakeFiles {
+public:
+    std::map<std::string, std::optional<std::string>> replaced;
+
+    GameConfig::FileReader Reader() const {
+        return [this](const std::string& name) -> std::optional<std::string> {
+            auto found = replaced.find(name);
+            return found != replaced.end() ? found->second
+                                           : GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, name);
+        };
+    }
+};
+
+TEST(ConfigRegistry, BuildsEveryTableInLoadOrder) {
+    std::vector<std::string> asked;
+    GameConfig::Tables tables([&asked](const std::string& name) {
+        asked.push_back(name);
+        return GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, name);
+    });
+    ASSERT_EQ(asked.size(), GameConfig::Tables::LoadOrder.size());
+    EXPECT_EQ(asked.front(), "inskill");
+    EXPECT_EQ(asked[36], "inheroupgrade");
+    EXPECT_EQ(asked.back(), "localzationmessagetip");
+    EXPECT_FALSE(tables.InSkill().DataList().empty());
+}
+
+TEST(ConfigRegistry, MalformedFilesGiveANamedErrorWithTheFile) {
+    struct Case {
+        std::string file;
+        std::optional<std::string> text;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"inmonster", std::nullopt, "inmonster.txt: file not found"},
+        {"initem", "[{\"ID\": 1,", "initem.txt: not valid JSON at byte 11"},
+        {"inmap", "{\"rows\": 3}", "inmap.txt: row 0: expected row object, found number"},
+        {"ineffectcure", "[{\"ID\": 1, \"Type\": 1, \"Precent\": 0}]",
+         "ineffectcure.txt: row 0, field Value: missing member"},
+        {"localzationui", "[{\"ID\": \"a\", \"EN\": \"b\", \"CNT\": 1}]",
+         "localzationui.txt: row 0, field CNT: expected string, found number"},
+        {"inskill", "", "inskill.txt: not valid JSON at byte 1"},
+    };
+    for (const auto& c : cases) {
+        FakeFiles files;
+        files.replaced[c.file] = c.text;
+        try {
+            GameConfig::Tables tables(files.Reader());
+            ADD_FAILURE() << "no error for " << c.file;
+        } catch (const GameConfig::ConfigLoadError& error) {
+            EXPECT_EQ(error.File(), c.file + ".txt");
+            EXPECT_EQ(std::string(error.what()), c.error);
+        }
+    }
+}
+
+TEST(ConfigMgr, FailedLoadLogsTheFileAndLeavesEmptyTables) {
+    engine::log::Capture capture;
+    ConfigMgr& manager = ConfigMgr::Instance();
+    manager.SetAssetsRoot("/nonexistent-assets");
+    manager.Active();
+    EXPECT_FALSE(manager.IsLoaded());
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "inskill.txt: file not found"), 1);
+    EXPECT_EQ(manager.Tables().InHero().GetOrDefault(1), nullptr);
+
+    manager.SetAssetsRoot(QUVARDE_TEST_ASSETS);
+    manager.Active();
+    EXPECT_TRUE(manager.IsLoaded());
+    EXPECT_TRUE(manager.LoadError().empty());
+    EXPECT_NE(manager.Tables().InHero().GetOrDefault(1), nullptr);
+    manager.Release();
+}
+
+} // namespace
