@@ -1,5 +1,7 @@
 #include "battle/world/Components.h"
 
+#include "engine/scene/SceneObjectPool.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -37,14 +39,15 @@ void RemoveEventComponent::Reset(RemoveEventComponent& c) {
 }
 
 void GameObjectComponent::Reset(GameObjectComponent& c) {
-    if (c.gameObject != nullptr) {
-        engine::SceneObject* object = c.gameObject;
-        const bool pooled = c.usePool;
-        c.gameObject = nullptr;
-        if (ReleaseObject) {
-            ReleaseObject(object, pooled);
+    // A handle, so an object destroyed elsewhere meanwhile is simply gone here.
+    if (engine::SceneObject* object = c.gameObject.Get()) {
+        if (c.usePool && ObjectPool != nullptr) {
+            ObjectPool->Return(object);
+        } else {
+            object->Destroy();
         }
     }
+    c.gameObject.Reset();
     c.usePool = false;
     c.isAttach = false;
 }

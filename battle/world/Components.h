@@ -1,6 +1,8 @@
 #pragma once
 
 #include "battle/world/Behaviours.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/SceneObject.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -16,7 +18,7 @@
 #include <vector>
 
 namespace engine {
-class SceneObject;
+class SceneObjectPool;
 class Animator;
 class SpriteRenderer;
 } // namespace engine
@@ -86,13 +88,13 @@ struct RemoveEventComponent {
 };
 
 struct GameObjectComponent {
-    engine::SceneObject* gameObject;
+    engine::Handle<engine::SceneObject> gameObject;
     int layer; // draw order
     bool isAttach;
     bool usePool;
-    // Set by whoever owns the scene-object pool: returns the object to it, or destroys it when it
-    // did not come from the pool.
-    static inline std::function<void(engine::SceneObject* object, bool usePool)> ReleaseObject;
+    // The battle's scene-object pool, set while a battle runs; objects that came from it go back
+    // to it, the others are destroyed.
+    static inline engine::SceneObjectPool* ObjectPool = nullptr;
     static void Reset(GameObjectComponent& c);
 };
 

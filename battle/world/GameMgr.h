@@ -1,0 +1,112 @@
+#pragma once
+
+#include "battle/world/Components.h"
+#include "battle/world/GameStatus.h"
+#include "engine/core/Lifetime.h"
+#include "engine/core/Singleton.h"
+#include "engine/ecs/World.h"
+
+#include <glm/vec2.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class GameService;
+
+// The battle world's facade and entity factory; bound to one battle by the host.
+class GameMgr : public engine::Singleton<GameMgr> {
+public:
+    // The component pools of the main world.
+    struct EcsPools {
+        explicit EcsPools(engine::ecs::World& world);
+
+        template <typename T> using P = engine::ecs::Pool<T>*;
+        P<GameComponents::Common::DelayExecuteComponent> DelayExecutePool;
+        P<GameComponents::Common::FrameExecuteComponent> FrameExecutePool;
+        P<GameComponents::Common::RemoveEventComponent> RemovePool;
+        P<GameComponents::Common::SetDirtyComponent> SetDirtyPool;
+        P<GameComponents::Common::DirtyComponent> DirtyPool;
+        P<GameComponents::Common::ParentComponent> ParentPool;
+        P<GameComponents::Common::RefComponent> RefPool;
+        P<GameComponents::Common::DelayDeleteComponent> DelayDeletePool;
+        P<GameComponents::Text::TextComponent> TextPool;
+        P<GameComponents::Common::TransformComponent> TransformPool;
+        P<GameComponents::Rendering::ColorComponent> ColorPool;
+        P<GameComponents::Common::CameraClampComponent> CameraClampPool;
+        P<GameComponents::Common::MapClampComponent> MapClampPool;
+        P<GameComponents::Common::MapLimitCompoenet> MapLimitPool;
+        P<GameComponents::Rendering::SpriteComponent> SpritePool;
+        P<GameComponents::Rendering::SpriteAnimationComponent> SpriteAnimPool;
+        P<GameComponents::Rendering::SpriteIndexComponent> SpriteIndexPool;
+        P<GameComponents::Rendering::SpriteNewStateComponent> SpriteNewStatePool;
+        P<GameComponents::Rendering::SpriteInstanceComponent> SpriteInstancePool;
+        P<GameComponents::Rendering::AnimatorComponent> AnimPool;
+        P<GameComponents::Rendering::AnimatorNewStateCompoent> AnimeNewStatePool;
+        P<GameComponents::Common::GameObjectComponent> GameObjectPool;
+        P<GameComponents::Element::MonsterComponent> MonsterPool;
+        P<GameComponents::Element::MonsterDirectionComponent> MonsterDirectionPool;
+        P<GameComponents::Element::PlayerComponent> PlayerPool;
+        P<GameComponents::Element::CasterComponent> CasterPool;
+        P<GameComponents::Element::ItemComponent> ItemPool;
+        P<GameComponents::Tween::ColorChangeComponent> ColorChangePool;
+        P<GameComponents::Tween::ColorLerpComponent> ColorLerpPool;
+        P<GameComponents::Skill::SKillComponent> SkillPool;
+        P<GameComponents::Skill::SKillExtComponent> SkillExtPool;
+        P<GameComponents::Skill::EffectComponent> EffectPool;
+        P<GameComponents::Skill::BulletComponent> BulletPool;
+        P<GameComponents::Skill::BuffEffectComponent> BuffPool;
+        P<GameComponents::Tween::MoveToComponent> MoveToPool;
+        P<GameComponents::Tween::ExtrusionToComponent> ExtrustionToPool;
+        P<GameComponents::Common::FollowComponent> FollowPool;
+        P<GameComponents::Element::SoundClipComponent> SoundClipPool;
+    };
+
+    using engine::Singleton<GameMgr>::Active;
+    // Binds the factory to a battle: the main world, a new GameStatus, the pools, the service
+    // container and the vibration setting.
+    void Active(engine::ecs::World& mainWorld, GameService& gameService);
+    // Drops the pools and the services, releases the status and the singleton itself.
+    void Release() override;
+
+    engine::ecs::World& World() const { return *world; }
+    GameService* Service() const { return service; }
+    EcsPools& Pool() const { return *pool; }
+
+    // One switch for the music, voice and sound channels.
+    static bool Music();
+    static void SetMusic(bool on);
+    static bool Vibration() { return mVibration; }
+    static void SetVibration(bool on);
+
+    // Dropped once the battle is over; a delay of 0 runs on the delay system's next pass.
+    void DelayExecute(std::function<void()> action, float delay);
+    void FrameExecute(std::function<void()> action);
+    int AddGameObject(glm::vec2 position, engine::SceneObject* gameObject, int layer, bool usePool);
+    void PlaySound(const std::string& clip);
+    // At once, with all components.
+    void Delete(int entity);
+
+    // Links between entities and the start of their removal; negative entities are ignored.
+    void SetDirty(int entity, bool autoDelete);
+    bool IsDirty(int entity) const;
+    void AddRef(int parent, int child);
+    void RemoveRef(int parent, int child);
+    void SetParent(int parent, int child, bool syncTransform);
+    void SetAllChildDirty(int parent, bool autoDelete);
+
+private:
+    // A deleted parent's children lose their link, so a reused id never adopts them.
+    void OnEntityDeleted(int entity);
+
+    engine::ecs::World* world = nullptr;
+    GameService* service = nullptr;
+    std::unique_ptr<EcsPools> pool;
+    std::unique_ptr<GameStatus> status;
+    // Children linked to each parent; ids that have left or moved on are pruned as it grows.
+    std::unordered_map<int, std::vector<int>> children_;
+    engine::Lifetime life_;
+    static inline bool mVibration = true;
+};

@@ -1,0 +1,140 @@
+#include "battle/world/GameService.h"
+
+#include "engine/core/Log.h"
+#include "shell/GameEvents.h"
+
+namespace {
+
+using Makers = std::array<GameService::Maker, static_cast<size_t>(GameService::Slot::Count)>;
+
+Makers DefaultMakers() {
+    Makers makers;
+    makers[static_cast<size_t>(GameService::Slot::StatisticsService)] = [] {
+        return std::make_unique<StatisticsService>();
+    };
+    return makers;
+}
+
+Makers& TheMakers() {
+    static Makers makers = DefaultMakers();
+    return makers;
+}
+
+} // namespace
+
+void GameService::SetMaker(Slot slot, Maker maker) {
+    TheMakers()[static_cast<size_t>(slot)] = std::move(maker);
+}
+
+void GameService::ResetMakers() {
+    TheMakers() = DefaultMakers();
+}
+
+GameService::GameService(AttributeBridge::OutSideAttributeInfo outSide) {
+    auto& bus = engine::EventBus::Instance();
+    const auto& events = GameEvents::BattleEvent::Get();
+    timeLine_ = bus.Subscribe(events.OnTimeLineEvent, [this](TimeLineEvent e) { OnTimeLineEvent(e); });
+    gameStart_ = bus.Subscribe(events.OnGameStart, [this] { OnGameStart(); });
+    outSideAttributeInfo = std::move(outSide);
+}
+
+GameService::~GameService() {
+    Destroy();
+}
+
+void GameService::InitService() {
+    datas.clear();
+    for (const Maker& maker : TheMakers()) {
+        if (!maker) {
+            continue;
+        }
+        if (std::unique_ptr<ServiceBase> service = maker()) {
+            datas.push_back(std::move(service));
+        }
+    }
+    statisticsService = GetService<StatisticsService>();
+}
+
+void GameService::InitData() {
+    for (auto& service : datas) {
+        service->OnInit();
+    }
+    Load();
+}
+
+void GameService::Load() {
+    if (!outSideAttributeInfo.userData) {
+        StartFresh();
+        return;
+    }
+    const auto& saved = *outSideAttributeInfo.userData;
+    for (auto& service : datas) {
+        auto it = saved.find(std::string(service->ClassName()));
+        if (it == saved.end()) {
+            continue;
+        }
+        if (!service->OnLoad(it->second)) {
+            engine::log::Error("battle resume state of {} cannot be read; starting a fresh battle",
+                               service->ClassName());
+            outSideAttributeInfo.userData.reset();
+            StartFresh();
+            return;
+        }
+    }
+}
+
+void GameService::StartFresh() {
+    for (auto& service : datas) {
+        service->OnNew();
+    }
+}
+
+void GameService::OnGameStart() {
+    for (auto& service : datas) {
+        service->OnStart();
+    }
+    Save();
+}
+
+void GameService::OnTimeLineEvent(TimeLineEvent e) {
+    if (e == TimeLineEvent::SAVE_DATA) {
+        Save();
+    }
+}
+
+void GameService::Save() {
+    if (!outSideAttributeInfo.userData) {
+        outSideAttributeInfo.userData.emplace();
+    }
+    for (auto& service : datas) {
+        std::string text = service->OnSave();
+        if (!text.empty()) {
+            (*outSideAttributeInfo.userData)[std::string(service->ClassName())] = std::move(text);
+        }
+    }
+    outSideAttributeInfo.Save();
+}
+
+AttributeBridge::SettleInfo GameService::Settle(bool isPass) const {
+    AttributeBridge::SettleInfo info;
+    info.EchoInfo = outSideAttributeInfo.EchoInfo;
+    info.Pass = isPass;
+    if (statisticsService != nullptr) {
+        info.SurvivalTime = statisticsService->SurvivalTime();
+        info.PropList = statisticsService->RewardItems();
+        info.MonsterKills = statisticsService->MonsterKills();
+        info.BossKills = statisticsService->BossKills();
+        info.TaData.PickItems = statisticsService->RewardTAItems();
+    }
+    return info;
+}
+
+void GameService::Destroy() {
+    timeLine_.Reset();
+    gameStart_.Reset();
+    for (auto& service : datas) {
+        service->OnDestroy();
+    }
+    datas.clear();
+    statisticsService = nullptr;
+}

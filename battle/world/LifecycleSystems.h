@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/ecs/Systems.h"
+
+namespace GameSystems {
+
+// Passes removal requests on to the direct children of the removed entity (first every frame).
+class FirstRunSystem : public engine::ecs::System {
+public:
+    void Init(engine::ecs::Systems& systems) override;
+    void Run(engine::ecs::Systems& systems) override;
+
+private:
+    engine::ecs::Filter* setDirty_filter = nullptr;
+    engine::ecs::Filter* parent_filter = nullptr;
+};
+
+// Runs delayed actions once their time is up, and next-frame actions.
+class DelaySystem : public engine::ecs::System {
+public:
+    void Init(engine::ecs::Systems& systems) override;
+    void Run(engine::ecs::Systems& systems) override;
+
+private:
+    engine::ecs::Filter* delay_filter = nullptr;
+    engine::ecs::Filter* frame_filter = nullptr;
+};
+
+// Moves followers toward their target's position plus offset.
+class FollowSystem : public engine::ecs::System {
+public:
+    void Init(engine::ecs::Systems& systems) override;
+    void Run(engine::ecs::Systems& systems) override;
+
+private:
+    engine::ecs::Filter* filter = nullptr;
+};
+
+// Gives syncing children their parent's transform as a matrix before drawing.
+class MatrixSystem : public engine::ecs::System {
+public:
+    void Init(engine::ecs::Systems& systems) override;
+    void Run(engine::ecs::Systems& systems) override;
+
+private:
+    engine::ecs::Filter* t_m_p_filter = nullptr;
+};
+
+// Deletes auto-delete dirty entities and timed-out displays (last every late frame).
+class DeleteEntitySystem : public engine::ecs::System {
+public:
+    void Init(engine::ecs::Systems& systems) override;
+    void Run(engine::ecs::Systems& systems) override;
+
+private:
+    engine::ecs::Filter* dirty_filter = nullptr;
+    engine::ecs::Filter* delay_filter = nullptr;
+    engine::ecs::World* world = nullptr;
+};
+
+} // namespace GameSystems

@@ -1,0 +1,127 @@
+#include "battle/world/SavedFields.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace SavedFields {
+namespace {
+
+const nlohmann::json* Find(const nlohmann::json& object, std::string_view name) {
+    auto it = object.find(name);
+    return it == object.end() ? nullptr : &*it;
+}
+
+bool ToInt(const nlohmann::json& value, int min, int& out) {
+    if (!value.is_number_integer()) {
+        return false;
+    }
+    const auto wide = value.get<long long>();
+    if (wide < min || wide > std::numeric_limits<int>::max()) {
+        return false;
+    }
+    out = static_cast<int>(wide);
+    return true;
+}
+
+} // namespace
+
+bool ReadInt(const nlohmann::json& object, std::string_view name, int& out, int min) {
+    const nlohmann::json* value = Find(object, name);
+    return value == nullptr || ToInt(*value, min, out);
+}
+
+bool ReadDouble(const nlohmann::json& object, std::string_view name, double& out) {
+    const nlohmann::json* value = Find(object, name);
+    if (value == nullptr) {
+        return true;
+    }
+    if (!value->is_number() || !std::isfinite(value->get<double>())) {
+        return false;
+    }
+    out = value->get<double>();
+    return true;
+}
+
+bool ReadFloat(const nlohmann::json& object, std::string_view name, float& out) {
+    double wide = out;
+    if (!ReadDouble(object, name, wide) || std::abs(wide) > std::numeric_limits<float>::max()) {
+        return false;
+    }
+    out = static_cast<float>(wide);
+    return true;
+}
+
+bool ReadBool(const nlohmann::json& object, std::string_view name, bool& out) {
+    const nlohmann::json* value = Find(object, name);
+    if (value == nullptr) {
+        return true;
+    }
+    if (!value->is_boolean()) {
+        return false;
+    }
+    out = value->get<bool>();
+    return true;
+}
+
+bool ReadIntList(const nlohmann::json& object, std::string_view name, std::vector<int>& out, int min) {
+    const nlohmann::json* value = Find(object, name);
+    if (value == nullptr) {
+        return true;
+    }
+    if (!value->is_array() || value->size() > MaxEntries) {
+        return false;
+    }
+    std::vector<int> read;
+    for (const auto& item : *value) {
+        int number = 0;
+        if (!ToInt(item, min, number)) {
+            return false;
+        }
+        read.push_back(number);
+    }
+    out = std::move(read);
+    return true;
+}
+
+bool ReadIntMap(const nlohmann::json& object, std::string_view name, std::map<int, int>& out) {
+    const nlohmann::json* value = Find(object, name);
+    if (value == nullptr) {
+        return true;
+    }
+    if (!value->is_object() || value->size() > MaxEntries) {
+        return false;
+    }
+    std::map<int, int> read;
+    for (auto it = value->begin(); it != value->end(); ++it) {
+        const std::string& key = it.key();
+        int id = 0;
+        const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), id);
+        int count = 0;
+        if (error != std::errc() || end != key.data() + key.size() || !ToInt(it.value(), 0, count)) {
+            return false;
+        }
+        read[id] = count;
+    }
+    out = std::move(read);
+    return true;
+}
+
+nlohmann::ordered_json WriteIntMap(const std::map<int, int>& map) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const auto& [id, count] : map) {
+        object[std::to_string(id)] = count;
+    }
+    return object;
+}
+
+bool ParseObject(const std::string& text, nlohmann::json& out) {
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        return false;
+    }
+    out = std::move(parsed);
+    return true;
+}
+
+} // namespace SavedFields

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Field-by-field reading of saved battle records. A missing member keeps the field's value; a
+// member of the wrong kind or out of range fails the whole record.
+namespace SavedFields {
+
+inline constexpr size_t MaxEntries = 4096;
+
+bool ReadInt(const nlohmann::json& object, std::string_view name, int& out, int min = 0);
+bool ReadFloat(const nlohmann::json& object, std::string_view name, float& out);
+bool ReadDouble(const nlohmann::json& object, std::string_view name, double& out);
+bool ReadBool(const nlohmann::json& object, std::string_view name, bool& out);
+bool ReadIntList(const nlohmann::json& object, std::string_view name, std::vector<int>& out, int min = 0);
+// An object whose member names are integer keys in decimal and whose values are counts.
+bool ReadIntMap(const nlohmann::json& object, std::string_view name, std::map<int, int>& out);
+nlohmann::ordered_json WriteIntMap(const std::map<int, int>& map);
+// Parses text that must hold one JSON object; false for anything else.
+bool ParseObject(const std::string& text, nlohmann::json& out);
+
+} // namespace SavedFields

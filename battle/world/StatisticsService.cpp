@@ -1,0 +1,67 @@
+#include "battle/world/StatisticsService.h"
+
+#include "battle/world/SavedFields.h"
+#include "engine/events/EventBus.h"
+#include "shell/GameEvents.h"
+
+#include <nlohmann/json.hpp>
+
+void StatisticsService::SetMonsterKills(int value) {
+    userData.monsterKills = value;
+    engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().OnMonsterKill, value);
+}
+
+void StatisticsService::RewardItem(int id, int count) {
+    if (id == COIN) {
+        const float bonus = coinBonus ? coinBonus() : 0.0f;
+        RewardCoin(static_cast<int>(static_cast<float>(count) * (1.0f + bonus)));
+        return;
+    }
+    (*userData.rewardItems)[id] += count;
+}
+
+void StatisticsService::RewardCoin(int count) {
+    userData.rewardCoin += count;
+    engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().OnCoinChange, userData.rewardCoin);
+    (*userData.rewardItems)[COIN] = userData.rewardCoin;
+}
+
+void StatisticsService::RewardTAItem(int id) {
+    (*userData.rewardTAItems)[id] += 1;
+}
+
+void StatisticsService::StatisticDamage(int skillID, double damage) {
+    if (damage > 0) {
+        damageCached[skillID] += damage;
+    }
+}
+
+bool StatisticsService::OnLoad(const std::string& data) {
+    nlohmann::json json;
+    UserData read;
+    std::map<int, int> items;
+    std::map<int, int> taItems;
+    if (!SavedFields::ParseObject(data, json) || !SavedFields::ReadInt(json, "monsterKills", read.monsterKills) ||
+        !SavedFields::ReadInt(json, "bossKills", read.bossKills) ||
+        !SavedFields::ReadInt(json, "rewardCoin", read.rewardCoin) ||
+        !SavedFields::ReadInt(json, "survivalTime", read.survivalTime) ||
+        !SavedFields::ReadIntMap(json, "rewardItems", items) ||
+        !SavedFields::ReadIntMap(json, "rewardTAItems", taItems)) {
+        return false;
+    }
+    *read.rewardItems = std::move(items);
+    *read.rewardTAItems = std::move(taItems);
+    userData = std::move(read);
+    return true;
+}
+
+std::string StatisticsService::OnSave() {
+    nlohmann::ordered_json json;
+    json["monsterKills"] = userData.monsterKills;
+    json["bossKills"] = userData.bossKills;
+    json["rewardCoin"] = userData.rewardCoin;
+    json["survivalTime"] = userData.survivalTime;
+    json["rewardItems"] = SavedFields::WriteIntMap(*userData.rewardItems);
+    json["rewardTAItems"] = SavedFields::WriteIntMap(*userData.rewardTAItems);
+    return json.dump();
+}
