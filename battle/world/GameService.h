@@ -37,7 +37,8 @@ public:
     static void ResetMakers();
 
     // Subscribes to the timeline and game-start events and takes the battle's outside record.
-    explicit GameService(AttributeBridge::OutSideAttributeInfo outSide = AttributeBridge::OutSideAttributeInfo::LoadStored());
+    explicit GameService(
+        AttributeBridge::OutSideAttributeInfo outSide = AttributeBridge::OutSideAttributeInfo::LoadStored());
     ~GameService();
     GameService(const GameService&) = delete;
     GameService& operator=(const GameService&) = delete;

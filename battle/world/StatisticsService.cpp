@@ -41,7 +41,8 @@ bool StatisticsService::OnLoad(const std::string& data) {
     UserData read;
     std::map<int, int> items;
     std::map<int, int> taItems;
-    if (!SavedFields::ParseObject(data, json) || !SavedFields::ReadInt(json, "monsterKills", read.monsterKills) ||
+    if (!SavedFields::ParseObject(data, json) ||
+        !SavedFields::ReadInt(json, "monsterKills", read.monsterKills) ||
         !SavedFields::ReadInt(json, "bossKills", read.bossKills) ||
         !SavedFields::ReadInt(json, "rewardCoin", read.rewardCoin) ||
         !SavedFields::ReadInt(json, "survivalTime", read.survivalTime) ||

@@ -1,0 +1,78 @@
+#include "battle/world/GameRootSystems.h"
+
+#include "battle/world/GameService.h"
+#include "battle/world/LifecycleSystems.h"
+
+#include <map>
+
+namespace {
+
+using Makers = std::map<std::string, GameRootSystems::Maker, std::less<>>;
+
+template <typename S> GameRootSystems::Maker MakerOf() {
+    return [] { return std::make_unique<S>(); };
+}
+
+Makers DefaultMakers() {
+    return Makers{{"FirstRunSystem", MakerOf<GameSystems::FirstRunSystem>()},
+                  {"DelaySystem", MakerOf<GameSystems::DelaySystem>()},
+                  {"FollowSystem", MakerOf<GameSystems::FollowSystem>()},
+                  {"MatrixSystem", MakerOf<GameSystems::MatrixSystem>()},
+                  {"DeleteEntitySystem", MakerOf<GameSystems::DeleteEntitySystem>()}};
+}
+
+Makers& TheMakers() {
+    static Makers makers = DefaultMakers();
+    return makers;
+}
+
+} // namespace
+
+void GameRootSystems::SetMaker(std::string_view systemName, Maker maker) {
+    TheMakers()[std::string(systemName)] = std::move(maker);
+}
+
+void GameRootSystems::ResetMakers() {
+    TheMakers() = DefaultMakers();
+}
+
+GameRootSystems::GameRootSystems(const CustomWorlds& customWorlds, GameService& shared,
+                                 std::span<const std::string_view> order) {
+    engine::ecs::World* mainWorld = nullptr;
+    for (const auto& [name, world] : customWorlds) {
+        if (name == "mainWorld") {
+            mainWorld = &world->Inner();
+        }
+    }
+    systems = std::make_unique<engine::ecs::Systems>(*mainWorld, shared);
+    const Makers& makers = TheMakers();
+    for (std::string_view name : order) {
+        auto it = makers.find(name);
+        if (it != makers.end() && it->second) {
+            systems->Add(it->second());
+        }
+    }
+    for (const auto& [name, world] : customWorlds) {
+        if (name != "mainWorld") {
+            systems->AddWorld(world->Inner(), name);
+        }
+    }
+    systems->Init();
+}
+
+GameRootSystems::~GameRootSystems() {
+    GameRootSystems::Destroy();
+}
+
+void GameRootSystems::Run() {
+    if (systems) {
+        systems->Run();
+    }
+}
+
+void GameRootSystems::Destroy() {
+    if (systems) {
+        systems->Destroy();
+        systems.reset();
+    }
+}
