@@ -55,6 +55,7 @@ void GameMgr::Active(engine::ecs::World& mainWorld, GameService& gameService) {
     service = &gameService;
     mVibration = engine::Preferences::Shared().GetInt(GameDefine::SettingDefine::VibrationEnable, 0) == 0;
     children_.clear();
+    followers_ = &mainWorld.GetFilter<Common::FollowComponent>();
     // The world may outlive this factory by a moment at tear-down; the token keeps it quiet then.
     mainWorld.AddDeleteListener([this, token = life_.Token()](int entity) {
         if (token.Alive() && pool) {
@@ -197,6 +198,12 @@ void GameMgr::SetAllChildDirty(int parent, bool autoDelete) {
 }
 
 void GameMgr::OnEntityDeleted(int entity) {
+    for (int follower : followers_->Entities()) {
+        auto& follow = pool->FollowPool->Get(follower);
+        if (follow.target == entity) {
+            follow.target = engine::ecs::NoEntity;
+        }
+    }
     auto it = children_.find(entity);
     if (it == children_.end()) {
         return;

@@ -98,7 +98,8 @@ public:
     void SetAllChildDirty(int parent, bool autoDelete);
 
 private:
-    // A deleted parent's children lose their link, so a reused id never adopts them.
+    // A deleted entity's children lose their parent and its followers their target, so a reused
+    // id never adopts them.
     void OnEntityDeleted(int entity);
 
     engine::ecs::World* world = nullptr;
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<GameStatus> status;
     // Children linked to each parent; ids that have left or moved on are pruned as it grows.
     std::unordered_map<int, std::vector<int>> children_;
+    engine::ecs::Filter* followers_ = nullptr;
     engine::Lifetime life_;
     static inline bool mVibration = true;
 };

@@ -2,6 +2,7 @@
 
 #include "battle/world/EcsComponent.h"
 #include "battle/world/GameStatus.h"
+#include "engine/audio/Audio.h"
 #include "engine/events/EventBus.h"
 #include "engine/storage/Preferences.h"
 #include "shell/GameDefine.h"
@@ -112,7 +113,11 @@ TEST_F(LifecycleTest, FollowersApproachOrSitOnTheirTarget) {
     Frames(1);
     EXPECT_EQ(Pools().TransformPool->Get(snap).position, glm::vec2(11, 2)) << "dirty followers stay";
     World().DelEntity(target);
+    EXPECT_EQ(Pools().FollowPool->Get(slow).target, -1) << "a reused id is never followed";
+    const glm::vec2 before = Pools().TransformPool->Get(slow).position;
+    Placed({50, 50});
     Frames(1);
+    EXPECT_EQ(Pools().TransformPool->Get(slow).position, before);
 }
 
 TEST_F(LifecycleTest, SyncingChildrenAreDrawnWithTheirParentsTransform) {
@@ -204,6 +209,15 @@ TEST_F(LifecycleTest, VibrationIsStoredInverted) {
     EXPECT_EQ(engine::Preferences::Shared().GetInt(GameDefine::SettingDefine::VibrationEnable), 1);
     GameMgr::SetVibration(true);
     EXPECT_EQ(engine::Preferences::Shared().GetInt(GameDefine::SettingDefine::VibrationEnable), 0);
+    auto& audio = engine::Audio::Instance();
+    audio.SetEnabled(engine::AudioChannel::Music, false);
+    audio.SetEnabled(engine::AudioChannel::Sound, true);
+    EXPECT_TRUE(GameMgr::Music());
+    GameMgr::SetMusic(false);
+    EXPECT_FALSE(GameMgr::Music());
+    EXPECT_FALSE(audio.Enabled(engine::AudioChannel::Voice));
+    EXPECT_EQ(engine::Preferences::Shared().GetInt(GameDefine::SettingDefine::SoundEnable, 1), 0);
+    GameMgr::SetMusic(true);
     Mgr().PlaySound("");
     Mgr().PlaySound("hit");
     EXPECT_EQ(Pools().SoundClipPool->Count(), 1);

@@ -121,7 +121,9 @@ TEST(MathHelper, WeightedAndUniformPicks) {
 }
 
 TEST(MathHelper, BoundsPositionFix) {
-    const BroadPhasePhysic2D::AABBStruct bounds{glm::vec2(-10, -5), glm::vec2(10, 5), glm::vec2(10, 5)};
+    BroadPhasePhysic2D::AABBStruct bounds;
+    bounds.Min = glm::vec2(-10, -5);
+    bounds.Max = glm::vec2(10, 5);
     struct Case {
         glm::vec2 position;
         glm::vec2 size;
