@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "engine/services/CountdownAds.h"
+#include "shell/GameEntry.h"
 
 #include <charconv>
 #include <fmt/format.h>
@@ -62,6 +63,18 @@ std::string ParseDemo(Options& options, std::string_view text) {
     return {};
 }
 
+std::string ParseEntryOption(Options& options, std::string_view text) {
+    options.entry = GameEntry::ParseEntry(text);
+    return options.entry ? std::string()
+                         : fmt::format("--entry needs Lobby, Battle or Ceremony, not '{}'", text);
+}
+
+std::string ParseHostTypeOption(Options& options, std::string_view text) {
+    options.hostType = GameEntry::ParseHostType(text);
+    return options.hostType ? std::string()
+                            : fmt::format("--host-type needs Local, TestOnline or Company, not '{}'", text);
+}
+
 constexpr OptionSpec kOptions[] = {
     {"--help", "", "show this text",
      [](Options& o, std::string_view) {
@@ -96,6 +109,9 @@ constexpr OptionSpec kOptions[] = {
     {"--screenshot-frames", "N,M", "frames to screenshot (default: the last, or every 600th)",
      ParseFrameList},
     {"--demo", "NAME", "show an engine demo scene (sprites)", ParseDemo},
+    {"--entry", "NAME", "entry once the tutorial's start is done: Lobby, Battle or Ceremony",
+     ParseEntryOption},
+    {"--host-type", "NAME", "game server: Local, TestOnline or Company", ParseHostTypeOption},
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/platform/Backend.h"
+#include "shell/GameEntryDefine.h"
+#include "shell/HttpDefine.h"
 
 #include <optional>
 #include <string>
@@ -23,6 +25,9 @@ struct Options {
     // Frames whose picture is written; empty: the last frame run, or every 600th.
     std::vector<int> screenshotFrames;
     std::string demo;
+    // Unset: as the start-up settings file says.
+    std::optional<GameDefine::GameEntryDefine> entry;
+    std::optional<HostType> hostType;
 };
 
 struct ParsedOptions {

@@ -9,13 +9,13 @@
 #include "engine/platform/Presentation.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Services.h"
-#include "engine/storage/SettingsStore.h"
-#include "meta/ModuleCenter.h"
 #include "shell/AppVersion.h"
-#include "shell/PlatformServices.h"
+#include "shell/GameEntry.h"
+#include "shell/HttpManager.h"
 #include "shell/ServiceSetting.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -53,14 +53,13 @@ int main(int argc, char** argv) {
     if (!adOutcome && options.headless)
         adOutcome = engine::AdOutcome::Watch;
     engine::InstallLocalServices({engine::DataFolder::Path(), adOutcome});
-    // Until the start-up sequence exists, headless runs start the platform services themselves.
-    if (options.headless)
-        ActivatePlatformServices();
-    // Until the start-up sequence exists, headless runs keep the player's modules themselves.
-    if (options.headless)
-        GameModule::ModuleCenter::Instance().StartPalyer();
 
     engine::Assets::Instance().SetRoot(options.assets);
+    HttpManager::LoadHostSettings(std::filesystem::path(options.assets) / "Setting" /
+                                  std::string(HttpManager::HostSettingsFile));
+    GameEntry::GameEntrySetting setting = GameEntry::GameEntrySetting::Load();
+    setting.defualtEntry = options.entry.value_or(setting.defualtEntry);
+    setting.hostType = options.hostType.value_or(setting.hostType);
     // Headless runs draw off-screen only when asked for screenshots.
     const engine::Backend headlessBackend =
         options.screenshotDir.empty() ? engine::Backend::Null : engine::Backend::Offscreen;
@@ -77,18 +76,18 @@ int main(int argc, char** argv) {
     {
         engine::Presentation presentation(std::move(screenshots));
         std::unique_ptr<SpriteDemo> demo;
-        if (options.demo == "sprites")
+        std::unique_ptr<GameEntry::GameEntry> game;
+        if (options.demo == "sprites") {
             demo = std::make_unique<SpriteDemo>(20000);
+        } else {
+            game = std::make_unique<GameEntry::GameEntry>(setting);
+            game->Launch();
+        }
         loop.Run(options.frames);
+        game.reset();
         engine::Scene::Main().Clear();
     }
     engine::StopPlatform();
-    if (options.headless) {
-        GameModule::ModuleCenter::Instance().EndGame();
-        GameModule::ModuleCenter::Instance().SaveModuleData();
-        if (!engine::SettingsStore::Shared().Save())
-            engine::log::Error("the settings file could not be written");
-    }
     engine::Services::Reset();
     return 0;
 }

@@ -1,0 +1,256 @@
+#include "shell/GameEntry.h"
+
+#include "engine/assets/Assets.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Guard.h"
+#include "engine/core/Log.h"
+#include "engine/core/Timers.h"
+#include "engine/services/Services.h"
+#include "engine/storage/SettingsStore.h"
+#include "shell/AdManager.h"
+#include "shell/AdjustManager.h"
+#include "shell/BattleEntry.h"
+#include "shell/CeremonyEntry.h"
+#include "shell/GameEvents.h"
+#include "shell/HttpManager.h"
+#include "shell/LoadingWindow.h"
+#include "shell/LobbyEntry.h"
+#include "shell/PlatformManager.h"
+#include "shell/TAMgr.h"
+
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+namespace GameEntry {
+
+namespace {
+
+using Events = GameEvents::GameEntryEvent;
+
+// Switches run before the late-frame work of everything else, which then sees the new entry.
+constexpr int kSwitchOrder = -1000;
+
+constexpr std::array<std::pair<std::string_view, GameEntryDefine>, 3> kEntryNames{{
+    {"Lobby", GameEntryDefine::Lobby},
+    {"Battle", GameEntryDefine::Battle},
+    {"Ceremony", GameEntryDefine::Ceremony},
+}};
+constexpr std::array<std::pair<std::string_view, HostType>, 3> kHostNames{{
+    {"Local", HostType::Local},
+    {"TestOnline", HostType::TestOnline},
+    {"Company", HostType::Company},
+}};
+
+template <typename T, std::size_t N>
+std::optional<T> Lookup(const std::array<std::pair<std::string_view, T>, N>& names, std::string_view name) {
+    for (const auto& [text, value] : names)
+        if (text == name)
+            return value;
+    return std::nullopt;
+}
+
+template <typename T> void Activate() {
+    T::Instance().Active();
+}
+
+} // namespace
+
+std::optional<GameEntryDefine> ParseEntry(std::string_view name) {
+    return Lookup(kEntryNames, name);
+}
+
+std::optional<HostType> ParseHostType(std::string_view name) {
+    return Lookup(kHostNames, name);
+}
+
+GameEntrySetting GameEntrySetting::Load() {
+    GameEntrySetting loaded;
+    const std::shared_ptr<const nlohmann::json> json = engine::Assets::Instance().LoadJson(Path);
+    if (!json || !json->is_object()) {
+        engine::log::Error("start-up settings {} unreadable; defaults kept", Path);
+        return loaded;
+    }
+    auto read = [&](std::string_view key, auto parse, auto& into) {
+        auto found = json->find(key);
+        if (found == json->end())
+            return;
+        const auto value =
+            found->is_string() ? parse(found->template get_ref<const std::string&>()) : std::nullopt;
+        if (value)
+            into = *value;
+        else
+            engine::log::Error("start-up setting {} has no known value; default kept", key);
+    };
+    read("defualtEntry", ParseEntry, loaded.defualtEntry);
+    read("hostType", ParseHostType, loaded.hostType);
+    return loaded;
+}
+
+GameEntry::GameEntry(GameEntrySetting chosen) : setting(chosen), environment("production") {
+    RegisterAllSystem();
+}
+
+GameEntry::~GameEntry() {
+    lifetime.Reset();
+    if (current) {
+        engine::Guarded("entry leave", [this] { current->OnLeave(); });
+        current.reset();
+    }
+}
+
+void GameEntry::RegisterAllSystem() {
+    engine::FrameLoop& loop = engine::FrameLoop::Instance();
+    loop.SetVSync(false);
+    loop.SetTargetFrameRate(60);
+    entryFactor.Register<LobbyEntry>(GameEntryDefine::Lobby)
+        .Register<BattleEntry>(GameEntryDefine::Battle)
+        .Register<CeremonyEntry>(GameEntryDefine::Ceremony);
+    CeremonyEntry::RegisterComponents();
+    startGameSubscription = engine::EventBus::Instance().Subscribe(GameLoading::LoadingWindow::OnStartGame(),
+                                                                   [this] { OnStartGame(); });
+    loop.AddHook(
+        engine::FramePhase::LateUpdate, lifetime.Token(), [this] { CarryOutRequest(); }, kSwitchOrder);
+    loop.OnPause(lifetime.Token(), [this](bool paused) { OnPause(paused); });
+    loop.OnQuit(lifetime.Token(), [this] { OnQuit(); });
+}
+
+void GameEntry::Launch() {
+    GameLoading::LoadingWindow::Instance().Launch();
+}
+
+void GameEntry::OnStartGame() {
+    startGameSubscription.Reset();
+    GameLoading::LoadingHandler handler;
+    handler.CollectTask(*this);
+    handler.AddListener(*this);
+    handler.Start(lifetime.Token());
+    loadingCloseSubscription = engine::EventBus::Instance().Subscribe(
+        GameLoading::LoadingWindow::OnLoadingClose(), [this] { OnLoadingClose(); });
+    engine::log::Warning("screen refresh rate: {} frames per second",
+                         engine::FrameLoop::Instance().TargetFrameRate());
+}
+
+std::vector<engine::Routine> GameEntry::CollectTask() {
+    std::vector<engine::Routine> steps;
+    // LoadConfig, LoadIcon, an empty step, LoadUI, LoadView, LoadLocation, StartGame.
+    steps.push_back(GameLoading::OneFrameStep({}));
+    steps.push_back(GameLoading::OneFrameStep({}));
+    steps.push_back(GameLoading::OneFrameStep({}));
+    steps.push_back(GameLoading::OneFrameStep({}));
+    steps.push_back(GameLoading::OneFrameStep([] {
+        const std::string view = "UI/Lobby/View/MainLobbyView";
+        engine::Assets::Instance().Preload(engine::Assets::Kind::Template, std::span(&view, 1));
+    }));
+    steps.push_back(GameLoading::OneFrameStep({}));
+    steps.push_back(GameLoading::OneFrameStep([this] { StartGame(); }));
+    return steps;
+}
+
+void GameEntry::StartGame() {
+    engine::Services::Haptics().SetEnabled(true);
+    Varnel::PlatformManager::Instance().Initialize();
+    ActivateManagers();
+    gameStart = true;
+}
+
+// The managers in the order the game needs them. Each is created on first access (running its
+// Init) and then activated.
+void GameEntry::ActivateManagers() {
+    Activate<AdjustManager>();
+    Activate<TAMgr>();
+    HttpManager::SetDafaultHostType(setting.hostType);
+    Activate<AdManager>();
+}
+
+void GameEntry::OnTaskLoading(float progress) {
+    GameLoading::LoadingWindow::Instance().SetProgress(progress);
+}
+
+void GameEntry::OnTaskFinish() {
+    GameLoading::LoadingWindow::Instance().FinishLoading();
+}
+
+void GameEntry::OnLoadingClose() {
+    loadingCloseSubscription.Reset();
+    changeEntrySubscription = engine::EventBus::Instance().Subscribe(
+        Events::Get().OnChangeEntry, [this](GameEntryDefine entry) { OnChangeEntry(entry); });
+    ChangeEntry();
+    StartPlayer();
+}
+
+void GameEntry::ChangeEntry() {
+    bool switched = false;
+    engine::Guarded("first entry", [&] {
+        switched =
+            SwitchEntry(IsGuideComplete(TutorialGuide) ? setting.defualtEntry : GameEntryDefine::Ceremony);
+    });
+    if (!switched) {
+        engine::log::Warning("first entry falls back to the lobby");
+        SwitchEntry(GameEntryDefine::Lobby);
+    }
+}
+
+void GameEntry::OnChangeEntry(GameEntryDefine entry) {
+    pendingEntry = entry;
+}
+
+void GameEntry::CarryOutRequest() {
+    if (!pendingEntry)
+        return;
+    const GameEntryDefine entry = *std::exchange(pendingEntry, std::nullopt);
+    SwitchEntry(entry);
+}
+
+bool GameEntry::SwitchEntry(GameEntryDefine entry) {
+    // An entry still waiting to be entered is left without being entered.
+    engine::Timers::Cancel(std::exchange(enterTimer, 0));
+    if (current) {
+        engine::Guarded("entry leave", [this] { current->OnLeave(); });
+        current.reset();
+    }
+    engine::Audio::Instance().StopAll();
+    engine::Assets::Instance().UnloadUnused();
+    RecordEntry(entry);
+    current = entryFactor.Create(entry);
+    if (!current)
+        return false;
+    enterTimer = engine::Timers::Once(
+        EnterDelay, [this] { EnterEntry(); }, lifetime.Token());
+    return true;
+}
+
+void GameEntry::EnterEntry() {
+    enterTimer = 0;
+    if (current)
+        engine::Guarded("entry enter", [this] { current->OnEnter(); });
+}
+
+void GameEntry::OnPause(bool paused) {
+    if (paused && gameStart)
+        SaveArchive();
+}
+
+void GameEntry::OnQuit() {
+    EndGame();
+    SaveArchive();
+}
+
+bool GameEntry::IsGuideComplete(int guideId) {
+    throw std::runtime_error(
+        fmt::format("tutorial state of guide {} cannot be read: no tutorial module", guideId));
+}
+
+void GameEntry::RecordEntry(GameEntryDefine) {}
+
+void GameEntry::StartPlayer() {}
+
+void GameEntry::EndGame() {}
+
+void GameEntry::SaveArchive() {
+    if (!engine::SettingsStore::Shared().Save())
+        engine::log::Error("the settings could not be saved");
+}
+
+} // namespace GameEntry

@@ -1,0 +1,92 @@
+#include "EntryFixture.h"
+#include "shell/BattleEntry.h"
+#include "shell/LobbyEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using GameDefine::GameEntryDefine;
+using Guide = TestGameEntry::Guide;
+
+class EntryStartupTest : public EntryTest {};
+
+int Position(const std::string& line) {
+    auto& log = EntryLog();
+    auto found = std::find(log.begin(), log.end(), line);
+    return found == log.end() ? -1 : static_cast<int>(found - log.begin());
+}
+
+TEST_F(EntryStartupTest, LoadsInSevenFramesThenClosesTheWindowAndEntersTheDefaultEntry) {
+    GameLoading::LoadingWindow& window = GameLoading::LoadingWindow::Instance();
+    TestGameEntry& game = Start(Guide::Complete);
+    EXPECT_TRUE(window.Visible());
+    EXPECT_FALSE(game.GameStarted());
+
+    // The last step starts the game in the seventh frame of loading (the first runs in Launch).
+    EXPECT_EQ(RunUntil([&] { return game.GameStarted(); }), 6);
+
+    const int full = RunUntil([&] { return window.Progress() >= 1.0f; });
+    EXPECT_GE(full, 60);
+    EXPECT_TRUE(window.Visible());
+    EXPECT_EQ(game.Current(), nullptr);
+
+    // The window closes 0.5 s after the progress completed (two frames after it first showed 1).
+    const int closed = RunUntil([&] { return !window.Visible(); });
+    EXPECT_EQ(closed, full + 2 + 30);
+    ASSERT_NE(CurrentAs<GameEntry::LobbyEntry>(), nullptr);
+    EXPECT_EQ(engine::Scene::Main().Find("MainLobbyView"), nullptr);
+    // The hub's enter-game step comes before the entry is entered, 0.1 s later.
+    EXPECT_GE(Position("startPlayer"), 0);
+    EXPECT_EQ(RunUntil([] { return engine::Scene::Main().Find("MainLobbyView") != nullptr; }), closed + 6);
+    EXPECT_LT(Position("record:0"), Position("startPlayer"));
+}
+
+TEST_F(EntryStartupTest, AFinishedTutorialEntersTheConfiguredEntry) {
+    TestGameEntry& game = Start(Guide::Complete, {GameEntryDefine::Battle, HostType::Local});
+    RunUntil([&] { return game.Current() != nullptr; });
+    EXPECT_NE(CurrentAs<GameEntry::BattleEntry>(), nullptr);
+    EXPECT_EQ(EntryLog().front(), "guide:2");
+}
+
+TEST_F(EntryStartupTest, AnUnreadableTutorialFallsBackToTheLobby) {
+    engine::log::Capture capture;
+    TestGameEntry& game = Start(Guide::Unreadable, {GameEntryDefine::Battle, HostType::Local});
+    RunUntil([&] { return game.Current() != nullptr; });
+    EXPECT_NE(CurrentAs<GameEntry::LobbyEntry>(), nullptr);
+    EXPECT_TRUE(capture.Contains("no tutorial row 2"));
+}
+
+TEST_F(EntryStartupTest, AFreshInstallPlaysTheOpeningOnceAndThenEntersABattle) {
+    TestGameEntry& game = Start(Guide::NotComplete, {GameEntryDefine::Lobby, HostType::Local});
+    const int created = RunUntil([&] { return game.Current() != nullptr; });
+    ASSERT_NE(CurrentAs<GameEntry::CeremonyEntry>(), nullptr);
+    const int shown = RunUntil([] { return engine::Scene::Main().Find("OpenMaster") != nullptr; });
+    EXPECT_EQ(shown, created + 6);
+
+    // The opening lasts its timeline's 7 s; the battle is created at that frame's safe point.
+    const int battle = RunUntil([&] { return CurrentAs<GameEntry::BattleEntry>() != nullptr; });
+    EXPECT_EQ(battle, shown + 7 * 60);
+    EXPECT_EQ(engine::Preferences::Shared().GetInt(GameEntry::CeremonyEntry::SettingKey), 1);
+    RunUntil([] { return false; }, 2);
+    EXPECT_EQ(engine::Scene::Main().Find("OpenMaster"), nullptr);
+}
+
+TEST_F(EntryStartupTest, SavesOnPauseOnlyOnceTheGameHasStartedAndEndsTheGameBeforeTheLastSave) {
+    TestGameEntry& game = Start(Guide::Complete);
+    loop.NotifyPause(true);
+    EXPECT_EQ(Position("save"), -1);
+    RunUntil([&] { return game.GameStarted(); });
+    loop.NotifyPause(false);
+    EXPECT_EQ(Position("save"), -1);
+    loop.NotifyPause(true);
+    EXPECT_GE(Position("save"), 0);
+
+    EntryLog().clear();
+    loop.NotifyQuit();
+    EXPECT_EQ(EntryLog(), (std::vector<std::string>{"endGame", "save"}));
+}
+
+} // namespace
