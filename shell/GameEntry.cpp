@@ -8,6 +8,9 @@
 #include "engine/core/Timers.h"
 #include "engine/services/Services.h"
 #include "engine/storage/SettingsStore.h"
+#include "meta/DataMgr.h"
+#include "meta/ModuleCenter.h"
+#include "meta/SetupMgr.h"
 #include "shell/AdManager.h"
 #include "shell/AdjustManager.h"
 #include "shell/BattleEntry.h"
@@ -160,8 +163,11 @@ void GameEntry::StartGame() {
 void GameEntry::ActivateManagers() {
     Activate<AdjustManager>();
     Activate<TAMgr>();
+    Activate<GameModule::DataMgr>();
+    Activate<GameModule::ModuleCenter>();
     HttpManager::SetDafaultHostType(setting.hostType);
     Activate<AdManager>();
+    Activate<GameModule::SetupMgr>();
 }
 
 void GameEntry::OnTaskLoading(float progress) {
@@ -242,13 +248,23 @@ bool GameEntry::IsGuideComplete(int guideId) {
         fmt::format("tutorial state of guide {} cannot be read: no tutorial module", guideId));
 }
 
-void GameEntry::RecordEntry(GameEntryDefine) {}
+void GameEntry::RecordEntry(GameEntryDefine entry) {
+    GameModule::ModuleCenter::Instance().CurrenGameState = entry;
+}
 
-void GameEntry::StartPlayer() {}
+void GameEntry::StartPlayer() {
+    GameModule::ModuleCenter::Instance().StartPalyer();
+}
 
-void GameEntry::EndGame() {}
+// The hub exists once the game has started; a quit before that has no play time to add.
+void GameEntry::EndGame() {
+    if (gameStart)
+        GameModule::ModuleCenter::Instance().EndGame();
+}
 
 void GameEntry::SaveArchive() {
+    if (gameStart)
+        GameModule::ModuleCenter::Instance().SaveModuleData();
     if (!engine::SettingsStore::Shared().Save())
         engine::log::Error("the settings could not be saved");
 }

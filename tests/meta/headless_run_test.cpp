@@ -23,7 +23,7 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     int Run() const {
-        const std::string command = "'" + binary.string() + "' --headless --frames 30 --data-dir '" +
+        const std::string command = "'" + binary.string() + "' --headless --frames 150 --data-dir '" +
                                     folder.string() + "' >/dev/null 2>&1";
         return std::system(command.c_str());
     }
