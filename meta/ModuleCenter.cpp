@@ -38,8 +38,6 @@ void ModuleCenter::Init() {
     playerModule = &AddModule<GameModule::PlayerModule>(*dataFieldModule);
 }
 
-void ModuleCenter::Active() {}
-
 void ModuleCenter::Release() {
     RemoveCountDownTimer();
     for (const auto& module : modules)

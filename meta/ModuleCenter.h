@@ -25,7 +25,6 @@ namespace GameModule {
 class ModuleCenter final : public engine::Singleton<ModuleCenter> {
 public:
     void Init() override;
-    void Active() override;
     void Release() override;
 
     // Once, when the loading screen closes: first-game check, day check, day timer, enter game.
