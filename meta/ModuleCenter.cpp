@@ -3,6 +3,7 @@
 #include "meta/DataMgr.h"
 #include "meta/ModuleLinks.h"
 
+#include "battle/world/MathHelper.h"
 #include "engine/core/Log.h"
 #include "engine/core/Timers.h"
 #include "engine/events/EventBus.h"
@@ -10,13 +11,6 @@
 #include "shell/TAMgr.h"
 
 namespace GameModule {
-
-std::uint32_t XorShiftStep(std::uint32_t x) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return x;
-}
 
 ModuleCenter::ModuleCenter()
     : currencyPropDic{
@@ -29,9 +23,8 @@ ModuleCenter::ModuleCenter()
       } {}
 
 void ModuleCenter::Init() {
-    const auto seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(Now().Ticks()));
-    if (const auto& seedRandom = Links().seedRandom)
-        seedRandom(seed, XorShiftStep(seed));
+    // The low 32 bits of the clock's ticks; the generator steps it once before the first draw.
+    MathHelper::random.InitState(static_cast<std::uint32_t>(static_cast<std::uint64_t>(Now().Ticks())));
     for (const auto& [type, prop] : currencyPropDic)
         propCurrencyDic.emplace(prop, type);
     dataFieldModule = &AddModule<GameModule::DataFieldModule>();

@@ -96,7 +96,4 @@ private:
     engine::Lifetime lifetime;
 };
 
-// One step of the battle generator's xorshift (13, 17, 5 on 32 bits).
-std::uint32_t XorShiftStep(std::uint32_t x);
-
 } // namespace GameModule

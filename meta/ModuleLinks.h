@@ -2,7 +2,6 @@
 
 #include "meta/LobbyConfig.h"
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -20,8 +19,6 @@ struct ModuleLinks {
     std::function<void()> setArchiveDirty;
     std::function<void(MessageTip tip)> showMessageTip;
     std::function<void(const std::string& text)> showMessageText;
-    // The engine's generator gets the seed, the battle generator the state.
-    std::function<void(std::uint32_t seed, std::uint32_t battleState)> seedRandom;
     std::function<void()> showLevelUpView;
     // Null: the shared settings store and preferences of the data folder.
     engine::SettingsStore* store = nullptr;

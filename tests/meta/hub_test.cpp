@@ -1,5 +1,6 @@
 #include "MetaFixture.h"
 
+#include "battle/world/MathHelper.h"
 #include "engine/core/Log.h"
 #include "engine/events/EventBus.h"
 #include "shell/GameEvents.h"
@@ -181,17 +182,13 @@ TEST_F(HubTest, ManyChangesInAFrameSaveOnceAndMarkTheArchiveOnce) {
     EXPECT_EQ(archiveMarks, 1);
 }
 
-TEST_F(HubTest, SeedsBothGeneratorsFromTheClock) {
-    std::uint32_t seed = 0;
-    std::uint32_t state = 0;
-    Links().seedRandom = [&](std::uint32_t s, std::uint32_t b) {
-        seed = s;
-        state = b;
-    };
+TEST_F(HubTest, SeedsTheBattleGeneratorFromTheClock) {
     Hub();
-    EXPECT_EQ(seed, static_cast<std::uint32_t>(At(2026, 12, 27, 10).Ticks()));
-    EXPECT_EQ(state, XorShiftStep(seed));
-    EXPECT_EQ(XorShiftStep(1), 270369u);
+    std::uint32_t x = static_cast<std::uint32_t>(At(2026, 12, 27, 10).Ticks());
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    EXPECT_EQ(MathHelper::random.State(), x);
 }
 
 TEST_F(HubTest, ReloadKeepsStatisticListenersAndResetsValues) {
