@@ -91,6 +91,11 @@ constexpr OptionSpec kOptions[] = {
          o.headless = true;
          return std::string();
      }},
+    {"--self-play", "", "play by itself for 20 s (or --frames), with pictures at 0.5 s, 4 s and the end",
+     [](Options& o, std::string_view) {
+         o.selfPlay = true;
+         return std::string();
+     }},
     {"--frames", "N", "exit after N frames", ParseFrames},
     {"--data-dir", "DIR", "keep saves and preferences in DIR",
      [](Options& o, std::string_view dir) { return ParseFolder(o.dataDir, "--data-dir", dir); }},
@@ -113,6 +118,16 @@ constexpr OptionSpec kOptions[] = {
      ParseEntryOption},
     {"--host-type", "NAME", "game server: Local, TestOnline or Company", ParseHostTypeOption},
 };
+
+// The loading screen shows at half a second, the first entry at four.
+void ApplySelfPlay(Options& options) {
+    if (!options.selfPlay)
+        return;
+    if (options.frames == 0)
+        options.frames = 1200;
+    if (options.screenshotFrames.empty())
+        options.screenshotFrames = {30, 240, options.frames};
+}
 
 } // namespace
 
@@ -141,6 +156,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         if (!parsed.error.empty())
             return parsed;
     }
+    ApplySelfPlay(parsed.options);
     return parsed;
 }
 

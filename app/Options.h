@@ -13,6 +13,8 @@ struct Options {
     bool help = false;
     bool version = false;
     bool headless = false;
+    // The game plays by itself for a bounded run and takes pictures along the way.
+    bool selfPlay = false;
     // Frames to run before exiting; 0 runs until quit.
     int frames = 0;
     std::string dataDir;

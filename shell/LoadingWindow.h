@@ -2,6 +2,8 @@
 
 #include "engine/core/Lifetime.h"
 #include "engine/events/EventBus.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/SceneObject.h"
 
 namespace GameLoading {
 
@@ -31,12 +33,16 @@ public:
 
 private:
     LoadingWindow() = default;
+    void Show();
+    void Hide();
+    void Draw() const;
     void Close();
 
     bool launched_ = false;
     bool visible_ = false;
     bool finishing_ = false;
     float progress_ = 0.0f;
+    engine::Handle<engine::SceneObject> camera_;
     engine::Lifetime lifetime_;
 };
 
