@@ -72,6 +72,12 @@ void MonsterComponent::Reset(MonsterComponent& c) {
     Return(c.behaviour);
 }
 
+bool MonsterComponent::IsSpecial() const {
+    using GameConfig::Enum::MonsterType;
+    return type == MonsterType::ELITE || type == MonsterType::BOSS1 || type == MonsterType::BOSS2 ||
+           type == MonsterType::BOSS3;
+}
+
 } // namespace Element
 
 namespace Skill {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "battle/world/Behaviours.h"
+#include "config/battle/BulletTables.h"
+#include "config/battle/EffectRefs.h"
+#include "config/battle/UnitTables.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneObject.h"
 
@@ -151,13 +154,13 @@ struct PlayerComponent {
 struct MonsterComponent {
     int id;
     int entity;
-    int type;       // MonsterType
-    int immuneType; // ImmuneType
+    GameConfig::Enum::MonsterType type;
+    GameConfig::Enum::ImmuneType immuneType;
     glm::vec2 size;
     IMonsterBehaviour* behaviour;
     static void Reset(MonsterComponent& c);
-    bool IsSpecial() const { return type >= 5 && type <= 8; } // ELITE, BOSS1, BOSS2, BOSS3
-    bool IsNeutral() const { return type == 9; }
+    bool IsSpecial() const;
+    bool IsNeutral() const { return type == GameConfig::Enum::MonsterType::NEUTRAL; }
 };
 
 struct MonsterDirectionComponent {
@@ -168,7 +171,7 @@ struct MonsterDirectionComponent {
 
 struct ItemComponent {
     int id;
-    int type; // InItemType flags
+    GameConfig::Enum::InItemType type;
     int entity;
     bool isAbsorb;
     bool isAutoPick;

@@ -129,7 +129,7 @@ TEST(Components, MonsterKinds) {
     const std::vector<std::pair<int, std::pair<bool, bool>>> kinds{
         {0, {false, false}}, {4, {false, false}}, {5, {true, false}}, {8, {true, false}}, {9, {false, true}}};
     for (const auto& [type, expected] : kinds) {
-        monster.type = type;
+        monster.type = static_cast<GameConfig::Enum::MonsterType>(type);
         EXPECT_EQ(monster.IsSpecial(), expected.first) << type;
         EXPECT_EQ(monster.IsNeutral(), expected.second) << type;
     }
