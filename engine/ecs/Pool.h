@@ -83,7 +83,8 @@ public:
     T& Add(int entity);
     // Runs the reset on the slot; an entity left without components is deleted.
     void Del(int entity) override;
-    // Valid while the world lives; slots of entities without the component hold leftovers.
+    // Valid until new entities grow the world, so take one afresh for each job. Slots of entities
+    // without the component hold leftovers.
     DenseView<T> View() const { return DenseView<T>(pages_.data()); }
     T* Slot(int entity) { return pages_[entity >> PageShift] + (entity & (PageSize - 1)); }
 
