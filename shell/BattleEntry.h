@@ -2,19 +2,37 @@
 
 #include "engine/core/Lifetime.h"
 #include "engine/events/EventBus.h"
+#include "shell/GameDefine.h"
 #include "shell/GameEntry.h"
 #include "shell/LoadingHandler.h"
 
+#include <memory>
+#include <string>
 #include <vector>
+
+class EcsComponent;
+
+namespace engine {
+class SceneObjectPool;
+}
+
+namespace GameConfig::Struct {
+class Resource;
+}
 
 namespace GameEntry {
 
-// A battle: warms what the battle spawns behind the battle loading window, then starts the battle.
+// A battle: warms what the battle spawns behind the battle loading window, then starts the battle
+// host; the heads-up display opens once the host says the battle has started.
 class BattleEntry : public IGameEntry,
                     public GameLoading::ILoadingTask,
                     public GameLoading::ILoadingListener {
 public:
+    BattleEntry();
+    ~BattleEntry() override;
+
     void OnEnter() override;
+    // Tears the battle down and empties the pools; harmless when the battle never started.
     void OnLeave() override;
 
     // LoadItem, LoadBullet, LoadFollower, LoadMapAndMonster, LoadUI.
@@ -23,9 +41,18 @@ public:
     void OnTaskLoading(float) override {}
     void OnTaskFinish() override;
 
+    // Leaves one ready instance of an object template in the pool; other kinds are skipped.
+    void LoadRes(GameDefine::ResourcePath path, const GameConfig::Struct::Resource& resource);
     void OnGameStart();
 
+    EcsComponent* Host() const { return host.get(); }
+    engine::SceneObjectPool* ObjectPool() const { return objectPool.get(); }
+
 private:
+    template <typename Table> void LoadRows(GameDefine::ResourcePath path, const Table& table);
+
+    std::unique_ptr<engine::SceneObjectPool> objectPool;
+    std::unique_ptr<EcsComponent> host;
     engine::Subscription gameStartSubscription;
     engine::Lifetime lifetime;
 };

@@ -15,6 +15,7 @@
 #include "shell/AdjustManager.h"
 #include "shell/BattleEntry.h"
 #include "shell/CeremonyEntry.h"
+#include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
 #include "shell/HttpManager.h"
 #include "shell/LoadingWindow.h"
@@ -52,6 +53,16 @@ std::optional<T> Lookup(const std::array<std::pair<std::string_view, T>, N>& nam
         if (text == name)
             return value;
     return std::nullopt;
+}
+
+void LoadConfig() {
+    ConfigMgr::Instance().SetAssetsRoot(engine::Assets::Instance().Root());
+    ConfigMgr::Instance().Active();
+}
+
+void LoadView() {
+    const std::string view = LobbyEntry::MainLobbyViewPath;
+    engine::Assets::Instance().Preload(engine::Assets::Kind::Template, std::span(&view, 1));
 }
 
 template <typename T> void Activate() {
@@ -137,15 +148,14 @@ void GameEntry::OnStartGame() {
 
 std::vector<engine::Routine> GameEntry::CollectTask() {
     std::vector<engine::Routine> steps;
-    // LoadConfig, LoadIcon, an empty step, LoadUI, LoadView, LoadLocation, StartGame.
+    steps.push_back(GameLoading::OneFrameStep(LoadConfig));
+    // LoadIcon: the icon atlases.
     steps.push_back(GameLoading::OneFrameStep({}));
     steps.push_back(GameLoading::OneFrameStep({}));
+    // LoadUI: the window manager.
     steps.push_back(GameLoading::OneFrameStep({}));
-    steps.push_back(GameLoading::OneFrameStep({}));
-    steps.push_back(GameLoading::OneFrameStep([] {
-        const std::string view = "UI/Lobby/View/MainLobbyView";
-        engine::Assets::Instance().Preload(engine::Assets::Kind::Template, std::span(&view, 1));
-    }));
+    steps.push_back(GameLoading::OneFrameStep(LoadView));
+    // LoadLocation: the texts of the device's language.
     steps.push_back(GameLoading::OneFrameStep({}));
     steps.push_back(GameLoading::OneFrameStep([this] { StartGame(); }));
     return steps;

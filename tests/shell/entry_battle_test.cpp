@@ -1,0 +1,70 @@
+#include "EntryFixture.h"
+#include "battle/world/Components.h"
+#include "battle/world/EcsComponent.h"
+#include "engine/scene/SceneObjectPool.h"
+#include "shell/BattleEntry.h"
+#include "shell/ConfigMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using GameEntry::BattleEntry;
+
+class EntryBattleTest : public EntryTest {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        ConfigMgr::Instance().SetAssetsRoot(QUVARDE_TEST_ASSETS);
+        ConfigMgr::Instance().Active();
+        started = engine::EventBus::Instance().Subscribe(GameEvents::BattleEvent::Get().OnGameStart,
+                                                         [this] { startFrame = engine::Time::FrameCount(); });
+    }
+
+    int startFrame = -1;
+    engine::Subscription started;
+};
+
+TEST_F(EntryBattleTest, LoadsInFiveStepsThenStartsTheHostAFrameLater) {
+    BattleEntry battle;
+    battle.OnEnter();
+    ASSERT_NE(battle.ObjectPool(), nullptr);
+    EXPECT_EQ(GameComponents::Common::GameObjectComponent::ObjectPool, battle.ObjectPool());
+    const int created = RunUntil([&] { return battle.Host() != nullptr; });
+    // At least a second of shown progress, and no start at the end of loading itself.
+    EXPECT_GE(created, 60);
+    EXPECT_EQ(startFrame, -1);
+    RunFrames(1);
+    EXPECT_EQ(startFrame, created + 1);
+    EXPECT_EQ(EcsComponent::Instance(), battle.Host());
+
+    battle.OnLeave();
+    EXPECT_EQ(battle.Host(), nullptr);
+    EXPECT_EQ(EcsComponent::Instance(), nullptr);
+    EXPECT_EQ(GameComponents::Common::GameObjectComponent::ObjectPool, nullptr);
+}
+
+TEST_F(EntryBattleTest, WarmsTemplatesIntoAFreshPoolForEachBattle) {
+    const auto root = std::filesystem::path(QUVARDE_BINARY_DIR) / "entry_battle_assets";
+    std::filesystem::create_directories(root / "Templates" / "Item");
+    std::ofstream(root / "Templates" / "Item" / "crate.json") << R"({"name": "crate"})";
+    engine::Assets::Instance().SetRoot(root);
+
+    const GameConfig::Struct::Resource prefab(GameConfig::Enum::ResourceType::PREFAB, "crate");
+    const GameConfig::Struct::Resource frames(GameConfig::Enum::ResourceType::FRAME, "crate");
+    for (int round = 0; round < 2; ++round) {
+        BattleEntry battle;
+        battle.OnEnter();
+        EXPECT_EQ(battle.ObjectPool()->IdleCount("Item/crate"), 0);
+        battle.LoadRes(GameDefine::ResourcePath::Item, prefab);
+        battle.LoadRes(GameDefine::ResourcePath::Item, frames);
+        EXPECT_EQ(battle.ObjectPool()->IdleCount("Item/crate"), 1);
+        battle.OnLeave();
+        // Leaving before the battle started is harmless, and so is leaving twice.
+        battle.OnLeave();
+    }
+}
+
+} // namespace
