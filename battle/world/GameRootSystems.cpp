@@ -2,6 +2,8 @@
 
 #include "battle/world/GameService.h"
 #include "battle/world/LifecycleSystems.h"
+#include "battle/world/physics/CollisionEventSystem.h"
+#include "battle/world/physics/Physic2DSystem.h"
 
 #include <map>
 
@@ -16,6 +18,8 @@ template <typename S> GameRootSystems::Maker MakerOf() {
 Makers DefaultMakers() {
     return Makers{{"FirstRunSystem", MakerOf<GameSystems::FirstRunSystem>()},
                   {"DelaySystem", MakerOf<GameSystems::DelaySystem>()},
+                  {"Physic2DSystem", MakerOf<GameSystems::Physic2DSystem>()},
+                  {"CollisionEventSystem", MakerOf<GameSystems::CollisionEventSystem>()},
                   {"FollowSystem", MakerOf<GameSystems::FollowSystem>()},
                   {"MatrixSystem", MakerOf<GameSystems::MatrixSystem>()},
                   {"DeleteEntitySystem", MakerOf<GameSystems::DeleteEntitySystem>()}};

@@ -27,21 +27,14 @@ glm::vec2 TurnClockwise(glm::vec2 v, float theta) {
     return {v.x * c + v.y * s, v.y * c - v.x * s};
 }
 
-AABBStruct::AABBStruct(glm::vec2 size, glm::vec2 position, float rotation) : Size(size) {
+AABBStruct NewAABBStruct(glm::vec2 size, glm::vec2 position, float rotation) {
     const glm::vec2 e =
         rotation != 0.0f ? TurnedExtents(size, rotation) : glm::vec2{std::fabs(size.x), std::fabs(size.y)};
-    Min = position - e;
-    Max = position + e;
+    return AABBStruct{position - e, position + e, size};
 }
 
-bool AABBStruct::Overlap(const AABB& other) const {
-    return BoxesOverlap(Min, Max, other.Min, other.Max);
-}
-bool AABBStruct::Overlap(const AABBStruct& other) const {
-    return BoxesOverlap(Min, Max, other.Min, other.Max);
-}
-std::string AABBStruct::ToString() const {
-    return BoxText(Min, Max);
+std::string ToString(const AABBStruct& box) {
+    return BoxText(box.Min, box.Max);
 }
 
 void AABB::Update(glm::vec2 size, glm::vec2 position, glm::vec2 offset, float rotation, bool flipX) {
@@ -55,12 +48,6 @@ void AABB::Update(glm::vec2 size, glm::vec2 position, glm::vec2 offset, float ro
     Max = position + offset + e;
 }
 
-bool AABB::Overlap(const AABB& other) const {
-    return BoxesOverlap(Min, Max, other.Min, other.Max);
-}
-bool AABB::Overlap(const AABBStruct& other) const {
-    return BoxesOverlap(Min, Max, other.Min, other.Max);
-}
 std::string AABB::ToString() const {
     return BoxText(Min, Max);
 }

@@ -1,29 +1,17 @@
 #pragma once
 
+#include "battle/world/AABBStruct.h"
+
 #include <glm/vec2.hpp>
 
 #include <string>
 
 namespace BroadPhasePhysic2D {
 
-inline constexpr float EPSILON = 1.1920929e-7f;
-
-struct AABB;
-
-// A plain box: world bounds, camera view, map bounds.
-struct AABBStruct {
-    glm::vec2 Min{0.0f};
-    glm::vec2 Max{0.0f};
-    // Half extents the box was built from, before turning.
-    glm::vec2 Size{0.0f};
-
-    AABBStruct() = default;
-    AABBStruct(glm::vec2 size, glm::vec2 position, float rotation);
-
-    bool Overlap(const AABB& other) const;
-    bool Overlap(const AABBStruct& other) const;
-    std::string ToString() const;
-};
+// Touching boxes overlap.
+inline bool BoxesOverlap(glm::vec2 minA, glm::vec2 maxA, glm::vec2 minB, glm::vec2 maxB) {
+    return !(maxA.x < minB.x || minA.x > maxB.x || maxA.y < minB.y || minA.y > maxB.y);
+}
 
 // The box of one body; the grid keeps these in one store and cells refer to them by index, so an
 // update is seen by every cell holding the body.
@@ -32,15 +20,20 @@ struct AABB {
     glm::vec2 Max{0.0f};
 
     void Update(glm::vec2 size, glm::vec2 position, glm::vec2 offset, float rotation, bool flipX);
-    bool Overlap(const AABB& other) const;
-    bool Overlap(const AABBStruct& other) const;
+    bool Overlap(const AABB& other) const { return BoxesOverlap(Min, Max, other.Min, other.Max); }
+    bool Overlap(const AABBStruct& other) const { return BoxesOverlap(Min, Max, other.Min, other.Max); }
     std::string ToString() const;
 };
 
-// Touching boxes overlap.
-inline bool BoxesOverlap(glm::vec2 minA, glm::vec2 maxA, glm::vec2 minB, glm::vec2 maxB) {
-    return !(maxA.x < minB.x || minA.x > maxB.x || maxA.y < minB.y || minA.y > maxB.y);
+// The box of half extents `size` turned by `rotation` around `position`.
+AABBStruct NewAABBStruct(glm::vec2 size, glm::vec2 position, float rotation);
+inline bool Overlap(const AABBStruct& a, const AABB& b) {
+    return BoxesOverlap(a.Min, a.Max, b.Min, b.Max);
 }
+inline bool Overlap(const AABBStruct& a, const AABBStruct& b) {
+    return BoxesOverlap(a.Min, a.Max, b.Min, b.Max);
+}
+std::string ToString(const AABBStruct& box);
 
 // Half extents of a box of half size `size` turned by `theta`.
 glm::vec2 TurnedExtents(glm::vec2 size, float theta);

@@ -3,6 +3,7 @@
 #include "battle/world/physics/GameCollision.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace BroadPhasePhysic2D {
@@ -187,17 +188,55 @@ void BroadphaseHelper::BuildChunks(SAPChunk& chunk) {
     chunk.FreeIndex = INT_MAX;
 }
 
+namespace {
+std::size_t IdSlot(int id, std::size_t capacity) {
+    return static_cast<std::size_t>((static_cast<std::uint32_t>(id) * 2654435761u) >> 8) & (capacity - 1);
+}
+} // namespace
+
 int BroadphaseSAP::GetOrCreateChunkIndex(int chunkId) {
-    auto [found, added] = chunkIndex_.try_emplace(chunkId, static_cast<int>(chunks_.size()));
-    if (added) {
-        chunks_.emplace_back(chunkId);
+    if ((chunks_.size() + 1) * 2 > idKeys_.size()) {
+        const std::size_t capacity = std::max<std::size_t>(idKeys_.size() * 2, 1024);
+        idKeys_.assign(capacity, 0);
+        idValues_.assign(capacity, -1);
+        for (int i = 0; i < static_cast<int>(chunks_.size()); ++i) {
+            std::size_t slot = IdSlot(chunks_[i].Id, capacity);
+            while (idValues_[slot] >= 0) {
+                slot = (slot + 1) & (capacity - 1);
+            }
+            idKeys_[slot] = chunks_[i].Id;
+            idValues_[slot] = i;
+        }
     }
-    return found->second;
+    std::size_t slot = IdSlot(chunkId, idKeys_.size());
+    while (idValues_[slot] >= 0) {
+        if (idKeys_[slot] == chunkId) {
+            return idValues_[slot];
+        }
+        slot = (slot + 1) & (idKeys_.size() - 1);
+    }
+    const int index = static_cast<int>(chunks_.size());
+    chunks_.emplace_back(chunkId);
+    idKeys_[slot] = chunkId;
+    idValues_[slot] = index;
+    if (active_.size() * 64 <= static_cast<std::size_t>(index)) {
+        active_.push_back(0);
+    }
+    MarkActive(index);
+    return index;
 }
 
 const SAPChunk* BroadphaseSAP::FindChunk(int chunkId) const {
-    auto found = chunkIndex_.find(chunkId);
-    return found != chunkIndex_.end() ? &chunks_[found->second] : nullptr;
+    if (idKeys_.empty()) {
+        return nullptr;
+    }
+    for (std::size_t slot = IdSlot(chunkId, idKeys_.size()); idValues_[slot] >= 0;
+         slot = (slot + 1) & (idKeys_.size() - 1)) {
+        if (idKeys_[slot] == chunkId) {
+            return &chunks_[idValues_[slot]];
+        }
+    }
+    return nullptr;
 }
 
 int BroadphaseSAP::NewBox(glm::vec2 size, glm::vec2 position, glm::vec2 offset, float rotation, bool flipX) {
@@ -205,12 +244,13 @@ int BroadphaseSAP::NewBox(glm::vec2 size, glm::vec2 position, glm::vec2 offset, 
     if (!freeBoxes_.empty()) {
         box = freeBoxes_.back();
         freeBoxes_.pop_back();
-        boxes_[box] = BoxSlot{};
+        placements_[box] = Placement{};
     } else {
         box = static_cast<int>(boxes_.size());
         boxes_.emplace_back();
+        placements_.emplace_back();
     }
-    boxes_[box].box.Update(size, position, offset, rotation, flipX);
+    boxes_[box].Update(size, position, offset, rotation, flipX);
     return box;
 }
 
@@ -226,17 +266,23 @@ void BroadphaseSAP::WriteEntry(int chunkIndex, int entity, int layer, bool isSta
     if (!isStatic) {
         ++chunk.DynamicCounter;
     }
+    MarkActive(chunkIndex);
+}
+
+void BroadphaseSAP::Free(int chunkIndex, int entity) {
+    BroadphaseHelper::RemoveFormChunk(chunks_[chunkIndex], entity);
+    MarkActive(chunkIndex);
 }
 
 void BroadphaseSAP::RememberCells(int box, const CellRange& cells) {
-    BoxSlot& slot = boxes_[box];
+    Placement& slot = placements_[box];
     slot.cells = cells;
     slot.centre = BoundsCentre();
     slot.placed = true;
 }
 
-void BroadphaseSAP::Enter(GameComponents::BroadphaseRefComponent& ref, int entity, int layer, bool isStatic,
-                          int box) {
+void BroadphaseSAP::Enter(GameComponents::Physic2D::BroadphaseRefComponent& ref, int entity, int layer,
+                          bool isStatic, int box) {
     ref.Chunks.clear();
     ref.Entity = entity;
     ref.AABB = box;
@@ -253,39 +299,37 @@ void BroadphaseSAP::Enter(GameComponents::BroadphaseRefComponent& ref, int entit
     }
 }
 
-bool BroadphaseSAP::SameCells(const GameComponents::BroadphaseRefComponent& ref, int counter) const {
-    if (static_cast<int>(ref.Chunks.size()) != counter) {
-        return false;
-    }
-    for (int i = 0; i < counter; ++i) {
-        if (chunks_[ref.Chunks[i]].Id != BroadphaseHelper::ChunkCached[i]) {
-            return false;
-        }
-    }
-    return true;
+bool BroadphaseSAP::SameCells(const GameComponents::Physic2D::BroadphaseRefComponent& ref,
+                              const CellRange& cells, int counter) const {
+    // Ids are a function of the cells counted from the centre, so equal cells are equal ids.
+    const Placement& last = placements_[ref.AABB];
+    return last.placed && static_cast<int>(ref.Chunks.size()) == counter && last.cells.x0 == cells.x0 &&
+           last.cells.x1 == cells.x1 && last.cells.y0 == cells.y0 && last.cells.y1 == cells.y1;
 }
 
-void BroadphaseSAP::Place(GameComponents::BroadphaseRefComponent& ref, int layer, bool isStatic) {
+void BroadphaseSAP::Place(GameComponents::Physic2D::BroadphaseRefComponent& ref, int layer, bool isStatic) {
     const AABB& box = Box(ref.AABB);
-    if (!BroadphaseHelper::WorldBounds.Overlap(box)) {
+    if (!Overlap(BroadphaseHelper::WorldBounds, box)) {
         if (ref.IsOutOfBounds) {
             return;
         }
         for (int chunk : ref.Chunks) {
-            BroadphaseHelper::RemoveFormChunk(chunks_[chunk], ref.Entity);
+            Free(chunk, ref.Entity);
         }
         ref.Chunks.clear();
         ref.ChunksHash = BroadphaseHelper::CaclulaterChunksWithCached(0);
         ref.IsOutOfBounds = true;
-        boxes_[ref.AABB].placed = false;
+        placements_[ref.AABB].placed = false;
         return;
     }
     ref.IsOutOfBounds = false;
     int counter = 0;
-    RememberCells(ref.AABB, BroadphaseHelper::CalculateChunks(box, counter));
+    const CellRange cells = BroadphaseHelper::CalculateChunks(box, counter);
     const int hash = BroadphaseHelper::CaclulaterChunksWithCached(counter);
     // The hash is only the quick test: equal hashes of different cell sets must not keep stale cells.
-    if (hash == ref.ChunksHash && SameCells(ref, counter)) {
+    const bool same = hash == ref.ChunksHash && SameCells(ref, cells, counter);
+    RememberCells(ref.AABB, cells);
+    if (same) {
         return;
     }
     oldChunks_.assign(ref.Chunks.begin(), ref.Chunks.end());
@@ -305,16 +349,16 @@ void BroadphaseSAP::Place(GameComponents::BroadphaseRefComponent& ref, int layer
     }
     for (int chunk : oldChunks_) {
         if (chunk >= 0) {
-            BroadphaseHelper::RemoveFormChunk(chunks_[chunk], ref.Entity);
+            Free(chunk, ref.Entity);
         }
     }
     ref.Chunks.swap(newChunks_);
     ref.ChunksHash = hash;
 }
 
-void BroadphaseSAP::Leave(GameComponents::BroadphaseRefComponent& ref) {
+void BroadphaseSAP::Leave(GameComponents::Physic2D::BroadphaseRefComponent& ref) {
     for (int chunk : ref.Chunks) {
-        BroadphaseHelper::RemoveFormChunk(chunks_[chunk], ref.Entity);
+        Free(chunk, ref.Entity);
     }
     ref.Chunks.clear();
     ReleaseBox(ref.AABB);
@@ -341,8 +385,8 @@ void BroadphaseSAP::UpdateLayerTable() {
 // Two boxes share exactly the cells their overlap covers; when that is one cell, no other cell can
 // report the pair and the set need not look it up.
 bool BroadphaseSAP::SharedElsewhere(int boxA, int boxB) const {
-    const BoxSlot& a = boxes_[boxA];
-    const BoxSlot& b = boxes_[boxB];
+    const Placement& a = placements_[boxA];
+    const Placement& b = placements_[boxB];
     if (!a.placed || !b.placed || a.centre != b.centre) {
         return true;
     }
@@ -358,7 +402,7 @@ void BroadphaseSAP::CalculatePairs(SAPChunk& chunk) {
     sweep_.resize(n);
     for (int i = 0; i < n; ++i) {
         const BroadphaseAABB& item = chunk.Items[i];
-        const AABB& box = boxes_[item.AABB].box;
+        const AABB& box = boxes_[item.AABB];
         const bool layerKnown = item.Layer >= 0 && item.Layer < 32;
         sweep_[i] = SweepItem{box.Min[axis],
                               box.Max[axis],
@@ -371,7 +415,7 @@ void BroadphaseSAP::CalculatePairs(SAPChunk& chunk) {
                               item.IsStatic};
     }
     // The items stay in last frame's order, so the sort mostly finds them in place.
-    const auto byLowerEdge = [](const SweepItem& a, const SweepItem& b) { return a.lo < b.lo; };
+    bool moved = false;
     if (n <= 32) {
         for (int i = 1; i < n; ++i) {
             SweepItem moving = sweep_[i];
@@ -379,17 +423,20 @@ void BroadphaseSAP::CalculatePairs(SAPChunk& chunk) {
             for (; j > 0 && moving.lo < sweep_[j - 1].lo; --j) {
                 sweep_[j] = sweep_[j - 1];
             }
+            moved |= j != i;
             sweep_[j] = moving;
         }
     } else {
-        std::sort(sweep_.begin(), sweep_.end(), byLowerEdge);
+        std::sort(sweep_.begin(), sweep_.end(),
+                  [](const SweepItem& a, const SweepItem& b) { return a.lo < b.lo; });
+        moved = true;
     }
-    sortedItems_.resize(n);
-    glm::vec2 sum{0.0f};
-    glm::vec2 sumSq{0.0f};
+    float sum = 0.0f;
+    float sumSq = 0.0f;
+    float otherSum = 0.0f;
+    float otherSumSq = 0.0f;
     for (int i = 0; i < n; ++i) {
         const SweepItem& a = sweep_[i];
-        sortedItems_[i] = chunk.Items[a.item];
         for (int j = i + 1; j < n; ++j) {
             const SweepItem& b = sweep_[j];
             if (b.lo > a.hi) {
@@ -402,32 +449,53 @@ void BroadphaseSAP::CalculatePairs(SAPChunk& chunk) {
             chunk.Pairs.emplace_back(a.entity, b.entity);
             chunk.PairShared.push_back(SharedElsewhere(chunk.Items[a.item].AABB, chunk.Items[b.item].AABB));
         }
-        const AABB& box = boxes_[chunk.Items[a.item].AABB].box;
-        const glm::vec2 c = (box.Min + box.Max) / 2.0f;
+        const float c = (a.lo + a.hi) / 2.0f;
+        const float oc = (a.otherLo + a.otherHi) / 2.0f;
         sum += c;
         sumSq += c * c;
+        otherSum += oc;
+        otherSumSq += oc * oc;
     }
-    chunk.Items.swap(sortedItems_);
+    if (moved) {
+        sortedItems_.resize(n);
+        for (int i = 0; i < n; ++i) {
+            sortedItems_[i] = chunk.Items[sweep_[i].item];
+        }
+        chunk.Items.swap(sortedItems_);
+    }
     const float nf = static_cast<float>(n);
     const float nn = static_cast<float>(n * n);
-    const glm::vec2 variance = sumSq / nf - sum * sum / nn;
+    const float onAxis = sumSq / nf - sum * sum / nn;
+    const float offAxis = otherSumSq / nf - otherSum * otherSum / nn;
+    const glm::vec2 variance = axis == 0 ? glm::vec2(onAxis, offAxis) : glm::vec2(offAxis, onAxis);
     chunk.SortAxis = variance.y > variance.x ? 1 : 0;
 }
 
 void BroadphaseSAP::CalculatePair() {
     pairs_.Clear();
     UpdateLayerTable();
-    for (SAPChunk& chunk : chunks_) {
-        BroadphaseHelper::BuildChunks(chunk);
-        if (chunk.DynamicCounter > 0 || chunk.IsDirty) {
-            CalculatePairs(chunk);
-            chunk.IsDirty = chunk.DynamicCounter != 0;
-        }
-        for (int i = 0; i < chunk.PairLength(); ++i) {
-            if (chunk.PairShared[i]) {
-                pairs_.Add(chunk.Pairs[i]);
-            } else {
-                pairs_.AddUnique(chunk.Pairs[i]);
+    // Ascending bits are creation order, the order the cells are merged in.
+    for (std::size_t word = 0; word < active_.size(); ++word) {
+        std::uint64_t bits = active_[word];
+        while (bits != 0) {
+            const int index = static_cast<int>(word * 64) + std::countr_zero(bits);
+            bits &= bits - 1;
+            SAPChunk& chunk = chunks_[index];
+            BroadphaseHelper::BuildChunks(chunk);
+            if (chunk.DynamicCounter > 0 || chunk.IsDirty) {
+                CalculatePairs(chunk);
+                chunk.IsDirty = chunk.DynamicCounter != 0;
+            }
+            for (int i = 0; i < chunk.PairLength(); ++i) {
+                if (chunk.PairShared[i]) {
+                    pairs_.Add(chunk.Pairs[i]);
+                } else {
+                    pairs_.AddUnique(chunk.Pairs[i]);
+                }
+            }
+            // A chunk left with statics only has no pairs until a moving body comes.
+            if (chunk.DynamicCounter == 0 && !chunk.IsDirty) {
+                active_[word] &= ~(1ull << (index & 63));
             }
         }
     }
@@ -435,7 +503,7 @@ void BroadphaseSAP::CalculatePair() {
 
 } // namespace BroadPhasePhysic2D
 
-namespace GameComponents {
+namespace GameComponents::Physic2D {
 
 void BroadphaseRefComponent::Reset(BroadphaseRefComponent& slot) {
     if (slot.grid != nullptr) {
@@ -450,4 +518,4 @@ void BroadphaseRefComponent::Reset(BroadphaseRefComponent& slot) {
     slot.grid = nullptr;
 }
 
-} // namespace GameComponents
+} // namespace GameComponents::Physic2D

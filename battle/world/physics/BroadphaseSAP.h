@@ -6,14 +6,13 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace BroadPhasePhysic2D {
 class BroadphaseSAP;
 }
 
-namespace GameComponents {
+namespace GameComponents::Physic2D {
 
 // A body's membership of the grid: its box and the cells that hold it.
 struct BroadphaseRefComponent {
@@ -31,7 +30,7 @@ struct BroadphaseRefComponent {
     static void Reset(BroadphaseRefComponent& slot);
 };
 
-} // namespace GameComponents
+} // namespace GameComponents::Physic2D
 
 namespace BroadPhasePhysic2D {
 
@@ -118,7 +117,8 @@ struct CellRange {
 struct BroadphaseHelper {
     static constexpr float ChunkSize = 1.0f;
     // Replaced every late frame by the camera: 1.5 x its view around its position.
-    static inline AABBStruct WorldBounds{glm::vec2(5.0f, 10.0f), glm::vec2(0.0f), 0.0f};
+    static inline AABBStruct WorldBounds{glm::vec2(-5.0f, -10.0f), glm::vec2(5.0f, 10.0f),
+                                         glm::vec2(5.0f, 10.0f)};
     // Scratch of cell ids, shared by every grid; grows by doubling and never shrinks.
     static inline std::vector<int> ChunkCached = std::vector<int>(64);
 
@@ -155,16 +155,17 @@ public:
 
     int NewBox(glm::vec2 size, glm::vec2 position, glm::vec2 offset, float rotation, bool flipX);
     void ReleaseBox(int box);
-    AABB& Box(int box) { return boxes_[box].box; }
-    const AABB& Box(int box) const { return boxes_[box].box; }
+    AABB& Box(int box) { return boxes_[box]; }
+    const AABB& Box(int box) const { return boxes_[box]; }
 
     // Enters a new body into every cell its box covers, whatever the world bounds.
-    void Enter(GameComponents::BroadphaseRefComponent& ref, int entity, int layer, bool isStatic, int box);
+    void Enter(GameComponents::Physic2D::BroadphaseRefComponent& ref, int entity, int layer, bool isStatic,
+               int box);
     // Re-places a known body after its box was updated: out of the grid while its box lies outside the
     // world bounds, moved between cells when its cell set changed.
-    void Place(GameComponents::BroadphaseRefComponent& ref, int layer, bool isStatic);
+    void Place(GameComponents::Physic2D::BroadphaseRefComponent& ref, int layer, bool isStatic);
     // Takes the body out of its cells and releases its box.
-    void Leave(GameComponents::BroadphaseRefComponent& ref);
+    void Leave(GameComponents::Physic2D::BroadphaseRefComponent& ref);
 
     // Rebuilds the frame's pair set from every cell.
     void CalculatePair();
@@ -173,9 +174,8 @@ public:
     const PairSet& Pairs() const { return pairs_; }
 
 private:
-    struct BoxSlot {
-        AABB box;
-        // Cells of its last placement, and the world-bounds centre they were counted from.
+    // Cells of a box's last placement, and the world-bounds centre they were counted from.
+    struct Placement {
         CellRange cells;
         glm::vec2 centre{0.0f};
         bool placed = false;
@@ -189,15 +189,25 @@ private:
     };
 
     void WriteEntry(int chunkIndex, int entity, int layer, bool isStatic, int box);
+    void Free(int chunkIndex, int entity);
+    // Chunks that may need work in the next pair pass; the others are skipped without being read.
+    void MarkActive(int chunkIndex) { active_[chunkIndex >> 6] |= 1ull << (chunkIndex & 63); }
+    // Whether the cells just counted are the ones the body holds, compared by contents.
+    bool SameCells(const GameComponents::Physic2D::BroadphaseRefComponent& ref, const CellRange& cells,
+                   int counter) const;
     void RememberCells(int box, const CellRange& cells);
-    bool SameCells(const GameComponents::BroadphaseRefComponent& ref, int counter) const;
     bool SharedElsewhere(int boxA, int boxB) const;
     void UpdateLayerTable();
 
     // A deque, so a chunk stays where it is while others are made.
     std::deque<SAPChunk> chunks_;
-    std::unordered_map<int, int> chunkIndex_;
-    std::vector<BoxSlot> boxes_;
+    // Open addressing from cell id to chunk index; -1 marks an empty slot.
+    std::vector<int> idKeys_;
+    std::vector<int> idValues_;
+    std::vector<std::uint64_t> active_;
+    // Kept apart, so the sweep reads boxes packed tight.
+    std::vector<AABB> boxes_;
+    std::vector<Placement> placements_;
     std::vector<int> freeBoxes_;
     PairSet pairs_;
     std::vector<SweepItem> sweep_;

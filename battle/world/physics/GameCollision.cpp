@@ -1,29 +1,53 @@
 #include "battle/world/physics/GameCollision.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace BroadPhasePhysic2D {
 
+// Layer names are few and distinct in their length and first letter; equality still compares them whole.
 std::size_t EventRefrence::Hash() const {
-    std::size_t h = std::hash<std::string>{}(layerName);
-    h ^= static_cast<std::size_t>(static_cast<std::uint32_t>(entityA)) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<std::size_t>(static_cast<std::uint32_t>(entityB)) * 0xC2B2AE3D27D4EB4Full;
-    return h;
+    std::uint64_t h = static_cast<std::uint32_t>(entityA) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint32_t>(entityB) * 0xC2B2AE3D27D4EB4Full;
+    h ^= (layerName.size() << 8 | (layerName.empty() ? 0u : static_cast<unsigned char>(layerName[0]))) *
+         0x165667B19E3779F9ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+int EventRefrenceSet::Find(const EventRefrence& ref, std::size_t hash) const {
+    if (slots_.empty()) {
+        return -1;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask; slots_[slot] >= 0; slot = (slot + 1) & mask) {
+        if (items_[slots_[slot]] == ref) {
+            return static_cast<int>(slot);
+        }
+    }
+    return -1;
 }
 
 bool EventRefrenceSet::Contains(const EventRefrence& ref) const {
-    auto [first, last] = index_.equal_range(ref.Hash());
-    return std::any_of(first, last, [&](const auto& entry) { return items_[entry.second] == ref; });
+    return Find(ref, ref.Hash()) >= 0;
 }
 
 bool EventRefrenceSet::Add(const EventRefrence& ref) {
     const std::size_t hash = ref.Hash();
-    auto [first, last] = index_.equal_range(hash);
-    if (std::any_of(first, last, [&](const auto& entry) { return items_[entry.second] == ref; })) {
+    if (Find(ref, hash) >= 0) {
         return false;
     }
-    index_.emplace(hash, static_cast<int>(items_.size()));
     items_.push_back(ref);
+    if (items_.size() * 2 > slots_.size()) {
+        Reindex();
+        return true;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = hash & mask;
+    while (slots_[slot] >= 0) {
+        slot = (slot + 1) & mask;
+    }
+    slots_[slot] = static_cast<int>(items_.size()) - 1;
+    used_.push_back(slot);
     return true;
 }
 
@@ -40,14 +64,31 @@ void EventRefrenceSet::RemoveEntity(int entity) {
 }
 
 void EventRefrenceSet::Clear() {
+    for (std::size_t slot : used_) {
+        slots_[slot] = -1;
+    }
+    used_.clear();
     items_.clear();
-    index_.clear();
 }
 
 void EventRefrenceSet::Reindex() {
-    index_.clear();
+    const std::size_t capacity = std::max<std::size_t>(std::bit_ceil(items_.size() * 2 + 1), 64);
+    if (capacity > slots_.size()) {
+        slots_.assign(capacity, -1);
+    } else {
+        for (std::size_t slot : used_) {
+            slots_[slot] = -1;
+        }
+    }
+    used_.clear();
+    const std::size_t mask = slots_.size() - 1;
     for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
-        index_.emplace(items_[i].Hash(), i);
+        std::size_t slot = items_[i].Hash() & mask;
+        while (slots_[slot] >= 0) {
+            slot = (slot + 1) & mask;
+        }
+        slots_[slot] = i;
+        used_.push_back(slot);
     }
 }
 

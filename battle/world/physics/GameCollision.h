@@ -55,9 +55,12 @@ public:
     const std::vector<EventRefrence>& Items() const { return items_; }
 
 private:
+    int Find(const EventRefrence& ref, std::size_t hash) const;
     void Reindex();
     std::vector<EventRefrence> items_;
-    std::unordered_multimap<std::size_t, int> index_;
+    // Open addressing over positions in items_; -1 marks an empty slot.
+    std::vector<int> slots_;
+    std::vector<std::size_t> used_;
 };
 
 class GameCollision {

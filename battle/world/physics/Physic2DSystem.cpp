@@ -1,0 +1,264 @@
+#include "battle/world/physics/Physic2DSystem.h"
+
+#include "battle/world/GameStatus.h"
+#include "battle/world/MathHelper.h"
+#include "battle/world/physics/GameCollision.h"
+#include "engine/core/Log.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <limits>
+
+namespace GameSystems {
+
+using namespace BroadPhasePhysic2D;
+using GameComponents::Physic2D::ColliderType;
+
+namespace {
+
+bool IsStatic(const GameComponents::Physic2D::RigBodyComponent& body) {
+    return std::fabs(body.InvMass()) <= MathHelper::EPSILON;
+}
+
+glm::vec2 UnitOrZero(glm::vec2 v) {
+    const float length = glm::length(v);
+    return length > 0.0f ? v / length : glm::vec2(0.0f);
+}
+
+} // namespace
+
+Physic2DSystem::Physic2DSystem() : chunksBuffer(RayBufferSize), pointsBuffer(RayBufferSize) {}
+
+void Physic2DSystem::Init(engine::ecs::Systems& systems) {
+    using engine::ecs::Exclude;
+    engine::ecs::World& world = systems.GetWorld();
+    bpChunks = std::make_unique<BroadphaseSAP>();
+    initFilter = &world.GetFilter<Transform, Collider, RigBody>(Exclude<BroadphaseRef>{});
+    updateFilter = &world.GetFilter<Transform, Collider, RigBody, BroadphaseRef>(
+        Exclude<GameComponents::Physic2D::RigBodyStaticComponent, GameComponents::Common::DirtyComponent>{});
+    rayFilter = &world.GetFilter<Ray, Transform>();
+    refFilter = &world.GetFilter<BroadphaseRef>();
+    transformPool = &world.GetPool<Transform>();
+    colliderPool = &world.GetPool<Collider>();
+    rigBodyPool = &world.GetPool<RigBody>();
+    refPool = &world.GetPool<BroadphaseRef>();
+    rayPool = &world.GetPool<Ray>();
+}
+
+void Physic2DSystem::Run(engine::ecs::Systems&) {
+    if (!GameStatus::IsRunning) {
+        return;
+    }
+    InitBroadphaseRef();
+    UpdateRigbodyTransform();
+    UpdateBroadphase();
+    CalculatePair();
+    ResloveCollisions();
+    Raytracing();
+    ClearPairs();
+}
+
+void Physic2DSystem::Destroy(engine::ecs::Systems&) {
+    if (bpChunks == nullptr) {
+        return;
+    }
+    for (int entity : refFilter->Entities()) {
+        BroadphaseRef& ref = refPool->Get(entity);
+        ref.grid = nullptr;
+        ref.Chunks.clear();
+    }
+    bpChunks.reset();
+}
+
+int Physic2DSystem::BoxOf(const Collider& collider, const Transform& transform) const {
+    const float rotation = collider.ColliderType == ColliderType::Rect ? transform.rotation : 0.0f;
+    return bpChunks->NewBox(collider.Size(), transform.position, collider.Offset(), rotation,
+                            transform.isFlipX);
+}
+
+void Physic2DSystem::UpdateBox(const Collider& collider, const Transform& transform, int box) {
+    const float rotation = collider.ColliderType == ColliderType::Rect ? transform.rotation : 0.0f;
+    bpChunks->Box(box).Update(collider.Size(), transform.position, collider.Offset(), rotation,
+                              transform.isFlipX);
+}
+
+void Physic2DSystem::InitBroadphaseRef() {
+    for (int entity : initFilter->Entities()) {
+        const Collider& collider = colliderPool->Get(entity);
+        const int box = BoxOf(collider, transformPool->Get(entity));
+        const bool isStatic = IsStatic(rigBodyPool->Get(entity));
+        bpChunks->Enter(refPool->Add(entity), entity, collider.Layer, isStatic, box);
+    }
+}
+
+void Physic2DSystem::UpdateRigbodyTransform() {
+    const float dt = GameStatus::DeltaTime();
+    engine::ecs::ForEach(
+        *updateFilter,
+        [dt](int, Transform& transform, RigBody& body) {
+            transform.position += dt * (body.Velocity + body.Inertia + body.Impulse);
+            body.Inertia += dt * (glm::vec2(0.0f) - body.Inertia);
+            body.Impulse += 12.0f * dt * (glm::vec2(0.0f) - body.Impulse);
+        },
+        *transformPool, *rigBodyPool);
+}
+
+void Physic2DSystem::UpdateBroadphase() {
+    engine::ecs::ForEach(
+        *updateFilter,
+        [this](int, Transform& transform, Collider& collider, RigBody& body, BroadphaseRef& ref) {
+            UpdateBox(collider, transform, ref.AABB);
+            bpChunks->Place(ref, collider.Layer, IsStatic(body));
+        },
+        *transformPool, *colliderPool, *rigBodyPool, *refPool);
+}
+
+void Physic2DSystem::CalculatePair() {
+    bpChunks->CalculatePair();
+}
+
+void Physic2DSystem::ClearPairs() {
+    bpChunks->ClearPairs();
+}
+
+bool Physic2DSystem::Contact(int a, int b, ContactInfo& info) {
+    const Collider& ca = colliderPool->Get(a);
+    const Collider& cb = colliderPool->Get(b);
+    const Transform& ta = transformPool->Get(a);
+    const Transform& tb = transformPool->Get(b);
+    const bool circleA = ca.ColliderType == ColliderType::Circle;
+    const bool circleB = cb.ColliderType == ColliderType::Circle;
+    const bool rectA = ca.ColliderType == ColliderType::Rect;
+    const bool rectB = cb.ColliderType == ColliderType::Rect;
+    if (circleA && circleB) {
+        CollistionHelper::OnCircleCircleCollision(ca, ta, cb, tb, info);
+    } else if (circleA && rectB) {
+        CollistionHelper::OnCircleRectCollision(ca, ta, cb, tb, info);
+    } else if (rectA && circleB) {
+        CollistionHelper::OnCircleRectCollision(cb, tb, ca, ta, info);
+        info.Normal = -info.Normal;
+    } else if (rectA && rectB) {
+        CollistionHelper::OnRectRectCollision(ca, ta, cb, tb, info);
+    } else {
+        engine::log::Error("physics: collider shape {} of entity {} is neither circle nor rectangle",
+                           static_cast<int>(circleA || rectA ? cb.ColliderType : ca.ColliderType),
+                           circleA || rectA ? b : a);
+        return false;
+    }
+    return true;
+}
+
+void Physic2DSystem::Respond(int a, int b, const ContactInfo& info, float dt) {
+    RigBody& bodyA = rigBodyPool->Get(a);
+    RigBody& bodyB = rigBodyPool->Get(b);
+    const float imA = bodyA.InvMass();
+    const float imB = bodyB.InvMass();
+    // Two bodies that both became immovable after they met have no share to divide.
+    if (imA + imB == 0.0f) {
+        return;
+    }
+    const float fA = bodyA.CollistionLevel <= bodyB.CollistionLevel ? imA : 0.0f;
+    const float fB = bodyB.CollistionLevel <= bodyA.CollistionLevel ? imB : 0.0f;
+    const glm::vec2 n = info.Normal;
+    const float j = -glm::dot(bodyB.Velocity - bodyA.Velocity, n) / (imA + imB);
+    bodyA.Inertia -= n * j * dt * fA;
+    bodyB.Inertia += n * j * dt * fB;
+    const glm::vec2 push = n * (info.Penetration / (imA + imB)) * 0.5f;
+    Transform& ta = transformPool->Get(a);
+    Transform& tb = transformPool->Get(b);
+    const glm::vec2 d = UnitOrZero(tb.position - ta.position);
+    if (glm::dot(d, bodyA.Direction) >= 0.0f) {
+        ta.position -= push * fA;
+    }
+    if (glm::dot(d, bodyB.Direction) <= 0.0f) {
+        tb.position += push * fB;
+    }
+}
+
+void Physic2DSystem::ResloveCollisions() {
+    GameCollision::DecreEvent();
+    const float dt = GameStatus::DeltaTime();
+    ContactInfo info;
+    const std::vector<BroadphasePair>& pairs = bpChunks->Pairs().Items();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const int a = pairs[i].EntityA();
+        const int b = pairs[i].EntityB();
+        if (!colliderPool->Has(a) || !colliderPool->Has(b) || !transformPool->Has(a) ||
+            !transformPool->Has(b)) {
+            continue;
+        }
+        if (!Contact(a, b, info)) {
+            break;
+        }
+        if (!info.Hit) {
+            continue;
+        }
+        const int layerA = colliderPool->Get(a).Layer;
+        const int layerB = colliderPool->Get(b).Layer;
+        GameCollision::HandleEvent(a, b, layerA, layerB, info);
+        if (GameCollision::CheckTrigger(layerA, layerB)) {
+            continue;
+        }
+        // A listener may have taken a body apart.
+        if (rigBodyPool->Has(a) && rigBodyPool->Has(b) && transformPool->Has(a) && transformPool->Has(b)) {
+            Respond(a, b, info, dt);
+        }
+    }
+    GameCollision::HandleExitEvent();
+}
+
+// The grid counts its cells from the world-bounds centre, so rays are walked in that frame too and
+// meet the chunks that hold the bodies.
+void Physic2DSystem::Raytracing() {
+    const AABBStruct& bounds = BroadphaseHelper::WorldBounds;
+    const glm::vec2 centre{(bounds.Min.x + bounds.Max.x) / 2.0f, (bounds.Min.y + bounds.Max.y) / 2.0f};
+    for (int entity : rayFilter->Entities()) {
+        Ray& ray = rayPool->Get(entity);
+        const Transform& transform = transformPool->Get(entity);
+        ray.Hit = false;
+        ray.Source = transform.position;
+        ray.Rotation = transform.rotation;
+        const int rayLayer = colliderPool->Has(entity) ? colliderPool->Get(entity).Layer : -1;
+        Ray shifted = ray;
+        shifted.Source = ray.Source - centre;
+        int length = 0;
+        CollistionHelper::RayTrace(shifted, chunksBuffer, pointsBuffer, length);
+        float best = std::numeric_limits<float>::max();
+        for (int c = 0; c + 1 < length; ++c) {
+            const SAPChunk& chunk = bpChunks->GetOrCreateChunk(chunksBuffer[c]);
+            const glm::vec2 p0 = pointsBuffer[c] + centre;
+            const glm::vec2 p1 = pointsBuffer[c + 1] + centre;
+            const glm::vec2 lo = glm::min(p0, p1);
+            const glm::vec2 hi = glm::max(p0, p1);
+            for (const BroadphaseAABB& item : chunk.Items) {
+                if (item.Entity < 0 || item.Entity == entity || !colliderPool->Has(item.Entity) ||
+                    !transformPool->Has(item.Entity)) {
+                    continue;
+                }
+                const AABB& box = bpChunks->Box(item.AABB);
+                if (!BoxesOverlap(lo, hi, box.Min, box.Max) ||
+                    !GameCollision::CheckCollistion(rayLayer, item.Layer)) {
+                    continue;
+                }
+                const Collider& collider = colliderPool->Get(item.Entity);
+                const Transform& other = transformPool->Get(item.Entity);
+                glm::vec2 q{0.0f};
+                const bool hit = collider.ColliderType == ColliderType::Circle
+                                     ? CollistionHelper::OnCircleIntersection(ray, collider, other, q)
+                                     : CollistionHelper::OnRectIntersection(ray, collider, other, q);
+                const float distSq = glm::dot(q - p0, q - p0);
+                if (hit && distSq < best) {
+                    ray.HitPoint = q;
+                    best = distSq;
+                }
+            }
+            if (best < std::numeric_limits<float>::max()) {
+                ray.Hit = true;
+                break;
+            }
+        }
+    }
+}
+
+} // namespace GameSystems

@@ -1,0 +1,331 @@
+#include "battle/world/GameStatus.h"
+#include "battle/world/physics/CollisionEventSystem.h"
+#include "battle/world/physics/Physic2DSystem.h"
+#include "engine/core/Clock.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace GameComponents::Physic2D;
+using BroadPhasePhysic2D::ContactInfo;
+using BroadPhasePhysic2D::GameCollision;
+using GameComponents::Common::TransformComponent;
+using Names = GameDefine::CollisionLayer;
+
+struct Log {
+    std::vector<std::string> lines;
+    void Add(const char* kind, int self, int other, const std::string& layer) {
+        lines.push_back(std::string(kind) + " " + std::to_string(self) + " " + std::to_string(other) + " " +
+                        layer);
+    }
+};
+
+class MonsterRecorder : public IMonsterBehaviour {
+public:
+    MonsterRecorder(Log& log, int self) : log_(&log), self_(self) {}
+    void OnExit() override {}
+    void Release() override {}
+    void OnEnterCollistion(int other, const std::string& layer, const ContactInfo&) override {
+        log_->Add("monster-enter", self_, other, layer);
+    }
+    void OnStatyCollistion(int other, const std::string& layer, const ContactInfo&) override {
+        log_->Add("monster-stay", self_, other, layer);
+    }
+
+private:
+    Log* log_;
+    int self_;
+};
+
+class BulletRecorder : public IBulletBehaviour {
+public:
+    BulletRecorder(Log& log, int self) : log_(&log), self_(self) {}
+    void OnExit() override {}
+    void Release() override {}
+    void OnEnterCollistion(int other, const std::string& layer, const ContactInfo&) override {
+        log_->Add("bullet-enter", self_, other, layer);
+    }
+    void OnStatyCollistion(int other, const std::string& layer, const ContactInfo&) override {
+        log_->Add("bullet-stay", self_, other, layer);
+    }
+
+private:
+    Log* log_;
+    int self_;
+};
+
+// One world with the physics and collision-event systems, run frame by frame at a chosen step.
+class PhysicsStepTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BroadPhasePhysic2D::BroadphaseHelper::WorldBounds =
+            BroadPhasePhysic2D::NewAABBStruct(glm::vec2(9.0f, 16.0f), glm::vec2(0.0f), 0.0f);
+        SetStep(0.1);
+        systems.Emplace<GameSystems::Physic2DSystem>();
+        systems.Emplace<GameSystems::CollisionEventSystem>();
+        systems.Init();
+        GameStatus::IsRunning = true;
+    }
+    void TearDown() override {
+        GameStatus::IsRunning = false;
+        systems.Destroy();
+        world.Destroy();
+    }
+
+    static void SetStep(double seconds) {
+        engine::FrameLoop::Instance().SetClock(std::make_unique<engine::FakeClock>(seconds));
+        engine::FrameLoop::Instance().RunFrame();
+    }
+
+    int Body(const char* layer, ColliderType type, glm::vec2 position, float size = 0.5f, float mass = 1.0f,
+             int level = 0) {
+        const int e = world.NewEntity();
+        world.GetPool<TransformComponent>().Add(e).position = position;
+        ColliderComponent& collider = world.GetPool<ColliderComponent>().Add(e);
+        collider.ColliderType = type;
+        collider.Layer = GameCollision::Instance()->GetLayerIndexByName(layer);
+        collider.SetSize(glm::vec2(size));
+        RigBodyComponent& body = world.GetPool<RigBodyComponent>().Add(e);
+        body.SetMass(mass);
+        body.CollistionLevel = level;
+        return e;
+    }
+    glm::vec2& Position(int e) { return world.GetPool<TransformComponent>().Get(e).position; }
+    RigBodyComponent& Rig(int e) { return world.GetPool<RigBodyComponent>().Get(e); }
+    void Frame() { systems.Run(); }
+    // Behaviours live as long as the fixture, past the world's resets in TearDown.
+    void AttachMonster(int e) {
+        monsters.push_back(std::make_unique<MonsterRecorder>(log, e));
+        world.GetPool<GameComponents::Element::MonsterComponent>().Add(e).behaviour = monsters.back().get();
+    }
+    void AttachBullet(int e) {
+        bullets.push_back(std::make_unique<BulletRecorder>(log, e));
+        world.GetPool<GameComponents::Skill::BulletComponent>().Add(e).behaviour = bullets.back().get();
+    }
+
+    Log log;
+    std::vector<std::unique_ptr<MonsterRecorder>> monsters;
+    std::vector<std::unique_ptr<BulletRecorder>> bullets;
+    engine::ecs::World world;
+    engine::ecs::Systems systems{world};
+};
+
+TEST_F(PhysicsStepTest, StepTimeStartsAsExpected) {
+    EXPECT_NEAR(GameStatus::DeltaTime(), 0.1f, 1e-6f);
+}
+
+TEST_F(PhysicsStepTest, VelocityInertiaAndImpulseMoveTheBodyAndDecay) {
+    const int e = Body(Names::Monster, ColliderType::Circle, {0, 0});
+    Rig(e).Velocity = {1, 0};
+    Rig(e).Impulse = {10, 0};
+    Rig(e).Inertia = {0, 2};
+    Frame();
+    EXPECT_NEAR(Position(e).x, 1.1f, 1e-5f);
+    EXPECT_NEAR(Position(e).y, 0.2f, 1e-5f);
+    // A step longer than 1/12 s overshoots the impulse past zero.
+    EXPECT_NEAR(Rig(e).Impulse.x, -2.0f, 1e-5f);
+    EXPECT_NEAR(Rig(e).Inertia.y, 1.8f, 1e-5f);
+}
+
+TEST_F(PhysicsStepTest, PausedBattleMovesNothingAndRaisesNothing) {
+    const int monster = Body(Names::Monster, ColliderType::Circle, {0, 0});
+    const int bullet = Body(Names::HeroBullet, ColliderType::Circle, {0.2f, 0});
+    AttachBullet(bullet);
+    Rig(monster).Velocity = {1, 0};
+    GameStatus::IsRunning = false;
+    Frame();
+    EXPECT_EQ(Position(monster), glm::vec2(0, 0));
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(PhysicsStepTest, EqualBodiesWalkingTogetherArePushedBackHalfTheOverlapEach) {
+    const int a = Body(Names::Monster, ColliderType::Circle, {0, 0});
+    const int b = Body(Names::Monster, ColliderType::Circle, {0.8f, 0});
+    Rig(a).Direction = {1, 0};
+    Rig(b).Direction = {-1, 0};
+    Frame();
+    EXPECT_NEAR(Position(a).x, -0.05f, 1e-5f);
+    EXPECT_NEAR(Position(b).x, 0.85f, 1e-5f);
+}
+
+TEST_F(PhysicsStepTest, OnlyTheBodyWalkingIntoTheOtherIsPushed) {
+    const int hero = Body(Names::Hero, ColliderType::Circle, {0, 0});
+    const int monster = Body(Names::Monster, ColliderType::Circle, {0.8f, 0});
+    Rig(hero).Direction = {1, 0};
+    Rig(monster).Direction = {1, 0};
+    Frame();
+    EXPECT_NEAR(Position(hero).x, -0.05f, 1e-5f);
+    EXPECT_NEAR(Position(monster).x, 0.8f, 1e-5f);
+}
+
+TEST_F(PhysicsStepTest, BoundNeverMovesAndPushesTheHeroOutByHalfThePenetration) {
+    const int bound = Body(Names::Bounds, ColliderType::Rect, {0, 0}, 1.0f, 0.0f, INT_MAX);
+    const int hero = Body(Names::Hero, ColliderType::Circle, {0, 1.3f}, 0.5f, 1.0f, 1);
+    Rig(hero).Direction = {0, -1};
+    Frame();
+    EXPECT_EQ(Position(bound), glm::vec2(0, 0));
+    // Penetration 0.2 against a body of no inverse mass: half of it.
+    EXPECT_NEAR(Position(hero).y, 1.4f, 1e-5f);
+    EXPECT_EQ(Rig(bound).Inertia, glm::vec2(0, 0));
+}
+
+TEST_F(PhysicsStepTest, TriggerContactsRaiseEnterThenStayAndNeverMoveAnyone) {
+    const int monster = Body(Names::Monster, ColliderType::Circle, {0, 0});
+    const int bullet = Body(Names::HeroBullet, ColliderType::Circle, {0.3f, 0}, 0.2f);
+    AttachBullet(bullet);
+    Rig(bullet).Direction = {-1, 0};
+    Rig(monster).Direction = {1, 0};
+    Frame();
+    Frame();
+    EXPECT_EQ(Position(monster), glm::vec2(0, 0));
+    EXPECT_EQ(Position(bullet), glm::vec2(0.3f, 0));
+    Position(bullet) = {5, 5};
+    Frame();
+    const std::string m = std::to_string(monster);
+    const std::string b = std::to_string(bullet);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"bullet-enter " + b + " " + m + " Monster",
+                                                   "bullet-stay " + b + " " + m + " Monster"}));
+}
+
+TEST_F(PhysicsStepTest, RoutingFollowsTheLayerTable) {
+    const int hero = Body(Names::Hero, ColliderType::Circle, {0, 0});
+    const int monster = Body(Names::Monster, ColliderType::Circle, {0.8f, 0});
+    const int heroBullet = Body(Names::HeroBullet, ColliderType::Circle, {5, 5}, 0.2f);
+    const int enemyBullet = Body(Names::MonsterBullet, ColliderType::Circle, {5.1f, 5}, 0.2f);
+    const int neutral = Body(Names::Neutral, ColliderType::Circle, {-5, -5});
+    const int toucher = Body(Names::Hero, ColliderType::Circle, {-5.8f, -5});
+    AttachMonster(monster);
+    AttachMonster(neutral);
+    AttachBullet(heroBullet);
+    AttachBullet(enemyBullet);
+    Frame();
+    log.lines.erase(
+        std::remove_if(log.lines.begin(), log.lines.end(),
+                       [](const std::string& line) { return line.find("stay") != std::string::npos; }),
+        log.lines.end());
+    std::sort(log.lines.begin(), log.lines.end());
+    const auto s = [](int e) { return std::to_string(e); };
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "bullet-enter " + s(heroBullet) + " " + s(enemyBullet) + " MonsterBullet",
+                             "monster-enter " + s(monster) + " " + s(hero) + " Hero",
+                             "monster-enter " + s(neutral) + " " + s(toucher) + " Hero",
+                         }));
+    log.lines.clear();
+    Frame();
+    // No stay for the hero bullet against an enemy bullet.
+    for (const std::string& line : log.lines) {
+        EXPECT_EQ(line.find("bullet"), std::string::npos) << line;
+    }
+}
+
+TEST_F(PhysicsStepTest, ContactLastingAcrossAPauseStaysWithoutANewEnter) {
+    const int monster = Body(Names::Monster, ColliderType::Circle, {0, 0});
+    const int bullet = Body(Names::HeroBullet, ColliderType::Circle, {0.3f, 0}, 0.2f);
+    AttachBullet(bullet);
+    Frame();
+    GameStatus::IsRunning = false;
+    Frame();
+    Frame();
+    GameStatus::IsRunning = true;
+    Frame();
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0].rfind("bullet-enter", 0), 0u);
+    EXPECT_EQ(log.lines[1].rfind("bullet-stay", 0), 0u);
+    (void)monster;
+}
+
+TEST_F(PhysicsStepTest, RemovedBulletIsPurgedFromContactsAndRaisesNoExit) {
+    std::vector<int> exits;
+    GameCollision::GetCollisionLayer(Names::Monster)
+        ->AddExitEventListener([&](int, int other, const std::string&) { exits.push_back(other); });
+    const int monster = Body(Names::Monster, ColliderType::Circle, {0, 0});
+    const int bullet = Body(Names::HeroBullet, ColliderType::Circle, {0.3f, 0}, 0.2f);
+    const int kept = Body(Names::HeroBullet, ColliderType::Circle, {-0.3f, 0}, 0.2f);
+    Frame();
+    auto* layer = GameCollision::GetCollisionLayer(Names::Monster);
+    ASSERT_EQ(layer->Refrences().Count(), 2);
+    GameCollision::RemoveEntity(bullet);
+    world.DelEntity(bullet);
+    for (auto* l : {layer, GameCollision::GetCollisionLayer(Names::HeroBullet)}) {
+        for (const auto& ref : l->Refrences().Items()) {
+            EXPECT_TRUE(ref.entityA != bullet && ref.entityB != bullet);
+        }
+    }
+    Frame();
+    Position(kept) = {6, 6};
+    Frame();
+    EXPECT_EQ(exits, (std::vector<int>{kept}));
+    (void)monster;
+}
+
+TEST_F(PhysicsStepTest, DeletedBodyLeavesTheGridAndTearDownIsSafe) {
+    const int a = Body(Names::Monster, ColliderType::Circle, {0, 0});
+    const int b = Body(Names::Monster, ColliderType::Circle, {0.5f, 0});
+    Frame();
+    world.DelEntity(b);
+    Frame();
+    auto& grid = static_cast<GameSystems::Physic2DSystem&>(*systems.All()[0]).Grid();
+    for (const auto& chunk : grid.Chunks()) {
+        for (const auto& item : chunk.Items) {
+            EXPECT_NE(item.Entity, b);
+        }
+    }
+    (void)a;
+    // Systems go before the world; the world's resets then find no grid.
+}
+
+TEST_F(PhysicsStepTest, RayHitsTheNearestCollidingBody) {
+    const int wall = Body(Names::Bounds, ColliderType::Rect, {3.5f, 0.5f}, 0.5f, 0.0f, INT_MAX);
+    Body(Names::Bounds, ColliderType::Rect, {6.5f, 0.5f}, 0.5f, 0.0f, INT_MAX);
+    const int caster = Body(Names::Monster, ColliderType::Circle, {0.5f, 0.5f}, 0.1f);
+    RayComponent& ray = world.GetPool<RayComponent>().Add(caster);
+    ray.Dir = {1, 0};
+    ray.Length = 8.0f;
+    // Cells slide with the bounds centre; the ray must still meet the wall's cell.
+    BroadPhasePhysic2D::BroadphaseHelper::WorldBounds =
+        BroadPhasePhysic2D::NewAABBStruct(glm::vec2(9.0f, 16.0f), glm::vec2(0.37f, -0.2f), 0.0f);
+    Frame();
+    EXPECT_TRUE(ray.Hit);
+    EXPECT_NEAR(ray.HitPoint.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(ray.HitPoint.y, 0.5f, 1e-4f);
+    (void)wall;
+}
+
+TEST(RigBody, MassMovesAndLayerTable) {
+    RigBodyComponent body{};
+    RigBodyComponent::Reset(body);
+    EXPECT_FLOAT_EQ(body.InvMass(), 1.0f);
+    body.SetMass(0.0f);
+    EXPECT_FLOAT_EQ(body.InvMass(), 0.0f);
+    body.SetMass(1e-8f);
+    EXPECT_FLOAT_EQ(body.InvMass(), 0.0f);
+    body.SetMass(4.0f);
+    EXPECT_FLOAT_EQ(body.InvMass(), 0.25f);
+    body.TryMove({0.6f, 0.8f}, 5.0f);
+    EXPECT_NEAR(body.Velocity.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(body.Velocity.y, 4.0f, 1e-5f);
+    body.TryMove({1.2f, 1.6f}, 5.0f);
+    EXPECT_NEAR(body.Velocity.x, 12.0f, 1e-4f);
+    EXPECT_NEAR(body.Velocity.y, 16.0f, 1e-4f);
+
+    const auto layers = BroadPhasePhysic2D::MakeBattleLayers();
+    // Rows: Hero, Monster, HeroBullet, MonsterBullet, Neutral, Bounds. 'c' collide, 't' trigger.
+    const char* table[6] = {"-c-tcc", "cct-cc", "-t-ttc", "t-t-tc", "cctt--", "cccc--"};
+    for (int a = 0; a < 6; ++a) {
+        for (int b = 0; b < 6; ++b) {
+            EXPECT_EQ(GameCollision::CheckCollistion(a, b), table[a][b] == 'c') << a << "," << b;
+            EXPECT_EQ(GameCollision::CheckTrigger(a, b), table[a][b] == 't') << a << "," << b;
+        }
+    }
+}
+
+} // namespace
