@@ -300,11 +300,18 @@ private:
     // body, from the components rather than the grid's boxes.
     void Compare(Figures& f, bool check) {
         const std::size_t n = all_.size();
-        std::vector<AABB> boxes(n);
-        std::vector<char> inBounds(n);
-        std::vector<int> layers(n);
-        std::vector<char> statics(n);
-        std::vector<int> in;
+        boxes_.resize(n);
+        inBounds_.resize(n);
+        layers_.resize(n);
+        statics_.resize(n);
+        in_.clear();
+        std::vector<AABB>& boxes = boxes_;
+        std::vector<char>& inBounds = inBounds_;
+        std::vector<int>& layers = layers_;
+        std::vector<char>& statics = statics_;
+        std::vector<int>& in = in_;
+        // Box2D's bodies make their boxes too, so the tree's time starts with them.
+        const auto start = Clock::now();
         for (std::size_t i = 0; i < n; ++i) {
             const TransformComponent& t = Transform(all_[i]);
             const ColliderComponent& c = world_.GetPool<ColliderComponent>().Get(all_[i]);
@@ -317,7 +324,6 @@ private:
                 in.push_back(static_cast<int>(i));
             }
         }
-        const auto start = Clock::now();
         const std::uint64_t treePairs = tree_.Update(all_, boxes, inBounds, layers, statics);
         f.samples.box2d.push_back(Micros(Clock::now() - start));
         if (!check) {
@@ -367,6 +373,11 @@ private:
     std::vector<int> bounds_;
     TreePairs tree_;
     bool compare_ = false;
+    std::vector<AABB> boxes_;
+    std::vector<char> inBounds_;
+    std::vector<int> layers_;
+    std::vector<char> statics_;
+    std::vector<int> in_;
 };
 
 } // namespace
