@@ -256,7 +256,7 @@ private:
             }
             Rig(bullets_[i]).TryMove(bulletDirs_[i], 8.0f);
         }
-        BroadphaseHelper::WorldBounds = BroadPhasePhysic2D::NewAABBStruct(BoundsHalf, hero, 0.0f);
+        BroadphaseHelper::WorldBounds = BroadPhasePhysic2D::AABBStruct(BoundsHalf, hero, 0.0f);
     }
 
     void Step(Figures* f, bool check) {
@@ -317,7 +317,7 @@ private:
             const ColliderComponent& c = world_.GetPool<ColliderComponent>().Get(all_[i]);
             boxes[i].Update(c.Size(), t.position, c.Offset(),
                             c.ColliderType == ColliderType::Rect ? t.rotation : 0.0f, t.isFlipX);
-            inBounds[i] = BroadPhasePhysic2D::Overlap(BroadphaseHelper::WorldBounds, boxes[i]) ? 1 : 0;
+            inBounds[i] = BroadphaseHelper::WorldBounds.Overlap(boxes[i]) ? 1 : 0;
             layers[i] = c.Layer;
             statics[i] = std::fabs(Rig(all_[i]).InvMass()) <= MathHelper::EPSILON ? 1 : 0;
             if (inBounds[i]) {

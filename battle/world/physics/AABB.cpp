@@ -27,14 +27,15 @@ glm::vec2 TurnClockwise(glm::vec2 v, float theta) {
     return {v.x * c + v.y * s, v.y * c - v.x * s};
 }
 
-AABBStruct NewAABBStruct(glm::vec2 size, glm::vec2 position, float rotation) {
+AABBStruct::AABBStruct(glm::vec2 size, glm::vec2 position, float rotation) : Size(size) {
     const glm::vec2 e =
         rotation != 0.0f ? TurnedExtents(size, rotation) : glm::vec2{std::fabs(size.x), std::fabs(size.y)};
-    return AABBStruct{position - e, position + e, size};
+    Min = position - e;
+    Max = position + e;
 }
 
-std::string ToString(const AABBStruct& box) {
-    return BoxText(box.Min, box.Max);
+std::string AABBStruct::ToString() const {
+    return BoxText(Min, Max);
 }
 
 void AABB::Update(glm::vec2 size, glm::vec2 position, glm::vec2 offset, float rotation, bool flipX) {

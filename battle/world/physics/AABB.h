@@ -1,12 +1,28 @@
 #pragma once
 
-#include "battle/world/AABBStruct.h"
-
 #include <glm/vec2.hpp>
 
 #include <string>
 
 namespace BroadPhasePhysic2D {
+
+struct AABB;
+
+// A plain box: world bounds, camera view, map bounds.
+struct AABBStruct {
+    glm::vec2 Min{0.0f};
+    glm::vec2 Max{0.0f};
+    // Half extents the box was built from, before turning.
+    glm::vec2 Size{0.0f};
+
+    AABBStruct() = default;
+    // The box of half extents `size` turned by `rotation` around `position`.
+    AABBStruct(glm::vec2 size, glm::vec2 position, float rotation);
+
+    bool Overlap(const AABB& other) const;
+    bool Overlap(const AABBStruct& other) const;
+    std::string ToString() const;
+};
 
 // Touching boxes overlap.
 inline bool BoxesOverlap(glm::vec2 minA, glm::vec2 maxA, glm::vec2 minB, glm::vec2 maxB) {
@@ -25,15 +41,12 @@ struct AABB {
     std::string ToString() const;
 };
 
-// The box of half extents `size` turned by `rotation` around `position`.
-AABBStruct NewAABBStruct(glm::vec2 size, glm::vec2 position, float rotation);
-inline bool Overlap(const AABBStruct& a, const AABB& b) {
-    return BoxesOverlap(a.Min, a.Max, b.Min, b.Max);
+inline bool AABBStruct::Overlap(const AABB& other) const {
+    return BoxesOverlap(Min, Max, other.Min, other.Max);
 }
-inline bool Overlap(const AABBStruct& a, const AABBStruct& b) {
-    return BoxesOverlap(a.Min, a.Max, b.Min, b.Max);
+inline bool AABBStruct::Overlap(const AABBStruct& other) const {
+    return BoxesOverlap(Min, Max, other.Min, other.Max);
 }
-std::string ToString(const AABBStruct& box);
 
 // Half extents of a box of half size `size` turned by `theta`.
 glm::vec2 TurnedExtents(glm::vec2 size, float theta);

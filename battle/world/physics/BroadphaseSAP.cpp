@@ -309,7 +309,7 @@ bool BroadphaseSAP::SameCells(const GameComponents::Physic2D::BroadphaseRefCompo
 
 void BroadphaseSAP::Place(GameComponents::Physic2D::BroadphaseRefComponent& ref, int layer, bool isStatic) {
     const AABB& box = Box(ref.AABB);
-    if (!Overlap(BroadphaseHelper::WorldBounds, box)) {
+    if (!BroadphaseHelper::WorldBounds.Overlap(box)) {
         if (ref.IsOutOfBounds) {
             return;
         }

@@ -117,8 +117,7 @@ struct CellRange {
 struct BroadphaseHelper {
     static constexpr float ChunkSize = 1.0f;
     // Replaced every late frame by the camera: 1.5 x its view around its position.
-    static inline AABBStruct WorldBounds{glm::vec2(-5.0f, -10.0f), glm::vec2(5.0f, 10.0f),
-                                         glm::vec2(5.0f, 10.0f)};
+    static inline AABBStruct WorldBounds{glm::vec2(5.0f, 10.0f), glm::vec2(0.0f), 0.0f};
     // Scratch of cell ids, shared by every grid; grows by doubling and never shrinks.
     static inline std::vector<int> ChunkCached = std::vector<int>(64);
 

@@ -117,7 +117,8 @@ TEST_F(HostTest, SetUpBuildsWorldsServicesAndSchedulesInOrder) {
                                         "init CollisionEventSystem services 2", "init SoundSystem services 2",
                                         "init DrawSpriteSingleSystem services 2", "service init",
                                         "service new", "procedure 0", "game start", "service start"}));
-    EXPECT_EQ(host.GetUpdateSystems()->InnerSystems().All().size(), 6u) << "3 lifecycle systems + 3 doubles";
+    EXPECT_EQ(host.GetUpdateSystems()->InnerSystems().All().size(), 7u)
+        << "3 lifecycle systems, physics + 3 doubles";
     EXPECT_EQ(host.GetFixedUpdateSystems()->InnerSystems().All().size(), 0u);
     EXPECT_EQ(host.GetLateUpdateSystems()->InnerSystems().All().size(), 3u);
     auto* procedure = dynamic_cast<TracedSystem*>(host.GetUpdateSystems()->InnerSystems().All()[1].get());

@@ -31,7 +31,7 @@ struct Body {
 class BroadphaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        BroadphaseHelper::WorldBounds = NewAABBStruct(glm::vec2(9.0f, 16.0f), glm::vec2(0.0f), 0.0f);
+        BroadphaseHelper::WorldBounds = AABBStruct(glm::vec2(9.0f, 16.0f), glm::vec2(0.0f), 0.0f);
         bodies.reserve(4096);
     }
 
@@ -73,8 +73,8 @@ protected:
                 if (!boxA.Overlap(boxB)) {
                     continue;
                 }
-                const bool inBounds = Overlap(BroadphaseHelper::WorldBounds, boxA) &&
-                                      Overlap(BroadphaseHelper::WorldBounds, boxB);
+                const bool inBounds = BroadphaseHelper::WorldBounds.Overlap(boxA) &&
+                                      BroadphaseHelper::WorldBounds.Overlap(boxB);
                 const bool layers = GameCollision::CheckTrigger(bodies[a].layer, bodies[b].layer) ||
                                     GameCollision::CheckCollistion(bodies[a].layer, bodies[b].layer);
                 if (inBounds && layers && !(bodies[a].isStatic && bodies[b].isStatic)) {
@@ -121,7 +121,7 @@ TEST_F(BroadphaseTest, SeededSwarmMatchesBruteForceEveryFrame) {
     for (int frame = 0; frame < 20; ++frame) {
         bodies[hero].position += glm::vec2(0.13f, 0.07f);
         // The camera follows, so the cells slide under bodies that stand still.
-        BroadphaseHelper::WorldBounds = NewAABBStruct(glm::vec2(9.0f, 16.0f), bodies[hero].position, 0.0f);
+        BroadphaseHelper::WorldBounds = AABBStruct(glm::vec2(9.0f, 16.0f), bodies[hero].position, 0.0f);
         for (int i = 1; i < static_cast<int>(bodies.size()); ++i) {
             Body& body = bodies[i];
             if (body.isStatic) {
@@ -181,13 +181,13 @@ TEST_F(BroadphaseTest, BodyOutsideTheBoundsLeavesEveryCellAndComesBackIntoAll) {
     Step();
     EXPECT_EQ(grid.Pairs().Count(), 1);
 
-    BroadphaseHelper::WorldBounds = NewAABBStruct(glm::vec2(9.0f, 16.0f), glm::vec2(100.0f, 0.0f), 0.0f);
+    BroadphaseHelper::WorldBounds = AABBStruct(glm::vec2(9.0f, 16.0f), glm::vec2(100.0f, 0.0f), 0.0f);
     Step();
     EXPECT_TRUE(bodies[far].ref.IsOutOfBounds);
     EXPECT_EQ(EntriesOf(far), 0);
     EXPECT_EQ(grid.Pairs().Count(), 0);
 
-    BroadphaseHelper::WorldBounds = NewAABBStruct(glm::vec2(9.0f, 16.0f), glm::vec2(0.0f), 0.0f);
+    BroadphaseHelper::WorldBounds = AABBStruct(glm::vec2(9.0f, 16.0f), glm::vec2(0.0f), 0.0f);
     Step();
     EXPECT_FALSE(bodies[far].ref.IsOutOfBounds);
     EXPECT_EQ(EntriesOf(far), 4);
@@ -197,7 +197,7 @@ TEST_F(BroadphaseTest, BodyOutsideTheBoundsLeavesEveryCellAndComesBackIntoAll) {
 TEST_F(BroadphaseTest, StillBodyIsReplacedWhenTheCameraShiftsTheCells) {
     const int body = Add(Monster, glm::vec2(0.9f, 0.5f), glm::vec2(0.05f));
     const int before = grid.Chunks()[bodies[body].ref.Chunks[0]].Id;
-    BroadphaseHelper::WorldBounds = NewAABBStruct(glm::vec2(9.0f, 16.0f), glm::vec2(-0.2f, 0.0f), 0.0f);
+    BroadphaseHelper::WorldBounds = AABBStruct(glm::vec2(9.0f, 16.0f), glm::vec2(-0.2f, 0.0f), 0.0f);
     Step();
     ASSERT_EQ(bodies[body].ref.Chunks.size(), 1u);
     EXPECT_NE(grid.Chunks()[bodies[body].ref.Chunks[0]].Id, before);
@@ -266,7 +266,7 @@ TEST(BroadphaseBox, ShapesGiveTheirBoxes) {
 }
 
 TEST(BroadphaseCells, IdsAreRelativeToTheBoundsCentreAndWrap) {
-    BroadphaseHelper::WorldBounds = NewAABBStruct(glm::vec2(5.0f, 10.0f), glm::vec2(0.0f), 0.0f);
+    BroadphaseHelper::WorldBounds = AABBStruct(glm::vec2(5.0f, 10.0f), glm::vec2(0.0f), 0.0f);
     AABB box;
     box.Min = glm::vec2(-0.5f, 0.0f);
     box.Max = glm::vec2(1.0f, 0.5f);

@@ -68,7 +68,7 @@ class PhysicsStepTest : public ::testing::Test {
 protected:
     void SetUp() override {
         BroadPhasePhysic2D::BroadphaseHelper::WorldBounds =
-            BroadPhasePhysic2D::NewAABBStruct(glm::vec2(9.0f, 16.0f), glm::vec2(0.0f), 0.0f);
+            BroadPhasePhysic2D::AABBStruct(glm::vec2(9.0f, 16.0f), glm::vec2(0.0f), 0.0f);
         SetStep(0.1);
         systems.Emplace<GameSystems::Physic2DSystem>();
         systems.Emplace<GameSystems::CollisionEventSystem>();
@@ -292,7 +292,7 @@ TEST_F(PhysicsStepTest, RayHitsTheNearestCollidingBody) {
     ray.Length = 8.0f;
     // Cells slide with the bounds centre; the ray must still meet the wall's cell.
     BroadPhasePhysic2D::BroadphaseHelper::WorldBounds =
-        BroadPhasePhysic2D::NewAABBStruct(glm::vec2(9.0f, 16.0f), glm::vec2(0.37f, -0.2f), 0.0f);
+        BroadPhasePhysic2D::AABBStruct(glm::vec2(9.0f, 16.0f), glm::vec2(0.37f, -0.2f), 0.0f);
     Frame();
     EXPECT_TRUE(ray.Hit);
     EXPECT_NEAR(ray.HitPoint.x, 3.0f, 1e-4f);
