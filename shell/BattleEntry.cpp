@@ -17,8 +17,9 @@ namespace {
 using GameComponents::Common::GameObjectComponent;
 
 void LoadUI() {
-    static const std::array<std::string, 4> layouts{"UI/Battle/MainBattleView", "UI/Battle/SelectSkillView",
-                                                    "UI/Battle/SkillTrainView", "UI/Battle/StatisticsView"};
+    static const std::array<std::string, 4> layouts{
+        "Prefab/UI/Battle/MainBattleView", "Prefab/UI/Battle/SelectSkillView",
+        "Prefab/UI/Battle/SkillTrainView", "Prefab/UI/Battle/StatisticsView"};
     engine::Assets::Instance().Preload(engine::Assets::Kind::Template, layouts);
 }
 

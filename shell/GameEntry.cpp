@@ -102,7 +102,7 @@ GameEntrySetting GameEntrySetting::Load() {
     return loaded;
 }
 
-GameEntry::GameEntry(GameEntrySetting chosen) : setting(chosen), environment("production") {
+GameEntry::GameEntry(GameEntrySetting chosen) : setting(chosen) {
     RegisterAllSystem();
 }
 

@@ -101,7 +101,6 @@ private:
     std::unique_ptr<IGameEntry> current;
     GameEntrySetting setting;
     bool gameStart = false;
-    std::string environment;
     std::optional<GameEntryDefine> pendingEntry;
     int enterTimer = 0;
     engine::Subscription startGameSubscription;

@@ -9,7 +9,7 @@ namespace GameEntry {
 // The lobby: its main window is all it shows.
 class LobbyEntry : public IGameEntry {
 public:
-    static constexpr const char* MainLobbyViewPath = "UI/Lobby/View/MainLobbyView";
+    static constexpr const char* MainLobbyViewPath = "Prefab/UI/Lobby/View/MainLobbyView";
 
     void OnEnter() override;
     void OnLeave() override;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -87,6 +89,29 @@ TEST_F(EntryStartupTest, SavesOnPauseOnlyOnceTheGameHasStartedAndEndsTheGameBefo
     EntryLog().clear();
     loop.NotifyQuit();
     EXPECT_EQ(EntryLog(), (std::vector<std::string>{"endGame", "save"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(EntrySettingTest, ReadsTheBuildSettingsAndKeepsTheDefaultForAnUnknownValue) {
+    engine::log::Capture capture;
+    const auto root = std::filesystem::path(QUVARDE_BINARY_DIR) / "entry_setting_assets";
+    std::filesystem::create_directories(root / "Setting");
+    std::ofstream(root / GameEntry::GameEntrySetting::Path)
+        << R"({"defualtEntry": "Battle", "hostType": "Moon"})";
+    engine::Assets::Instance().SetRoot(root);
+    GameEntry::GameEntrySetting read = GameEntry::GameEntrySetting::Load();
+    EXPECT_EQ(read.defualtEntry, GameEntryDefine::Battle);
+    EXPECT_EQ(read.hostType, HostType::Local);
+    EXPECT_TRUE(capture.Contains("hostType"));
+
+    std::filesystem::remove(root / GameEntry::GameEntrySetting::Path);
+    engine::Assets::Instance().UnloadUnused();
+    read = GameEntry::GameEntrySetting::Load();
+    EXPECT_EQ(read.defualtEntry, GameEntryDefine::Lobby);
+    engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
 }
 
 } // namespace
