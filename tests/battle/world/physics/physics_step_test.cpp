@@ -3,6 +3,7 @@
 #include "battle/world/physics/Physic2DSystem.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +299,29 @@ TEST_F(PhysicsStepTest, RayHitsTheNearestCollidingBody) {
     EXPECT_NEAR(ray.HitPoint.x, 3.0f, 1e-4f);
     EXPECT_NEAR(ray.HitPoint.y, 0.5f, 1e-4f);
     (void)wall;
+}
+
+TEST_F(PhysicsStepTest, BrokenShapeIsLoggedAndEndsTheContactsWithoutHarm) {
+    const int a = Body(Names::Monster, ColliderType::Circle, {0, 0});
+    const int b = Body(Names::Monster, ColliderType::Circle, {0.5f, 0});
+    world.GetPool<ColliderComponent>().Get(b).ColliderType = static_cast<ColliderType>(7);
+    Rig(a).Direction = {1, 0};
+    engine::log::Capture capture;
+    Frame();
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "neither circle nor rectangle"), 1);
+    EXPECT_EQ(Position(a), glm::vec2(0, 0));
+}
+
+TEST_F(PhysicsStepTest, StaticTaggedBodyKeepsTheCellsItWasEnteredInto) {
+    const int tagged = Body(Names::Monster, ColliderType::Circle, {0.5f, 0.5f}, 0.1f);
+    Frame();
+    world.GetPool<RigBodyStaticComponent>().Add(tagged);
+    Rig(tagged).Velocity = {10, 0};
+    Frame();
+    auto& physics = static_cast<GameSystems::Physic2DSystem&>(*systems.All()[0]);
+    const auto& ref = world.GetPool<BroadphaseRefComponent>().Get(tagged);
+    EXPECT_EQ(Position(tagged), glm::vec2(0.5f, 0.5f)) << "not integrated either";
+    EXPECT_FLOAT_EQ(physics.Grid().Box(ref.AABB).Min.x, 0.4f);
 }
 
 TEST(RigBody, MassMovesAndLayerTable) {
