@@ -101,6 +101,11 @@ constexpr OptionSpec kOptions[] = {
      [](Options& o, std::string_view dir) { return ParseFolder(o.dataDir, "--data-dir", dir); }},
     {"--assets", "DIR", "read the game's assets from DIR",
      [](Options& o, std::string_view dir) { return ParseFolder(o.assets, "--assets", dir); }},
+    {"--lang", "LOCALE", "show texts in this language (zh_CN, zh_TW, en, ...)",
+     [](Options& o, std::string_view lang) {
+         o.lang = lang;
+         return lang.empty() ? std::string("--lang needs a locale") : std::string();
+     }},
     {"--ad-outcome", "HOW", "end every shown ad by itself: watch, close or fail",
      [](Options& o, std::string_view how) {
          if (!engine::ParseAdOutcome(how))

@@ -19,6 +19,8 @@ struct Options {
     int frames = 0;
     std::string dataDir;
     std::string assets;
+    // Locale whose language the texts show, in place of the environment's; empty keeps it.
+    std::string lang;
     // How shown ads end by themselves: "watch", "close" or "fail"; empty leaves it to the player.
     std::string adOutcome;
     // Unset: the window; headless, off-screen with screenshots and null without.

@@ -12,6 +12,7 @@
 #include "shell/AppVersion.h"
 #include "shell/GameEntry.h"
 #include "shell/HttpManager.h"
+#include "shell/LocalizationMgr.h"
 #include "shell/ServiceSetting.h"
 
 #include <cstdio>
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     if (options.headless)
         loop.SetClock(std::make_unique<engine::FakeClock>());
 
+    if (!options.lang.empty())
+        LocalizationMgr::Instance().SetDeviceLanguage(LanguageFromLocale(options.lang));
     GameDefine::ServiceSetting::Load(options.assets);
     std::optional<engine::AdOutcome> adOutcome = engine::ParseAdOutcome(options.adOutcome);
     // Nobody watches a headless run's ads: they play to the end unless told otherwise.

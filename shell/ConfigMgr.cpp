@@ -1,10 +1,7 @@
 #include "shell/ConfigMgr.h"
 
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
-
-void ConfigMgr::SetAssetsRoot(std::filesystem::path root) {
-    assetsRoot_ = std::move(root);
-}
 
 void ConfigMgr::Active() {
     if (loaded_) {
@@ -23,5 +20,9 @@ void ConfigMgr::Active() {
 }
 
 std::optional<std::string> ConfigMgr::Loader(const std::string& fileName) const {
-    return ::GameConfig::ReadTableFile(assetsRoot_, fileName);
+    auto text = engine::Assets::Instance().LoadText("Text/ConfigJson/" + fileName + ".txt");
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    return *text;
 }

@@ -3,7 +3,6 @@
 #include "engine/core/Singleton.h"
 #include "shell/Tables.h"
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,9 +10,6 @@
 // Holds the configuration registry, built once at start-up from "Text/ConfigJson/<name>.txt".
 class ConfigMgr : public engine::Singleton<ConfigMgr> {
 public:
-    // The assets folder that holds "Text/ConfigJson"; set before Active.
-    void SetAssetsRoot(std::filesystem::path root);
-
     // Builds the registry. A file that is missing or does not match its schema logs an error naming
     // the file and leaves every table empty; IsLoaded then stays false.
     void Active() override;
@@ -21,13 +17,12 @@ public:
     // The logged load error, empty after a good load.
     const std::string& LoadError() const { return loadError_; }
 
-    // The text of "Text/ConfigJson/<fileName>.txt"; nullopt when it is missing or too large.
+    // The text asset "Text/ConfigJson/<fileName>.txt"; nullopt when the asset loader has none.
     std::optional<std::string> Loader(const std::string& fileName) const;
 
     const ::GameConfig::Tables& Tables() const { return *tables_; }
 
 private:
-    std::filesystem::path assetsRoot_{"assets"};
     std::unique_ptr<::GameConfig::Tables> tables_ = std::make_unique<::GameConfig::Tables>();
     bool loaded_ = false;
     std::string loadError_;

@@ -1,3 +1,4 @@
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
 #include "shell/Tables.h"
@@ -246,13 +247,13 @@ TEST(ConfigRegistry, MalformedFilesGiveANamedErrorWithTheFile) {
 TEST(ConfigMgr, FailedLoadLogsTheFileAndLeavesEmptyTables) {
     engine::log::Capture capture;
     ConfigMgr& manager = ConfigMgr::Instance();
-    manager.SetAssetsRoot("/nonexistent-assets");
+    engine::Assets::Instance().SetRoot("/nonexistent-assets");
     manager.Active();
     EXPECT_FALSE(manager.IsLoaded());
     EXPECT_EQ(capture.Count(engine::log::Level::Error, "inskill.txt: file not found"), 1);
     EXPECT_EQ(manager.Tables().InHero().GetOrDefault(1), nullptr);
 
-    manager.SetAssetsRoot(QUVARDE_TEST_ASSETS);
+    engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
     manager.Active();
     EXPECT_TRUE(manager.IsLoaded());
     EXPECT_TRUE(manager.LoadError().empty());

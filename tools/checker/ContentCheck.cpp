@@ -1,6 +1,6 @@
 #include "tools/checker/ContentCheck.h"
 
-#include "shell/AssetName.h"
+#include "engine/assets/Assets.h"
 #include "shell/ConfigTable.h"
 #include "tools/checker/ContentWalk.h"
 
@@ -16,7 +16,7 @@ namespace ContentCheck {
 namespace {
 
 constexpr std::string_view kManifest = "AssetManifest.json";
-constexpr std::string_view kAtlasFolder = "SpriteAtlas";
+constexpr std::string_view kAtlasFolder = "Art/SpriteAtlas";
 
 // Reads a JSON file of the assets folder; a broken one is a finding and reads as null.
 GameConfig::Json ReadJson(const std::filesystem::path& path, const std::string& name,
@@ -271,7 +271,7 @@ void Walker::Text(std::string_view sheet, const std::string& text) {
 }
 
 void Walker::CheckName(std::string_view kind, const std::string& logical, std::string_view name) {
-    if (!IsSafeAssetName(name)) {
+    if (!engine::Assets::IsSafePath(name)) {
         Report(fmt::format("{} name \"{}\" must be relative and stay inside the assets", kind, name));
     } else if (!assets_.HasAsset(logical)) {
         Report(fmt::format("{} \"{}\" resolves to nothing", kind, logical));
@@ -285,7 +285,7 @@ void Walker::Asset(std::string_view folder, const std::string& name) {
 void Walker::Resource(std::string_view folder, GameConfig::Enum::ResourceType type, const std::string& name) {
     using GameConfig::Enum::ResourceType;
     if (type == ResourceType::FRAME || type == ResourceType::PREFAB) {
-        std::string_view kind = type == ResourceType::FRAME ? "Frame" : "Prefab";
+        std::string_view kind = type == ResourceType::FRAME ? "Art/Frame" : "Templates";
         CheckName("art", fmt::format("{}/{}/{}", kind, folder, name), name);
     }
 }

@@ -26,7 +26,8 @@ struct Finding {
 
 // The names an asset reference may resolve to: files under the assets folder (by path without
 // extension), the entries of "AssetManifest.json" for art that is still to come, and the sprites
-// that the atlas descriptions under "SpriteAtlas/" list.
+// that the atlas descriptions under "Art/SpriteAtlas/" list. Frame art of a folder resolves under
+// "Art/Frame/<folder>/", object templates under "Templates/<folder>/".
 class AssetIndex {
 public:
     static AssetIndex Load(const std::filesystem::path& assetsRoot, std::vector<Finding>& findings);

@@ -1,3 +1,4 @@
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
 
@@ -11,7 +12,7 @@ class ShippedData : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         engine::log::Capture capture;
-        ConfigMgr::Instance().SetAssetsRoot(QUVARDE_TEST_ASSETS);
+        engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
         ConfigMgr::Instance().Active();
         errors = capture.Count(engine::log::Level::Error, "");
     }

@@ -69,7 +69,7 @@ TEST(ContentCheck, ReportsEachProblemWithFileAndRow) {
     EXPECT_TRUE(has("inhero.txt row 0 (1) Attributes[0].Type: 60 is no Attribute"));
     EXPECT_TRUE(has(
         "inbullet.txt row 0 (1) Res: art name \"../secret\" must be relative and stay inside the assets"));
-    EXPECT_TRUE(has("inbullet.txt row 1 (2) Res: art \"Frame/Bullet/missing_art\" resolves to nothing"));
+    EXPECT_TRUE(has("inbullet.txt row 1 (2) Res: art \"Art/Frame/Bullet/missing_art\" resolves to nothing"));
     EXPECT_TRUE(has("inbullet.txt row 2 (3) HitSound: sound name \"/etc/passwd\" must be relative and stay "
                     "inside the assets"));
     EXPECT_TRUE(has("inheroupgrade.txt: no row for level 5 before a level with IsMax"));
