@@ -18,8 +18,10 @@
 #include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
 #include "shell/HttpManager.h"
+#include "shell/IconMgr.h"
 #include "shell/LoadingWindow.h"
 #include "shell/LobbyEntry.h"
+#include "shell/LocalizationMgr.h"
 #include "shell/PlatformManager.h"
 #include "shell/TAMgr.h"
 
@@ -56,7 +58,6 @@ std::optional<T> Lookup(const std::array<std::pair<std::string_view, T>, N>& nam
 }
 
 void LoadConfig() {
-    ConfigMgr::Instance().SetAssetsRoot(engine::Assets::Instance().Root());
     ConfigMgr::Instance().Active();
 }
 
@@ -149,14 +150,12 @@ void GameEntry::OnStartGame() {
 std::vector<engine::Routine> GameEntry::CollectTask() {
     std::vector<engine::Routine> steps;
     steps.push_back(GameLoading::OneFrameStep(LoadConfig));
-    // LoadIcon: the icon atlases.
-    steps.push_back(GameLoading::OneFrameStep({}));
+    steps.push_back(GameLoading::OneFrameStep([] { IconMgr::Instance().Active(); }));
     steps.push_back(GameLoading::OneFrameStep({}));
     // LoadUI: the window manager.
     steps.push_back(GameLoading::OneFrameStep({}));
     steps.push_back(GameLoading::OneFrameStep(LoadView));
-    // LoadLocation: the texts of the device's language.
-    steps.push_back(GameLoading::OneFrameStep({}));
+    steps.push_back(GameLoading::OneFrameStep([] { LocalizationMgr::Instance().Active(); }));
     steps.push_back(GameLoading::OneFrameStep([this] { StartGame(); }));
     return steps;
 }

@@ -1,6 +1,7 @@
 #include "EntryFixture.h"
 #include "battle/world/Components.h"
 #include "battle/world/EcsComponent.h"
+#include "engine/assets/Assets.h"
 #include "engine/scene/SceneObjectPool.h"
 #include "shell/BattleEntry.h"
 #include "shell/ConfigMgr.h"
@@ -17,7 +18,7 @@ class EntryBattleTest : public EntryTest {
 protected:
     void SetUp() override {
         EntryTest::SetUp();
-        ConfigMgr::Instance().SetAssetsRoot(QUVARDE_TEST_ASSETS);
+        engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
         ConfigMgr::Instance().Active();
         started = engine::EventBus::Instance().Subscribe(GameEvents::BattleEvent::Get().OnGameStart,
                                                          [this] { startFrame = engine::Time::FrameCount(); });
