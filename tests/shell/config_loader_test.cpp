@@ -230,6 +230,8 @@ TEST(ConfigRegistry, MalformedFilesGiveANamedErrorWithTheFile) {
         {"localzationui", "[{\"ID\": \"a\", \"EN\": \"b\", \"CNT\": 1}]",
          "localzationui.txt: row 0, field CNT: expected string, found number"},
         {"inskill", "", "inskill.txt: not valid JSON at byte 1"},
+        {"inbullet", std::string(100000, '[') + std::string(100000, ']'),
+         "inbullet.txt: row 0: expected row object, found array"},
     };
     for (const auto& c : cases) {
         FakeFiles files;
