@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Register.h"
 
 namespace engine {
 
@@ -12,6 +13,7 @@ ComponentRegistry& ComponentRegistry::Instance() {
 
 ComponentRegistry::ComponentRegistry() {
     Register("Camera", Camera::FromSettings);
+    RegisterUiComponents(*this);
 }
 
 void ComponentRegistry::Register(std::string type, Factory factory) {

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "engine/render/Color.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/RectTransform.h"
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+
+// How a graphic is tinted on top of its colour. The shared grey material washes a graphic out
+// to show it is switched off.
+struct Material {
+    std::string name;
+    Color lerp = Color::Clear(); // blended in by its alpha
+
+    static const Material* Grey();
+};
+
+// One quad of a graphic in its rect's local space, with its part of the texture as
+// (width, height, x, y) in texture-normalised units.
+struct UiQuad {
+    UiRect rect;
+    glm::vec4 uv{1.0f, 1.0f, 0.0f, 0.0f};
+    Color color = Color::White();
+};
+
+// Something a canvas draws and a raycast can hit.
+class Graphic : public Component {
+public:
+    const Color& GetColor() const { return color_; }
+    void SetColor(const Color& color) { color_ = color; }
+    float Alpha() const { return color_.a; }
+    void SetAlpha(float alpha) { color_.a = alpha; }
+    bool RaycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+    // Null is the default look.
+    const Material* GetMaterial() const { return material_; }
+    void SetMaterial(const Material* material) { material_ = material; }
+
+    RectTransform* Rect() const { return RectOf(Owner()); }
+    virtual bool HitTest(glm::vec2 world) const;
+    // `alpha` is what the canvas groups above leave; `order` is the canvas's draw order.
+    virtual void Draw(const Camera& camera, float alpha, int order) = 0;
+
+protected:
+    void ReadGraphicSettings(const nlohmann::json& settings);
+    // A colour with the material's tint applied.
+    Color Tinted(const Color& color) const;
+
+private:
+    Color color_ = Color::White();
+    bool raycastTarget_ = true;
+    const Material* material_ = nullptr;
+};
+
+// The interface image: a sprite, or a plain colour without one; filled images show a part of themselves.
+class UiImage : public ComponentOf<UiImage, Graphic> {
+public:
+    enum class Type { Simple, Filled };
+    enum class FillMethod { Horizontal, Vertical };
+    // Replaces the quads the image would draw, e.g. for a shape of its own.
+    using MeshHook = std::function<void(std::vector<UiQuad>& quads)>;
+
+    // Settings: {"atlas", "sprite", "color", "raycastTarget", "type": "simple"|"filled",
+    // "fillMethod": "horizontal"|"vertical", "fillAmount", "fillOrigin": 0 start, 1 end}.
+    static std::unique_ptr<Component> FromSettings(const nlohmann::json& settings);
+
+    const std::shared_ptr<const Sprite>& GetSprite() const { return sprite_; }
+    void SetSprite(std::shared_ptr<const Sprite> sprite) { sprite_ = std::move(sprite); }
+    Type GetType() const { return type_; }
+    void SetType(Type type) { type_ = type; }
+    FillMethod GetFillMethod() const { return fillMethod_; }
+    void SetFillMethod(FillMethod method) { fillMethod_ = method; }
+    float FillAmount() const { return fillAmount_; }
+    void SetFillAmount(float amount);
+    int FillOrigin() const { return fillOrigin_; }
+    void SetFillOrigin(int origin) { fillOrigin_ = origin; }
+    // Sizes the rect to the sprite's pixels.
+    void SetNativeSize();
+    void SetMeshHook(MeshHook hook) { meshHook_ = std::move(hook); }
+
+    std::vector<UiQuad> BuildQuads() const;
+    void Draw(const Camera& camera, float alpha, int order) override;
+
+private:
+    std::shared_ptr<const Sprite> sprite_;
+    Type type_ = Type::Simple;
+    FillMethod fillMethod_ = FillMethod::Horizontal;
+    float fillAmount_ = 1.0f;
+    int fillOrigin_ = 0;
+    MeshHook meshHook_;
+};
+
+// One run of a line of text in a single colour.
+struct TextRun {
+    std::string text;
+    Color color;
+};
+
+// Splits rich text into lines of coloured runs; <color=#RRGGBB> (or #RRGGBBAA) nests until
+// </color>. Unknown or broken tags stay as text.
+std::vector<std::vector<TextRun>> ParseRichText(const std::string& text, const Color& base);
+
+// A label in UTF-8, Chinese included, with colour tags.
+class Text : public ComponentOf<Text, Graphic> {
+public:
+    enum class Align { Left, Center, Right };
+
+    // Settings: {"text", "fontSize", "color", "alignment": "left"|"center"|"right", "raycastTarget",
+    // "richText"}.
+    static std::unique_ptr<Component> FromSettings(const nlohmann::json& settings);
+
+    const std::string& GetText() const { return text_; }
+    void SetText(std::string text) { text_ = std::move(text); }
+    int FontSize() const { return fontSize_; }
+    void SetFontSize(int size) { fontSize_ = size; }
+    Align Alignment() const { return align_; }
+    void SetAlignment(Align align) { align_ = align; }
+    // Width and height the text needs, in canvas units.
+    glm::vec2 PreferredSize() const;
+
+    void Draw(const Camera& camera, float alpha, int order) override;
+
+private:
+    std::string text_;
+    int fontSize_ = 28;
+    Align align_ = Align::Center;
+    bool richText_ = true;
+};
+
+} // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/core/FrameLoop.h"
+#include "engine/ui/RectTransform.h"
+
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+
+// Graphics drawn by the canvas itself, in draw order: its subtree without nested canvases.
+std::vector<Graphic*> GraphicsOf(Canvas& canvas);
+
+// Runs the interface in the frame: the layout pass (screen size, layout groups, rectangles) in the
+// Layout phase, and the drawing of every canvas in order just before the picture is rendered.
+class UiSystem {
+public:
+    static UiSystem& Instance();
+
+    void LayoutPass();
+    void Draw();
+
+    // The part of the screen free of notches, in pixels from the bottom-left. Desktops have no
+    // notch, so by default it is the whole screen; tests set one.
+    static UiRect SafeArea();
+    static void SetSafeArea(const UiRect& area);
+    static void ClearSafeArea();
+
+private:
+    UiSystem();
+    Hook layout_;
+    Hook draw_;
+};
+
+} // namespace engine
