@@ -3,6 +3,7 @@
 #include "engine/assets/Assets.h"
 #include "shell/ConfigTable.h"
 #include "tools/checker/ContentWalk.h"
+#include "tools/checker/LobbyCheck.h"
 
 #include <fmt/format.h>
 
@@ -316,6 +317,7 @@ std::vector<Finding> CheckTables(const GameConfig::Tables& tables, const AssetIn
     CheckSkills(walker);
     CheckUnits(walker);
     CheckMaps(walker);
+    CheckLobby(walker);
     CheckTextSheets(walker, tables.LocalzationCommon(), "LocalzationCommon");
     CheckTextSheets(walker, tables.LocalzationUI(), "LocalzationUI");
     CheckTextSheets(walker, tables.LocalzationMessageTip(), "LocalzationMessageTip");

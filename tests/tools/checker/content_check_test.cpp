@@ -1,6 +1,4 @@
-#include "shell/ConfigTable.h"
-#include "shell/Tables.h"
-#include "tools/checker/ContentCheck.h"
+#include "CheckFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,35 +6,10 @@
 
 namespace {
 
-using GameConfig::Json;
-
-std::vector<std::string> Texts(const std::vector<ContentCheck::Finding>& findings) {
-    std::vector<std::string> texts;
-    for (const auto& finding : findings) {
-        texts.push_back(finding.Text());
-    }
-    return texts;
-}
+using namespace CheckFixture;
 
 TEST(ContentCheck, ShippedContentHasNoProblem) {
     EXPECT_EQ(Texts(ContentCheck::CheckContent(QUVARDE_TEST_ASSETS)), std::vector<std::string>{});
-}
-
-// The shipped tables with some files changed row by row.
-std::vector<std::string> FindingsWith(const std::map<std::string, std::function<void(Json&)>>& edits) {
-    GameConfig::Tables tables([&edits](const std::string& name) -> std::optional<std::string> {
-        auto text = GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, name);
-        auto edit = edits.find(name);
-        if (!text || edit == edits.end()) {
-            return text;
-        }
-        Json root = Json::parse(*text);
-        edit->second(root);
-        return root.dump();
-    });
-    std::vector<ContentCheck::Finding> ignored;
-    return Texts(
-        ContentCheck::CheckTables(tables, ContentCheck::AssetIndex::Load(QUVARDE_TEST_ASSETS, ignored)));
 }
 
 TEST(ContentCheck, ReportsEachProblemWithFileAndRow) {
