@@ -211,7 +211,8 @@ TEST(ConfigRegistry, BuildsEveryTableInLoadOrder) {
     ASSERT_EQ(asked.size(), GameConfig::Tables::LoadOrder.size());
     EXPECT_EQ(asked.front(), "inskill");
     EXPECT_EQ(asked[36], "inheroupgrade");
-    EXPECT_EQ(asked.back(), "localzationmessagetip");
+    EXPECT_EQ(asked[47], "localzationmessagetip");
+    EXPECT_EQ(asked[48], "tbexternalpropitem");
     EXPECT_FALSE(tables.InSkill().DataList().empty());
 }
 
