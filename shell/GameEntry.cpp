@@ -24,6 +24,7 @@
 #include "shell/LocalizationMgr.h"
 #include "shell/PlatformManager.h"
 #include "shell/TAMgr.h"
+#include "ui/core/UIMgr.h"
 
 #include <array>
 #include <stdexcept>
@@ -59,6 +60,11 @@ std::optional<T> Lookup(const std::array<std::pair<std::string_view, T>, N>& nam
 
 void LoadConfig() {
     ConfigMgr::Instance().Active();
+}
+
+// Creating the window manager builds the interface root, its window stacks and tip layers.
+void LoadUI() {
+    UIMgr::Instance().Active();
 }
 
 void LoadView() {
@@ -152,8 +158,7 @@ std::vector<engine::Routine> GameEntry::CollectTask() {
     steps.push_back(GameLoading::OneFrameStep(LoadConfig));
     steps.push_back(GameLoading::OneFrameStep([] { IconMgr::Instance().Active(); }));
     steps.push_back(GameLoading::OneFrameStep({}));
-    // LoadUI: the window manager.
-    steps.push_back(GameLoading::OneFrameStep({}));
+    steps.push_back(GameLoading::OneFrameStep(LoadUI));
     steps.push_back(GameLoading::OneFrameStep(LoadView));
     steps.push_back(GameLoading::OneFrameStep([] { LocalizationMgr::Instance().Active(); }));
     steps.push_back(GameLoading::OneFrameStep([this] { StartGame(); }));
@@ -225,6 +230,7 @@ bool GameEntry::SwitchEntry(GameEntryDefine entry) {
         engine::Guarded("entry leave", [this] { current->OnLeave(); });
         current.reset();
     }
+    UIMgr::Instance().CloseAllWindows();
     engine::Audio::Instance().StopAll();
     engine::Assets::Instance().UnloadUnused();
     RecordEntry(entry);

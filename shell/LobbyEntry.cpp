@@ -1,24 +1,16 @@
 #include "shell/LobbyEntry.h"
 
-#include "engine/assets/Assets.h"
-#include "engine/core/Log.h"
-#include "engine/scene/Scene.h"
+#include "ui/core/UIMgr.h"
+#include "ui/lobby/MainLobbyView.h"
 
 namespace GameEntry {
 
 void LobbyEntry::OnEnter() {
-    const auto layout = engine::Assets::Instance().LoadTemplate(MainLobbyViewPath);
-    if (!layout) {
-        engine::log::Error("lobby main window {} cannot be opened", MainLobbyViewPath);
-        return;
-    }
-    view = engine::Scene::Main().Instantiate(*layout);
+    UIMgr::Instance().ShowWindow<GameUI::MainLobbyView>();
 }
 
 void LobbyEntry::OnLeave() {
-    if (engine::SceneObject* open = view.Get(); open != nullptr && !open->Destroying())
-        open->Destroy();
-    view.Reset();
+    UIMgr::Instance().CloseWindow<GameUI::MainLobbyView>();
 }
 
 } // namespace GameEntry

@@ -1,6 +1,8 @@
 #include "EntryFixture.h"
 #include "shell/BattleEntry.h"
 #include "shell/LobbyEntry.h"
+#include "ui/core/UIMgr.h"
+#include "ui/lobby/MainLobbyView.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +41,12 @@ TEST_F(EntryStartupTest, LoadsInSevenFramesThenClosesTheWindowAndEntersTheDefaul
     const int closed = RunUntil([&] { return !window.Visible(); });
     EXPECT_EQ(closed, full + 2 + 30);
     ASSERT_NE(CurrentAs<GameEntry::LobbyEntry>(), nullptr);
-    EXPECT_EQ(engine::Scene::Main().Find("MainLobbyView"), nullptr);
+    EXPECT_EQ(UIMgr::Instance().GetWindow<GameUI::MainLobbyView>(), nullptr);
     // The hub's enter-game step comes before the entry is entered, 0.1 s later.
     EXPECT_GE(Position("startPlayer"), 0);
-    EXPECT_EQ(RunUntil([] { return engine::Scene::Main().Find("MainLobbyView") != nullptr; }), closed + 6);
+    EXPECT_EQ(RunUntil([] { return UIMgr::Instance().GetWindow<GameUI::MainLobbyView>() != nullptr; }),
+              closed + 6);
+    EXPECT_TRUE(UIMgr::Instance().GetWindow<GameUI::MainLobbyView>()->Visible());
     EXPECT_LT(Position("record:0"), Position("startPlayer"));
 }
 
