@@ -27,6 +27,7 @@
 #include "ui/core/UIMgr.h"
 
 #include <array>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -62,6 +63,10 @@ void LoadConfig() {
     ConfigMgr::Instance().Active();
 }
 
+void LoadIcon() {
+    IconMgr::Instance().Active();
+}
+
 // Creating the window manager builds the interface root, its window stacks and tip layers.
 void LoadUI() {
     UIMgr::Instance().Active();
@@ -70,6 +75,10 @@ void LoadUI() {
 void LoadView() {
     const std::string view = LobbyEntry::MainLobbyViewPath;
     engine::Assets::Instance().Preload(engine::Assets::Kind::Template, std::span(&view, 1));
+}
+
+void LoadLocation() {
+    LocalizationMgr::Instance().Active();
 }
 
 template <typename T> void Activate() {
@@ -154,14 +163,12 @@ void GameEntry::OnStartGame() {
 }
 
 std::vector<engine::Routine> GameEntry::CollectTask() {
+    const std::function<void()> works[] = {
+        LoadConfig, LoadIcon, {}, LoadUI, LoadView, LoadLocation, [this] { StartGame(); },
+    };
     std::vector<engine::Routine> steps;
-    steps.push_back(GameLoading::OneFrameStep(LoadConfig));
-    steps.push_back(GameLoading::OneFrameStep([] { IconMgr::Instance().Active(); }));
-    steps.push_back(GameLoading::OneFrameStep({}));
-    steps.push_back(GameLoading::OneFrameStep(LoadUI));
-    steps.push_back(GameLoading::OneFrameStep(LoadView));
-    steps.push_back(GameLoading::OneFrameStep([] { LocalizationMgr::Instance().Active(); }));
-    steps.push_back(GameLoading::OneFrameStep([this] { StartGame(); }));
+    for (const std::function<void()>& work : works)
+        steps.push_back(GameLoading::OneFrameStep(work));
     return steps;
 }
 
