@@ -3,6 +3,8 @@
 #include "meta/LobbyConfig.h"
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace GameModule {
 
@@ -57,6 +59,12 @@ struct SettlePropInfo {
     int Count = 0;
     PropQuality Quality = PropQuality::White;
     bool operator==(const SettlePropInfo&) const = default;
+};
+
+// Attribute ids (configuration attribute values) to values, in insertion order, and skill-extension entries.
+struct ModuleAttributeInfo {
+    std::vector<std::pair<int, float>> AttrDic;
+    std::vector<int> EntryArr;
 };
 
 } // namespace GameModule

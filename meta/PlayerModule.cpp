@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Timers.h"
 #include "engine/events/EventBus.h"
+#include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
 #include "shell/TAMgr.h"
 
@@ -255,6 +256,24 @@ int PlayerModule::AddEnegryTimerListener(ReplyEnegryTimeChange listener) {
 
 void PlayerModule::RemoveEnegryTimerListener(int id) {
     std::erase_if(OnEnegryTimeChange, [id](const auto& entry) { return entry.first == id; });
+}
+
+ModuleAttributeInfo PlayerModule::GetPlayerAttributeInfo() const {
+    ModuleAttributeInfo info;
+    const auto* hero = ConfigMgr::Instance().Tables().InHero().GetOrDefault(1);
+    if (hero == nullptr) {
+        engine::log::Error("the hero table has no row 1: the player has no base attributes");
+        return info;
+    }
+    for (const auto& attribute : hero->Attributes) {
+        const int id = static_cast<int>(attribute.Type);
+        const auto same = std::ranges::find(info.AttrDic, id, [](const auto& entry) { return entry.first; });
+        if (same != info.AttrDic.end())
+            same->second = attribute.Value;
+        else
+            info.AttrDic.emplace_back(id, attribute.Value);
+    }
+    return info;
 }
 
 void PlayerModule::SendOpeningProp() {

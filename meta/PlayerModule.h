@@ -67,6 +67,9 @@ public:
     void RemoveEnegryTimerListener(int id);
     DateTime GetLastReplyEnegryTime() const { return LastReplyEnegryTime; }
 
+    // The hero's base attributes (hero row 1); no skill entries.
+    ModuleAttributeInfo GetPlayerAttributeInfo() const;
+
     void SendOpeningProp();
 
     // What the hub's day check and quit bookkeeping read and write.

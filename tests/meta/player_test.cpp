@@ -1,6 +1,8 @@
 #include "MetaFixture.h"
 
+#include "engine/core/Log.h"
 #include "engine/events/EventBus.h"
+#include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
 
 #include <algorithm>
@@ -295,6 +297,29 @@ TEST_F(EnergyTest, RegenerationTimeIsSavedAndReadBack) {
     date->Advance(3600.0);
     Hub();
     EXPECT_EQ(Player().Enegry().Value(), 30.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayerTest, BaseAttributesComeFromTheHeroRow) {
+    ConfigMgr& config = ConfigMgr::Instance();
+    config.SetAssetsRoot(QUVARDE_TEST_ASSETS);
+    config.Active();
+    ASSERT_TRUE(config.IsLoaded()) << config.LoadError();
+    const auto& hero = config.Tables().InHero().Get(1);
+    const ModuleAttributeInfo info = Hub().PlayerModule().GetPlayerAttributeInfo();
+    ASSERT_FALSE(info.AttrDic.empty());
+    EXPECT_LE(info.AttrDic.size(), hero.Attributes.size());
+    EXPECT_EQ(info.AttrDic.front().first, static_cast<int>(hero.Attributes.front().Type));
+    EXPECT_TRUE(info.EntryArr.empty());
+}
+
+TEST_F(PlayerTest, NoHeroRowGivesNoAttributes) {
+    engine::log::Capture capture;
+    EXPECT_TRUE(Hub().PlayerModule().GetPlayerAttributeInfo().AttrDic.empty());
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "hero table"), 1);
 }
 
 } // namespace
