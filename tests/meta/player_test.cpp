@@ -1,5 +1,6 @@
 #include "MetaFixture.h"
 
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/events/EventBus.h"
 #include "shell/ConfigMgr.h"
@@ -304,9 +305,10 @@ TEST_F(EnergyTest, RegenerationTimeIsSavedAndReadBack) {
 namespace {
 
 TEST_F(PlayerTest, BaseAttributesComeFromTheHeroRow) {
+    engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
     ConfigMgr& config = ConfigMgr::Instance();
-    config.SetAssetsRoot(QUVARDE_TEST_ASSETS);
     config.Active();
+    engine::Assets::Instance().SetRoot({});
     ASSERT_TRUE(config.IsLoaded()) << config.LoadError();
     const auto& hero = config.Tables().InHero().Get(1);
     const ModuleAttributeInfo info = Hub().PlayerModule().GetPlayerAttributeInfo();
