@@ -189,6 +189,8 @@ namespace HttpJson {
 using Json = nlohmann::ordered_json;
 
 template <typename T> Json ToJson(const T& value);
+template <typename T>
+requires std::is_class_v<T> Json ToJsonValue(const T& record);
 
 inline Json ToJsonValue(const std::string& value) {
     return value;

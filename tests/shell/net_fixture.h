@@ -4,6 +4,7 @@
 #include "engine/core/DataFolder.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Singleton.h"
 #include "engine/core/Timers.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/Preferences.h"
@@ -36,16 +37,23 @@ protected:
 
     void SetUp() override {
         Folder();
-        loop.SetClock(std::make_unique<engine::FakeClock>());
+        auto fake = std::make_unique<engine::FakeClock>();
+        clock = fake.get();
+        loop.SetClock(std::move(fake));
         auto& prefs = engine::Preferences::Shared();
         prefs.DeleteKey("Token");
         prefs.DeleteKey("UID");
         engine::SettingsStore::Shared().RemoveAll();
-        std::filesystem::remove(engine::SettingsStore::Shared().File());
+        for (const char* suffix : {"", ".bak", ".tmp", ".damaged"}) {
+            auto file = engine::SettingsStore::Shared().File();
+            file += suffix;
+            std::filesystem::remove_all(file);
+        }
         HttpManager::SetDafault(server.BaseUrl());
     }
 
     void TearDown() override {
+        engine::SingletonRegistry::ReleaseAll();
         engine::HttpClient::Instance().CancelAll();
         engine::HttpClient::Instance().SetLimits({});
         engine::Routines::StopAll();
@@ -68,4 +76,5 @@ protected:
 
     testsupport::LoopbackGameServer server;
     engine::FrameLoop& loop = engine::FrameLoop::Instance();
+    engine::FakeClock* clock = nullptr;
 };

@@ -1,0 +1,290 @@
+#include "shell/ArchiveMgr.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Timers.h"
+#include "engine/net/Base64.h"
+#include "engine/storage/Preferences.h"
+#include "shell/AppVersion.h"
+#include "shell/GameDefine.h"
+#include "shell/GameEvents.h"
+#include "shell/HttpManager.h"
+#include "shell/LoginMgr.h"
+
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <system_error>
+
+namespace {
+
+using GameDefine::SettingDefine;
+
+ArchiveMgr::ModuleHub& Hub() {
+    static ArchiveMgr::ModuleHub hub;
+    return hub;
+}
+
+std::string StoredToken() {
+    return engine::Preferences::Shared().GetString(LoginMgr::TokenKey);
+}
+
+struct Counter {
+    int big = 0;
+    int flag = 0;
+    bool operator>(const Counter& other) const {
+        return big > other.big || (big == other.big && flag > other.flag);
+    }
+};
+
+Counter ReadCounter(const engine::SettingsStore& store) {
+    return {store.GetInt(SettingDefine::FlagIDBig, 0), store.GetInt(SettingDefine::FlagID, 0)};
+}
+
+const char* kSubject = "MainData";
+
+} // namespace
+
+void ArchiveMgr::SetModuleHub(ModuleHub hub) {
+    Hub() = std::move(hub);
+}
+
+void ArchiveMgr::Init() {
+    localFilePath = engine::SettingsStore::Shared().File();
+    engine::EventBus::Instance().Subscribe(EvensDefine::Get().OnLoginSuccess, lifetime_.Token(),
+                                           [this] { OnLoginSuccess(); });
+    lateUpdate_ =
+        engine::FrameLoop::Instance().AddHook(engine::FramePhase::LateUpdate, [this] { OnLateUpdate(); });
+    SetState(ArchiveState::Init);
+}
+
+void ArchiveMgr::Active() {
+    if (!StoredToken().empty() && _state == ArchiveState::Init) {
+        SetState(ArchiveState::Ready);
+    }
+}
+
+void ArchiveMgr::Release() {
+    SetState(ArchiveState::Stop);
+    Singleton::Release();
+}
+
+void ArchiveMgr::OnLoginSuccess() {
+    if (_state == ArchiveState::Init) {
+        SetState(ArchiveState::Ready);
+    }
+}
+
+void ArchiveMgr::SetState(ArchiveState value) {
+    if (value == _state) {
+        return;
+    }
+    _state = value;
+    if (value == ArchiveState::Stop) {
+        StopSaveTimer();
+    } else if (value == ArchiveState::Ready) {
+        if (engine::SettingsStore::Shared().GetInt(ArchiveCheckKey, 0) != 0) {
+            _state = ArchiveState::Check;
+            GetArchive();
+        } else {
+            _state = ArchiveState::Working;
+            StartSaveTimer();
+        }
+    }
+}
+
+void ArchiveMgr::StartSaveTimer() {
+    if (saveTimer == -1) {
+        saveTimer = engine::Timers::Repeat(
+            1.0, [this] { OnTimerCall(); }, lifetime_.Token());
+    }
+}
+
+void ArchiveMgr::StopSaveTimer() {
+    if (saveTimer != -1) {
+        engine::Timers::Cancel(saveTimer);
+        saveTimer = -1;
+    }
+}
+
+void ArchiveMgr::OnTimerCall() {
+    if (_state != ArchiveState::Working) {
+        return;
+    }
+    if (++lastSaveTime >= SaveInterval) {
+        SaveArchive();
+        lastSaveTime = 0;
+    }
+}
+
+void ArchiveMgr::OnLateUpdate() {
+    if (dirty) {
+        dirty = false;
+        SaveArchiveLocal();
+    }
+}
+
+void ArchiveMgr::SaveArchiveLocal() {
+    if (Hub().SaveModuleData) {
+        Hub().SaveModuleData();
+    }
+    auto& store = engine::SettingsStore::Shared();
+    Counter counter = ReadCounter(store);
+    // Wide arithmetic: a damaged file may hold any value, and the step must not overflow.
+    const long long next = static_cast<long long>(counter.flag) + 1;
+    if (next >= FlagIDWrap) {
+        counter.flag = 0;
+        counter.big = counter.big == std::numeric_limits<int>::max() ? counter.big : counter.big + 1;
+        store.SetInt(SettingDefine::FlagIDBig, counter.big);
+        engine::log::Info("SaveArchive flagIDBig {}", counter.big);
+    } else {
+        counter.flag = static_cast<int>(next);
+    }
+    store.SetInt(SettingDefine::FlagID, counter.flag);
+    engine::log::Info("SaveArchive flagID {}", counter.flag);
+    store.SetString(AppVersionKey, GameDefine::AppVersion());
+    (void)store.Save();
+}
+
+void ArchiveMgr::SaveArchive() {
+    SaveArchiveLocal();
+    if (_state != ArchiveState::Working) {
+        return;
+    }
+    const auto body = GetDeserializeByte();
+    if (!body) {
+        return;
+    }
+    PostSetArchive(engine::Base64Encode(*body), "Save Archive");
+}
+
+void ArchiveMgr::PostSetArchive(std::string payload, std::string_view what) {
+    SetArchiveRequest request{StoredToken(), kSubject, std::move(payload)};
+    HttpManager::Send<SetArchiveResponse>(HttpDefine::SetArchive, request, lifetime_.Token(),
+                                          [what](const SetArchiveResponse& reply) {
+                                              engine::log::Warning("{} To Server ... {} !!!!!!!!", what,
+                                                                   reply.Code == 0 ? "Success" : "Failed");
+                                          });
+}
+
+void ArchiveMgr::GetArchive() {
+    GetArchiveRequest request{StoredToken(), kSubject};
+    HttpManager::Send<GetArchiveResponse>(HttpDefine::GetArchive, request, lifetime_.Token(),
+                                          [this](const GetArchiveResponse& reply) { OnGetArchive(reply); });
+}
+
+void ArchiveMgr::OnGetArchive(const GetArchiveResponse& reply) {
+    if (reply.Code != 0) {
+        engine::log::Warning("Load Archive From Server ... Failed !!!!!!!!");
+        return;
+    }
+    engine::log::Warning("Load Archive From Server ... Success !!!!!!!!");
+    engine::SettingsStore server;
+    if (!reply.Payload.empty()) {
+        const auto body = engine::Base64Decode(reply.Payload);
+        if (!body) {
+            engine::log::Error("Load Archive From Server: the payload is not Base64; the local copy stays");
+            return;
+        }
+        std::istringstream stream(*body);
+        if (!server.ReadEntries(stream)) {
+            engine::log::Error(
+                "Load Archive From Server: the payload is not a settings archive; the local copy stays");
+            return;
+        }
+    }
+    if (!CheckDeserializeArchive(server)) {
+        // The newer server copy is still only on the server: staying in Check keeps this run from
+        // uploading the older local data over it, and the next run compares again.
+        engine::log::Error("The server archive could not be written here; nothing is uploaded this run");
+        return;
+    }
+    engine::SettingsStore::Shared().SetInt(ArchiveCheckKey, 0);
+    if (_state == ArchiveState::Check) {
+        SetState(ArchiveState::Ready);
+    }
+}
+
+bool ArchiveMgr::CheckDeserializeArchive(const engine::SettingsStore& server) {
+    const Counter remote = ReadCounter(server);
+    const Counter local = ReadCounter(engine::SettingsStore::Shared());
+    engine::log::Warning("CheckArchive  remove flagId -<{} {}>- localflagId -<{} {}>- ", remote.big,
+                         remote.flag, local.big, local.flag);
+    engine::log::Warning("Check Archive With Local ... Start ...");
+    if (!(remote > local)) {
+        engine::log::Warning("Check Archive With Local ... End ...");
+        return true;
+    }
+    engine::log::Warning("Serialize Archive To Local ...");
+    engine::SettingsStore adopted(localFilePath);
+    std::stringstream bytes;
+    if (!server.WriteEntries(bytes) || !adopted.ReadEntries(bytes) || !adopted.Save()) {
+        return false;
+    }
+    engine::log::Warning("ReLoad Local Archive To Module ...");
+    ReLoadArchive();
+    engine::log::Warning("Check Archive With Local ... End ...");
+    return true;
+}
+
+void ArchiveMgr::ReLoadArchive() {
+    (void)engine::SettingsStore::Shared().Reload();
+    if (Hub().ReInitModule) {
+        Hub().ReInitModule();
+    }
+}
+
+std::optional<std::string> ArchiveMgr::GetDeserializeByte() const {
+    std::error_code missing;
+    if (!std::filesystem::exists(localFilePath, missing)) {
+        return std::nullopt;
+    }
+    std::ifstream file(localFilePath, std::ios::binary);
+    std::string error;
+    std::string body;
+    if (!file) {
+        error = "cannot open " + localFilePath.string();
+    } else {
+        body = DeserializeToByte(file, error);
+    }
+    if (!error.empty()) {
+        engine::log::Warning("Load settings failure with exception '{}'.", error);
+        return std::nullopt;
+    }
+    return body;
+}
+
+std::string ArchiveMgr::DeserializeToByte(std::istream& stream, std::string& error) {
+    std::array<char, 3> read{};
+    stream.read(read.data(), static_cast<std::streamsize>(read.size()));
+    const auto got = static_cast<std::size_t>(stream.gcount());
+    std::string body;
+    if (got != read.size() || read != Header) {
+        error = fmt::format("Header is invalid, need '{}{}{}', current '{}'.", Header[0], Header[1],
+                            Header[2], std::string(read.data(), got));
+    } else {
+        char chunk[4096];
+        while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0) {
+            body.append(chunk, static_cast<std::size_t>(stream.gcount()));
+            if (body.size() > engine::SettingsStore::MaxFileBytes) {
+                error = "the settings file is larger than any settings file";
+                body.clear();
+                break;
+            }
+        }
+        if (stream.bad()) {
+            error = "read error";
+            body.clear();
+        }
+    }
+    stream.clear();
+    stream.seekg(0);
+    return body;
+}
+
+void ArchiveMgr::TestClearArcive() {
+    auto& store = engine::SettingsStore::Shared();
+    store.RemoveAll();
+    (void)store.Save();
+    ReLoadArchive();
+    PostSetArchive("", "TestClearArcive");
+}

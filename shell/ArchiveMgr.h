@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Lifetime.h"
+#include "engine/core/Singleton.h"
+#include "engine/events/EventBus.h"
+#include "engine/storage/SettingsStore.h"
+#include "shell/HttpRecords.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The cloud archive: counts local saves, writes the settings file, uploads its content every 180
+// seconds of play and on pause and quit once logged in, and, when a module found no saved record at
+// start-up, downloads the server's copy and adopts it if it is newer.
+class ArchiveMgr : public engine::Singleton<ArchiveMgr> {
+public:
+    enum class ArchiveState { Init = 0, Ready = 1, Check = 2, Working = 3, Stop = 4 };
+    enum class SubjectType { MainData = 0 };
+
+    static constexpr int SaveInterval = 180;
+    static constexpr std::array<char, 3> Header = {'Q', 'V', 'D'};
+    // Counter steps wrap into the high part here rather than at the integer limit.
+    static constexpr int FlagIDWrap = 2147483001;
+    static constexpr const char* ArchiveCheckKey = "ArchiveCheck";
+    static constexpr const char* AppVersionKey = "AppVersion";
+
+    // What the archive asks of the module hub; start-up points these at it once it exists.
+    struct ModuleHub {
+        std::function<void()> SaveModuleData;
+        std::function<void()> ReInitModule;
+    };
+    static void SetModuleHub(ModuleHub hub);
+
+    void Init() override;
+    void Active() override;
+    void Release() override;
+
+    ArchiveState State() const { return _state; }
+    void SetState(ArchiveState value);
+    void SetDirty() { dirty = true; }
+
+    void SaveArchiveLocal();
+    void SaveArchive();
+    void GetArchive();
+    void StartSaveTimer();
+    void StopSaveTimer();
+
+    // The settings file's bytes behind its header; nothing, logged, when it is missing or unreadable.
+    std::optional<std::string> GetDeserializeByte() const;
+    // Checks the header at the stream's start and gives the bytes behind it; the stream is rewound.
+    static std::string DeserializeToByte(std::istream& stream, std::string& error);
+    // Adopts `server` when its counter is ahead of the local one. False only when an adoption was due
+    // and writing it failed, so the local file still holds the older data.
+    bool CheckDeserializeArchive(const engine::SettingsStore& server);
+    void ReLoadArchive();
+    void TestClearArcive();
+
+    const std::filesystem::path& LocalFilePath() const { return localFilePath; }
+
+private:
+    void OnLoginSuccess();
+    void OnLateUpdate();
+    void OnTimerCall();
+    void OnGetArchive(const GetArchiveResponse& reply);
+    // `what` names the upload in its result log line.
+    void PostSetArchive(std::string payload, std::string_view what);
+
+    bool dirty = false;
+    int lastSaveTime = 0;
+    int saveTimer = -1;
+    ArchiveState _state = ArchiveState::Init;
+    std::string localFileName = std::string(engine::SettingsStore::FileName);
+    std::filesystem::path localFilePath;
+
+    engine::Lifetime lifetime_;
+    engine::Hook lateUpdate_;
+};
