@@ -5,6 +5,7 @@
 #include "engine/core/DataFolder.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Presentation.h"
 #include "engine/scene/Scene.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
             game->Launch();
         }
         loop.Run(options.frames);
+        engine::HttpClient::Instance().Drain(3000);
         game.reset();
         engine::Scene::Main().Clear();
     }

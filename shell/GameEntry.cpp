@@ -10,9 +10,11 @@
 #include "engine/storage/SettingsStore.h"
 #include "meta/DataMgr.h"
 #include "meta/ModuleCenter.h"
+#include "meta/ModuleLinks.h"
 #include "meta/SetupMgr.h"
 #include "shell/AdManager.h"
 #include "shell/AdjustManager.h"
+#include "shell/ArchiveMgr.h"
 #include "shell/BattleEntry.h"
 #include "shell/CeremonyEntry.h"
 #include "shell/ConfigMgr.h"
@@ -22,6 +24,8 @@
 #include "shell/LoadingWindow.h"
 #include "shell/LobbyEntry.h"
 #include "shell/LocalizationMgr.h"
+#include "shell/LoginMgr.h"
+#include "shell/MailMgr.h"
 #include "shell/PlatformManager.h"
 #include "shell/TAMgr.h"
 #include "ui/core/UIMgr.h"
@@ -185,9 +189,15 @@ void GameEntry::ActivateManagers() {
     Activate<AdjustManager>();
     Activate<TAMgr>();
     Activate<GameModule::DataMgr>();
+    GameModule::Links().setArchiveDirty = [] { ArchiveMgr::Instance().SetDirty(); };
+    ArchiveMgr::SetModuleHub({[] { GameModule::ModuleCenter::Instance().SaveModuleData(); },
+                              [] { GameModule::ModuleCenter::Instance().ReInitModule(); }});
     Activate<GameModule::ModuleCenter>();
     HttpManager::SetDafaultHostType(setting.hostType);
+    Activate<LoginMgr>();
+    Activate<ArchiveMgr>();
     Activate<AdManager>();
+    Activate<MailMgr>();
     Activate<GameModule::SetupMgr>();
 }
 
@@ -285,10 +295,11 @@ void GameEntry::EndGame() {
 }
 
 void GameEntry::SaveArchive() {
-    if (gameStart)
-        GameModule::ModuleCenter::Instance().SaveModuleData();
-    if (!engine::SettingsStore::Shared().Save())
+    if (gameStart) {
+        ArchiveMgr::Instance().SaveArchive();
+    } else if (!engine::SettingsStore::Shared().Save()) {
         engine::log::Error("the settings could not be saved");
+    }
 }
 
 } // namespace GameEntry

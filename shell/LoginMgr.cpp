@@ -2,26 +2,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/events/EventBus.h"
-#include "engine/services/Services.h"
 #include "engine/storage/Preferences.h"
+#include "shell/AdjustManager.h"
 #include "shell/GameEvents.h"
 #include "shell/HttpManager.h"
+#include "shell/PlatformManager.h"
+#include "shell/ServiceSetting.h"
 
 #include <cstdint>
 
 namespace {
-
-constexpr const char* kPackageName = "com.quvarde.game";
-
-LoginMgr::Platform& CurrentPlatform() {
-    static LoginMgr::Platform platform{
-        .packageName = [] { return std::string(kPackageName); },
-        .deviceId =
-            [] { return std::string(kPackageName) + "|" + engine::Services::DeviceId().UniqueIdentifier(); },
-        .trackRegister = {},
-    };
-    return platform;
-}
 
 // The server's ids and codes are 64-bit; the game keeps their low 32 bits.
 std::int32_t Low32(std::int64_t value) {
@@ -29,17 +19,6 @@ std::int32_t Low32(std::int64_t value) {
 }
 
 } // namespace
-
-void LoginMgr::SetPlatform(Platform platform) {
-    auto& current = CurrentPlatform();
-    if (platform.packageName) {
-        current.packageName = std::move(platform.packageName);
-    }
-    if (platform.deviceId) {
-        current.deviceId = std::move(platform.deviceId);
-    }
-    current.trackRegister = std::move(platform.trackRegister);
-}
 
 void LoginMgr::Init() {
     if (engine::Preferences::Shared().GetString(TokenKey).empty()) {
@@ -52,8 +31,8 @@ void LoginMgr::Login() {
 }
 
 void LoginMgr::LoginToServer() {
-    const auto& platform = CurrentPlatform();
-    LoginRequest request{"Device", platform.packageName(), platform.deviceId()};
+    LoginRequest request{"Device", GameDefine::ServiceSetting::Get().applicationId,
+                         Varnel::PlatformManager::GetDeviceID()};
     HttpManager::Send<LoginResponse>(HttpDefine::Login, request, lifetime_.Token(),
                                      [this](const LoginResponse& reply) { OnLogin(reply); });
 }
@@ -73,8 +52,8 @@ void LoginMgr::OnLogin(const LoginResponse& reply) {
     prefs.SetInt(UidKey, Low32(reply.UID));
     prefs.SetString(TokenKey, reply.Token);
     engine::EventBus::Instance().Send(EvensDefine::Get().OnLoginSuccess);
-    if (reply.Create && CurrentPlatform().trackRegister) {
-        CurrentPlatform().trackRegister();
+    if (reply.Create) {
+        AdjustManager::Instance().TrackSimpleEvent("register", true);
     }
     engine::log::Warning("Create : {}", reply.Create ? "True" : "False");
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <exception>
 #include <mutex>
 #include <vector>
@@ -285,6 +286,14 @@ void HttpClient::Wait(int timeoutMs) {
 
 std::size_t HttpClient::Pending() const {
     return impl_->transfers.size();
+}
+
+void HttpClient::Drain(int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Pending() > 0 && std::chrono::steady_clock::now() < end) {
+        Wait(20);
+        Poll();
+    }
 }
 
 void HttpClient::CancelAll() {

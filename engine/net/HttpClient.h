@@ -62,6 +62,8 @@ public:
     // Blocks up to `timeoutMs` for network activity; for tools and tests that pump by hand.
     void Wait(int timeoutMs);
     std::size_t Pending() const;
+    // Pumps until nothing is in flight or `timeoutMs` have passed; lets the last save go out on quit.
+    void Drain(int timeoutMs);
     // Drops every transfer in flight without calling its handler.
     void CancelAll();
 

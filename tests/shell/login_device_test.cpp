@@ -2,11 +2,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/events/EventBus.h"
+#include "engine/services/Recording.h"
+#include "engine/services/Services.h"
 #include "shell/GameEvents.h"
 #include "shell/LoginMgr.h"
+#include "shell/ServiceSetting.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -17,16 +22,25 @@ class LoginTest : public NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
-        LoginMgr::SetPlatform({.packageName = [] { return std::string("com.quvarde.test"); },
-                               .deviceId = [] { return std::string("com.quvarde.test|d3v1c3"); },
-                               .trackRegister = [this] { ++registers; }});
+        engine::Services::Install(std::make_unique<engine::FixedDeviceId>("d3v1c3"));
+        auto recording = std::make_unique<engine::RecordingAttribution>();
+        attribution = recording.get();
+        engine::Services::Install(std::move(recording));
+        GameDefine::ServiceSetting setting;
+        setting.applicationId = "com.quvarde.test";
+        setting.attributionEventTokens = {{"register", "reg001"}};
+        GameDefine::ServiceSetting::Set(setting);
     }
     void TearDown() override {
-        LoginMgr::SetPlatform({});
         NetTest::TearDown();
+        engine::Services::Reset();
+        GameDefine::ServiceSetting::Set({});
+    }
+    long Registers() const {
+        return std::count(attribution->tokens.begin(), attribution->tokens.end(), "reg001");
     }
 
-    int registers = 0;
+    engine::RecordingAttribution* attribution = nullptr;
     int successes = 0;
     std::optional<int> failure;
     engine::Subscription onSuccess =
@@ -48,7 +62,7 @@ TEST_F(LoginTest, FirstRunLogsInAndKeepsTheLow32BitsOfTheAccount) {
     EXPECT_EQ(prefs.GetInt(LoginMgr::UidKey), 5);
     EXPECT_EQ(prefs.GetString(LoginMgr::TokenKey), server.TokenOf(4294967301));
     EXPECT_EQ(successes, 1);
-    EXPECT_EQ(registers, 1);
+    EXPECT_EQ(Registers(), 1);
     EXPECT_EQ(capture.Count(engine::log::Level::Warning, "Create : True"), 1);
     EXPECT_FALSE(capture.Contains(server.TokenOf(4294967301)));
 
@@ -73,7 +87,7 @@ TEST_F(LoginTest, AnExistingAccountIsNotRegisteredAgain) {
     LoginMgr::Instance().Login();
     Settle();
     EXPECT_EQ(successes, 2);
-    EXPECT_EQ(registers, 1);
+    EXPECT_EQ(Registers(), 1);
     EXPECT_EQ(capture.Count(engine::log::Level::Warning, "Create : False"), 1);
 }
 
@@ -106,7 +120,7 @@ TEST_F(LoginTest, RefusedOrMissingRepliesStoreNothing) {
         EXPECT_EQ(prefs.GetInt(LoginMgr::UidKey), 9) << c.name;
     }
     EXPECT_EQ(successes, 0);
-    EXPECT_EQ(registers, 0);
+    EXPECT_EQ(Registers(), 0);
 }
 
 TEST_F(LoginTest, AReplyAfterTheManagerIsGoneIsDropped) {
