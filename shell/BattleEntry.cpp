@@ -53,8 +53,8 @@ std::vector<engine::Routine> BattleEntry::CollectTask() {
         [this, &tables] { LoadRows(GameDefine::ResourcePath::Bullet, tables.InBullet()); }));
     steps.push_back(GameLoading::OneFrameStep(
         [this, &tables] { LoadRows(GameDefine::ResourcePath::Follower, tables.InFollower()); }));
-    // LoadMapAndMonster: the map comes from the chapter tables of the lobby.
-    steps.push_back(GameLoading::OneFrameStep({}));
+    steps.push_back(GameLoading::OneFrameStep(
+        [this] { LoadMapAndMonster(AttributeBridge::OutSideAttributeInfo::LoadStored().EchoInfo); }));
     steps.push_back(GameLoading::OneFrameStep(LoadUI));
     return steps;
 }
@@ -70,6 +70,28 @@ void BattleEntry::LoadRes(GameDefine::ResourcePath path, const GameConfig::Struc
     if (engine::SceneObject* warmed =
             objectPool->Get(GameDefine::ResourcePathDefine::GetResourcePath(path, resource.ID)))
         objectPool->Return(warmed);
+}
+
+void BattleEntry::LoadMapAndMonster(const AttributeBridge::BattleEchoInfo& echo) {
+    const GameConfig::Tables& tables = ConfigMgr::Instance().Tables();
+    int mapId = 0;
+    switch (echo.Type) {
+    case AttributeBridge::BattleType::MainLine:
+        mapId = tables.TbChapterMain().Get(echo.Chapter).MapID;
+        break;
+    case AttributeBridge::BattleType::Challenge:
+        mapId = tables.TbChallenge().Get(echo.Chapter).MapID;
+        break;
+    default:
+        return;
+    }
+    const auto& map = tables.InMap().Get(mapId);
+    for (const auto& group : map.MonsterGroups)
+        LoadRes(GameDefine::ResourcePath::Monster, tables.InMonster().Get(group.ID).Res);
+    const std::string layout = "Map/" + map.ResourceID;
+    const std::string timeline = "TimeLine/" + map.TimeLineResourceID + ".json";
+    engine::Assets::Instance().Preload(engine::Assets::Kind::Template, std::span(&layout, 1));
+    engine::Assets::Instance().Preload(engine::Assets::Kind::Json, std::span(&timeline, 1));
 }
 
 void BattleEntry::OnTaskFinish() {

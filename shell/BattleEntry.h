@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/world/BattleRecords.h"
 #include "engine/core/Lifetime.h"
 #include "engine/events/EventBus.h"
 #include "shell/GameDefine.h"
@@ -43,6 +44,9 @@ public:
 
     // Leaves one ready instance of an object template in the pool; other kinds are skipped.
     void LoadRes(GameDefine::ResourcePath path, const GameConfig::Struct::Resource& resource);
+    // Warms the monsters of the battle's map and preloads the map and its timeline; a chapter, map
+    // or monster the tables lack throws, which ends the loading.
+    void LoadMapAndMonster(const AttributeBridge::BattleEchoInfo& echo);
     void OnGameStart();
 
     EcsComponent* Host() const { return host.get(); }

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Preferences.h"
+#include "engine/storage/SettingsStore.h"
 #include "shell/CeremonyEntry.h"
 #include "shell/GameEntry.h"
 #include "shell/GameEvents.h"
@@ -57,6 +58,7 @@ protected:
     void SetUp() override {
         ServicesTest::SetUp();
         EntryLog().clear();
+        engine::SettingsStore::Shared().RemoveAll();
         engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
         HttpManager::LoadHostSettings(std::filesystem::path(QUVARDE_TEST_ASSETS) / "Setting" /
                                       "ServerHost.json");

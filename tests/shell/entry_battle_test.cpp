@@ -29,6 +29,11 @@ protected:
 };
 
 TEST_F(EntryBattleTest, LoadsInFiveStepsThenStartsTheHostAFrameLater) {
+    // A battle of chapter 1 to resume.
+    AttributeBridge::OutSideAttributeInfo stored;
+    stored.EchoInfo.Chapter = 1;
+    stored.userData.emplace();
+    stored.Save();
     BattleEntry battle;
     battle.OnEnter();
     ASSERT_NE(battle.ObjectPool(), nullptr);
@@ -66,6 +71,31 @@ TEST_F(EntryBattleTest, WarmsTemplatesIntoAFreshPoolForEachBattle) {
         // Leaving before the battle started is harmless, and so is leaving twice.
         battle.OnLeave();
     }
+}
+
+TEST_F(EntryBattleTest, PreloadsTheMapOfTheChosenChapterOnly) {
+    const auto root = std::filesystem::path(QUVARDE_BINARY_DIR) / "entry_battle_maps";
+    std::filesystem::create_directories(root / "Templates" / "Map");
+    std::filesystem::create_directories(root / "TimeLine");
+    std::ofstream(root / "Templates" / "Map" / "Map03.json") << R"({"name": "Map03"})";
+    std::ofstream(root / "TimeLine" / "Map03.json") << R"({"tracks": []})";
+    engine::Assets::Instance().SetRoot(root);
+    engine::Assets::Instance().UnloadUnused();
+
+    engine::log::Capture capture;
+    BattleEntry battle;
+    const int before = engine::Assets::Instance().CachedCount();
+    battle.LoadMapAndMonster({AttributeBridge::BattleType::MainLine, 3, 0});
+    const int loaded = engine::Assets::Instance().CachedCount();
+    EXPECT_GT(loaded, before);
+    EXPECT_FALSE(capture.Contains("not found"));
+
+    // Neither a main-line chapter nor a challenge: nothing to preload.
+    battle.LoadMapAndMonster({static_cast<AttributeBridge::BattleType>(5), 3, 0});
+    EXPECT_EQ(engine::Assets::Instance().CachedCount(), loaded);
+    EXPECT_FALSE(capture.Contains("not found"));
+    EXPECT_THROW(battle.LoadMapAndMonster({AttributeBridge::BattleType::MainLine, 99, 0}),
+                 GameConfig::KeyNotFoundError);
 }
 
 } // namespace
