@@ -186,12 +186,14 @@ void GameEntry::StartGame() {
 // The managers in the order the game needs them. Each is created on first access (running its
 // Init) and then activated.
 void GameEntry::ActivateManagers() {
-    Activate<AdjustManager>();
-    Activate<TAMgr>();
-    Activate<GameModule::DataMgr>();
+    // Modules mark the archive dirty when they save; the archive saves and reloads the modules.
     GameModule::Links().setArchiveDirty = [] { ArchiveMgr::Instance().SetDirty(); };
     ArchiveMgr::SetModuleHub({[] { GameModule::ModuleCenter::Instance().SaveModuleData(); },
                               [] { GameModule::ModuleCenter::Instance().ReInitModule(); }});
+
+    Activate<AdjustManager>();
+    Activate<TAMgr>();
+    Activate<GameModule::DataMgr>();
     Activate<GameModule::ModuleCenter>();
     HttpManager::SetDafaultHostType(setting.hostType);
     Activate<LoginMgr>();
