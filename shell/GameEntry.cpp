@@ -162,7 +162,7 @@ void GameEntry::OnStartGame() {
     handler.Start(lifetime.Token());
     loadingCloseSubscription = engine::EventBus::Instance().Subscribe(
         GameLoading::LoadingWindow::OnLoadingClose(), [this] { OnLoadingClose(); });
-    engine::log::Warning("screen refresh rate: {} frames per second",
+    engine::log::Warning("frame rate held at {} per second, vertical sync off",
                          engine::FrameLoop::Instance().TargetFrameRate());
 }
 
