@@ -19,20 +19,28 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 // A loopback game server as the chosen host, a fake clock on the frame loop, and empty preferences
 // and settings in a data folder of this test binary's own.
 class NetTest : public ::testing::Test {
 protected:
+    // Removed when the test binary exits.
     static const std::filesystem::path& Folder() {
-        static const std::filesystem::path folder = [] {
-            auto path =
+        struct Owned {
+            std::filesystem::path path =
                 std::filesystem::temp_directory_path() / ("quvarde-net-" + std::to_string(::getpid()));
-            std::filesystem::remove_all(path);
-            engine::DataFolder::Set(path);
-            return path;
-        }();
-        return folder;
+            Owned() {
+                std::filesystem::remove_all(path);
+                engine::DataFolder::Set(path);
+            }
+            ~Owned() {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        };
+        static const Owned folder;
+        return folder.path;
     }
 
     void SetUp() override {
