@@ -44,22 +44,25 @@ glm::mat4 QuadMatrix(const SceneObject& owner, const UiRect& rect) {
 
 std::unique_ptr<Component> UiImage::FromSettings(const nlohmann::json& settings) {
     auto image = std::make_unique<UiImage>();
-    image->ReadGraphicSettings(settings);
+    image->ReadImageSettings(settings);
+    return image;
+}
+
+void UiImage::ReadImageSettings(const nlohmann::json& settings) {
+    ReadGraphicSettings(settings);
     const std::string atlas = ui::ReadString(settings, "atlas");
     const std::string sprite = ui::ReadString(settings, "sprite");
     if (!atlas.empty() && !sprite.empty()) {
-        image->sprite_ = Assets::Instance().LoadSprite(atlas, sprite);
-        if (image->sprite_ == nullptr) {
+        sprite_ = Assets::Instance().LoadSprite(atlas, sprite);
+        if (sprite_ == nullptr) {
             log::Error("image: sprite {}/{} not found", atlas, sprite);
         }
     }
-    image->type_ = ui::ReadString(settings, "type", "simple") == "filled" ? Type::Filled : Type::Simple;
-    image->fillMethod_ = ui::ReadString(settings, "fillMethod", "horizontal") == "vertical"
-                             ? FillMethod::Vertical
-                             : FillMethod::Horizontal;
-    image->SetFillAmount(ui::ReadFloat(settings, "fillAmount", 1.0f));
-    image->fillOrigin_ = ui::ReadInt(settings, "fillOrigin", 0) == 1 ? 1 : 0;
-    return image;
+    type_ = ui::ReadString(settings, "type", "simple") == "filled" ? Type::Filled : Type::Simple;
+    fillMethod_ = ui::ReadString(settings, "fillMethod", "horizontal") == "vertical" ? FillMethod::Vertical
+                                                                                     : FillMethod::Horizontal;
+    SetFillAmount(ui::ReadFloat(settings, "fillAmount", 1.0f));
+    fillOrigin_ = ui::ReadInt(settings, "fillOrigin", 0) == 1 ? 1 : 0;
 }
 
 void UiImage::SetFillAmount(float amount) {

@@ -92,6 +92,9 @@ public:
     std::vector<UiQuad> BuildQuads() const;
     void Draw(const Camera& camera, float alpha, int order) override;
 
+protected:
+    void ReadImageSettings(const nlohmann::json& settings);
+
 private:
     std::shared_ptr<const Sprite> sprite_;
     Type type_ = Type::Simple;

@@ -1,12 +1,17 @@
 #include "engine/ui/Register.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/Standins.h"
+
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace engine {
 
@@ -31,6 +36,12 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     });
     registry.Register("ContentSizeFitter", ContentSizeFitter::FromSettings);
     registry.Register("LayoutElement", LayoutElement::FromSettings);
+    registry.Register("ScrollRect", ScrollRect::FromSettings);
+    registry.Register("ListView", ListView::FromSettings);
+    registry.Register("Animator", Animator::FromSettings);
+    registry.Register("Animation", Animation::FromSettings);
+    registry.Register("SkeletonAnimation", SkeletonAnimation::FromSettings);
+    registry.Register("ParticleSystem", ParticleSystem::FromSettings);
 }
 
 } // namespace engine

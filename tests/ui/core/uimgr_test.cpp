@@ -427,4 +427,29 @@ TEST_F(UIMgrTest, GreyButtonsStayClickable) {
     }
 }
 
+class TipView : public UIWindow {};
+
+TEST_F(UIMgrTest, MessageTipsComeFromAPoolOfSeven) {
+    nlohmann::json tip = {{"name", "MessageTipView"}, {"rect", Rect(300, 60)}};
+    WriteLayout(UIMgr::tipPath, tip);
+    std::vector<TipView*> tips;
+    for (int i = 0; i < 7; ++i) {
+        tips.push_back(mgr->ShowMessageTip<TipView>());
+        ASSERT_NE(tips.back(), nullptr);
+        EXPECT_EQ(tips.back()->gameObject()->Parent(), mgr->HighTipLayer());
+    }
+    EXPECT_EQ(mgr->ShowMessageTip<TipView>(), tips[0]) << "the eighth reuses the oldest";
+    EXPECT_EQ(mgr->UsedTips().size(), 7u);
+    EXPECT_EQ(mgr->UsedTips().back(), tips[0]);
+    mgr->CollectTip(tips[3]);
+    mgr->CollectTip(tips[3]);
+    EXPECT_EQ(mgr->FreeTips(), std::vector<UIWindow*>{tips[3]});
+    EXPECT_EQ(mgr->UsedTips().size(), 6u);
+    EXPECT_EQ(mgr->ShowMessageTip<TipView>(), tips[3]);
+    EXPECT_TRUE(mgr->FreeTips().empty());
+    EXPECT_TRUE(mgr->GetAllWindowList().empty()) << "tips are never registered";
+    mgr->CloseAllWindows();
+    EXPECT_FALSE(tips[0]->IsDestroyed());
+}
+
 } // namespace
