@@ -1,0 +1,17 @@
+#include "battle/world/recipes/BattleAssembly.h"
+
+#include "battle/world/GameRootSystems.h"
+#include "battle/world/GameService.h"
+#include "battle/world/camera/CameraDrakEffect.h"
+#include "battle/world/camera/CameraService.h"
+#include "battle/world/camera/CameraSystem.h"
+#include "battle/world/input/MobileJoystick.h"
+#include "battle/world/map/MapComponent.h"
+
+void RegisterBattleAssembly() {
+    MapComponent::Register();
+    CameraDrakEffect::Register();
+    InputBehaviour::Register();
+    GameService::SetMaker(GameService::Slot::CameraService, [] { return std::make_unique<CameraService>(); });
+    GameRootSystems::SetMaker("CameraSystem", [] { return std::make_unique<GameSystems::CameraSystem>(); });
+}

@@ -1,0 +1,142 @@
+#include "battle/world/input/MobileJoystick.h"
+#include "engine/core/Clock.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Report {
+    float normal;
+    glm::vec2 direction;
+};
+
+// A joystick at the origin with a range of 100 pixels, heard through the input event.
+class JoystickTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FrameLoop::Instance().SetClock(std::make_unique<engine::FakeClock>(1.0 / 60.0));
+        InputBehaviour::Register();
+    }
+    void TearDown() override {
+        scene.Clear();
+        InputBehaviour::inputEvent.Clear();
+    }
+
+    MobileJoystick* Make(nlohmann::json flags) {
+        engine::SceneObject* object = scene.Create("joystick");
+        engine::SceneObject* main = scene.Create("main", object);
+        main->SetLocalPosition({10.0f, 20.0f, 0.0f});
+        for (const char* part : {"touch", "range", "direct"})
+            scene.Create(part, main);
+        flags["dragRangeMax"] = 100.0f;
+        auto* stick = static_cast<MobileJoystick*>(object->AddComponent(MobileJoystick::FromSettings(flags)));
+        object->AddComponent<InputBehaviour>();
+        InputBehaviour::inputEvent.Combine([this](float n, glm::vec2 d) { reports.push_back({n, d}); });
+        return stick;
+    }
+    static engine::PointerEventData At(float x, float y) {
+        engine::PointerEventData data;
+        data.position = {x, y};
+        return data;
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine::FrameLoop::Instance().RunFrame();
+    }
+
+    engine::Scene scene;
+    std::vector<Report> reports;
+};
+
+TEST_F(JoystickTest, HalfRangeDragReportsEveryFrame) {
+    MobileJoystick* stick = Make({});
+    stick->OnPointerDown(At(200, 300));
+    EXPECT_EQ(stick->Main()->LocalPosition(), glm::vec3(200, 300, 0));
+    stick->OnDrag(At(250, 300));
+    reports.clear();
+    Frames(3);
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_FLOAT_EQ(reports[2].normal, 0.5f);
+    EXPECT_EQ(reports[2].direction, glm::vec2(1, 0));
+    EXPECT_EQ(stick->Touch()->LocalPosition(), glm::vec3(50, 0, 0));
+    EXPECT_NEAR(stick->Direct()->LocalEulerAngles().z, -90.0f, 1e-3f);
+    EXPECT_TRUE(stick->Direct()->ActiveSelf());
+}
+
+TEST_F(JoystickTest, DeadZoneReportsZeroOnceAndHidesTheArrow) {
+    MobileJoystick* stick = Make({});
+    stick->OnPointerDown(At(0, 0));
+    reports.clear();
+    stick->OnDrag(At(0.05f, 0));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].normal, 0.0f);
+    EXPECT_EQ(reports[0].direction, glm::vec2(0, 0));
+    Frames(2);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(stick->Direct()->ActiveSelf());
+}
+
+TEST_F(JoystickTest, FollowModeTrailsTheFinger) {
+    MobileJoystick* stick = Make({{"isFollowJoy", true}});
+    stick->OnPointerDown(At(0, 0));
+    stick->OnDrag(At(300, 0));
+    EXPECT_EQ(stick->Normal(), 1.0f);
+    EXPECT_EQ(stick->Main()->LocalPosition(), glm::vec3(200, 0, 0));
+    // Measured from the moved point now.
+    stick->OnDrag(At(250, 0));
+    EXPECT_FLOAT_EQ(stick->Normal(), 0.5f);
+}
+
+TEST_F(JoystickTest, ReleaseAutoResetsAndIgnoresLaterDrags) {
+    MobileJoystick* stick = Make({{"isAutoResetPos", true}});
+    stick->OnPointerDown(At(100, 100));
+    stick->OnDrag(At(100, 180));
+    reports.clear();
+    stick->OnPointerUp(At(100, 180));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].normal, -1.0f);
+    EXPECT_EQ(stick->Main()->LocalPosition(), glm::vec3(10, 20, 0));
+    EXPECT_EQ(stick->Touch()->LocalPosition(), glm::vec3(0));
+    stick->OnDrag(At(200, 180));
+    Frames(2);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(stick->IsTouch());
+}
+
+TEST_F(JoystickTest, FixedBaseStaysButTheKnobMoves) {
+    MobileJoystick* stick = Make({{"isFixedPos", true}});
+    stick->OnPointerDown(At(400, 400));
+    stick->OnDrag(At(400, 470));
+    EXPECT_EQ(stick->Main()->LocalPosition(), glm::vec3(10, 20, 0));
+    EXPECT_EQ(stick->Touch()->LocalPosition(), glm::vec3(0, 70, 0));
+    EXPECT_EQ(stick->Direction(), glm::vec2(0, 1));
+}
+
+TEST_F(JoystickTest, PauseAndExitRelease) {
+    MobileJoystick* stick = Make({});
+    stick->OnPointerDown(At(0, 0));
+    stick->OnDrag(At(0, 60));
+    reports.clear();
+    engine::FrameLoop::Instance().NotifyPause(true);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().normal, -1.0f);
+    EXPECT_TRUE(stick->IsReste());
+    stick->OnPointerDown(At(0, 0));
+    stick->OnDrag(At(-60, 0));
+    stick->OnPointerExit(At(-60, 0));
+    EXPECT_EQ(reports.back().normal, -1.0f);
+}
+
+TEST_F(JoystickTest, DestroyingTheBehaviourDropsEveryListener) {
+    MobileJoystick* stick = Make({});
+    stick->Owner()->Destroy();
+    scene.FlushDestroyed();
+    EXPECT_TRUE(InputBehaviour::inputEvent.Empty());
+}
+
+} // namespace
