@@ -2,8 +2,13 @@
 
 #include "battle/world/GameService.h"
 #include "battle/world/LifecycleSystems.h"
+#include "battle/world/anim/SpriteAnimationSystems.h"
+#include "battle/world/feedback/SoundSystem.h"
+#include "battle/world/feedback/TextService.h"
+#include "battle/world/feedback/TweenSystem.h"
 #include "battle/world/physics/CollisionEventSystem.h"
 #include "battle/world/physics/Physic2DSystem.h"
+#include "battle/world/render/DrawSystems.h"
 
 #include <map>
 
@@ -22,7 +27,15 @@ Makers DefaultMakers() {
                   {"CollisionEventSystem", MakerOf<GameSystems::CollisionEventSystem>()},
                   {"FollowSystem", MakerOf<GameSystems::FollowSystem>()},
                   {"MatrixSystem", MakerOf<GameSystems::MatrixSystem>()},
-                  {"DeleteEntitySystem", MakerOf<GameSystems::DeleteEntitySystem>()}};
+                  {"DeleteEntitySystem", MakerOf<GameSystems::DeleteEntitySystem>()},
+                  {"SpriteAnimationSystem", MakerOf<GameSystems::SpriteAnimationSystem>()},
+                  {"SpriteAnimationJobSystem", MakerOf<GameSystems::SpriteAnimationJobSystem>()},
+                  {"TweenSystem", MakerOf<GameSystems::TweenSystem>()},
+                  {"SoundSystem", MakerOf<GameSystems::SoundSystem>()},
+                  {"TextSystem", MakerOf<GameSystems::TextSystem>()},
+                  {"DrawObjectSystem", MakerOf<GameSystems::DrawObjectSystem>()},
+                  {"DrawSpriteInstanceSystem", MakerOf<GameSystems::DrawSpriteInstanceSystem>()},
+                  {"DrawSpriteSingleSystem", MakerOf<GameSystems::DrawSpriteSingleSystem>()}};
 }
 
 Makers& TheMakers() {

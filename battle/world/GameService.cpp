@@ -1,5 +1,6 @@
 #include "battle/world/GameService.h"
 
+#include "battle/world/feedback/TextService.h"
 #include "engine/core/Log.h"
 #include "shell/GameEvents.h"
 
@@ -11,6 +12,9 @@ Makers DefaultMakers() {
     Makers makers;
     makers[static_cast<size_t>(GameService::Slot::StatisticsService)] = [] {
         return std::make_unique<StatisticsService>();
+    };
+    makers[static_cast<size_t>(GameService::Slot::TextService)] = [] {
+        return std::make_unique<TextService>();
     };
     return makers;
 }

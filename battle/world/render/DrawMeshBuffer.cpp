@@ -1,0 +1,18 @@
+#include "battle/world/render/DrawMeshBuffer.h"
+
+DrawMeshBuffer::DrawMeshBuffer(int matIndex) : MatIndex(matIndex) {
+    for (auto& slice : instancedArray) {
+        slice = std::make_unique<engine::SpriteInstance[]>(MAX_SLICE);
+    }
+}
+
+void DrawMeshBuffer::DrawMesh(const std::shared_ptr<const engine::Texture>& texture, int layer) const {
+    engine::Renderer& renderer = engine::Renderer::Instance();
+    for (int s = 0; s < SliceCount(); ++s) {
+        const size_t count = s == index1 ? static_cast<size_t>(index2 + 1) : MAX_SLICE;
+        for (const engine::Camera* camera : renderer.Cameras()) {
+            renderer.DrawBatch(*camera, texture, {instancedArray[static_cast<size_t>(s)].get(), count},
+                               layer);
+        }
+    }
+}

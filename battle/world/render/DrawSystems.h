@@ -1,0 +1,64 @@
+#pragma once
+
+#include "battle/world/Components.h"
+#include "battle/world/render/DrawMeshBuffer.h"
+#include "engine/ecs/Systems.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace GameSystems {
+
+// Model matrix of a quad of `size` world units under a transform, at the depth of `layer`.
+glm::mat4 SpriteMatrix(const GameComponents::Common::TransformComponent& transform, glm::vec2 size,
+                       int layer);
+
+// The bulk of the battle: every sprite on one texture in a few instanced draws.
+class DrawSpriteInstanceSystem : public engine::ecs::System {
+public:
+    static constexpr int kMaxMaterials = 128;
+
+    void Init(engine::ecs::Systems& systems) override;
+    void Run(engine::ecs::Systems& systems) override;
+    void Destroy(engine::ecs::Systems& systems) override;
+
+    // Fills the buffers from the entities, reusing each unmoved sprite's cached matrix.
+    void BuildBatches();
+    // Draws the buffers in the order they were made, then clears every one.
+    void DrawBatches();
+    const std::vector<DrawMeshBuffer*>& Buffers() const { return bufferList; }
+
+private:
+    engine::ecs::Filter* filter = nullptr;
+    engine::ecs::Pool<GameComponents::Common::TransformComponent>* transforms = nullptr;
+    engine::ecs::Pool<GameComponents::Rendering::SpriteInstanceComponent>* instances = nullptr;
+    engine::ecs::Pool<GameComponents::Rendering::SpriteIndexComponent>* indexes = nullptr;
+    std::array<std::unique_ptr<DrawMeshBuffer>, kMaxMaterials> drawMeshBuffers;
+    std::vector<DrawMeshBuffer*> bufferList;
+    bool warnedFull = false;
+};
+
+// Sprites with a colour of their own (heroes, monsters, followers), one draw each.
+class DrawSpriteSingleSystem : public engine::ecs::System {
+public:
+    void Init(engine::ecs::Systems& systems) override;
+    void Run(engine::ecs::Systems& systems) override;
+
+private:
+    engine::ecs::Filter* filter = nullptr;
+};
+
+// Keeps the battle's scene objects on their entities' transforms, under one root.
+class DrawObjectSystem : public engine::ecs::System {
+public:
+    void Init(engine::ecs::Systems& systems) override;
+    void Run(engine::ecs::Systems& systems) override;
+    void Destroy(engine::ecs::Systems& systems) override;
+
+private:
+    engine::ecs::Filter* filter = nullptr;
+    engine::Handle<engine::SceneObject> rootObject;
+};
+
+} // namespace GameSystems

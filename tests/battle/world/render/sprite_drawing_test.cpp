@@ -1,0 +1,125 @@
+#include "battle/world/render/DrawSystems.h"
+#include "battle/world/render/RenderLayer.h"
+#include "sprite_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace {
+
+using namespace GameComponents::Common;
+using GameSystems::DrawSpriteInstanceSystem;
+
+TEST(RenderLayers, DrawOrdersAndDepths) {
+    const int orders[] = {0, 2, 1, 5, 6, 10, 8, 9, 11, 12, 4, 7, 3};
+    for (int value = 0; value <= 12; ++value) {
+        EXPECT_EQ(RenderLayer::GetLayerValue(static_cast<RendererLayer>(value)), orders[value]) << value;
+    }
+    EXPECT_EQ(RenderLayer::GetLayerValue(static_cast<RendererLayer>(13)), 0);
+    EXPECT_EQ(RenderLayer::GetLayerValue(static_cast<RendererLayer>(-1)), 0);
+    glm::vec3 position{1, 2, 3};
+    RendererUtils::CalculatePositionByLayer(12, position);
+    EXPECT_FLOAT_EQ(position.z, -6.0f);
+    RendererUtils::CalculatePositionByLayer(0, position);
+    EXPECT_FLOAT_EQ(position.z, 0.0f);
+}
+
+TEST(SpriteMatrix, ScalesTurnsAndFlips) {
+    TransformComponent t;
+    TransformComponent::Reset(t);
+    t.position = {3, 4};
+    t.scale = {2, 1};
+    t.rotation = std::numbers::pi_v<float> / 2; // a quarter turn clockwise
+    const glm::mat4 m = GameSystems::SpriteMatrix(t, {0.5f, 0.25f}, 4);
+    const glm::vec4 right = m * glm::vec4(0.5f, 0, 0, 1);
+    EXPECT_NEAR(right.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(right.y, 3.5f, 1e-5f) << "the quad's right edge turns down";
+    EXPECT_FLOAT_EQ(right.z, -2.0f);
+    t.rotation = 0;
+    t.isFlipX = true;
+    const glm::vec4 flipped = GameSystems::SpriteMatrix(t, {0.5f, 0.25f}, 4) * glm::vec4(0.5f, 0.5f, 0, 1);
+    EXPECT_NEAR(flipped.x, 2.5f, 1e-5f);
+    EXPECT_NEAR(flipped.y, 4.125f, 1e-5f);
+}
+
+class SpriteDrawingTest : public SpriteFixture {
+protected:
+    DrawSpriteInstanceSystem& Draw() {
+        return *System<DrawSpriteInstanceSystem>(host_.GetLateUpdateSystems());
+    }
+    DrawMeshBuffer& Buffer(int i) { return *Draw().Buffers()[static_cast<size_t>(i)]; }
+};
+
+TEST_F(SpriteDrawingTest, UnmovedSpritesDrawFromTheirCache) {
+    const int e = InstancedSprite(Index("SharedA"), {1, 1});
+    Draw().BuildBatches();
+    ASSERT_EQ(Buffer(0).Count(), 1);
+    EXPECT_FLOAT_EQ(Buffer(0).At(0).matrix[3].x, 1.0f);
+    EXPECT_FLOAT_EQ(Buffer(0).At(0).matrix[3].z, -4.5f) << "Bullet layer, draw order 9";
+    Draw().DrawBatches();
+    // A marked cache shows whether the next frame reuses it.
+    Pools().SpriteInstancePool->Get(e).matrix[0].w = 7.0f;
+    Draw().BuildBatches();
+    EXPECT_FLOAT_EQ(Buffer(0).At(0).matrix[0].w, 7.0f);
+    Draw().DrawBatches();
+    Pools().TransformPool->Get(e).position.x += 1e-4f;
+    Draw().BuildBatches();
+    EXPECT_FLOAT_EQ(Buffer(0).At(0).matrix[0].w, 0.0f) << "any move recomputes";
+    Draw().DrawBatches();
+    Pools().SpriteInstancePool->Get(e).matrix[0].w = 7.0f;
+    Pools().SpriteIndexPool->Get(e).state = 2;
+    Draw().BuildBatches();
+    EXPECT_FLOAT_EQ(Buffer(0).At(0).matrix[0].w, 0.0f) << "a new frame recomputes";
+    Draw().DrawBatches();
+}
+
+TEST_F(SpriteDrawingTest, ParentedSpritesFollowTheirParentEveryFrame) {
+    const int parent = World().NewEntity();
+    Pools().TransformPool->Add(parent).position = {5, 0};
+    const int glyph = InstancedSprite(Index("SharedA"), {1, 0});
+    Mgr().SetParent(parent, glyph, true);
+    Frames(1);
+    Draw().BuildBatches();
+    EXPECT_FLOAT_EQ(Buffer(0).At(0).matrix[3].x, 6.0f);
+    Draw().DrawBatches();
+    Pools().TransformPool->Get(parent).position.x = 8;
+    Frames(1);
+    Draw().BuildBatches();
+    EXPECT_FLOAT_EQ(Buffer(0).At(0).matrix[3].x, 9.0f);
+    Draw().DrawBatches();
+}
+
+TEST_F(SpriteDrawingTest, AFullBufferDropsTheRestForTheFrame) {
+    const int index = Index("SharedA");
+    constexpr int kFull = DrawMeshBuffer::MAX_DEEP * DrawMeshBuffer::MAX_SLICE;
+    for (int i = 0; i <= kFull; ++i) {
+        InstancedSprite(index, {static_cast<float>(i % 100), static_cast<float>(i / 100)});
+    }
+    Draw().BuildBatches();
+    EXPECT_EQ(Buffer(0).Count(), kFull);
+    EXPECT_EQ(Buffer(0).SliceCount(), 32);
+    EXPECT_FLOAT_EQ(Buffer(0).At(kFull - 1).matrix[3].x, static_cast<float>((kFull - 1) % 100));
+    Draw().DrawBatches();
+    EXPECT_EQ(Buffer(0).Count(), 0) << "the next frame starts empty";
+    EXPECT_FALSE(Buffer(0).Enabeld());
+}
+
+TEST_F(SpriteDrawingTest, BuffersKeepTheirCreationOrder) {
+    const int a = InstancedSprite(Index("Glyphs"), {0, 0});
+    InstancedSprite(Index("SharedB"), {0, 0});
+    Draw().BuildBatches();
+    ASSERT_EQ(Draw().Buffers().size(), 2u);
+    const int first = Buffer(0).MatIndex;
+    Draw().DrawBatches();
+    World().DelEntity(a);
+    InstancedSprite(Index("Default"), {0, 0});
+    Draw().BuildBatches();
+    ASSERT_EQ(Draw().Buffers().size(), 3u);
+    EXPECT_EQ(Buffer(0).MatIndex, first);
+    EXPECT_FALSE(Buffer(0).Enabeld()) << "an unused buffer keeps its place";
+    EXPECT_TRUE(Buffer(1).Enabeld());
+    Draw().DrawBatches();
+}
+
+} // namespace
