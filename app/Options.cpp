@@ -57,8 +57,8 @@ std::string ParseFrameList(Options& options, std::string_view text) {
 }
 
 std::string ParseDemo(Options& options, std::string_view text) {
-    if (text != "sprites")
-        return fmt::format("--demo knows only 'sprites', not '{}'", text);
+    if (text != "sprites" && text != "battle-draw")
+        return fmt::format("--demo knows only 'sprites' and 'battle-draw', not '{}'", text);
     options.demo = text;
     return {};
 }
@@ -118,7 +118,7 @@ constexpr OptionSpec kOptions[] = {
      [](Options& o, std::string_view dir) { return ParseFolder(o.screenshotDir, "--screenshot-dir", dir); }},
     {"--screenshot-frames", "N,M", "frames to screenshot (default: the last, or every 600th)",
      ParseFrameList},
-    {"--demo", "NAME", "show an engine demo scene (sprites)", ParseDemo},
+    {"--demo", "NAME", "show a demo scene (sprites, battle-draw)", ParseDemo},
     {"--entry", "NAME", "entry once the tutorial's start is done: Lobby, Battle or Ceremony",
      ParseEntryOption},
     {"--host-type", "NAME", "game server: Local, TestOnline or Company", ParseHostTypeOption},

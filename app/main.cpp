@@ -1,3 +1,4 @@
+#include "app/BattleDrawDemo.h"
 #include "app/Options.h"
 #include "app/SpriteDemo.h"
 #include "engine/assets/Assets.h"
@@ -80,9 +81,12 @@ int main(int argc, char** argv) {
     {
         engine::Presentation presentation(std::move(screenshots));
         std::unique_ptr<SpriteDemo> demo;
+        std::unique_ptr<BattleDrawDemo> battleDemo;
         std::unique_ptr<GameEntry::GameEntry> game;
         if (options.demo == "sprites") {
             demo = std::make_unique<SpriteDemo>(20000);
+        } else if (options.demo == "battle-draw") {
+            battleDemo = std::make_unique<BattleDrawDemo>();
         } else {
             game = std::make_unique<GameEntry::GameEntry>(setting);
             game->Launch();
@@ -90,6 +94,7 @@ int main(int argc, char** argv) {
         loop.Run(options.frames);
         engine::HttpClient::Instance().Drain(3000);
         game.reset();
+        battleDemo.reset();
         engine::Scene::Main().Clear();
     }
     engine::StopPlatform();

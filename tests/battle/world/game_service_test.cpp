@@ -53,6 +53,7 @@ protected:
         g_calls = &calls;
         GameService::SetMaker(GameService::Slot::HeroService, [] { return std::make_unique<HeroDouble>(); });
         GameService::SetMaker(GameService::Slot::MapService, [] { return std::make_unique<MapDouble>(); });
+        GameService::SetMaker(GameService::Slot::TextService, nullptr);
     }
     void TearDown() override {
         g_calls = nullptr;

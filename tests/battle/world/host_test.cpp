@@ -90,6 +90,12 @@ protected:
                                   [] { return std::make_unique<TracedSystem>("DrawSpriteSingleSystem"); });
         GameService::SetMaker(GameService::Slot::MonsterService,
                               [] { return std::make_unique<TokenService>(); });
+        // Drawing and feedback stay out of the counts below.
+        GameService::SetMaker(GameService::Slot::TextService, nullptr);
+        for (const char* name : {"SpriteAnimationSystem", "SpriteAnimationJobSystem", "TweenSystem",
+                                 "TextSystem", "DrawObjectSystem", "DrawSpriteInstanceSystem"}) {
+            GameRootSystems::SetMaker(name, nullptr);
+        }
     }
     void TearDown() override {
         g_trace.clear();
