@@ -3,6 +3,10 @@
 #include <memory>
 #include <vector>
 
+namespace GameConfig {
+class Tables;
+} // namespace GameConfig
+
 // The rows of the lobby tables that the modules read, under the tables' own record names. The
 // tables are filled by the configuration loader; until then (and in tests) a source is installed.
 namespace GameModule {
@@ -91,6 +95,9 @@ public:
 // Rows held in memory, in the tables' shape.
 class TableLobbyConfig final : public LobbyConfig {
 public:
+    // The rows the modules read, copied out of the loaded configuration.
+    static std::unique_ptr<TableLobbyConfig> FromTables(const GameConfig::Tables& tables);
+
     std::vector<Others> others;
     std::vector<Upgrade> upgrades;
     // In file order: chapter i is chapters[i - 1].
@@ -102,8 +109,10 @@ public:
     int ChapterCount() const override { return static_cast<int>(chapters.size()); }
 };
 
-// The source in use: empty tables until one is installed.
+// The source in use. Unless one is installed, the loaded configuration's rows, taken at the first
+// call (start-up loads the configuration before it creates the modules).
 const LobbyConfig& Config();
+// Null goes back to the loaded configuration.
 void SetConfig(std::unique_ptr<LobbyConfig> config);
 
 } // namespace GameModule

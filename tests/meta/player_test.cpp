@@ -318,6 +318,26 @@ TEST_F(PlayerTest, BaseAttributesComeFromTheHeroRow) {
     EXPECT_TRUE(info.EntryArr.empty());
 }
 
+TEST_F(PlayerTest, ShippedTablesReachTheModules) {
+    engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
+    ConfigMgr::Instance().Active();
+    engine::Assets::Instance().SetRoot({});
+    ASSERT_TRUE(ConfigMgr::Instance().IsLoaded()) << ConfigMgr::Instance().LoadError();
+    SetConfig(nullptr);
+    const GameConfig::Tables& tables = ConfigMgr::Instance().Tables();
+    const auto& others = tables.TbOthers().Get(1);
+    ASSERT_GT(tables.TbChapterMain().DataList().size(), 0u);
+    EXPECT_EQ(Player().GetAllChapterCount(), static_cast<int>(tables.TbChapterMain().DataList().size()));
+    EXPECT_EQ(Player().Enegry().Max(), static_cast<float>(others.EnegryStorageMax));
+    const auto& first = *tables.TbChapterMain().DataList().front();
+    ASSERT_NE(Config().GetChapterMain(first.ID), nullptr);
+    EXPECT_EQ(Config().GetChapterMain(first.ID)->TimeArr, first.TimeArr);
+
+    const auto& level = tables.TbPlayerUpgrade().Get(1);
+    Hub().AddProp(1001006, static_cast<int>(level.Exp) + 1);
+    EXPECT_EQ(Player().Level().Value(), 2.0f);
+}
+
 TEST_F(PlayerTest, NoHeroRowGivesNoAttributes) {
     engine::log::Capture capture;
     EXPECT_TRUE(Hub().PlayerModule().GetPlayerAttributeInfo().AttrDic.empty());
