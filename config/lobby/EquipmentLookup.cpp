@@ -1,21 +1,10 @@
 #include "config/lobby/EquipmentLookup.h"
 
+#include "config/lobby/FirstRow.h"
+
 #include <limits>
 
 namespace GameConfig {
-
-namespace {
-
-template <typename R, typename Match> const R* FirstRow(const ConfigTable<R>& table, Match match) {
-    for (const R* row : table.DataList()) {
-        if (match(*row)) {
-            return row;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
 
 bool IsEquipmentType(Enum::PropType type) {
     return type == Enum::PropType::Equipment || type == Enum::PropType::EquipmentS;

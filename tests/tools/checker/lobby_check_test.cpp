@@ -65,4 +65,58 @@ TEST(LobbyCheck, ChaptersMustRunWithoutGaps) {
               }));
 }
 
+TEST(LobbyCheck, ReportsShopTaskAndTutorialRules) {
+    auto findings = FindingsWith({
+        {"tbfunctionunlock", [](Json& rows) { rows[0]["parameter"] = Json::parse("[[2], [3]]"); }},
+        {"tbredot", [](Json& rows) { rows[9]["RedotPath"] = Json::parse("[1, 33]"); }},
+        {"tbmessagetip", [](Json& rows) { EraseRow(rows, "ID", 19); }},
+        {"tbtaskopen",
+         [](Json& rows) {
+             rows[0]["StartTime"] = "01/01/2026";
+             rows[1]["PointProp"] = 2006001;
+         }},
+        {"tbtaskdetailinfo",
+         [](Json& rows) {
+             rows[1]["NodeInfo"][0]["Conditions"] = Json::array();
+             rows[1]["NodeInfo"][0]["MetCount"] = 2;
+         }},
+        {"tbsevenday", [](Json& rows) { rows[0]["TaskIDArr"].push_back(10002); }},
+        {"tbguide",
+         [](Json& rows) {
+             rows[2]["Parameter"] = Json::array();
+             rows[4]["ViewTypeParameter"] = Json::array();
+         }},
+        {"tbshopdailygoods", [](Json& rows) { rows[1]["GoodsWeight"][0]["Type"] = 8; }},
+        {"tbshopdailycount", [](Json& rows) { rows[0]["CountWeight"][2]["WeightID"] = 7; }},
+        {"tbshoppoolinfo",
+         [](Json& rows) {
+             rows[1]["GreenerHitInfo"][0]["PropID"] = 3101001;
+             rows[2]["MustHitCfg"][1]["Quality"] = Json::array({10});
+         }},
+        {"tbshoppoolcontent", [](Json& rows) { rows[0]["PoolContentInfo"][0]["QualityWeightID"] = 9; }},
+    });
+    EXPECT_EQ(
+        Sorted(findings),
+        Sorted({
+            "tbfunctionunlock.txt row 0 (1001): parameter must have the shape of Tpye",
+            "tbguide.txt row 2 (3): the first step of group 2 needs its trigger in Parameter",
+            "tbguide.txt row 4 (5): the step's window needs its ViewTypeParameter",
+            "tbmessagetip.txt: the game needs the row 19",
+            "tbredot.txt row 9 (2010000): the path must lie below its tab's node Equip",
+            "tbsevenday.txt row 0 (1): task 10002 is no task of the seven-day event",
+            "tbshopdailycount.txt row 0 (1): CountWeight[2].WeightID must be 3",
+            "tbshopdailygoods.txt row 1 (2): goods row 1 has no item to roll: no Drawing item row of White "
+            "Material",
+            "tbshoppoolcontent.txt row 0 (1): item 3001001 is listed under quality row 9, which the pool "
+            "does not have",
+            "tbshoppoolinfo.txt row 1 (2): the newcomer item 3101001 is not among the pool's equipment",
+            "tbshoppoolinfo.txt row 2 (3): must-hit rule 1 matches no quality row of the pool",
+            "tbtaskdetailinfo.txt row 1 (10002): node 0 has MetCount 2 for 1 statistics",
+            "tbtaskdetailinfo.txt row 1 (10002): node 0 needs a target per statistic and an amount per "
+            "reward",
+            "tbtaskopen.txt row 0 (1): StartTime and EndTime must be dates such as \"2026-01-01 00:00:00\"",
+            "tbtaskopen.txt row 1 (2): PointProp must feed the statistic that the point task watches first",
+        }));
+}
+
 } // namespace

@@ -1,0 +1,37 @@
+#include "config/lobby/TalentLookup.h"
+
+namespace GameConfig {
+
+const Player::TalentEntry* GetNextVitalTalent(const Tables& tables, std::int32_t vitalProgress) {
+    const auto& rows = tables.TbTalentEntry().DataList();
+    for (std::size_t i = vitalProgress > 0 ? static_cast<std::size_t>(vitalProgress) : 0; i < rows.size();
+         ++i) {
+        if (rows[i]->VitalEntry > 0) {
+            return rows[i];
+        }
+    }
+    return nullptr;
+}
+
+std::map<Enum::Attribute, std::int32_t> GetTalentAttributes(const Tables& tables,
+                                                            std::int32_t normalProgress) {
+    std::map<Enum::Attribute, std::int32_t> sums;
+    for (const auto* row : tables.TbTalentEntry().DataList()) {
+        if (row->ID <= normalProgress) {
+            sums[row->AttributeType] += row->AttributeValue;
+        }
+    }
+    return sums;
+}
+
+std::vector<std::int32_t> GetTalentEntries(const Tables& tables, std::int32_t vitalProgress) {
+    std::vector<std::int32_t> entries;
+    for (const auto* row : tables.TbTalentEntry().DataList()) {
+        if (row->ID <= vitalProgress && row->VitalEntry > 0) {
+            entries.push_back(row->VitalEntry);
+        }
+    }
+    return entries;
+}
+
+} // namespace GameConfig
