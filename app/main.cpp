@@ -1,4 +1,5 @@
 #include "app/BattleDrawDemo.h"
+#include "app/JoystickScript.h"
 #include "app/Options.h"
 #include "app/SpriteDemo.h"
 #include "engine/assets/Assets.h"
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
             game = std::make_unique<GameEntry::GameEntry>(setting);
             game->Launch();
         }
+        std::unique_ptr<JoystickScript> hand;
+        if (options.selfPlay)
+            hand = std::make_unique<JoystickScript>();
         loop.Run(options.frames);
         engine::HttpClient::Instance().Drain(3000);
         game.reset();

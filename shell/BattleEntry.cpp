@@ -2,11 +2,15 @@
 
 #include "battle/world/Components.h"
 #include "battle/world/EcsComponent.h"
+#include "battle/world/recipes/BattleAssembly.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObjectPool.h"
 #include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
+#include "ui/battle/BattleLoadingView.h"
+#include "ui/battle/MainBattleView.h"
+#include "ui/core/UIMgr.h"
 
 #include <array>
 
@@ -38,9 +42,13 @@ BattleEntry::~BattleEntry() = default;
 void BattleEntry::OnEnter() {
     objectPool = std::make_unique<engine::SceneObjectPool>();
     GameObjectComponent::ObjectPool = objectPool.get();
+    RegisterBattleAssembly();
+    auto* loadingView = UIMgr::Instance().ShowWindow<GameUI::BattleLoadingView>();
     GameLoading::LoadingHandler handler;
     handler.CollectTask(*this);
     handler.AddListener(*this);
+    if (loadingView != nullptr)
+        handler.AddListener(*loadingView);
     handler.Start(lifetime.Token());
 }
 
@@ -103,6 +111,7 @@ void BattleEntry::OnTaskFinish() {
 
 void BattleEntry::OnGameStart() {
     gameStartSubscription.Reset();
+    UIMgr::Instance().ShowWindow<GameUI::MainBattleView>();
 }
 
 void BattleEntry::OnLeave() {

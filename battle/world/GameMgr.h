@@ -96,8 +96,28 @@ public:
     void RemoveRef(int parent, int child);
     void SetParent(int parent, int child, bool syncTransform);
     void SetAllChildDirty(int parent, bool autoDelete);
+    void SetAllDirty(int entity, bool autoDelete);
+    // Deletes at once every entity whose parent is `parent`.
+    void RemoveAllChild(int parent);
+
+    // Recipes.
+    int CreateSprite(glm::vec2 position, int index, int state);
+    int CreateInstanceSprite(glm::vec2 position, int index, int state);
+    void ChangeAnimatorState(int entity, const std::string& state);
+    void ChangeFrameState(int entity, int state);
+    // `size` is the half extent; nothing moves the box.
+    int CreateBounds(glm::vec2 position, glm::vec2 size);
+    bool ExistCaster(int caster) const;
+    // Each runs the behaviour's exit and starts the two-phase deletion of the entity and its children.
+    void RemoveSkill(int e);
+    void RemoveEffect(int entity);
+    void RemoveBullet(int entity);
+    // Also stops the monster colliding at once.
+    void RemoveMonster(int entity);
+    void RemoveCaster(int casterEntity);
 
 private:
+    template <typename Components> void RemoveWithBehaviour(Components& components, int entity);
     // A deleted entity's children lose their parent and its followers their target, so a reused
     // id never adopts them.
     void OnEntityDeleted(int entity);

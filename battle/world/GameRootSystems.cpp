@@ -49,6 +49,11 @@ void GameRootSystems::SetMaker(std::string_view systemName, Maker maker) {
     TheMakers()[std::string(systemName)] = std::move(maker);
 }
 
+bool GameRootSystems::HasMaker(std::string_view systemName) {
+    auto it = TheMakers().find(systemName);
+    return it != TheMakers().end() && it->second;
+}
+
 void GameRootSystems::ResetMakers() {
     TheMakers() = DefaultMakers();
 }

@@ -20,6 +20,7 @@ public:
     // What a system place of the schedules creates, by system name; a place whose system has no
     // maker stays empty. The lifecycle systems are registered by default.
     static void SetMaker(std::string_view systemName, Maker maker);
+    static bool HasMaker(std::string_view systemName);
     static void ResetMakers();
 
     virtual ~GameRootSystems();

@@ -1,0 +1,83 @@
+#include "EntryFixture.h"
+#include "battle/world/EcsComponent.h"
+#include "battle/world/GameMgr.h"
+#include "battle/world/camera/CameraService.h"
+#include "battle/world/input/MobileJoystick.h"
+#include "battle/world/map/MapComponent.h"
+#include "engine/assets/Assets.h"
+#include "shell/BattleEntry.h"
+#include "shell/ConfigMgr.h"
+#include "ui/battle/BattleLoadingView.h"
+#include "ui/battle/MainBattleView.h"
+#include "ui/core/UIMgr.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using GameEntry::BattleEntry;
+
+class BattleEntryAssemblyTest : public EntryTest {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
+        ConfigMgr::Instance().Active();
+        AttributeBridge::OutSideAttributeInfo stored;
+        stored.EchoInfo.Chapter = 1;
+        stored.userData.emplace();
+        stored.Save();
+    }
+    static glm::vec2 HeroPosition() {
+        auto& mgr = GameMgr::Instance();
+        auto& players = mgr.World().GetFilter<GameComponents::Element::PlayerComponent>();
+        return mgr.Pool().TransformPool->Get(players.Dense()[0]).position;
+    }
+};
+
+TEST_F(BattleEntryAssemblyTest, LoadingWindowShowsProgressAndClosesAtTheEnd) {
+    BattleEntry battle;
+    battle.OnEnter();
+    auto* view = UIMgr::Instance().GetWindow<GameUI::BattleLoadingView>();
+    ASSERT_NE(view, nullptr);
+    RunUntil([&] { return battle.Host() != nullptr; });
+    EXPECT_EQ(UIMgr::Instance().GetWindow<GameUI::BattleLoadingView>(), nullptr);
+    EXPECT_EQ(UIMgr::Instance().GetWindow<GameUI::MainBattleView>(), nullptr);
+    RunFrames(2);
+    EXPECT_NE(UIMgr::Instance().GetWindow<GameUI::MainBattleView>(), nullptr);
+    battle.OnLeave();
+    EXPECT_EQ(GameUI::BattleLoadingView::Percent(0.0f), "0%");
+    EXPECT_EQ(GameUI::BattleLoadingView::Percent(0.5f), "50%");
+    EXPECT_EQ(GameUI::BattleLoadingView::Percent(1.0f), "100%");
+}
+
+TEST_F(BattleEntryAssemblyTest, TheHeroWalksUnderTheStickWithTheCameraFollowing) {
+    for (int round = 0; round < 2; ++round) {
+        BattleEntry battle;
+        battle.OnEnter();
+        RunUntil([&] { return battle.Host() != nullptr; });
+        RunFrames(2);
+        ASSERT_NE(MapComponent::Current(), nullptr);
+        const auto* camera = battle.Host()->GetGameService()->GetService<CameraService>();
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(camera->Size(), MapComponent::Current()->DesignSize() * 0.5f);
+        EXPECT_EQ(HeroPosition(), glm::vec2(0.0f));
+        for (int frame = 0; frame < 60; ++frame) {
+            InputBehaviour::inputEvent(1.0f, glm::vec2(1.0f, 0.0f));
+            RunFrames(1);
+        }
+        InputBehaviour::inputEvent(-1.0f, glm::vec2(0.0f));
+        RunFrames(1);
+        EXPECT_NEAR(HeroPosition().x, 4.0f, 0.2f) << "round " << round;
+        EXPECT_NEAR(camera->CameraPosition().x, HeroPosition().x, 1e-4f);
+        battle.OnLeave();
+        RunFrames(1);
+        // Every handler and manager of the battle has gone: a late start event finds nobody.
+        EXPECT_EQ(MapComponent::Current(), nullptr);
+        UIMgr::Instance().CloseAllWindows();
+        engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().OnGameStart);
+        EXPECT_EQ(UIMgr::Instance().GetWindow<GameUI::MainBattleView>(), nullptr);
+    }
+}
+
+} // namespace
