@@ -1,5 +1,6 @@
 #include "app/JoystickScript.h"
 
+#include "battle/world/BattleRecords.h"
 #include "battle/world/input/MobileJoystick.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -36,6 +37,13 @@ void JoystickScript::Step() {
     if (stick == nullptr && !battleAsked && UIMgr::Instance().GetWindow<GameUI::MainLobbyView>() != nullptr) {
         // The player's tap on the lobby's battle button.
         battleAsked = true;
+        // A fresh player has no chapter chosen yet: the first one.
+        AttributeBridge::OutSideAttributeInfo outSide = AttributeBridge::OutSideAttributeInfo::LoadStored();
+        if (outSide.EchoInfo.Chapter <= 0) {
+            outSide.EchoInfo.Chapter = 1;
+            outSide.userData.emplace();
+            outSide.Save();
+        }
         engine::log::Info("self-play: into a battle");
         engine::EventBus::Instance().Send(GameEvents::GameEntryEvent::Get().OnChangeEntry,
                                           GameDefine::GameEntryDefine::Battle);

@@ -1,3 +1,4 @@
+#include "battle/world/recipes/BattleAssembly.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
@@ -30,7 +31,10 @@ bool IsInterfaceLayout(const std::string& path) {
 
 class ShippedLayouts : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS); }
+    void SetUp() override {
+        engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
+        RegisterBattleAssembly();
+    }
     void TearDown() override { engine::Scene::Main().Clear(); }
 };
 
