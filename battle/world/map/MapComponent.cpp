@@ -207,9 +207,18 @@ void MapComponent::PositionFix(glm::vec2& position) const {
     }
 }
 
+const engine::Camera* MapComponent::GroundCamera() {
+    const engine::Camera* lowest = nullptr;
+    for (const engine::Camera* camera : engine::Renderer::Instance().Cameras())
+        if (lowest == nullptr || camera->Depth() < lowest->Depth())
+            lowest = camera;
+    return lowest;
+}
+
 void MapComponent::Draw() const {
     engine::Renderer& renderer = engine::Renderer::Instance();
-    if (renderer.Cameras().empty() || !Owner()->ActiveInHierarchy())
+    const engine::Camera* camera = GroundCamera();
+    if (camera == nullptr || !Owner()->ActiveInHierarchy())
         return;
     // A tile is 3 x 3 cells, a strip 1 x 3, the fixed picture one cell.
     std::vector<engine::SpriteInstance> quads;
@@ -235,5 +244,5 @@ void MapComponent::Draw() const {
     } else {
         addTile(Owner(), 1, 1);
     }
-    renderer.DrawBatch(*renderer.Cameras().front(), baseSprite->texture, quads, kMapOrder);
+    renderer.DrawBatch(*camera, baseSprite->texture, quads, kMapOrder);
 }

@@ -2,6 +2,7 @@
 
 #include "battle/world/physics/AABB.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 
@@ -27,6 +28,8 @@ public:
     static std::unique_ptr<engine::Component> FromSettings(const nlohmann::json& settings);
     // Makes "MapComponent" known to object templates.
     static void Register();
+    // The camera that shows the battle: the first drawn, under the interface's.
+    static const engine::Camera* GroundCamera();
     // The map of the running battle, or null.
     static MapComponent* Current() { return current; }
 

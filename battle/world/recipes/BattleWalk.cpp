@@ -74,12 +74,13 @@ void HeroWalkSystem::Destroy(engine::ecs::Systems&) {
 void HeroWalkSystem::Draw() const {
     engine::Renderer& renderer = engine::Renderer::Instance();
     auto& transforms = *GameMgr::Instance().Pool().TransformPool;
-    if (!marker || renderer.Cameras().empty() || !transforms.Has(hero))
+    const engine::Camera* camera = MapComponent::GroundCamera();
+    if (!marker || camera == nullptr || !transforms.Has(hero))
         return;
     const glm::vec2 at = transforms.Get(hero).position;
     glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(at, 0.0f));
     m = glm::scale(m, glm::vec3(glm::vec2(marker->width, marker->height) / 64.0f, 1.0f));
-    renderer.DrawSprite(*renderer.Cameras().front(), *marker, m, engine::Color::White(), {1, 1, 1, 0}, 10);
+    renderer.DrawSprite(*camera, *marker, m, engine::Color::White(), {1, 1, 1, 0}, 10);
 }
 
 void MapWalkSystem::Init(engine::ecs::Systems& systems) {
