@@ -53,13 +53,6 @@ constexpr std::int32_t TypeIdOf(std::string_view name) {
     return static_cast<std::int32_t>(h);
 }
 
-template <typename E>
-requires std::is_enum_v<E>
-constexpr bool HasFlag(E value, E flag) {
-    using U = std::underlying_type_t<E>;
-    return (static_cast<U>(value) & static_cast<U>(flag)) == static_cast<U>(flag);
-}
-
 namespace detail {
 
 template <typename T> struct IsVector : std::false_type {};
