@@ -4,9 +4,12 @@
 #include "engine/core/Timers.h"
 #include "engine/services/Recording.h"
 #include "engine/services/Services.h"
+#include "shell/AdManager.h"
+#include "shell/AdjustManager.h"
 #include "shell/AdsButtonHelper.h"
-#include "shell/PlatformServices.h"
+#include "shell/PlatformManager.h"
 #include "shell/ServiceSetting.h"
+#include "shell/TAMgr.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,6 +20,15 @@
 #include <vector>
 
 namespace {
+
+// The platform part of the start-up's manager activation, in its order.
+void ActivatePlatformServices() {
+    engine::Services::Haptics().SetEnabled(true);
+    Varnel::PlatformManager::Instance().Initialize();
+    AdjustManager::Instance().Active();
+    TAMgr::Instance().Active();
+    AdManager::Instance().Active();
+}
 
 class Offers : public AdsOfferHost {
 public:
