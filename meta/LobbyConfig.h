@@ -1,5 +1,8 @@
 #pragma once
 
+#include "config/lobby/ItemTables.h"
+#include "config/lobby/TipTables.h"
+
 #include <memory>
 #include <vector>
 
@@ -11,40 +14,9 @@ class Tables;
 // tables are filled by the configuration loader; until then (and in tests) a source is installed.
 namespace GameModule {
 
-enum class PropQuality : int {
-    White = 0,
-    Green = 1,
-    Blue = 2,
-    Purple = 3,
-    Purple1 = 4,
-    Purple2 = 5,
-    Yellow = 6,
-    Yellow1 = 7,
-    Yellow2 = 8,
-    Yellow3 = 9,
-    Red = 10
-};
-
-// The message-tip values the modules show.
-enum class MessageTip : int {
-    ADNotReady = 0,
-    ADPlayFail = 1,
-    UpMaterialLimit = 4,
-    CoMaterialLimit = 6,
-    ChancesLimit = 8,
-    UnlockFail = 10,
-    GoldCoinLimit = 15,
-    DiamondsLimit = 16,
-    TalentPointLimit = 17,
-    ChallengeRankLimit = 18,
-    KeyLimit = 19,
-    ADCD = 20,
-    SynSelectBase = 21,
-    SynSelectMat = 22,
-    SynMax = 23,
-    SynLimit = 24,
-    UnLockView = 27
-};
+// The modules use the lobby tables' own enumerations.
+using PropQuality = GameConfig::Enum::PropQuality;
+using MessageTip = GameConfig::Enum::MessageTip;
 
 struct PropInfo {
     int PropID = 0;
