@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include "battle/world/EcsComponent.h"
 #include "battle/world/anim/CurveMgr.h"
 #include "battle/world/anim/FrameContent.h"
@@ -18,7 +20,9 @@ protected:
     void SetUp() override {
         BattleFixture::SetUp();
         static const std::filesystem::path root = [] {
-            const auto path = std::filesystem::path(QUVARDE_BINARY_DIR) / "sprite_test_assets";
+            // One folder per test process: CTest runs the tests of a binary side by side.
+            const auto path = std::filesystem::path(QUVARDE_BINARY_DIR) /
+                              ("sprite_test_assets_" + std::to_string(::getpid()));
             const auto put = [&](const std::string& name, const std::string& text) {
                 std::filesystem::create_directories((path / name).parent_path());
                 std::ofstream(path / name) << text;
