@@ -5,6 +5,7 @@
 #include "engine/core/Lifetime.h"
 #include "engine/core/Singleton.h"
 #include "engine/ecs/World.h"
+#include "shell/GameDefine.h"
 
 #include <glm/vec2.hpp>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 class GameService;
+class IResourceContent;
 
 // The battle world's facade and entity factory; bound to one battle by the host.
 class GameMgr : public engine::Singleton<GameMgr> {
@@ -99,6 +101,16 @@ public:
     void SetAllDirty(int entity, bool autoDelete);
     // Deletes at once every entity whose parent is `parent`.
     void RemoveAllChild(int parent);
+
+    // Resource entities: a scene object from the battle's pool for a PREFAB resource; for a FRAME
+    // resource a single sprite for followers, heroes and monsters, else an instanced sprite. Its
+    // content gives the border and duration. A template that cannot be made falls back to the
+    // frame asset of the same name, a missing frame asset to "Default".
+    int CreateResourceContent(const GameConfig::Struct::Resource& res, GameDefine::ResourcePath path,
+                              glm::vec2 position, const IResourceContent*& content);
+    int CreateResourceContent(GameConfig::Enum::ResourceType type, const std::string& id,
+                              GameDefine::ResourcePath path, glm::vec2 position,
+                              const IResourceContent*& content);
 
     // Recipes.
     int CreateSprite(glm::vec2 position, int index, int state);

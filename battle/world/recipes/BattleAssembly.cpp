@@ -2,6 +2,7 @@
 
 #include "battle/world/GameRootSystems.h"
 #include "battle/world/GameService.h"
+#include "battle/world/anim/PrefabContent.h"
 #include "battle/world/camera/CameraDrakEffect.h"
 #include "battle/world/camera/CameraService.h"
 #include "battle/world/camera/CameraSystem.h"
@@ -11,6 +12,7 @@
 
 void RegisterBattleAssembly() {
     MapComponent::Register();
+    PrefabContent::Register();
     CameraDrakEffect::Register();
     InputBehaviour::Register();
     GameService::SetMaker(GameService::Slot::CameraService, [] { return std::make_unique<CameraService>(); });
