@@ -111,6 +111,15 @@ public:
     int CreateResourceContent(GameConfig::Enum::ResourceType type, const std::string& id,
                               GameDefine::ResourcePath path, glm::vec2 position,
                               const IResourceContent*& content);
+    // Deleted once the content's duration has run down.
+    int CreateDisplay(GameConfig::Enum::ResourceType type, const std::string& id,
+                      GameDefine::ResourcePath path, glm::vec2 position);
+    // The InEffectResource row on a caster, anchored on its collider; -1, logged, for a missing row.
+    int CreateEffectDisplay(int id, int caster);
+    // A floating number from the text service; `index` is the glyph sheet.
+    void CreateText(float damage, glm::vec2 position, int index);
+    int AddAnimatorObject(glm::vec2 position, engine::SceneObject* gameObject, int layer,
+                          const std::string& defualtState);
 
     // Recipes.
     int CreateSprite(glm::vec2 position, int index, int state);

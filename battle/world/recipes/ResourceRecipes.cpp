@@ -1,10 +1,14 @@
 #include "battle/world/GameMgr.h"
+#include "battle/world/GameService.h"
 #include "battle/world/anim/FrameContent.h"
 #include "battle/world/anim/PrefabContent.h"
+#include "battle/world/feedback/TextService.h"
+#include "battle/world/physics/PhysicsComponents.h"
 #include "battle/world/render/RenderLayer.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/SceneObjectPool.h"
+#include "shell/ConfigMgr.h"
 
 // The entities that show a configured resource, and the displays built on them.
 
@@ -66,4 +70,47 @@ int GameMgr::CreateResourceContent(ResourceType type, const std::string& id, Res
     default:
         return CreateInstanceSprite(position, index, 0);
     }
+}
+
+int GameMgr::AddAnimatorObject(glm::vec2 position, engine::SceneObject* gameObject, int layer,
+                               const std::string& defualtState) {
+    const int entity = AddGameObject(position, gameObject, layer, false);
+    pool->AnimPool->Add(entity);
+    pool->AnimeNewStatePool->Add(entity).state = defualtState;
+    return entity;
+}
+
+void GameMgr::CreateText(float damage, glm::vec2 position, int index) {
+    if (auto* text = service != nullptr ? service->GetService<TextService>() : nullptr)
+        text->CalAddMoveText(damage, position, index);
+}
+
+int GameMgr::CreateDisplay(ResourceType type, const std::string& id, ResourcePath path, glm::vec2 position) {
+    const IResourceContent* content = nullptr;
+    const int entity = CreateResourceContent(type, id, path, position, content);
+    pool->DelayDeletePool->Add(entity).time = content->GetDuration();
+    return entity;
+}
+
+int GameMgr::CreateEffectDisplay(int id, int caster) {
+    const auto* row = ConfigMgr::Instance().Tables().InEffectResource().GetOrDefault(id);
+    if (row == nullptr) {
+        engine::log::Error("effect display {}: no such row in InEffectResource; nothing shown", id);
+        return -1;
+    }
+    glm::vec2 half(0.0f);
+    auto& colliders = world->GetPool<GameComponents::Physic2D::ColliderComponent>();
+    if (caster >= 0 && colliders.Has(caster))
+        half = colliders.Get(caster).Size();
+    else
+        engine::log::Error("effect display {}: caster {} has no collider; anchored at its centre", id,
+                           caster);
+    const IResourceContent* content = nullptr;
+    const int entity = CreateResourceContent(row->Res, ResourcePath::Effect, glm::vec2(0.0f), content);
+    auto& follow = pool->FollowPool->Add(entity);
+    follow.target = caster;
+    follow.offset = row->Offset + half * row->Anchor;
+    // No speed: it sits on the caster every frame.
+    follow.speed = 0.0f;
+    return entity;
 }

@@ -4,11 +4,14 @@
 #include "battle/world/anim/FrameContent.h"
 #include "battle/world/anim/PrefabContent.h"
 #include "battle/world/battle_fixture.h"
+#include "battle/world/physics/PhysicsComponents.h"
 #include "battle/world/render/RenderLayer.h"
 #include "engine/anim/Standins.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/SceneObjectPool.h"
+#include "shell/ConfigMgr.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,9 +25,9 @@ using GameConfig::Enum::ResourceType;
 using GameDefine::ResourcePath;
 
 // A running battle over its own assets: frame assets "Default" (20 x 20), "Monster/m1" and
-// "Bullet/b1" (40 x 20, 0.5 s); templates "Effect/boom" (a PrefabContent on the Effect layer with
-// a box and particles of 1.5 s and 3 s, also as "Monster/boom"), "Effect/timed" (0.75 s authored
-// over particles of 3 s) and "Effect/plain" (nothing).
+// "Bullet/b1" (40 x 20, 0.5 s), the glyph sheet "Text/glyphs"; templates "Effect/boom" (a PrefabContent on
+// the Effect layer with a box and particles of 1.5 s and 3 s, also as "Monster/boom"), "Effect/timed" (0.75 s
+// authored over particles of 3 s) and "Effect/plain" (nothing).
 class ResourceRecipesTest : public BattleFixture {
 protected:
     void SetUp() override {
@@ -44,6 +47,13 @@ protected:
             put("Art/Frame/Default.json", frames(20, 20, "1"));
             put("Art/Frame/Monster/m1.json", frames(40, 20, "0.5"));
             put("Art/Frame/Bullet/b1.json", frames(40, 20, "0.5"));
+            std::string glyphs;
+            for (int i = 0; i < 13; ++i)
+                glyphs +=
+                    (i ? "," : "") +
+                    std::string(
+                        R"({"name": "g", "during": 0, "frames": [{"shape": "rect", "size": [20, 30]}]})");
+            put("Art/Frame/Text/glyphs.json", R"({"rendererLayer": 9, "clips": [)" + glyphs + "]}");
             put("Setting/FrameSetting.json", "{}");
             const std::string boom =
                 R"({"name": "boom", "components": [{"type": "PrefabContent", "settings":)"
@@ -58,6 +68,13 @@ protected:
             put("Templates/Effect/plain.json", R"({"name": "plain"})");
             return path;
         }();
+        // The shipped tables, read once before the assets move to the test's own folder.
+        static const bool config = [] {
+            engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
+            ConfigMgr::Instance().Active();
+            return ConfigMgr::Instance().IsLoaded();
+        }();
+        ASSERT_TRUE(config);
         engine::Assets::Instance().SetRoot(root);
         PrefabContent::Register();
         GameObjectComponent::ObjectPool = &objects;
@@ -174,6 +191,69 @@ TEST_F(ResourceRecipesTest, PrefabContentFallbacks) {
     EXPECT_TRUE(Pools().SpriteInstancePool->Has(missing));
     EXPECT_FALSE(Pools().GameObjectPool->Has(missing));
     EXPECT_FLOAT_EQ(content->GetDuration(), 0.5f);
+}
+
+TEST_F(ResourceRecipesTest, DisplaysGoWhenTheirContentHasRunItsTime) {
+    struct Case {
+        ResourceType type;
+        ResourcePath path;
+        const char* id;
+        float duration;
+    };
+    for (const Case& c : {Case{ResourceType::FRAME, ResourcePath::Bullet, "b1", 0.5f},
+                          Case{ResourceType::PREFAB, ResourcePath::Effect, "boom", 3.0f}}) {
+        const int e = Mgr().CreateDisplay(c.type, c.id, c.path, {1.0f, 1.0f});
+        EXPECT_FLOAT_EQ(Pools().DelayDeletePool->Get(e).time, c.duration) << c.id;
+        EXPECT_EQ(Pools().TransformPool->Get(e).position, glm::vec2(1.0f)) << c.id;
+        Frames(static_cast<int>(c.duration * 60.0f) - 2);
+        EXPECT_TRUE(Pools().DelayDeletePool->Has(e)) << c.id;
+        Frames(4);
+        EXPECT_FALSE(Pools().DelayDeletePool->Has(e)) << c.id;
+    }
+    EXPECT_EQ(objects.IdleCount("Effect/boom"), 1) << "the template went back to the pool";
+}
+
+TEST_F(ResourceRecipesTest, EffectDisplaySitsOnItsCasterAnchoredOnTheCollider) {
+    using GameComponents::Physic2D::ColliderComponent;
+    engine::log::Capture capture;
+    const int caster = Mgr().CreateSprite({2.0f, 3.0f}, 0, 0);
+    Mgr().World().GetPool<ColliderComponent>().Add(caster).SetSize({0.5f, 0.3f});
+    const int bare = Mgr().CreateSprite({-2.0f, 0.0f}, 0, 0);
+
+    // Row 2 of the shipped table: offset (0, 0.2), anchor (0, 1).
+    const int shown = Mgr().CreateEffectDisplay(2, caster);
+    const int centred = Mgr().CreateEffectDisplay(2, bare);
+    const auto& follow = Pools().FollowPool->Get(shown);
+    EXPECT_EQ(follow.target, caster);
+    EXPECT_FLOAT_EQ(follow.speed, 0.0f);
+    EXPECT_NEAR(follow.offset.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(follow.offset.y, 0.5f, 1e-6f);
+    EXPECT_NEAR(Pools().FollowPool->Get(centred).offset.y, 0.2f, 1e-6f) << "no collider: the row's offset";
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "has no collider"), 1);
+    Frames(1);
+    EXPECT_NEAR(Pools().TransformPool->Get(shown).position.y, 3.5f, 1e-5f);
+    EXPECT_NEAR(Pools().TransformPool->Get(shown).position.x, 2.0f, 1e-5f);
+
+    EXPECT_EQ(Mgr().CreateEffectDisplay(999, caster), -1);
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "effect display 999"), 1);
+}
+
+TEST_F(ResourceRecipesTest, TextAndAnimatorObjects) {
+    int sheet = 0;
+    FrameContentMgr::Instance().GetFrameConent("Text/glyphs", sheet);
+    const int before = Pools().TextPool->Count();
+    Mgr().CreateText(42.0f, {1.0f, 2.0f}, sheet);
+    EXPECT_EQ(Pools().TextPool->Count(), before + 1);
+
+    engine::SceneObject* object = objects.Get("Effect/plain");
+    const int e = Mgr().AddAnimatorObject({4.0f, 5.0f}, object, 7, "attack");
+    EXPECT_TRUE(Pools().AnimPool->Has(e));
+    EXPECT_EQ(Pools().AnimeNewStatePool->Get(e).state, "attack");
+    const auto& held = Pools().GameObjectPool->Get(e);
+    EXPECT_EQ(held.gameObject.Get(), object);
+    EXPECT_EQ(held.layer, 7);
+    EXPECT_FALSE(held.usePool);
+    EXPECT_EQ(Pools().TransformPool->Get(e).position, glm::vec2(4.0f, 5.0f));
 }
 
 TEST(PrefabContentSettings, RefuseAnUnknownLayer) {
