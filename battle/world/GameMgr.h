@@ -17,6 +17,9 @@
 
 class GameService;
 class IResourceContent;
+namespace GameConfig::Internal {
+class EffectBuffCfg;
+} // namespace GameConfig::Internal
 
 // The battle world's facade and entity factory; bound to one battle by the host.
 class GameMgr : public engine::Singleton<GameMgr> {
@@ -136,6 +139,22 @@ public:
     // Also stops the monster colliding at once.
     void RemoveMonster(int entity);
     void RemoveCaster(int casterEntity);
+
+    // Unit recipes. Skills, effects and bullets are refused with -1 when their caster, owner or
+    // parent is marked for removal; a skill also when its caster is dead. An owner of -1 is the
+    // caster itself.
+    int AddSkill(int id, int casterEntity, int ownerEntity, const ISkillParams* params);
+    int AddHeroSkill(int id);
+    void RemoveHeroByIDSkill(int id);
+    // Deferred to the delay system's next pass.
+    void RemoveHeroSkill(int e);
+    int CreateEffect(const GameConfig::Struct::EffetInfo& effectInfo, int casterEntity, int ownerEntity,
+                     int parent, float damageRatio, const EffectParamList& effectParams);
+    // Refused silently once the target carries the row's number of overlays.
+    void AddBuff(const GameConfig::Internal::EffectBuffCfg& config, float duration, int casterEntity,
+                 int ownerEntity, int target, float damageRatio, const EffectParamList& effectParams);
+    // Takes the buff out of the target's table and hands it back to its pool.
+    void RemoveBuff(int target, int id, Buff* buff);
 
 private:
     template <typename Components> void RemoveWithBehaviour(Components& components, int entity);

@@ -1,5 +1,12 @@
 #include "battle/world/recipes/BattleAssembly.h"
 
+#include "battle/rules/BulletService.h"
+#include "battle/rules/EffectService.h"
+#include "battle/rules/GlobalService.h"
+#include "battle/rules/HeroService.h"
+#include "battle/rules/MonsterService.h"
+#include "battle/rules/SkillService.h"
+
 #include "battle/world/GameRootSystems.h"
 #include "battle/world/GameService.h"
 #include "battle/world/anim/PrefabContent.h"
@@ -16,6 +23,13 @@ void RegisterBattleAssembly() {
     CameraDrakEffect::Register();
     InputBehaviour::Register();
     GameService::SetMaker(GameService::Slot::CameraService, [] { return std::make_unique<CameraService>(); });
+    GameService::SetMaker(GameService::Slot::GlobalService, [] { return std::make_unique<GlobalService>(); });
+    GameService::SetMaker(GameService::Slot::HeroService, [] { return std::make_unique<HeroService>(); });
+    GameService::SetMaker(GameService::Slot::MonsterService,
+                          [] { return std::make_unique<MonsterService>(); });
+    GameService::SetMaker(GameService::Slot::SkillService, [] { return std::make_unique<SkillService>(); });
+    GameService::SetMaker(GameService::Slot::EffectService, [] { return std::make_unique<EffectService>(); });
+    GameService::SetMaker(GameService::Slot::BulletService, [] { return std::make_unique<BulletService>(); });
     GameRootSystems::SetMaker("CameraSystem", [] { return std::make_unique<GameSystems::CameraSystem>(); });
     // Until the hero and map rules take these places.
     if (!GameRootSystems::HasMaker("HeroSystem"))

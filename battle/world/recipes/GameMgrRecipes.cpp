@@ -1,3 +1,4 @@
+#include "battle/rules/Buff.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/physics/BroadphaseSAP.h"
 #include "battle/world/physics/GameCollision.h"
@@ -145,8 +146,17 @@ void GameMgr::RemoveMonster(int entity) {
 }
 
 void GameMgr::RemoveCaster(int casterEntity) {
-    if (casterEntity >= 0 && pool->CasterPool->Has(casterEntity))
+    if (casterEntity >= 0 && pool->CasterPool->Has(casterEntity)) {
+        // Cleared without removal reports; the buffs go back to their pool.
+        auto buffs = std::move(pool->CasterPool->Get(casterEntity).buffs);
         pool->CasterPool->Get(casterEntity).buffs.clear();
+        for (auto& [id, list] : buffs) {
+            for (Buff* buff : list) {
+                buff->Clear();
+                Buff::Release(buff);
+            }
+        }
+    }
     SetDirty(casterEntity, false);
     SetAllChildDirty(casterEntity, false);
 }

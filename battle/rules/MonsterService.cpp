@@ -1,0 +1,50 @@
+#include "battle/rules/MonsterService.h"
+
+#include "battle/rules/Attributes.h"
+#include "battle/rules/GlobalService.h"
+#include "battle/world/GameMgr.h"
+#include "battle/world/GameService.h"
+
+using Attr = GameConfig::Enum::Attribute;
+using GameConfig::Enum::AttributeGlobal;
+using GameConfig::Enum::MonsterType;
+
+namespace {
+
+void Scale(Attributes& set, Attr id, float by) {
+    if (set.Has(id)) {
+        set.SetValue(id, set.GetValue(id) * by);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Attributes> MonsterService::NewAttributes(const GameConfig::Internal::MonsterCfg& cfg,
+                                                          std::span<const AttrRatio> attrRatio) {
+    std::shared_ptr<Attributes> set = Attributes::New();
+    for (const auto& attribute : cfg.Attributes) {
+        set->AddAttribute(attribute.Type, attribute.Value);
+    }
+    for (const AttrRatio& ratio : attrRatio) {
+        Scale(*set, static_cast<Attr>(ratio.attribute), ratio.ratio);
+    }
+    const GameService* service = GameMgr::Instance().Service();
+    if (const GlobalService* global = service != nullptr ? service->GetService<GlobalService>() : nullptr) {
+        const Attributes& battle = *global->attributes;
+        Scale(*set, Attr::HP, battle.GetValue(AttributeGlobal::PRE_MONSTER_HP));
+        Scale(*set, Attr::MOVE_SPEED, battle.GetValue(AttributeGlobal::PRE_MONSTER_SPEED));
+        Scale(*set, Attr::DAMAGE, battle.GetValue(AttributeGlobal::PRE_MONSTER_DAMAGE));
+    }
+    set->AddAttribute<bool>(AttrCharMap::IS_LIVE, true, AttrCharFormula::AttrIsLive);
+    set->AddAttribute<glm::vec2>(AttrCharMap::DIRECTION, glm::vec2(0.0f, 1.0f));
+    const float hp = set->GetValue(Attr::HP);
+    set->AddAttribute<float>(AttrCharMap::HP, hp);
+    set->AddAttribute<float>(AttrCharMap::MAX_HP, hp);
+    const bool special = cfg.Type == MonsterType::ELITE || cfg.Type == MonsterType::BOSS1 ||
+                         cfg.Type == MonsterType::BOSS2 || cfg.Type == MonsterType::BOSS3;
+    set->AddAttribute<bool>(AttrCharMap::IS_SPECIAL_MONSTER, special);
+    if (cfg.Type == MonsterType::BOSS1 || cfg.Type == MonsterType::BOSS2 || cfg.Type == MonsterType::BOSS3) {
+        set->AddAttribute<bool>(AttrCharMap::IMMUNE_CTRL, true);
+    }
+    return set;
+}

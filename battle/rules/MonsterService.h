@@ -1,0 +1,30 @@
+#pragma once
+
+#include "battle/world/Behaviours.h"
+#include "battle/world/ServiceBase.h"
+#include "shell/MemoryClassFactory.h"
+
+#include <memory>
+#include <span>
+
+// The monster kinds of the battle and the attribute sets of new monsters.
+class MonsterService final : public ServiceBase {
+public:
+    using Factory = MemoryClassFactory<GameConfig::Enum::MonsterType, IMonsterBehaviour>;
+
+    // A pooled behaviour of the kind, or null for a kind without a class; the caller owns it
+    // until it hands it back with Release.
+    IMonsterBehaviour* GetBehaviour(GameConfig::Enum::MonsterType type) {
+        return monsterFactory.Create(type).release();
+    }
+    // The row's attributes scaled by the spawner's ratios and the battle's monster multipliers.
+    std::shared_ptr<Attributes> NewAttributes(const GameConfig::Internal::MonsterCfg& cfg,
+                                              std::span<const AttrRatio> attrRatio);
+    Factory& MonsterFactory() { return monsterFactory; }
+
+    void OnDestroy() override { monsterFactory.Clear(); }
+    std::string_view ClassName() const override { return "MonsterService"; }
+
+private:
+    Factory monsterFactory;
+};
