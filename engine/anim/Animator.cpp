@@ -44,6 +44,10 @@ const std::map<std::string, AnimProperty, std::less<>>& PropertyNames() {
     return names;
 }
 
+bool EarlierEvent(const AnimationEvent& a, const AnimationEvent& b) {
+    return a.normalizedTime < b.normalizedTime;
+}
+
 // Bounds what a clip file may make us allocate.
 constexpr size_t kMaxKeys = 4096;
 
@@ -154,11 +158,11 @@ std::optional<AnimationClip> ParseAnimationClip(const nlohmann::json& json, cons
     }
     if (auto events = json.find("events"); events != json.end() && events->is_array()) {
         for (const auto& entry : *events) {
-            clip.events.push_back(
-                {std::clamp(ui::ReadFloat(entry, "time", 0.0f), 0.0f, 1.0f), ui::ReadString(entry, "name")});
+            clip.events.push_back({std::clamp(ui::ReadFloat(entry, "time", 0.0f), 0.0f, 1.0f),
+                                   ui::ReadString(entry, "name"), ui::ReadInt(entry, "intParameter", 0),
+                                   ui::ReadString(entry, "stringParameter")});
         }
-        std::stable_sort(clip.events.begin(), clip.events.end(),
-                         [](const auto& a, const auto& b) { return a.normalizedTime < b.normalizedTime; });
+        std::stable_sort(clip.events.begin(), clip.events.end(), EarlierEvent);
     }
     clip.length = std::max(0.0f, ui::ReadFloat(json, "length", lastKey));
     return clip;
@@ -269,6 +273,32 @@ void Animator::Play(const std::string& state, float normalizedTime) {
     startFired_ = time_ > 0.0f;
 }
 
+const AnimationClip* Animator::FindClip(std::string_view suffix) const {
+    for (const State& state : states_) {
+        if (state.clip->name.ends_with(suffix)) {
+            return state.clip.get();
+        }
+    }
+    return nullptr;
+}
+
+void Animator::AddClipEvent(const AnimationClip& clip, AnimationEvent event) {
+    auto changed = std::make_shared<AnimationClip>(clip);
+    changed->events.insert(
+        std::upper_bound(changed->events.begin(), changed->events.end(), event, EarlierEvent),
+        std::move(event));
+    for (State& state : states_) {
+        if (state.clip.get() == &clip) {
+            state.clip = changed;
+        }
+    }
+}
+
+void Animator::Fire(const AnimationEvent& event) {
+    onEvent_.Invoke(event.name);
+    onAnimationEvent_.Invoke(event);
+}
+
 void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
     if (clip.length <= 0.0f) {
         return;
@@ -277,7 +307,7 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
     const float b = to / clip.length;
     for (const AnimationEvent& event : clip.events) {
         if (event.normalizedTime > a && event.normalizedTime <= b) {
-            onEvent_.Invoke(event.name);
+            Fire(event);
         }
     }
 }
@@ -286,7 +316,7 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
 void Animator::FireStartEvents(const AnimationClip& clip) {
     for (const AnimationEvent& event : clip.events) {
         if (event.normalizedTime == 0.0f) {
-            onEvent_.Invoke(event.name);
+            Fire(event);
         }
     }
 }

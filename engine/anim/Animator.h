@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,9 +45,12 @@ struct AnimationBinding {
     AnimationCurve curve;
 };
 
+// `name` is the function the event calls on the object's scripts, with its parameters.
 struct AnimationEvent {
     float normalizedTime = 0.0f;
     std::string name;
+    int intParameter = 0;
+    std::string stringParameter;
 };
 
 struct AnimationClip {
@@ -61,7 +65,8 @@ struct AnimationClip {
 };
 
 // {"name", "length", "loop", "curves": [{"path", "property", "keys": [[t, v], ...]}],
-//  "events": [{"time": normalised, "name"}]}; properties are "position.x", "scale.y", "alpha",
+//  "events": [{"time": normalised, "name", "intParameter", "stringParameter"}]}; properties are "position.x",
+//  "scale.y", "alpha",
 // "color.r" ... and "active". Nothing, with a logged error naming `where`, when it does not fit.
 std::optional<AnimationClip> ParseAnimationClip(const nlohmann::json& json, const std::string& where);
 
@@ -95,6 +100,12 @@ public:
     const std::vector<State>& States() const { return states_; }
     // Event names as they pass.
     UiEvent<const std::string&>& OnEvent() { return onEvent_; }
+    // The same events with their parameters.
+    UiEvent<const AnimationEvent&>& OnAnimationEvent() { return onAnimationEvent_; }
+    // The clip of the first state whose clip name ends with `suffix`; null when none does.
+    const AnimationClip* FindClip(std::string_view suffix) const;
+    // Adds an event to a clip of this animator; clips shared with other animators stay as they are.
+    void AddClipEvent(const AnimationClip& clip, AnimationEvent event);
 
     void OnAwake() override;
     void OnEnable() override { StartTicking(); }
@@ -107,6 +118,7 @@ protected:
 
 private:
     const State* Find(const std::string& name) const;
+    void Fire(const AnimationEvent& event);
     void FireEvents(const AnimationClip& clip, float from, float to);
     void FireStartEvents(const AnimationClip& clip);
 
@@ -118,6 +130,7 @@ private:
     bool started_ = false;
     bool startFired_ = false;
     UiEvent<const std::string&> onEvent_;
+    UiEvent<const AnimationEvent&> onAnimationEvent_;
 };
 
 // The single-clip player: plays clips by name.

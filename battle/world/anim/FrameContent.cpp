@@ -47,6 +47,13 @@ void FrameContent::Init(std::vector<MaterialInstance>& materials, const FrameSet
     }
 }
 
+void FrameContent::Reject(int state, int stateIndex) const {
+    if (!rejected_.exchange(true)) {
+        engine::log::Error("frames {}: no frame {} of clip {}; frame 0 of clip 0 is shown instead",
+                           sheet_->name, stateIndex, state);
+    }
+}
+
 int FrameContent::GetStateIndex(int state, float time) const {
     const FrameClipInfo& clip = GetClipsByState(state);
     return FrameIndexAt(time, clip.during, static_cast<int>(clip.frames.size()));

@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,16 +59,28 @@ public:
     void Init(std::vector<MaterialInstance>& materials, const FrameSetting& setting);
 
     int rendererLayer() const { return sheet_->rendererLayer; }
+    // A clip or frame the asset lacks shows frame 0 of clip 0.
     const FrameUVInfo& GetSpriteUVInfo(int state, int stateIndex) const {
+        if (!HasClip(state) || stateIndex < 0 ||
+            stateIndex >= static_cast<int>(sheet_->clips[static_cast<size_t>(state)].frames.size())) {
+            Reject(state, stateIndex);
+            return uvCached.front();
+        }
         return uvCached[static_cast<size_t>(spriteCountHead[static_cast<size_t>(state)] + stateIndex)];
     }
     const FrameUVInfo& GetSpriteUVInfo(int state, float time) const {
         return GetSpriteUVInfo(state, GetStateIndex(state, time));
     }
     int GetStateIndex(int state, float time) const;
+    // Clip 0 for a clip the asset lacks.
     const FrameClipInfo& GetClipsByState(int state) const {
+        if (!HasClip(state)) {
+            Reject(state, 0);
+            return sheet_->clips.front();
+        }
         return sheet_->clips[static_cast<size_t>(state)];
     }
+    bool HasClip(int state) const { return state >= 0 && state < ClipCount(); }
     int ClipCount() const { return static_cast<int>(sheet_->clips.size()); }
     // 0 when the name is not found.
     int GetAnimStateByName(std::string_view name) const;
@@ -76,7 +89,11 @@ public:
     float GetDuration() const override;
 
 private:
+    // Logs the first bad lookup of this asset; frames may be looked up on worker threads.
+    void Reject(int state, int stateIndex) const;
+
     std::shared_ptr<const engine::FrameSheet> sheet_;
+    mutable std::atomic<bool> rejected_{false};
     std::vector<FrameUVInfo> uvCached;
     std::vector<int> spriteCountHead;
     std::map<std::string, int, std::less<>> nameStateDic;

@@ -1,7 +1,10 @@
 #include "battle/world/render/DrawSystems.h"
 
 #include "battle/world/GameMgr.h"
+#include "battle/world/GameService.h"
 #include "battle/world/anim/FrameContent.h"
+#include "battle/world/camera/CameraService.h"
+#include "battle/world/map/MapComponent.h"
 #include "battle/world/render/RenderLayer.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
@@ -115,15 +118,21 @@ void DrawSpriteInstanceSystem::Destroy(engine::ecs::Systems&) {
 void DrawSpriteSingleSystem::Init(engine::ecs::Systems& systems) {
     filter = &systems.GetWorld()
                   .GetFilter<TransformComponent, SpriteComponent, SpriteIndexComponent, ColorComponent>();
+    if (auto* service = systems.GetShared<GameService>()) {
+        camerService = service->GetService<CameraService>();
+    }
 }
 
 void DrawSpriteSingleSystem::Run(engine::ecs::Systems&) {
     engine::Renderer& renderer = engine::Renderer::Instance();
-    // The battle camera draws first; the interface cameras come after it.
-    if (renderer.Cameras().empty()) {
+    // Without a camera of its own the battle shows through the one the ground draws with.
+    const engine::Camera* battleCamera = camerService != nullptr && camerService->Camera() != nullptr
+                                             ? camerService->Camera()
+                                             : MapComponent::GroundCamera();
+    if (battleCamera == nullptr) {
         return;
     }
-    const engine::Camera& camera = *renderer.Cameras().front();
+    const engine::Camera& camera = *battleCamera;
     const FrameContentMgr& frames = FrameContentMgr::Instance();
     auto& pools = GameMgr::Instance().Pool();
     for (int entity : filter->Entities()) {

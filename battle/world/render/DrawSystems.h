@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class CameraService;
+
 namespace GameSystems {
 
 // Model matrix of a quad of `size` world units under a transform, at the depth of `layer`.
@@ -47,6 +49,7 @@ public:
 
 private:
     engine::ecs::Filter* filter = nullptr;
+    CameraService* camerService = nullptr;
 };
 
 // Keeps the battle's scene objects on their entities' transforms, under one root.

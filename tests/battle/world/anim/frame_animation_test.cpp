@@ -109,6 +109,28 @@ TEST_F(FrameRegistryTest, ClipsFramesAndSharedMaterials) {
     EXPECT_EQ(Index("Default"), 0) << "the next battle starts afresh";
 }
 
+TEST_F(FrameRegistryTest, LookupsOutsideTheAssetShowItsFirstFrameAndLogOnce) {
+    const FrameContent* a = FrameContentMgr::Instance().GetFrameConent(Index("SharedA"));
+    const FrameContent* b = FrameContentMgr::Instance().GetFrameConent(Index("SharedB"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    engine::log::Capture capture;
+    const struct {
+        int state;
+        int frame;
+    } bad[] = {{3, 0}, {-1, 0}, {2, 2}, {0, 1}, {0, -1}, {1 << 30, 1 << 30}};
+    for (const auto& c : bad) {
+        EXPECT_EQ(&a->GetSpriteUVInfo(c.state, c.frame), &a->GetSpriteUVInfo(0, 0))
+            << c.state << "/" << c.frame;
+    }
+    EXPECT_EQ(&a->GetClipsByState(9), &a->GetClipsByState(0));
+    EXPECT_EQ(a->GetStateIndex(-4, 0.3f), 0);
+    EXPECT_EQ(&a->GetSpriteUVInfo(2, 0.3f), &a->GetSpriteUVInfo(2, 1)) << "good lookups are untouched";
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "Frame/SharedA"), 1) << "once per asset";
+    b->GetSpriteUVInfo(5, 0);
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "Frame/SharedB"), 1);
+}
+
 TEST_F(FrameRegistryTest, ClipRequestsRestartOnlyWhenNewOrForced) {
     const int index = Index("SharedA");
     const int e = InstancedSprite(index, {0, 0});

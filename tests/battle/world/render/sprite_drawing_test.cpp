@@ -1,14 +1,20 @@
 #include "battle/world/render/DrawSystems.h"
 #include "battle/world/render/RenderLayer.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 #include "sprite_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <numbers>
+#include <vector>
 
 namespace {
 
 using namespace GameComponents::Common;
+using namespace GameComponents::Rendering;
 using GameSystems::DrawSpriteInstanceSystem;
 
 TEST(RenderLayers, DrawOrdersAndDepths) {
@@ -120,6 +126,56 @@ TEST_F(SpriteDrawingTest, BuffersKeepTheirCreationOrder) {
     EXPECT_FALSE(Buffer(0).Enabeld()) << "an unused buffer keeps its place";
     EXPECT_TRUE(Buffer(1).Enabeld());
     Draw().DrawBatches();
+}
+
+// Remembers the part of the screen each draw call went to.
+class ClipRecorder final : public engine::RenderDevice {
+public:
+    explicit ClipRecorder(std::vector<glm::vec4>& draws) : draws_(&draws) {}
+    glm::ivec2 OutputSize() const override { return {200, 100}; }
+    void BeginFrame() override {}
+    void FillRect(const glm::vec4&, const engine::Color&) override {}
+    void SetClip(const glm::vec4* rect) override { clip_ = rect != nullptr ? *rect : glm::vec4(0.0f); }
+    void Draw(const engine::Texture*, engine::TextureMode, const engine::Vertex*, int, const int*,
+              int) override {
+        draws_->push_back(clip_);
+    }
+    void EndFrame() override {}
+    bool SaveScreenshot(const std::string&) override { return false; }
+    void ForgetTexture(std::uint64_t) override {}
+
+private:
+    std::vector<glm::vec4>* draws_;
+    glm::vec4 clip_{0.0f};
+};
+
+TEST_F(SpriteDrawingTest, ColouredSpritesDrawWithTheBattleCameraOnly) {
+    std::vector<glm::vec4> draws;
+    engine::Renderer::Instance().Start(std::make_unique<ClipRecorder>(draws));
+    // The interface camera is made first, as the game makes it, but draws over the battle's.
+    const auto camera = [](float depth, float left) {
+        engine::SceneObject* eye = engine::Scene::Main().Create("Eye");
+        auto* c = eye->AddComponent<engine::Camera>();
+        c->SetDepth(depth);
+        c->SetClears(false);
+        c->SetViewport({left, 0.0f, 0.5f, 1.0f});
+        return eye;
+    };
+    engine::SceneObject* ui = camera(100.0f, 0.5f);
+    engine::SceneObject* battle = camera(0.0f, 0.0f);
+    const int e = World().NewEntity();
+    Pools().TransformPool->Add(e);
+    Pools().SpriteIndexPool->Add(e).index = Index("SharedB");
+    Pools().SpritePool->Add(e);
+    Pools().ColorPool->Add(e);
+    auto* late = host_.GetLateUpdateSystems();
+    System<GameSystems::DrawSpriteSingleSystem>(late)->Run(late->InnerSystems());
+    engine::Renderer::Instance().Render();
+    EXPECT_EQ(draws, (std::vector<glm::vec4>{{0, 0, 100, 100}}));
+    ui->Destroy();
+    battle->Destroy();
+    Frames(1);
+    engine::Renderer::Instance().Stop();
 }
 
 } // namespace
