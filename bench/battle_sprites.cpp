@@ -105,8 +105,9 @@ void BM_StepAndBatch(benchmark::State& state) {
 }
 
 // Every sprite moves every frame, so every matrix is recomputed; moving them is timed too.
-void BM_StepAndBatchMoving(benchmark::State& state) {
+void StepAndBatchMoving(benchmark::State& state, bool serial) {
     Battle battle(static_cast<int>(state.range(0)));
+    engine::SetParallelSerial(serial);
     float dx = 1e-3f;
     for (auto _ : state) {
         battle.Move(dx = -dx);
@@ -114,6 +115,15 @@ void BM_StepAndBatchMoving(benchmark::State& state) {
         battle.draw->BuildBatches();
         battle.draw->DrawBatches();
     }
+    engine::SetParallelSerial(false);
+}
+
+void BM_StepAndBatchMoving(benchmark::State& state) {
+    StepAndBatchMoving(state, false);
+}
+
+void BM_StepAndBatchMovingSerial(benchmark::State& state) {
+    StepAndBatchMoving(state, true);
 }
 
 BENCHMARK(BM_StepSerial)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
@@ -121,6 +131,7 @@ BENCHMARK(BM_StepParallel)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_BuildBatches)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepAndBatch)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepAndBatchMoving)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepAndBatchMovingSerial)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -28,6 +29,23 @@ public:
             instancedArray[static_cast<size_t>(index1)][static_cast<size_t>(index2)];
         slot.matrix = matrix;
         slot.uv = uv;
+    }
+    // Claims the next `count` slots at once, as many as fit, and gives the first; Put fills them,
+    // and a slot past the last one is dropped as Add drops it.
+    int Take(int count) {
+        const int first = Count();
+        const int total = std::min(first + count, MAX_DEEP * MAX_SLICE);
+        index1 = total == 0 ? 0 : (total - 1) / MAX_SLICE;
+        index2 = total == 0 ? -1 : (total - 1) % MAX_SLICE;
+        return first;
+    }
+    void Put(int slot, const glm::mat4& matrix, const glm::vec4& uv) {
+        if (slot < MAX_DEEP * MAX_SLICE) {
+            engine::SpriteInstance& at =
+                instancedArray[static_cast<size_t>(slot / MAX_SLICE)][static_cast<size_t>(slot % MAX_SLICE)];
+            at.matrix = matrix;
+            at.uv = uv;
+        }
     }
     // One draw per used slice on every camera, at the given draw order.
     void DrawMesh(const std::shared_ptr<const engine::Texture>& texture, int layer) const;

@@ -7,6 +7,8 @@
 #include "battle/world/map/MapComponent.h"
 #include "battle/world/render/RenderLayer.h"
 #include "engine/core/Log.h"
+#include "engine/core/ParallelFor.h"
+#include "engine/ecs/Job.h"
 #include "engine/scene/Scene.h"
 
 #include <cmath>
@@ -17,20 +19,47 @@ using namespace GameComponents::Rendering;
 
 namespace GameSystems {
 
-glm::mat4 SpriteMatrix(const TransformComponent& transform, glm::vec2 size, int layer) {
+namespace {
+
+// Written in place, one number at a time: a matrix built aside and copied over stalls the copy.
+inline void WriteSpriteMatrix(const TransformComponent& transform, glm::vec2 size, int layer,
+                              glm::mat4& out) {
     // Translation x (flip about y, then about x) x turn by -rotation x size, written out.
-    const float c = std::cos(transform.rotation);
-    const float s = std::sin(transform.rotation);
+    // Most sprites never turn; cos and sin of 0 are exactly 1 and 0 without the calls.
+    const bool turned = transform.rotation != 0.0f;
+    const float c = turned ? std::cos(transform.rotation) : 1.0f;
+    const float s = turned ? std::sin(transform.rotation) : 0.0f;
     const float fx = transform.isFlipX ? -1.0f : 1.0f;
     const float fy = transform.isFlipY ? -1.0f : 1.0f;
     const float w = size.x * transform.scale.x;
     const float h = size.y * transform.scale.y;
-    glm::mat4 m(0.0f);
-    m[0] = {w * fx * c, -w * fy * s, 0.0f, 0.0f};
-    m[1] = {h * fx * s, h * fy * c, 0.0f, 0.0f};
-    m[2] = {0.0f, 0.0f, fx * fy, 0.0f};
-    m[3] = {transform.position.x, transform.position.y, RendererUtils::LayerDepth(layer), 1.0f};
-    return transform.useMatrix ? transform.matrix * m : m;
+    out[0][0] = w * fx * c;
+    out[0][1] = -w * fy * s;
+    out[0][2] = 0.0f;
+    out[0][3] = 0.0f;
+    out[1][0] = h * fx * s;
+    out[1][1] = h * fy * c;
+    out[1][2] = 0.0f;
+    out[1][3] = 0.0f;
+    out[2][0] = 0.0f;
+    out[2][1] = 0.0f;
+    out[2][2] = fx * fy;
+    out[2][3] = 0.0f;
+    out[3][0] = transform.position.x;
+    out[3][1] = transform.position.y;
+    out[3][2] = RendererUtils::LayerDepth(layer);
+    out[3][3] = 1.0f;
+    if (transform.useMatrix) {
+        out = transform.matrix * out;
+    }
+}
+
+} // namespace
+
+glm::mat4 SpriteMatrix(const TransformComponent& transform, glm::vec2 size, int layer) {
+    glm::mat4 m;
+    WriteSpriteMatrix(transform, size, layer, m);
+    return m;
 }
 
 void DrawSpriteInstanceSystem::Init(engine::ecs::Systems& systems) {
@@ -47,54 +76,118 @@ void DrawSpriteInstanceSystem::Run(engine::ecs::Systems&) {
 }
 
 void DrawSpriteInstanceSystem::BuildBatches() {
-    const FrameContentMgr& frames = FrameContentMgr::Instance();
-    for (int entity : filter->Entities()) {
-        const TransformComponent& t = transforms->Get(entity);
-        const SpriteIndexComponent& sprite = indexes->Get(entity);
-        SpriteInstanceComponent& cache = instances->Get(entity);
-        if (!t.useMatrix && t.isFlipX == cache.isFlipX && t.isFlipY == cache.isFlipY &&
-            t.position == cache.position && t.rotation == cache.rotation && t.scale == cache.scale &&
-            sprite.index == cache.index && sprite.state == cache.state &&
-            sprite.stateIndex == cache.stateIndex && drawMeshBuffers[cache.matIndex]) {
-            drawMeshBuffers[static_cast<size_t>(cache.matIndex)]->Add(cache.matrix, cache.uv);
-            continue;
-        }
-        const FrameContent* content = frames.GetFrameConent(sprite.index);
-        if (content == nullptr) {
-            continue;
-        }
-        const FrameContent::FrameUVInfo& frame = content->GetSpriteUVInfo(sprite.state, sprite.stateIndex);
-        if (frame.matIndex >= kMaxMaterials) {
-            if (!warnedFull) {
-                engine::log::Error("more than {} sprite textures in one battle; the rest are not drawn",
-                                   kMaxMaterials);
-                warnedFull = true;
-            }
-            continue;
-        }
-        auto& buffer = drawMeshBuffers[static_cast<size_t>(frame.matIndex)];
-        if (!buffer) {
-            buffer = std::make_unique<DrawMeshBuffer>(frame.matIndex);
-            bufferList.push_back(buffer.get());
-        }
-        const glm::mat4 matrix =
-            SpriteMatrix(t, frame.size, frames.GetMaterialInstance(frame.matIndex).layer);
-        // A parented sprite follows a matrix that may change any frame, so it is never cached.
-        if (!t.useMatrix) {
-            cache.isFlipX = t.isFlipX;
-            cache.isFlipY = t.isFlipY;
-            cache.position = t.position;
-            cache.rotation = t.rotation;
-            cache.scale = t.scale;
-            cache.index = sprite.index;
-            cache.state = sprite.state;
-            cache.stateIndex = sprite.stateIndex;
-            cache.matIndex = frame.matIndex;
-            cache.matrix = matrix;
-            cache.uv = frame.uv;
-        }
-        buffer->Add(matrix, frame.uv);
+    // The walk keeps the members still while the workers read them.
+    engine::ecs::Filter::Walk walk = filter->Entities();
+    members.clear();
+    for (int entity : walk) {
+        members.push_back(entity);
     }
+    const int count = static_cast<int>(members.size());
+    constexpr int chunk = engine::ecs::JobChunk;
+    staged.resize(members.size());
+    tallies.resize(static_cast<size_t>((count + chunk - 1) / chunk));
+    // Each chunk stages its own sprites and counts them per material.
+    engine::ParallelFor(count, chunk, [this](int begin, int end) {
+        Tally& tally = tallies[static_cast<size_t>(begin / chunk)];
+        tally.next.fill(0);
+        tally.firstSeen.clear();
+        for (int i = begin; i < end; ++i) {
+            Staged& sprite = staged[static_cast<size_t>(i)];
+            Stage(members[static_cast<size_t>(i)], sprite);
+            if (sprite.matIndex >= 0 && tally.next[static_cast<size_t>(sprite.matIndex)]++ == 0) {
+                tally.firstSeen.push_back(sprite.matIndex);
+            }
+        }
+    });
+    // In entity order: buffers are made as their first sprite comes, and each chunk's counts turn
+    // into the first slot it fills, so the slots are those that appending one by one would give.
+    for (const Tally& tally : tallies) {
+        for (int matIndex : tally.firstSeen) {
+            auto& buffer = drawMeshBuffers[static_cast<size_t>(matIndex)];
+            if (!buffer) {
+                buffer = std::make_unique<DrawMeshBuffer>(matIndex);
+                bufferList.push_back(buffer.get());
+            }
+        }
+    }
+    for (DrawMeshBuffer* buffer : bufferList) {
+        const auto m = static_cast<size_t>(buffer->MatIndex);
+        int total = 0;
+        for (const Tally& tally : tallies) {
+            total += tally.next[m];
+        }
+        int slot = buffer->Take(total);
+        for (Tally& tally : tallies) {
+            const int taken = tally.next[m];
+            tally.next[m] = slot;
+            slot += taken;
+        }
+    }
+    engine::ParallelFor(count, chunk, [this](int begin, int end) {
+        Tally& tally = tallies[static_cast<size_t>(begin / chunk)];
+        for (int i = begin; i < end; ++i) {
+            const Staged& sprite = staged[static_cast<size_t>(i)];
+            if (sprite.matIndex < 0) {
+                continue;
+            }
+            const auto m = static_cast<size_t>(sprite.matIndex);
+            if (sprite.cached) {
+                const SpriteInstanceComponent& cache = instances->Get(members[static_cast<size_t>(i)]);
+                drawMeshBuffers[m]->Put(tally.next[m]++, cache.matrix, cache.uv);
+            } else {
+                drawMeshBuffers[m]->Put(tally.next[m]++, sprite.matrix, sprite.uv);
+            }
+        }
+    });
+}
+
+void DrawSpriteInstanceSystem::Stage(int entity, Staged& out) {
+    const TransformComponent& t = transforms->Get(entity);
+    const SpriteIndexComponent& sprite = indexes->Get(entity);
+    SpriteInstanceComponent& cache = instances->Get(entity);
+    // Buffers are only read here: a cache whose buffer does not exist yet is recomputed.
+    if (!t.useMatrix && t.isFlipX == cache.isFlipX && t.isFlipY == cache.isFlipY &&
+        t.position == cache.position && t.rotation == cache.rotation && t.scale == cache.scale &&
+        sprite.index == cache.index && sprite.state == cache.state && sprite.stateIndex == cache.stateIndex &&
+        drawMeshBuffers[static_cast<size_t>(cache.matIndex)]) {
+        out.matIndex = cache.matIndex;
+        out.cached = true;
+        return;
+    }
+    out.matIndex = -1;
+    const FrameContentMgr& frames = FrameContentMgr::Instance();
+    const FrameContent* content = frames.GetFrameConent(sprite.index);
+    if (content == nullptr) {
+        return;
+    }
+    const FrameContent::FrameUVInfo& frame = content->GetSpriteUVInfo(sprite.state, sprite.stateIndex);
+    if (frame.matIndex >= kMaxMaterials) {
+        if (!warnedFull.exchange(true)) {
+            engine::log::Error("more than {} sprite textures in one battle; the rest are not drawn",
+                               kMaxMaterials);
+        }
+        return;
+    }
+    const int layer = frames.GetMaterialInstance(frame.matIndex).layer;
+    out.matIndex = frame.matIndex;
+    // A parented sprite follows a matrix that may change any frame, so it is never cached.
+    out.cached = !t.useMatrix;
+    if (t.useMatrix) {
+        WriteSpriteMatrix(t, frame.size, layer, out.matrix);
+        out.uv = frame.uv;
+        return;
+    }
+    cache.isFlipX = t.isFlipX;
+    cache.isFlipY = t.isFlipY;
+    cache.position = t.position;
+    cache.rotation = t.rotation;
+    cache.scale = t.scale;
+    cache.index = sprite.index;
+    cache.state = sprite.state;
+    cache.stateIndex = sprite.stateIndex;
+    cache.matIndex = frame.matIndex;
+    WriteSpriteMatrix(t, frame.size, layer, cache.matrix);
+    cache.uv = frame.uv;
 }
 
 void DrawSpriteInstanceSystem::DrawBatches() {

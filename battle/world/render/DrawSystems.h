@@ -5,6 +5,7 @@
 #include "engine/ecs/Systems.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -32,13 +33,32 @@ public:
     const std::vector<DrawMeshBuffer*>& Buffers() const { return bufferList; }
 
 private:
+    // One sprite's share of this frame's batches; no buffer when the index is negative. A cached
+    // sprite's matrix and rectangle are read from its cache, a parented one's from here.
+    struct Staged {
+        glm::mat4 matrix;
+        glm::vec4 uv;
+        int matIndex;
+        bool cached;
+    };
+    // One chunk's sprites per material: counted, then the next slot each one fills.
+    struct Tally {
+        std::array<int, kMaxMaterials> next;
+        std::vector<int> firstSeen;
+    };
+    // Worker-job body: reads the entity's components and writes only its cache and `out`.
+    void Stage(int entity, Staged& out);
+
     engine::ecs::Filter* filter = nullptr;
     engine::ecs::Pool<GameComponents::Common::TransformComponent>* transforms = nullptr;
     engine::ecs::Pool<GameComponents::Rendering::SpriteInstanceComponent>* instances = nullptr;
     engine::ecs::Pool<GameComponents::Rendering::SpriteIndexComponent>* indexes = nullptr;
     std::array<std::unique_ptr<DrawMeshBuffer>, kMaxMaterials> drawMeshBuffers;
     std::vector<DrawMeshBuffer*> bufferList;
-    bool warnedFull = false;
+    std::vector<int> members;
+    std::vector<Staged> staged;
+    std::vector<Tally> tallies;
+    std::atomic<bool> warnedFull{false};
 };
 
 // Sprites with a colour of their own (heroes, monsters, followers), one draw each.

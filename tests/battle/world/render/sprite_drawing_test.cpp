@@ -1,5 +1,6 @@
 #include "battle/world/render/DrawSystems.h"
 #include "battle/world/render/RenderLayer.h"
+#include "engine/core/ParallelFor.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -9,6 +10,7 @@
 
 #include <memory>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -126,6 +128,60 @@ TEST_F(SpriteDrawingTest, BuffersKeepTheirCreationOrder) {
     EXPECT_FALSE(Buffer(0).Enabeld()) << "an unused buffer keeps its place";
     EXPECT_TRUE(Buffer(1).Enabeld());
     Draw().DrawBatches();
+}
+
+TEST_F(SpriteDrawingTest, WorkerBatchesEqualTheSerialOnes) {
+    // Past one full buffer of the first texture, over many chunks, with parented and moving sprites.
+    const int indexes[] = {Index("SharedA"), Index("SharedB"), Index("SharedA"), Index("Glyphs"),
+                           Index("SharedA"), Index("SharedB"), Index("Default")};
+    constexpr int kSprites = 50000;
+    const auto run = [&](bool serial) {
+        engine::ecs::World world;
+        engine::ecs::Systems systems(world);
+        auto& draw = systems.Emplace<DrawSpriteInstanceSystem>();
+        auto& transforms = world.GetPool<TransformComponent>();
+        auto& sprites = world.GetPool<SpriteIndexComponent>();
+        for (int i = 0; i < kSprites; ++i) {
+            const int e = world.NewEntity();
+            auto& t = transforms.Add(e);
+            TransformComponent::Reset(t);
+            t.position = {static_cast<float>(i % 300) * 0.1f, static_cast<float>(i / 300) * 0.1f};
+            t.rotation = static_cast<float>(i % 7) * 0.3f;
+            t.isFlipX = i % 5 == 0;
+            if (i % 11 == 0) {
+                t.useMatrix = true;
+                t.matrix[3] = {1.0f, 2.0f, 0.0f, 1.0f};
+            }
+            const int index = indexes[i % 7];
+            sprites.Add(e) = {index, index == Index("Glyphs") ? i % 13 : 0, 0};
+            world.GetPool<SpriteInstanceComponent>().Add(e);
+        }
+        systems.Init();
+        engine::SetParallelSerial(serial);
+        std::vector<std::tuple<int, int, std::vector<float>>> frames;
+        for (int frame = 0; frame < 2; ++frame) {
+            draw.BuildBatches();
+            for (const DrawMeshBuffer* buffer : draw.Buffers()) {
+                std::vector<float> numbers;
+                for (int i = 0; i < buffer->Count(); ++i) {
+                    const auto& at = buffer->At(i);
+                    numbers.insert(numbers.end(), &at.matrix[0][0], &at.matrix[0][0] + 16);
+                    numbers.insert(numbers.end(), &at.uv[0], &at.uv[0] + 4);
+                }
+                frames.emplace_back(buffer->MatIndex, buffer->Count(), std::move(numbers));
+            }
+            draw.DrawBatches();
+            for (int e = 0; e < kSprites; e += 3) {
+                transforms.Get(e).position.y += 0.5f;
+            }
+        }
+        engine::SetParallelSerial(false);
+        return frames;
+    };
+    const auto serial = run(true);
+    ASSERT_EQ(serial.size(), 6u) << "three textures, two frames";
+    EXPECT_EQ(std::get<1>(serial[0]), DrawMeshBuffer::MAX_DEEP * DrawMeshBuffer::MAX_SLICE);
+    EXPECT_TRUE(serial == run(false));
 }
 
 // Remembers the part of the screen each draw call went to.
