@@ -2,6 +2,7 @@
 
 #include "battle/world/Components.h"
 #include "battle/world/GameStatus.h"
+#include "battle/world/physics/AABB.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Singleton.h"
 #include "engine/ecs/World.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -150,6 +152,21 @@ public:
     void RemoveHeroSkill(int e);
     int CreateEffect(const GameConfig::Struct::EffetInfo& effectInfo, int casterEntity, int ownerEntity,
                      int parent, float damageRatio, const EffectParamList& effectParams);
+    int CreateHero();
+    int CreateMonster(glm::vec2 position, int id, std::span<const AttrRatio> attrRatio);
+    // Behind the row's warning, when it has one: the monster comes 0.5 s before the warning ends.
+    void CreateMonsterFull(glm::vec2 position, int id, std::span<const AttrRatio> attrRatio);
+    // `skills` receives the follower's skill entities, acting for `casterEntity`.
+    int CreateFollower(int id, glm::vec2 position, int casterEntity, int ownerEntity, int parent,
+                       std::vector<int>& skills);
+    // Fills in the collider size, border and move speed of `attributes`.
+    int CreateBullet(int id, int casterEntity, int ownerEntity, int parent, float damageRaito,
+                     BulletAttribute& attributes);
+    int CreateItem(glm::vec2 position, int id);
+    // Experience drops only by the battle's drop chance.
+    void DropItem(glm::vec2 position, int id);
+    // A live monster whose broad-phase box overlaps `aabb`, drawn from the battle generator.
+    bool GetRandomMonster(const BroadPhasePhysic2D::AABBStruct& aabb, int& entity);
     // Refused silently once the target carries the row's number of overlays.
     void AddBuff(const GameConfig::Internal::EffectBuffCfg& config, float duration, int casterEntity,
                  int ownerEntity, int target, float damageRatio, const EffectParamList& effectParams);

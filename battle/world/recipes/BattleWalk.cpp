@@ -1,16 +1,17 @@
 #include "battle/world/recipes/BattleWalk.h"
 
+#include "battle/rules/Attributes.h"
+#include "battle/rules/HeroService.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameService.h"
+#include "battle/world/MathHelper.h"
 #include "battle/world/input/MobileJoystick.h"
 #include "battle/world/map/MapComponent.h"
+#include "battle/world/physics/PhysicsComponents.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "shell/ConfigMgr.h"
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <exception>
 #include <string>
@@ -18,8 +19,12 @@
 namespace GameSystems {
 
 using GameComponents::Common::DirtyComponent;
+using GameComponents::Common::MapLimitCompoenet;
 using GameComponents::Common::TransformComponent;
 using GameComponents::Element::PlayerComponent;
+using GameComponents::Physic2D::ColliderComponent;
+using GameComponents::Physic2D::RigBodyComponent;
+using Attr = GameConfig::Enum::Attribute;
 
 namespace {
 
@@ -45,46 +50,37 @@ std::string MapResource(const GameService* service) {
 } // namespace
 
 void HeroWalkSystem::Init(engine::ecs::Systems&) {
-    GameMgr& mgr = GameMgr::Instance();
-    hero = mgr.World().NewEntity();
-    auto& transform = mgr.Pool().TransformPool->Add(hero);
-    transform.position = glm::vec2(0.0f);
-    transform.scale = glm::vec2(1.0f);
-    mgr.Pool().PlayerPool->Add(hero).id = 1;
-    mgr.Pool().PlayerPool->Get(hero).entity = hero;
-    listener = InputBehaviour::inputEvent.Combine([this](float n, glm::vec2 d) {
-        normal = n;
-        direction = d;
-    });
-    marker = engine::Assets::Instance().LoadSprite("Map/Ground", "hero");
-    draw = engine::FrameLoop::Instance().AddHook(engine::FramePhase::Render, [this] { Draw(); });
+    hero = GameMgr::Instance().CreateHero();
+    listener = InputBehaviour::inputEvent.Combine([this](float, glm::vec2 d) { direction = d; });
 }
 
-void HeroWalkSystem::Run(engine::ecs::Systems&) {
-    auto& transforms = *GameMgr::Instance().Pool().TransformPool;
-    if (normal > 0.0f && transforms.Has(hero))
-        transforms.Get(hero).position += direction * (normal * Speed * GameStatus::DeltaTime());
+void HeroWalkSystem::Run(engine::ecs::Systems& systems) {
+    GameMgr& mgr = GameMgr::Instance();
+    auto& bodies = mgr.World().GetPool<RigBodyComponent>();
+    auto& transforms = *mgr.Pool().TransformPool;
+    if (!bodies.Has(hero) || !transforms.Has(hero))
+        return;
+    auto& transform = transforms.Get(hero);
+    const bool moving = direction != glm::vec2(0.0f);
+    float speed = 0.0f;
+    if (moving) {
+        transform.isFlipX = direction.x > 0.0f;
+        const auto& caster = mgr.Pool().CasterPool->Get(hero);
+        speed = caster.attributes ? caster.attributes->GetOr(Attr::MOVE_SPEED, Speed) : Speed;
+    }
+    bodies.Get(hero).TryMove(direction, speed);
+    if (auto* heroes = systems.GetShared<GameService>()->GetService<HeroService>())
+        heroes->heroPosition = transform.position;
 }
 
 void HeroWalkSystem::Destroy(engine::ecs::Systems&) {
     InputBehaviour::inputEvent.Remove(listener);
-    draw.Reset();
-}
-
-void HeroWalkSystem::Draw() const {
-    engine::Renderer& renderer = engine::Renderer::Instance();
-    auto& transforms = *GameMgr::Instance().Pool().TransformPool;
-    const engine::Camera* camera = MapComponent::GroundCamera();
-    if (!marker || camera == nullptr || !transforms.Has(hero))
-        return;
-    const glm::vec2 at = transforms.Get(hero).position;
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(at, 0.0f));
-    m = glm::scale(m, glm::vec3(glm::vec2(marker->width, marker->height) / 64.0f, 1.0f));
-    renderer.DrawSprite(*camera, *marker, m, engine::Color::White(), {1, 1, 1, 0}, 10);
 }
 
 void MapWalkSystem::Init(engine::ecs::Systems& systems) {
     heroFilter = &systems.GetWorld().GetFilter<PlayerComponent, TransformComponent>(
+        engine::ecs::Exclude<DirtyComponent>{});
+    limitFilter = &systems.GetWorld().GetFilter<MapLimitCompoenet, TransformComponent, ColliderComponent>(
         engine::ecs::Exclude<DirtyComponent>{});
     const std::string path = "Map/" + MapResource(systems.GetShared<GameService>());
     auto made = engine::Assets::Instance().LoadTemplate(path);
@@ -101,7 +97,19 @@ void MapWalkSystem::Run(engine::ecs::Systems&) {
     MapComponent* map = MapComponent::Current();
     if (map == nullptr || heroFilter->Count() == 0)
         return;
-    map->Locate(GameMgr::Instance().Pool().TransformPool->Get(heroFilter->Dense()[0]).position);
+    auto& transforms = *GameMgr::Instance().Pool().TransformPool;
+    map->Locate(transforms.Get(heroFilter->Dense()[0]).position);
+    // Map-limited bodies stay inside the bounds on the map's bounded axes.
+    const bool axisX = map->Type() != MapComponent::MapType::SlicedFull;
+    const bool axisY = map->Type() == MapComponent::MapType::Fixed;
+    if (!axisX && !axisY)
+        return;
+    auto& colliders = GameMgr::Instance().World().GetPool<ColliderComponent>();
+    for (int entity : limitFilter->Entities()) {
+        const auto& collider = colliders.Get(entity);
+        MathHelper::BoundsPositionFix(transforms.Get(entity).position, collider.Size(), collider.Offset(),
+                                      map->Bounds(), axisX, axisY);
+    }
 }
 
 void MapWalkSystem::Destroy(engine::ecs::Systems&) {

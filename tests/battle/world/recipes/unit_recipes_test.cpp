@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "battle/world/battle_fixture.h"
 
 #include "battle/rules/Attributes.h"
@@ -9,12 +11,23 @@
 #include "battle/rules/MonsterService.h"
 #include "battle/rules/SkillService.h"
 #include "battle/world/EcsComponent.h"
+#include "battle/world/anim/FrameContent.h"
+#include "battle/world/physics/BroadphaseSAP.h"
+#include "battle/world/physics/GameCollision.h"
+#include "battle/world/physics/PhysicsComponents.h"
 #include "config/battle/EffectTables.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
 
+#include <nlohmann/json.hpp>
+
 #include <any>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,6 +43,8 @@ using GameConfig::Struct::EffetParam;
 struct Seen {
     int skillInits = 0;
     bool skillFieldsSetAtInit = false;
+    int monsterInits = 0;
+    bool monsterCompleteAtInit = false;
     int exits = 0;
     int releases = 0;
     int updates = 0;
@@ -89,13 +104,114 @@ struct FakeCondition final : IEffectCondition, engine::IPoolable {
 
 struct Marker final : IEffectParams {};
 
-// A running battle with the rule services and fake kinds for skills, effects and conditions.
+struct FakeMonster final : IMonsterBehaviour, engine::IPoolable {
+    void OnInit(const GameConfig::Internal::MonsterCfg&, int entity, Attributes&) override {
+        // Every component exists by now.
+        seen.monsterCompleteAtInit =
+            GameMgr::Instance().World().GetPool<GameComponents::Physic2D::RigBodyComponent>().Has(entity);
+        ++seen.monsterInits;
+    }
+    void OnExit() override { ++seen.exits; }
+    void Release() override { Pool(this); }
+    void Clear() override {}
+};
+
+// Rows the tests build on, appended to (or, by id, replacing) the shipped ones.
+const char* const ExtraRows = R"({
+ "inhero": [{"ID": 1, "Res": {"Type": 0, "ID": "th"}, "Attributes": [{"Type": 0, "Value": 100}, {"Type": 3, "Value": 4}],
+   "WeaponID": 1, "Skills": [1001], "CollisionLevel": 2, "Mass": 1, "Shape": 2, "ShapeSize": {"x": 9, "y": 9},
+   "ReviveEffects": []}],
+ "inmonster": [
+  {"ID": 990001, "Res": {"Type": 0, "ID": "tm"}, "Type": 0, "Attributes": [{"Type": 0, "Value": 20}, {"Type": 3, "Value": 1.5}],
+   "Skills": [], "SkillGCD": 0, "Scale": 2, "Shape": 1, "ShapeSize": {"x": 0.6, "y": 0}, "CollisionEffects": [],
+   "Distance": 0, "CollisionLevel": 1, "Mass": 3, "ImmuneType": 0, "FlagResID": 0},
+  {"ID": 990002, "Res": {"Type": 0, "ID": "tm"}, "Type": 0, "Attributes": [{"Type": 0, "Value": 20}],
+   "Skills": [], "SkillGCD": 0, "Scale": 0, "Shape": 2, "ShapeSize": {"x": 0.6, "y": 0.4}, "CollisionEffects": [],
+   "Distance": 0, "CollisionLevel": 1, "Mass": 3, "ImmuneType": 0, "FlagResID": 0},
+  {"ID": 990003, "Res": {"Type": 0, "ID": "tm"}, "Type": 9, "Attributes": [{"Type": 0, "Value": 20}],
+   "Skills": [], "SkillGCD": 0, "Scale": 1, "Shape": 0, "ShapeSize": {"x": 0, "y": 0}, "CollisionEffects": [],
+   "Distance": 0, "CollisionLevel": 1, "Mass": 0, "ImmuneType": 0, "FlagResID": 0},
+  {"ID": 990004, "Res": {"Type": 0, "ID": "tm"}, "Type": 0, "Attributes": [{"Type": 0, "Value": 20}],
+   "Skills": [], "SkillGCD": 0, "Scale": 1, "Shape": 1, "ShapeSize": {"x": 0, "y": 0}, "CollisionEffects": [],
+   "Distance": 0, "CollisionLevel": 1, "Mass": 1, "WarnRes": {"Type": 0, "ID": "tw"}, "ImmuneType": 0,
+   "FlagResID": 0}],
+ "inbullet": [
+  {"ID": 990001, "IsFlipX": true, "Shape": 1, "Scale": 2, "Mass": 2, "EffectDelayTime": 0, "Speed": 10},
+  {"ID": 990002, "IsFlipX": false, "Shape": 0, "Scale": 1, "Mass": 1, "EffectDelayTime": 0, "Speed": 10},
+  {"ID": 990003, "IsFlipX": false, "Shape": 2, "Scale": 1, "Mass": 1, "EffectDelayTime": 0.5, "Speed": 10}],
+ "initem": [
+  {"ID": 990001, "Name": "t", "Type": 18, "Res": {"Type": 0, "ID": "ti"}, "Effect": {"Type": 14, "ID": 0, "Params": []},
+   "PickSound": "", "TA": false},
+  {"ID": 990002, "Name": "t", "Type": 12, "Res": {"Type": 0, "ID": "ti"}, "Effect": {"Type": 15, "ID": 0, "Params": []},
+   "PickSound": "", "TA": false}],
+ "infollower": [{"ID": 990001, "Res": {"Type": 0, "ID": "tf"}, "Skills": [1001, 1001], "Scale": 0,
+   "Offset": {"x": -1, "y": 0.5}, "Speed": 5}]
+})";
+
+// An assets folder of the process's own: the shipped tables with the rows above, and plain frames.
+std::filesystem::path TestAssets() {
+    namespace fs = std::filesystem;
+    const fs::path shipped = QUVARDE_TEST_ASSETS;
+    const fs::path root =
+        fs::path(QUVARDE_BINARY_DIR) / ("unit_recipes_assets_" + std::to_string(::getpid()));
+    const auto put = [&](const std::string& name, const std::string& text) {
+        fs::create_directories((root / name).parent_path());
+        std::ofstream(root / name) << text;
+    };
+    const auto frames = [](int w, int h, const char* during) {
+        return std::string(R"({"clips": [{"name": "idle", "during": )") + during +
+               R"(, "frames": [{"shape": "rect", "size": [)" + std::to_string(w) + ", " + std::to_string(h) +
+               "]}]}]}";
+    };
+    put("Art/Frame/Default.json", frames(20, 20, "1"));
+    for (const char* name : {"Hero/th", "Monster/tm", "Bullet/tb", "Item/ti", "Follower/tf"})
+        put(std::string("Art/Frame/") + name + ".json", frames(40, 20, "0.5"));
+    put("Art/Frame/Effect/tw.json", frames(40, 40, "0.3"));
+    put("Setting/FrameSetting.json", "{}");
+    const auto extra = nlohmann::json::parse(ExtraRows);
+    for (const auto& file : fs::directory_iterator(shipped / "Text/ConfigJson")) {
+        const std::string table = file.path().stem().string();
+        auto rows = nlohmann::json::parse(std::ifstream(file.path()));
+        if (extra.contains(table)) {
+            for (const auto& row : extra[table]) {
+                nlohmann::json added = row;
+                // Bullet rows take what they do not name from the first shipped bullet.
+                if (table == "inbullet") {
+                    added = rows[0];
+                    added.merge_patch(row);
+                    added["Res"] = {{"Type", 0}, {"ID", "tb"}};
+                }
+                nlohmann::json kept = nlohmann::json::array();
+                for (const auto& r : rows)
+                    if (r["ID"] != added["ID"])
+                        kept.push_back(r);
+                kept.push_back(added);
+                rows = std::move(kept);
+            }
+        }
+        put("Text/ConfigJson/" + file.path().filename().string(), rows.dump());
+    }
+    return root;
+}
+
+// A running battle with the rule services and fake kinds for skills, effects, conditions and
+// monsters, over the assets above.
 class UnitRecipesTest : public BattleFixture {
 protected:
-    void SetUp() override {
-        BattleFixture::SetUp();
+    static void SetUpTestSuite() {
+        static const std::filesystem::path root = TestAssets();
+        engine::Assets::Instance().SetRoot(root);
+        ConfigMgr::Instance().Release();
+        ConfigMgr::Instance().Active();
+    }
+    static void TearDownTestSuite() {
+        ConfigMgr::Instance().Release();
         engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
         ConfigMgr::Instance().Active();
+    }
+    void SetUp() override {
+        BattleFixture::SetUp();
+        ASSERT_TRUE(ConfigMgr::Instance().IsLoaded()) << ConfigMgr::Instance().LoadError();
         GameService::SetMaker(GameService::Slot::GlobalService,
                               [] { return std::make_unique<GlobalService>(); });
         GameService::SetMaker(GameService::Slot::HeroService, [] { return std::make_unique<HeroService>(); });
@@ -108,16 +224,24 @@ protected:
         GameService::SetMaker(GameService::Slot::BulletService,
                               [] { return std::make_unique<BulletService>(); });
         host.SetUp();
+        FrameContentMgr::Instance().Active();
         seen = Seen{};
         Service<SkillService>().SkillFactory().Register<FakeSkill>(SkillType::WEAPON);
         Effects().EffectFactory().Register<FakeEffect>(EffectType::DAMAGE);
         for (auto type :
              {EffectConditionType::GET_BUFF, EffectConditionType::REMOVE_BUFF, EffectConditionType::KILLS})
             Effects().ConditionFactory().Register<FakeCondition>(type);
+        Service<MonsterService>().MonsterFactory().Register<FakeMonster>(
+            GameConfig::Enum::MonsterType::NORMAL);
     }
     void TearDown() override {
         host.Clear();
+        FrameContentMgr::Instance().Release();
         BattleFixture::TearDown();
+    }
+    static glm::mat2 Border(const std::string& name) {
+        int index = 0;
+        return FrameContentMgr::Instance().GetFrameConent(name, index)->GetBorder();
     }
     template <typename T> T& Service() { return *host.GetGameService()->GetService<T>(); }
     EffectService& Effects() { return Service<EffectService>(); }
@@ -337,6 +461,281 @@ TEST_F(UnitRecipesTest, CasterGoesOnlyAfterBothSkillsOverThreeFrames) {
     EXPECT_EQ(SkillCount(), 0);
     EXPECT_EQ(Pools().DirtyPool->Get(caster).refCount, 0);
     EXPECT_EQ(seen.releases, 2);
+}
+
+using Physic2D::ColliderComponent;
+using Physic2D::ColliderType;
+using Physic2D::RigBodyComponent;
+
+int LayerOf(const char* name) {
+    return BroadPhasePhysic2D::GameCollision::Instance()->GetLayerIndexByName(name);
+}
+
+TEST_F(UnitRecipesTest, HeroIsAMapLimitedBodyWithItsSkillsAndTheServiceSet) {
+    const int hero = Mgr().CreateHero();
+    EXPECT_EQ(Service<HeroService>().heroEntity, hero);
+    EXPECT_TRUE(Pools().SpritePool->Has(hero));
+    EXPECT_EQ(Pools().PlayerPool->Get(hero).id, 1);
+    const auto& caster = Pools().CasterPool->Get(hero);
+    EXPECT_EQ(caster.camp, Element::CharacterCamp::HERO);
+    EXPECT_EQ(caster.attributes, Service<HeroService>().heroAttributes);
+    EXPECT_TRUE(caster.attributes->GetValue<bool>(AttrCharMap::IS_LIVE));
+    EXPECT_EQ(caster.attributes->GetValue<float>(AttrCharMap::MAX_HP), 100.0f);
+    // The row's shape counts; its size does not: the visual's border does.
+    const auto& collider = Mgr().World().GetPool<ColliderComponent>().Get(hero);
+    EXPECT_EQ(collider.ColliderType, ColliderType::Rect);
+    EXPECT_EQ(collider.Layer, LayerOf("Hero"));
+    EXPECT_EQ(collider.Size(), Border("Hero/th")[0]);
+    EXPECT_EQ(collider.Offset(), Border("Hero/th")[1]);
+    const auto& body = Mgr().World().GetPool<RigBodyComponent>().Get(hero);
+    EXPECT_EQ(body.Mass(), 1.0f);
+    EXPECT_EQ(body.CollistionLevel, 2);
+    EXPECT_TRUE(Pools().MapLimitPool->Has(hero));
+    EXPECT_EQ(SkillCount(), 1);
+    EXPECT_EQ(Pools().RefPool->Get(hero).count, 1);
+}
+
+TEST_F(UnitRecipesTest, MonsterColliderComesFromTheRowOnlyWithBothSidesSet) {
+    struct Case {
+        int id;
+        ColliderType type;
+        glm::vec2 size;
+        glm::vec2 offset;
+        float scale;
+    };
+    const glm::mat2 border = Border("Monster/tm");
+    const Case cases[] = {
+        {990001, ColliderType::Circle, border[0] * 2.0f, border[1] * 2.0f, 2.0f},
+        {990002, ColliderType::Rect, {0.6f, 0.4f}, {0.0f, 0.0f}, 1.0f},
+        {990003, ColliderType::Circle, border[0], border[1], 1.0f},
+    };
+    for (const Case& c : cases) {
+        const int e = Mgr().CreateMonster({1.0f, 2.0f}, c.id, {});
+        const auto& collider = Mgr().World().GetPool<ColliderComponent>().Get(e);
+        EXPECT_EQ(collider.ColliderType, c.type) << c.id;
+        EXPECT_EQ(collider.Size(), c.size) << c.id;
+        EXPECT_EQ(collider.Offset(), c.offset) << c.id;
+        EXPECT_EQ(Pools().MonsterPool->Get(e).size, c.size) << c.id;
+        EXPECT_EQ(Pools().TransformPool->Get(e).scale, glm::vec2(c.scale)) << c.id;
+        EXPECT_EQ(Pools().TransformPool->Get(e).position, glm::vec2(1.0f, 2.0f)) << c.id;
+        EXPECT_TRUE(Pools().SpritePool->Has(e)) << c.id;
+    }
+}
+
+TEST_F(UnitRecipesTest, NeutralMonstersStandApartAndOthersAreLimitedToTheMap) {
+    const int monster = Mgr().CreateMonster({}, 990001, {});
+    const int neutral = Mgr().CreateMonster({}, 990003, {});
+    auto& colliders = Mgr().World().GetPool<ColliderComponent>();
+    EXPECT_EQ(Pools().CasterPool->Get(monster).camp, Element::CharacterCamp::MONSTER);
+    EXPECT_EQ(colliders.Get(monster).Layer, LayerOf("Monster"));
+    EXPECT_TRUE(Pools().MapLimitPool->Has(monster));
+    EXPECT_EQ(Pools().CasterPool->Get(neutral).camp, Element::CharacterCamp::NEUTRAL);
+    EXPECT_EQ(colliders.Get(neutral).Layer, LayerOf("Neutral"));
+    EXPECT_FALSE(Pools().MapLimitPool->Has(neutral));
+    const auto& body = Mgr().World().GetPool<RigBodyComponent>().Get(monster);
+    EXPECT_EQ(body.Mass(), 3.0f);
+    EXPECT_EQ(body.CollistionLevel, 1);
+    // Only the normal kind has a class here: it starts last, once everything is in place.
+    EXPECT_EQ(seen.monsterInits, 1);
+    EXPECT_TRUE(seen.monsterCompleteAtInit);
+    EXPECT_NE(Pools().MonsterPool->Get(monster).behaviour, nullptr);
+    EXPECT_EQ(Pools().MonsterPool->Get(neutral).behaviour, nullptr);
+}
+
+TEST_F(UnitRecipesTest, MonsterAttributesTakeTheSpawnerRatioAndTheBattleMultiplier) {
+    Service<GlobalService>().attributes->SetValue(GameConfig::Enum::AttributeGlobal::PRE_MONSTER_HP, 1.5f);
+    const AttrRatio ratios[] = {{static_cast<int>(GameConfig::Enum::Attribute::HP), 2.0f}};
+    const int e = Mgr().CreateMonster({}, 990001, ratios);
+    const Attributes& set = *Pools().CasterPool->Get(e).attributes;
+    EXPECT_EQ(set.GetValue<float>(AttrCharMap::HP), 60.0f);
+    EXPECT_EQ(set.GetValue<float>(AttrCharMap::MAX_HP), 60.0f);
+    EXPECT_EQ(set.GetValue(GameConfig::Enum::Attribute::MOVE_SPEED), 1.5f);
+    EXPECT_TRUE(set.GetValue<bool>(AttrCharMap::IS_LIVE));
+    EXPECT_FALSE(set.GetValue<bool>(AttrCharMap::IS_SPECIAL_MONSTER));
+}
+
+TEST_F(UnitRecipesTest, WarnedMonsterComesAtTheNextDelayPassAndTheWarningGoesAfterItsTime) {
+    auto& monsters = Mgr().World().GetFilter<Element::MonsterComponent>();
+    Mgr().CreateMonsterFull({}, 990001, {});
+    EXPECT_EQ(monsters.Count(), 1);
+
+    const int before = Mgr().World().AliveCount();
+    Mgr().CreateMonsterFull({3.0f, 0.0f}, 990004, {});
+    EXPECT_EQ(monsters.Count(), 1);
+    EXPECT_EQ(Mgr().World().AliveCount(), before + 2);
+    Frames(1);
+    ASSERT_EQ(monsters.Count(), 2);
+    EXPECT_EQ(Pools().TransformPool->Get(monsters.Dense()[1]).position, glm::vec2(3.0f, 0.0f));
+    EXPECT_EQ(Mgr().World().AliveCount(), before + 2);
+    Frames(16);
+    EXPECT_EQ(Mgr().World().AliveCount(), before + 2);
+    Frames(3);
+    EXPECT_EQ(Mgr().World().AliveCount(), before + 1);
+}
+
+TEST_F(UnitRecipesTest, BulletLayerFollowsTheCasterCampAndItsSizeAndSpeedTheCaster) {
+    const int hero = Mgr().CreateHero();
+    Pools().CasterPool->Get(hero).attributes->SetValue<float>(AttrCharMap::BULLET_SIZE, 1.5f);
+    Pools().CasterPool->Get(hero).attributes->SetValue<float>(AttrCharMap::BULLET_SPEED, 2.0f);
+    const int monster = Mgr().CreateMonster({}, 990001, {});
+    const int neutral = Mgr().CreateMonster({}, 990003, {});
+    struct Case {
+        int caster;
+        const char* layer;
+        float scale;
+        float speed;
+    };
+    const glm::mat2 border = Border("Bullet/tb");
+    for (const Case c : {Case{hero, "HeroBullet", 3.0f, 20.0f}, Case{monster, "MonsterBullet", 2.0f, 10.0f},
+                         Case{neutral, "MonsterBullet", 2.0f, 10.0f}}) {
+        BulletAttribute attributes;
+        attributes.position = {1.0f, 1.0f};
+        attributes.direction = {0.0f, 1.0f};
+        const int e = Mgr().CreateBullet(990001, c.caster, c.caster, c.caster, 1.0f, attributes);
+        ASSERT_GE(e, 0);
+        const auto& collider = Mgr().World().GetPool<ColliderComponent>().Get(e);
+        EXPECT_EQ(collider.Layer, LayerOf(c.layer)) << c.layer;
+        EXPECT_EQ(collider.Size(), border[0] * c.scale);
+        EXPECT_EQ(attributes.size, collider.Size());
+        EXPECT_EQ(attributes.border, border);
+        EXPECT_EQ(attributes.moveSpeed, c.speed);
+        EXPECT_EQ(Pools().TransformPool->Get(e).scale, glm::vec2(c.scale));
+        EXPECT_EQ(Mgr().World().GetPool<RigBodyComponent>().Get(e).Mass(), 2.0f);
+        EXPECT_EQ(Pools().BulletPool->Get(e).parent, c.caster);
+    }
+}
+
+TEST_F(UnitRecipesTest, BulletShapeDelayAndModificationRules) {
+    const int monster = Mgr().CreateMonster({}, 990001, {});
+    auto& colliders = Mgr().World().GetPool<ColliderComponent>();
+    auto& bodies = Mgr().World().GetPool<RigBodyComponent>();
+    BulletAttribute unshaped;
+    const int plain = Mgr().CreateBullet(990002, monster, monster, -1, 1.0f, unshaped);
+    EXPECT_FALSE(colliders.Has(plain));
+    EXPECT_FALSE(bodies.Has(plain));
+    EXPECT_EQ(unshaped.size, glm::vec2(0.0f));
+    EXPECT_EQ(unshaped.moveSpeed, 10.0f);
+    BulletAttribute delayed;
+    const int late = Mgr().CreateBullet(990003, monster, monster, -1, 1.0f, delayed);
+    EXPECT_TRUE(colliders.Has(late));
+    EXPECT_FALSE(bodies.Has(late));
+    EXPECT_EQ(colliders.Get(late).ColliderType, ColliderType::Rect);
+
+    BulletAttribute modified;
+    modified.modData = std::make_shared<BulletModData>();
+    modified.modData->modScale = 4.0f;
+    modified.modData->modRes = GameConfig::Struct::Resource(GameConfig::Enum::ResourceType::FRAME, "tm");
+    const int big = Mgr().CreateBullet(990001, monster, monster, -1, 1.0f, modified);
+    EXPECT_EQ(Pools().TransformPool->Get(big).scale, glm::vec2(4.0f));
+    EXPECT_EQ(modified.border, Border("Bullet/tm"));
+
+    Mgr().SetDirty(monster, false);
+    BulletAttribute refused;
+    const int before = Mgr().World().AliveCount();
+    EXPECT_EQ(Mgr().CreateBullet(990001, monster, -1, -1, 1.0f, refused), -1);
+    EXPECT_EQ(Mgr().World().AliveCount(), before);
+}
+
+TEST_F(UnitRecipesTest, FlippedBulletArtTurnsOneWayRound) {
+    const float quarter = std::numbers::pi_v<float> / 2.0f;
+    struct Case {
+        int id;
+        glm::vec2 direction;
+        bool flipX;
+        float rotation;
+    };
+    const Case cases[] = {
+        {990001, {1.0f, 0.0f}, true, -quarter},   {990001, {-1.0f, 0.0f}, false, -quarter},
+        {990001, {0.0f, 1.0f}, false, 0.0f},      {990003, {1.0f, 0.0f}, false, quarter},
+        {990003, {-1.0f, 0.0f}, false, -quarter},
+    };
+    const int caster = Caster();
+    for (const Case& c : cases) {
+        BulletAttribute attributes;
+        attributes.direction = c.direction;
+        const int e = Mgr().CreateBullet(c.id, caster, caster, -1, 1.0f, attributes);
+        const auto& transform = Pools().TransformPool->Get(e);
+        EXPECT_EQ(transform.isFlipX, c.flipX) << c.id << " " << c.direction.x;
+        EXPECT_NEAR(transform.rotation, c.rotation, 1e-6f) << c.id << " " << c.direction.x;
+    }
+}
+
+TEST_F(UnitRecipesTest, ExperienceDropsByTheBattleChance) {
+    auto& items = Mgr().World().GetFilter<Element::ItemComponent>();
+    auto& global = *Service<GlobalService>().attributes;
+    for (int i = 0; i < 20; ++i)
+        Mgr().DropItem({}, 990001);
+    EXPECT_EQ(items.Count(), 20);
+    // With chance 0 only a draw of exactly 0 drops: one in 2^23.
+    global.SetValue(GameConfig::Enum::AttributeGlobal::PRE_DROP_EXP, 0.0f);
+    for (int i = 0; i < 20; ++i)
+        Mgr().DropItem({}, 990001);
+    EXPECT_EQ(items.Count(), 20);
+    // Other kinds ignore the chance.
+    Mgr().DropItem({}, 990002);
+    EXPECT_EQ(items.Count(), 21);
+}
+
+TEST_F(UnitRecipesTest, ItemsKnowTheirDistanceAndDroppedOnesTheirPickAndTips) {
+    Service<HeroService>().heroPosition = {1.0f, 1.0f};
+    const int made = Mgr().CreateItem({4.0f, 5.0f}, 990001);
+    const auto& item = Pools().ItemPool->Get(made);
+    EXPECT_EQ(item.entity, made);
+    EXPECT_EQ(item.id, 990001);
+    EXPECT_EQ(item.distance, 25.0f);
+    EXPECT_FALSE(item.isAutoPick);
+    EXPECT_FALSE(item.hasTips);
+    EXPECT_TRUE(Pools().SpriteInstancePool->Has(made));
+    struct Case {
+        int id;
+        bool autoPick;
+        bool tips;
+    };
+    auto& items = Mgr().World().GetFilter<Element::ItemComponent>();
+    for (const Case c : {Case{990001, false, true}, Case{990002, true, false}}) {
+        Mgr().DropItem({}, c.id);
+        const auto& dropped = Pools().ItemPool->Get(items.Dense()[items.Count() - 1]);
+        EXPECT_EQ(dropped.isAutoPick, c.autoPick) << c.id;
+        EXPECT_EQ(dropped.hasTips, c.tips) << c.id;
+    }
+}
+
+TEST_F(UnitRecipesTest, FollowerSkillsActForTheCasterAndItFollowsItsOwner) {
+    const int hero = Mgr().CreateHero();
+    const int summon = Mgr().AddSkill(Pistol, hero, -1, nullptr);
+    std::vector<int> skills;
+    const int follower = Mgr().CreateFollower(990001, {2.0f, 0.0f}, hero, hero, summon, skills);
+    ASSERT_EQ(skills.size(), 2u);
+    for (int skill : skills) {
+        EXPECT_EQ(Pools().SkillPool->Get(skill).casterEntity, hero);
+        EXPECT_EQ(Pools().SkillPool->Get(skill).parent, follower);
+    }
+    const auto& follow = Pools().FollowPool->Get(follower);
+    EXPECT_EQ(follow.target, hero);
+    EXPECT_EQ(follow.speed, 5.0f);
+    EXPECT_EQ(follow.offset, glm::vec2(-1.0f, 0.5f));
+    EXPECT_EQ(Pools().CasterPool->Get(follower).parent, summon);
+    EXPECT_EQ(Pools().CasterPool->Get(follower).attributes, nullptr);
+    EXPECT_EQ(Pools().RefPool->Get(summon).count, 1);
+    EXPECT_EQ(Pools().TransformPool->Get(follower).scale, glm::vec2(1.0f));
+}
+
+TEST_F(UnitRecipesTest, RandomMonsterIsALiveMonsterInTheBox) {
+    const int near = Mgr().CreateMonster({0.0f, 0.0f}, 990001, {});
+    Mgr().CreateMonster({40.0f, 40.0f}, 990001, {});
+    Mgr().CreateMonster({0.0f, 0.0f}, 990003, {});
+    const int dying = Mgr().CreateMonster({0.0f, 0.0f}, 990001, {});
+    Frames(1);
+    Mgr().SetDirty(dying, false);
+    int found = -1;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(
+            Mgr().GetRandomMonster(BroadPhasePhysic2D::AABBStruct({2.0f, 2.0f}, {0.0f, 0.0f}, 0.0f), found));
+        EXPECT_EQ(found, near);
+    }
+    EXPECT_FALSE(
+        Mgr().GetRandomMonster(BroadPhasePhysic2D::AABBStruct({1.0f, 1.0f}, {-20.0f, 0.0f}, 0.0f), found));
+    EXPECT_EQ(found, 0);
 }
 
 } // namespace
