@@ -55,6 +55,14 @@ std::shared_ptr<Attributes> HeroService::NewAttributes() {
         OnChangeHP(hp);
     });
     heroAttributes = set;
+    // The battle's coin rewards grow by the hero's coin bonus.
+    const GameService* service = GameMgr::Instance().Service();
+    if (StatisticsService* statistics = service != nullptr ? service->GetStatisticsService() : nullptr) {
+        statistics->SetCoinBonusSource([held = std::weak_ptr<Attributes>(set)] {
+            const std::shared_ptr<Attributes> attributes = held.lock();
+            return attributes ? attributes->GetValue(Attr::EXT_PRE_COIN) : 0.0f;
+        });
+    }
     return set;
 }
 

@@ -3,7 +3,12 @@
 #include "battle/rules/Attributes.h"
 #include "battle/rules/GlobalService.h"
 #include "battle/world/GameMgr.h"
+#include "battle/world/GameProcedureDefine.h"
 #include "battle/world/GameService.h"
+#include "shell/BattleEventStruct.h"
+#include "shell/GameEvents.h"
+
+#include <string>
 
 using Attr = GameConfig::Enum::Attribute;
 using GameConfig::Enum::AttributeGlobal;
@@ -44,7 +49,32 @@ std::shared_ptr<Attributes> MonsterService::NewAttributes(const GameConfig::Inte
                          cfg.Type == MonsterType::BOSS2 || cfg.Type == MonsterType::BOSS3;
     set->AddAttribute<bool>(AttrCharMap::IS_SPECIAL_MONSTER, special);
     if (cfg.Type == MonsterType::BOSS1 || cfg.Type == MonsterType::BOSS2 || cfg.Type == MonsterType::BOSS3) {
+        set->GetAttribute<float>(AttrCharMap::HP)
+            ->AddChangeListener([max = hp, name = std::to_string(cfg.ID)](float current, float, int) {
+                engine::EventBus::Instance().Send(
+                    GameEvents::BattleEvent::Get().OnBossHPChange,
+                    GameEvents::BattleEventStruct::BossHPChange{max, current, name});
+            });
+        BossCount += 1;
+        set->GetAttribute<bool>(AttrCharMap::IS_LIVE)->AddChangeListener([this](bool live, bool, int) {
+            if (!live) {
+                OnBossDie();
+            }
+        });
         set->AddAttribute<bool>(AttrCharMap::IMMUNE_CTRL, true);
     }
     return set;
+}
+
+void MonsterService::OnBossDie() {
+    BossCount -= 1;
+    const GameService* service = GameMgr::Instance().Service();
+    if (StatisticsService* statistics = service != nullptr ? service->GetStatisticsService() : nullptr) {
+        statistics->SetBossKills(statistics->BossKills() + 1);
+    }
+    if (BossCount <= 0) {
+        engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().ChangeProcedure,
+                                          GameProcedure::GameProcedureDefine::Normal);
+        IsSeckill = true;
+    }
 }

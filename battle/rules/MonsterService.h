@@ -17,7 +17,8 @@ public:
     IMonsterBehaviour* GetBehaviour(GameConfig::Enum::MonsterType type) {
         return monsterFactory.Create(type).release();
     }
-    // The row's attributes scaled by the spawner's ratios and the battle's monster multipliers.
+    // The row's attributes scaled by the spawner's ratios and the battle's monster multipliers. A
+    // boss's set also reports its hit points and counts it until it dies.
     std::shared_ptr<Attributes> NewAttributes(const GameConfig::Internal::MonsterCfg& cfg,
                                               std::span<const AttrRatio> attrRatio);
     Factory& MonsterFactory() { return monsterFactory; }
@@ -25,6 +26,14 @@ public:
     void OnDestroy() override { monsterFactory.Clear(); }
     std::string_view ClassName() const override { return "MonsterService"; }
 
+    // Kill every monster in the next monster frame.
+    bool IsSeckill = false;
+    // Bosses made and not yet dead.
+    int BossCount = 0;
+
 private:
+    // The last boss's death ends the boss phase and clears the field.
+    void OnBossDie();
+
     Factory monsterFactory;
 };

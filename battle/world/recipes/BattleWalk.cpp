@@ -69,7 +69,8 @@ void HeroWalkSystem::Run(engine::ecs::Systems& systems) {
         speed = caster.attributes ? caster.attributes->GetOr(Attr::MOVE_SPEED, Speed) : Speed;
     }
     bodies.Get(hero).TryMove(direction, speed);
-    if (auto* heroes = systems.GetShared<GameService>()->GetService<HeroService>())
+    const GameService* service = systems.GetShared<GameService>();
+    if (auto* heroes = service != nullptr ? service->GetService<HeroService>() : nullptr)
         heroes->heroPosition = transform.position;
 }
 

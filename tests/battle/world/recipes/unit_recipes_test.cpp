@@ -11,6 +11,7 @@
 #include "battle/rules/MonsterService.h"
 #include "battle/rules/SkillService.h"
 #include "battle/world/EcsComponent.h"
+#include "battle/world/GameProcedureDefine.h"
 #include "battle/world/anim/FrameContent.h"
 #include "battle/world/physics/BroadphaseSAP.h"
 #include "battle/world/physics/GameCollision.h"
@@ -18,7 +19,9 @@
 #include "config/battle/EffectTables.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "shell/BattleEventStruct.h"
 #include "shell/ConfigMgr.h"
+#include "shell/GameEvents.h"
 
 #include <nlohmann/json.hpp>
 
@@ -134,7 +137,10 @@ const char* const ExtraRows = R"({
   {"ID": 990004, "Res": {"Type": 0, "ID": "tm"}, "Type": 0, "Attributes": [{"Type": 0, "Value": 20}],
    "Skills": [], "SkillGCD": 0, "Scale": 1, "Shape": 1, "ShapeSize": {"x": 0, "y": 0}, "CollisionEffects": [],
    "Distance": 0, "CollisionLevel": 1, "Mass": 1, "WarnRes": {"Type": 0, "ID": "tw"}, "ImmuneType": 0,
-   "FlagResID": 0}],
+   "FlagResID": 0},
+  {"ID": 990005, "Res": {"Type": 0, "ID": "tm"}, "Type": 6, "Attributes": [{"Type": 0, "Value": 300}],
+   "Skills": [], "SkillGCD": 0, "Scale": 1, "Shape": 1, "ShapeSize": {"x": 0, "y": 0}, "CollisionEffects": [],
+   "Distance": 0, "CollisionLevel": 5, "Mass": 5, "ImmuneType": 0, "FlagResID": 0}],
  "inbullet": [
   {"ID": 990001, "IsFlipX": true, "Shape": 1, "Scale": 2, "Mass": 2, "EffectDelayTime": 0, "Speed": 10},
   {"ID": 990002, "IsFlipX": false, "Shape": 0, "Scale": 1, "Mass": 1, "EffectDelayTime": 0, "Speed": 10},
@@ -736,6 +742,66 @@ TEST_F(UnitRecipesTest, RandomMonsterIsALiveMonsterInTheBox) {
     EXPECT_FALSE(
         Mgr().GetRandomMonster(BroadPhasePhysic2D::AABBStruct({1.0f, 1.0f}, {-20.0f, 0.0f}, 0.0f), found));
     EXPECT_EQ(found, 0);
+}
+
+TEST_F(UnitRecipesTest, HeroSetDerivesItsMaximumAndReportsItsHitPoints) {
+    const int hero = Mgr().CreateHero();
+    Attributes& set = *Pools().CasterPool->Get(hero).attributes;
+    std::vector<float> fractions;
+    auto sub = engine::EventBus::Instance().Subscribe(GameEvents::BattleEvent::Get().OnHeroHPChange,
+                                                      [&](float f) { fractions.push_back(f); });
+    // A raised maximum raises the current hit points by as much.
+    set.SetValue(GameConfig::Enum::Attribute::EXT_PRE_HP, 0.5f);
+    EXPECT_EQ(set.GetValue<float>(AttrCharMap::MAX_HP), 150.0f);
+    EXPECT_EQ(set.GetValue<float>(AttrCharMap::HP), 150.0f);
+    set.SetValue<float>(AttrCharMap::HP, 75.0f);
+    EXPECT_EQ(fractions.back(), 0.5f);
+    // Hit protection counts down and with it the protected flag.
+    set.SetValue<float>(AttrCharMap::DAMAGE_PROTECTED_INTERVAL, 0.1f);
+    set.Update(0.05f);
+    EXPECT_TRUE(set.GetValue<bool>(AttrCharMap::IS_DAMAGE_PROTECTED));
+    set.Update(0.1f);
+    set.Update(0.0f);
+    EXPECT_FALSE(set.GetValue<bool>(AttrCharMap::IS_DAMAGE_PROTECTED));
+    // Coins the battle rewards grow by the hero's coin bonus.
+    set.SetValue(GameConfig::Enum::Attribute::EXT_PRE_COIN, 0.5f);
+    host.GetGameService()->GetStatisticsService()->RewardItem(StatisticsService::COIN, 10);
+    EXPECT_EQ(host.GetGameService()->GetStatisticsService()->Coin(), 15);
+}
+
+TEST_F(UnitRecipesTest, TheLastBossDeathEndsTheBossPhase) {
+    std::vector<GameProcedure::GameProcedureDefine> changes;
+    std::vector<GameEvents::BattleEventStruct::BossHPChange> reports;
+    auto& bus = engine::EventBus::Instance();
+    auto change = bus.Subscribe(GameEvents::BattleEvent::Get().ChangeProcedure,
+                                [&](GameProcedure::GameProcedureDefine p) { changes.push_back(p); });
+    auto hp =
+        bus.Subscribe(GameEvents::BattleEvent::Get().OnBossHPChange,
+                      [&](const GameEvents::BattleEventStruct::BossHPChange& r) { reports.push_back(r); });
+    auto& monsters = Service<MonsterService>();
+    const int first = Mgr().CreateMonster({}, 990005, {});
+    const int second = Mgr().CreateMonster({}, 990005, {});
+    EXPECT_EQ(monsters.BossCount, 2);
+    const auto kill = [&](int boss) {
+        Attributes& set = *Pools().CasterPool->Get(boss).attributes;
+        set.SetValue<float>(AttrCharMap::HP, 0.0f);
+        set.Update(0.0f);
+    };
+    Attributes& set = *Pools().CasterPool->Get(first).attributes;
+    EXPECT_TRUE(set.GetValue<bool>(AttrCharMap::IMMUNE_CTRL));
+    EXPECT_TRUE(set.GetValue<bool>(AttrCharMap::IS_SPECIAL_MONSTER));
+    kill(first);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].max, 300.0f);
+    EXPECT_EQ(reports[0].current, 0.0f);
+    EXPECT_EQ(reports[0].name, "990005");
+    EXPECT_EQ(monsters.BossCount, 1);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_FALSE(monsters.IsSeckill);
+    kill(second);
+    EXPECT_EQ(changes, std::vector{GameProcedure::GameProcedureDefine::Normal});
+    EXPECT_TRUE(monsters.IsSeckill);
+    EXPECT_EQ(host.GetGameService()->GetStatisticsService()->BossKills(), 2);
 }
 
 } // namespace
