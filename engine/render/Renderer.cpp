@@ -47,6 +47,16 @@ void Renderer::AddCamera(Camera* camera) {
     }
 }
 
+const Camera* Renderer::SceneCamera() const {
+    const Camera* lowest = nullptr;
+    for (const Camera* camera : cameras_) {
+        if (lowest == nullptr || camera->Depth() < lowest->Depth()) {
+            lowest = camera;
+        }
+    }
+    return lowest;
+}
+
 void Renderer::RemoveCamera(Camera* camera) {
     cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), camera), cameras_.end());
     commands_.erase(std::remove_if(commands_.begin(), commands_.end(),

@@ -53,6 +53,8 @@ public:
     void AddCamera(Camera* camera);
     void RemoveCamera(Camera* camera);
     const std::vector<Camera*>& Cameras() const { return cameras_; }
+    // The camera drawn first, the lowest in depth: the scene's, under any interface cameras.
+    const Camera* SceneCamera() const;
 
     // All quads of one texture in one draw call.
     void DrawBatch(const Camera& camera, const std::shared_ptr<const Texture>& texture,

@@ -6,13 +6,11 @@ DrawMeshBuffer::DrawMeshBuffer(int matIndex) : MatIndex(matIndex) {
     }
 }
 
-void DrawMeshBuffer::DrawMesh(const std::shared_ptr<const engine::Texture>& texture, int layer) const {
+void DrawMeshBuffer::DrawMesh(const engine::Camera& camera,
+                              const std::shared_ptr<const engine::Texture>& texture, int layer) const {
     engine::Renderer& renderer = engine::Renderer::Instance();
     for (int s = 0; s < SliceCount(); ++s) {
         const size_t count = s == index1 ? static_cast<size_t>(index2 + 1) : MAX_SLICE;
-        for (const engine::Camera* camera : renderer.Cameras()) {
-            renderer.DrawBatch(*camera, texture, {instancedArray[static_cast<size_t>(s)].get(), count},
-                               layer);
-        }
+        renderer.DrawBatch(camera, texture, {instancedArray[static_cast<size_t>(s)].get(), count}, layer);
     }
 }

@@ -47,8 +47,9 @@ public:
             at.uv = uv;
         }
     }
-    // One draw per used slice on every camera, at the given draw order.
-    void DrawMesh(const std::shared_ptr<const engine::Texture>& texture, int layer) const;
+    // One draw per used slice, at the given draw order.
+    void DrawMesh(const engine::Camera& camera, const std::shared_ptr<const engine::Texture>& texture,
+                  int layer) const;
     void Clear() {
         index2 = -1;
         index1 = 0;

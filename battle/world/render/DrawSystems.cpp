@@ -4,12 +4,14 @@
 #include "battle/world/GameService.h"
 #include "battle/world/anim/FrameContent.h"
 #include "battle/world/camera/CameraService.h"
-#include "battle/world/map/MapComponent.h"
 #include "battle/world/render/RenderLayer.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/ParallelFor.h"
 #include "engine/ecs/Job.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 
 #include <cmath>
 #include <numbers>
@@ -52,6 +54,18 @@ inline void WriteSpriteMatrix(const TransformComponent& transform, glm::vec2 siz
     if (transform.useMatrix) {
         out = transform.matrix * out;
     }
+}
+
+// The stored component is checked against the object's each time, as the object may be another
+// one by now; the pointer itself is never followed.
+template <typename T> T* TakeComponent(engine::SceneObject& object, T*& stored, bool& taken) {
+    T* own = object.GetComponent<T>();
+    if (own == nullptr) {
+        own = object.AddComponent<T>();
+    }
+    taken = own != stored;
+    stored = own;
+    return own;
 }
 
 } // namespace
@@ -192,10 +206,12 @@ void DrawSpriteInstanceSystem::Stage(int entity, Staged& out) {
 
 void DrawSpriteInstanceSystem::DrawBatches() {
     const FrameContentMgr& frames = FrameContentMgr::Instance();
+    // Our cameras show everything, so only the one under the interface's draws the battle.
+    const engine::Camera* camera = engine::Renderer::Instance().SceneCamera();
     for (DrawMeshBuffer* buffer : bufferList) {
-        if (buffer->Enabeld() && buffer->MatIndex < frames.MaterialCount()) {
+        if (camera != nullptr && buffer->Enabeld() && buffer->MatIndex < frames.MaterialCount()) {
             const MaterialInstance& material = frames.GetMaterialInstance(buffer->MatIndex);
-            buffer->DrawMesh(material.texture, material.layer);
+            buffer->DrawMesh(*camera, material.texture, material.layer);
         }
         buffer->Clear();
     }
@@ -211,17 +227,17 @@ void DrawSpriteInstanceSystem::Destroy(engine::ecs::Systems&) {
 void DrawSpriteSingleSystem::Init(engine::ecs::Systems& systems) {
     filter = &systems.GetWorld()
                   .GetFilter<TransformComponent, SpriteComponent, SpriteIndexComponent, ColorComponent>();
-    if (auto* service = systems.GetShared<GameService>()) {
+    if (const auto* service = systems.GetShared<GameService>()) {
         camerService = service->GetService<CameraService>();
     }
 }
 
 void DrawSpriteSingleSystem::Run(engine::ecs::Systems&) {
     engine::Renderer& renderer = engine::Renderer::Instance();
-    // Without a camera of its own the battle shows through the one the ground draws with.
+    // Without a camera of its own the battle shows through the scene camera, as the ground does.
     const engine::Camera* battleCamera = camerService != nullptr && camerService->Camera() != nullptr
                                              ? camerService->Camera()
-                                             : MapComponent::GroundCamera();
+                                             : renderer.SceneCamera();
     if (battleCamera == nullptr) {
         return;
     }
@@ -245,11 +261,14 @@ void DrawSpriteSingleSystem::Run(engine::ecs::Systems&) {
 }
 
 void DrawObjectSystem::Init(engine::ecs::Systems& systems) {
-    filter = &systems.GetWorld().GetFilter<TransformComponent, GameObjectComponent>();
+    engine::ecs::World& world = systems.GetWorld();
+    filter = &world.GetFilter<TransformComponent, GameObjectComponent>();
+    rendererFilter = &world.GetFilter<SpriteRendererComponent, SpriteIndexComponent, GameObjectComponent>();
+    animatorFilter = &world.GetFilter<AnimatorComponent, AnimatorNewStateCompoent, GameObjectComponent>();
     rootObject = engine::Scene::Main().Create("GameObjects");
 }
 
-void DrawObjectSystem::Run(engine::ecs::Systems&) {
+void DrawObjectSystem::Run(engine::ecs::Systems& systems) {
     engine::SceneObject* root = rootObject.Get();
     auto& pools = GameMgr::Instance().Pool();
     constexpr float degrees = 180.0f / std::numbers::pi_v<float>;
@@ -268,6 +287,42 @@ void DrawObjectSystem::Run(engine::ecs::Systems&) {
         object->SetLocalEulerAngles(
             {t.isFlipY ? 180.0f : 0.0f, t.isFlipX ? 180.0f : 0.0f, -t.rotation * degrees});
         object->SetLocalScale({t.scale, 1.0f});
+    }
+    SyncRenderers(systems.GetWorld());
+    PlayAnimators(systems.GetWorld());
+}
+
+void DrawObjectSystem::SyncRenderers(engine::ecs::World& world) {
+    auto& renderers = world.GetPool<SpriteRendererComponent>();
+    auto& indexes = world.GetPool<SpriteIndexComponent>();
+    auto& links = world.GetPool<GameObjectComponent>();
+    const FrameContentMgr& frames = FrameContentMgr::Instance();
+    for (int entity : rendererFilter->Entities()) {
+        engine::SceneObject* object = links.Get(entity).gameObject.Get();
+        const SpriteIndexComponent& sprite = indexes.Get(entity);
+        const FrameContent* content = frames.GetFrameConent(sprite.index);
+        if (object == nullptr || content == nullptr) {
+            continue;
+        }
+        bool taken = false;
+        engine::SpriteRenderer* renderer = TakeComponent(*object, renderers.Get(entity).renderer, taken);
+        if (taken) {
+            renderer->sortingOrder = 0;
+        }
+        renderer->SetSprite(*content->GetSpriteUVInfo(sprite.state, sprite.stateIndex).sprite);
+    }
+}
+
+void DrawObjectSystem::PlayAnimators(engine::ecs::World& world) {
+    auto& animators = world.GetPool<AnimatorComponent>();
+    auto& requests = world.GetPool<AnimatorNewStateCompoent>();
+    auto& links = world.GetPool<GameObjectComponent>();
+    for (int entity : animatorFilter->Entities()) {
+        if (engine::SceneObject* object = links.Get(entity).gameObject.Get()) {
+            bool taken = false;
+            TakeComponent(*object, animators.Get(entity).animator, taken)->Play(requests.Get(entity).state);
+        }
+        requests.Del(entity);
     }
 }
 

@@ -72,7 +72,8 @@ private:
     CameraService* camerService = nullptr;
 };
 
-// Keeps the battle's scene objects on their entities' transforms, under one root.
+// Keeps the battle's scene objects on their entities' transforms, under one root, shows their
+// sprite renderers' frames and plays the animator states asked for.
 class DrawObjectSystem : public engine::ecs::System {
 public:
     void Init(engine::ecs::Systems& systems) override;
@@ -80,7 +81,12 @@ public:
     void Destroy(engine::ecs::Systems& systems) override;
 
 private:
+    void SyncRenderers(engine::ecs::World& world);
+    void PlayAnimators(engine::ecs::World& world);
+
     engine::ecs::Filter* filter = nullptr;
+    engine::ecs::Filter* rendererFilter = nullptr;
+    engine::ecs::Filter* animatorFilter = nullptr;
     engine::Handle<engine::SceneObject> rootObject;
 };
 

@@ -1,7 +1,6 @@
 #include "battle/world/render/DrawSystems.h"
 #include "battle/world/render/RenderLayer.h"
 #include "engine/core/ParallelFor.h"
-#include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "sprite_fixture.h"
@@ -184,28 +183,7 @@ TEST_F(SpriteDrawingTest, WorkerBatchesEqualTheSerialOnes) {
     EXPECT_TRUE(serial == run(false));
 }
 
-// Remembers the part of the screen each draw call went to.
-class ClipRecorder final : public engine::RenderDevice {
-public:
-    explicit ClipRecorder(std::vector<glm::vec4>& draws) : draws_(&draws) {}
-    glm::ivec2 OutputSize() const override { return {200, 100}; }
-    void BeginFrame() override {}
-    void FillRect(const glm::vec4&, const engine::Color&) override {}
-    void SetClip(const glm::vec4* rect) override { clip_ = rect != nullptr ? *rect : glm::vec4(0.0f); }
-    void Draw(const engine::Texture*, engine::TextureMode, const engine::Vertex*, int, const int*,
-              int) override {
-        draws_->push_back(clip_);
-    }
-    void EndFrame() override {}
-    bool SaveScreenshot(const std::string&) override { return false; }
-    void ForgetTexture(std::uint64_t) override {}
-
-private:
-    std::vector<glm::vec4>* draws_;
-    glm::vec4 clip_{0.0f};
-};
-
-TEST_F(SpriteDrawingTest, ColouredSpritesDrawWithTheBattleCameraOnly) {
+TEST_F(SpriteDrawingTest, SpritesDrawWithTheBattleCameraOnly) {
     std::vector<glm::vec4> draws;
     engine::Renderer::Instance().Start(std::make_unique<ClipRecorder>(draws));
     // The interface camera is made first, as the game makes it, but draws over the battle's.
@@ -224,10 +202,12 @@ TEST_F(SpriteDrawingTest, ColouredSpritesDrawWithTheBattleCameraOnly) {
     Pools().SpriteIndexPool->Add(e).index = Index("SharedB");
     Pools().SpritePool->Add(e);
     Pools().ColorPool->Add(e);
+    InstancedSprite(Index("Glyphs"), {1, 1});
     auto* late = host_.GetLateUpdateSystems();
     System<GameSystems::DrawSpriteSingleSystem>(late)->Run(late->InnerSystems());
+    Draw().Run(late->InnerSystems());
     engine::Renderer::Instance().Render();
-    EXPECT_EQ(draws, (std::vector<glm::vec4>{{0, 0, 100, 100}}));
+    EXPECT_EQ(draws, (std::vector<glm::vec4>{{0, 0, 100, 100}, {0, 0, 100, 100}}));
     ui->Destroy();
     battle->Destroy();
     Frames(1);

@@ -7,10 +7,33 @@
 #include "battle/world/anim/FrameContent.h"
 #include "battle/world/battle_fixture.h"
 #include "engine/assets/Assets.h"
+#include "engine/render/RenderDevice.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+// Remembers the part of the screen each draw call went to.
+class ClipRecorder final : public engine::RenderDevice {
+public:
+    explicit ClipRecorder(std::vector<glm::vec4>& draws) : draws_(&draws) {}
+    glm::ivec2 OutputSize() const override { return {200, 100}; }
+    void BeginFrame() override {}
+    void FillRect(const glm::vec4&, const engine::Color&) override {}
+    void SetClip(const glm::vec4* rect) override { clip_ = rect != nullptr ? *rect : glm::vec4(0.0f); }
+    void Draw(const engine::Texture*, engine::TextureMode, const engine::Vertex*, int, const int*,
+              int) override {
+        draws_->push_back(clip_);
+    }
+    void EndFrame() override {}
+    bool SaveScreenshot(const std::string&) override { return false; }
+    void ForgetTexture(std::uint64_t) override {}
+
+private:
+    std::vector<glm::vec4>* draws_;
+    glm::vec4 clip_{0.0f};
+};
 
 // A running battle over a small assets folder of known sizes: "Default" (20 x 20), "Glyphs" (13
 // clips of 20 x 30), "SharedA" and "SharedB" on one atlas, "Empty" without frames; curves with

@@ -1,0 +1,28 @@
+#include "engine/render/SpriteRenderer.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneObject.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+SpriteRenderer::SpriteRenderer(const SpriteRenderer& other)
+    : ComponentOf<SpriteRenderer>(other), sortingOrder(other.sortingOrder), sprite_(other.sprite_) {}
+
+void SpriteRenderer::OnEnable() {
+    draw_ = FrameLoop::Instance().AddHook(FramePhase::Render, [this] { Draw(); });
+}
+
+void SpriteRenderer::Draw() const {
+    const Camera* camera = Renderer::Instance().SceneCamera();
+    if (camera == nullptr || !sprite_ || Owner() == nullptr) {
+        return;
+    }
+    const glm::vec3 size{static_cast<float>(sprite_->width) / 100.0f,
+                         static_cast<float>(sprite_->height) / 100.0f, 1.0f};
+    Renderer::Instance().DrawSprite(*camera, *sprite_, glm::scale(Owner()->WorldMatrix(), size),
+                                    Color::White(), {1.0f, 1.0f, 1.0f, 0.0f}, sortingOrder);
+}
+
+} // namespace engine
