@@ -1,5 +1,6 @@
 // Per-frame cost of the battle's animated sprites: frame stepping (serial and on worker jobs) and
-// building the instance batches, for 20,000 and 50,000 sprites.
+// building the instance batches (on worker jobs, and serially for moving sprites), for 20,000 and
+// 50,000 sprites.
 #include "battle/world/anim/FrameContent.h"
 #include "battle/world/anim/SpriteAnimationSystems.h"
 #include "battle/world/render/DrawSystems.h"

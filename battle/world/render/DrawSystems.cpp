@@ -101,13 +101,14 @@ void DrawSpriteInstanceSystem::BuildBatches() {
     staged.resize(members.size());
     tallies.resize(static_cast<size_t>((count + chunk - 1) / chunk));
     // Each chunk stages its own sprites and counts them per material.
-    engine::ParallelFor(count, chunk, [this](int begin, int end) {
+    const FrameContentMgr& frames = FrameContentMgr::Instance();
+    engine::ParallelFor(count, chunk, [this, &frames](int begin, int end) {
         Tally& tally = tallies[static_cast<size_t>(begin / chunk)];
         tally.next.fill(0);
         tally.firstSeen.clear();
         for (int i = begin; i < end; ++i) {
             Staged& sprite = staged[static_cast<size_t>(i)];
-            Stage(members[static_cast<size_t>(i)], sprite);
+            Stage(members[static_cast<size_t>(i)], frames, sprite);
             if (sprite.matIndex >= 0 && tally.next[static_cast<size_t>(sprite.matIndex)]++ == 0) {
                 tally.firstSeen.push_back(sprite.matIndex);
             }
@@ -155,7 +156,7 @@ void DrawSpriteInstanceSystem::BuildBatches() {
     });
 }
 
-void DrawSpriteInstanceSystem::Stage(int entity, Staged& out) {
+void DrawSpriteInstanceSystem::Stage(int entity, const FrameContentMgr& frames, Staged& out) {
     const TransformComponent& t = transforms->Get(entity);
     const SpriteIndexComponent& sprite = indexes->Get(entity);
     SpriteInstanceComponent& cache = instances->Get(entity);
@@ -169,7 +170,6 @@ void DrawSpriteInstanceSystem::Stage(int entity, Staged& out) {
         return;
     }
     out.matIndex = -1;
-    const FrameContentMgr& frames = FrameContentMgr::Instance();
     const FrameContent* content = frames.GetFrameConent(sprite.index);
     if (content == nullptr) {
         return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CameraService;
+class FrameContentMgr;
 
 namespace GameSystems {
 
@@ -47,7 +48,7 @@ private:
         std::vector<int> firstSeen;
     };
     // Worker-job body: reads the entity's components and writes only its cache and `out`.
-    void Stage(int entity, Staged& out);
+    void Stage(int entity, const FrameContentMgr& frames, Staged& out);
 
     engine::ecs::Filter* filter = nullptr;
     engine::ecs::Pool<GameComponents::Common::TransformComponent>* transforms = nullptr;
