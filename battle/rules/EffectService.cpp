@@ -48,20 +48,16 @@ IEffectCondition* EffectService::RegisterCondition(const GameConfig::Struct::Eff
 }
 
 void EffectService::RemoveCondition(IEffectCondition* cond) {
-    if (cond == nullptr) {
-        return;
+    // Found by address alone: a condition already gone is not touched.
+    for (auto& list : effectConditions) {
+        auto it = std::ranges::find_if(list, [cond](const auto& held) { return held.get() == cond; });
+        if (it != list.end()) {
+            // Conditions are not reused: one that leaves the registry is discarded.
+            std::unique_ptr<IEffectCondition> gone = std::move(*it);
+            list.erase(it);
+            return;
+        }
     }
-    auto* list = ListOf(cond->GetCondType());
-    if (list == nullptr) {
-        return;
-    }
-    auto it = std::ranges::find_if(*list, [cond](const auto& held) { return held.get() == cond; });
-    if (it == list->end()) {
-        return;
-    }
-    // Conditions are not reused: one that leaves the registry is discarded.
-    std::unique_ptr<IEffectCondition> gone = std::move(*it);
-    list->erase(it);
 }
 
 void EffectService::TrackCondition(EffectConditionType type, const std::any& data) {

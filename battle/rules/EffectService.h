@@ -36,7 +36,7 @@ public:
     // Filed under its kind until removed; null for a kind without a class.
     IEffectCondition* RegisterCondition(const GameConfig::Struct::EffectCondition& condition,
                                         std::function<void()> action);
-    // Does nothing for a condition that is not registered.
+    // Does nothing for a condition that is not (or no longer) registered.
     void RemoveCondition(IEffectCondition* cond);
     // Every live condition of the kind sees the event first; then those satisfied fire in order.
     void TrackCondition(GameConfig::Enum::EffectConditionType type, const std::any& data = {});
