@@ -2,6 +2,8 @@
 
 #include "battle/world/Components.h"
 #include "battle/world/EcsComponent.h"
+#include "battle/world/anim/CurveMgr.h"
+#include "battle/world/anim/FrameContent.h"
 #include "battle/world/recipes/BattleAssembly.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -40,6 +42,8 @@ BattleEntry::BattleEntry() = default;
 BattleEntry::~BattleEntry() = default;
 
 void BattleEntry::OnEnter() {
+    FrameContentMgr::Instance().Active();
+    CurveMgr::Instance().Active();
     objectPool = std::make_unique<engine::SceneObjectPool>();
     GameObjectComponent::ObjectPool = objectPool.get();
     RegisterBattleAssembly();
@@ -73,11 +77,18 @@ template <typename Table> void BattleEntry::LoadRows(GameDefine::ResourcePath pa
 }
 
 void BattleEntry::LoadRes(GameDefine::ResourcePath path, const GameConfig::Struct::Resource& resource) {
-    if (resource.Type != GameConfig::Enum::ResourceType::PREFAB || !objectPool)
-        return;
-    if (engine::SceneObject* warmed =
-            objectPool->Get(GameDefine::ResourcePathDefine::GetResourcePath(path, resource.ID)))
-        objectPool->Return(warmed);
+    const std::string name = GameDefine::ResourcePathDefine::GetResourcePath(path, resource.ID);
+    switch (resource.Type) {
+    case GameConfig::Enum::ResourceType::FRAME:
+        FrameContentMgr::Instance().LoadSpriteContent(name);
+        break;
+    case GameConfig::Enum::ResourceType::PREFAB:
+        if (!objectPool)
+            break;
+        if (engine::SceneObject* warmed = objectPool->Get(name))
+            objectPool->Return(warmed);
+        break;
+    }
 }
 
 void BattleEntry::LoadMapAndMonster(const AttributeBridge::BattleEchoInfo& echo) {
@@ -121,6 +132,7 @@ void BattleEntry::OnLeave() {
         host->Clear();
         host.reset();
     }
+    FrameContentMgr::Instance().Release();
     if (objectPool) {
         objectPool->Clear();
         if (GameObjectComponent::ObjectPool == objectPool.get())

@@ -42,7 +42,8 @@ public:
     void OnTaskLoading(float) override {}
     void OnTaskFinish() override;
 
-    // Leaves one ready instance of an object template in the pool; other kinds are skipped.
+    // Registers a frame asset by name, or leaves one ready instance of an object template in the
+    // pool; other kinds are skipped.
     void LoadRes(GameDefine::ResourcePath path, const GameConfig::Struct::Resource& resource);
     // Warms the monsters of the battle's map and preloads the map and its timeline; a chapter, map
     // or monster the tables lack throws, which ends the loading.

@@ -41,6 +41,7 @@ public:
             std::unique_ptr<T> created(new T());
             // Set before Init so that Init may reach its own Instance without creating a second one.
             instance_ = created.get();
+            self_ = instance_;
             SingletonRegistry::Add(std::move(created));
             instance_->Init();
         }
@@ -51,12 +52,24 @@ public:
     void Release() override {
         if (instance_ == this) {
             instance_ = nullptr;
+            self_ = nullptr;
         }
         std::unique_ptr<SingletonBase> doomed = SingletonRegistry::Take(this);
     }
 
+    // A manager destroyed without the base Release (ReleaseAll on one whose Release keeps it) is
+    // forgotten too, so the next Instance() makes a new one instead of reaching a freed object.
+    ~Singleton() override {
+        if (self_ == this) {
+            instance_ = nullptr;
+            self_ = nullptr;
+        }
+    }
+
 private:
     inline static T* instance_ = nullptr;
+    // The same object as instance_, comparable while the derived part is being destroyed.
+    inline static const SingletonBase* self_ = nullptr;
 };
 
 // Lazily created singleton for a class whose only constructor is private (T befriends SingleClass<T>).

@@ -58,6 +58,22 @@ TEST(Singleton, ReleaseAllReleasesNewestFirst) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"construct", "Init", "Release", "destroy"}));
 }
 
+// Its Release stops its work but keeps the object, as managers that live across battles do.
+class KeptMgr : public engine::Singleton<KeptMgr> {
+public:
+    void Release() override { ++released; }
+    int released = 0;
+};
+
+TEST(Singleton, ReleaseAllForgetsAManagerWhoseReleaseKeepsIt) {
+    KeptMgr& kept = KeptMgr::Instance();
+    kept.Release();
+    EXPECT_EQ(&KeptMgr::Instance(), &kept);
+    engine::SingletonRegistry::ReleaseAll();
+    EXPECT_EQ(KeptMgr::Instance().released, 0) << "a new manager, not the freed one";
+    engine::SingletonRegistry::ReleaseAll();
+}
+
 class PlatformServices : public engine::SingleClass<PlatformServices> {
 public:
     static inline int created = 0;
