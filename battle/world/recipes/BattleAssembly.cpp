@@ -15,10 +15,12 @@
 #include "battle/world/camera/CameraSystem.h"
 #include "battle/world/input/MobileJoystick.h"
 #include "battle/world/map/MapComponent.h"
+#include "battle/world/map/SpriteBounds.h"
 #include "battle/world/recipes/BattleWalk.h"
 
 void RegisterBattleAssembly() {
     MapComponent::Register();
+    SpriteBounds::Register();
     PrefabContent::Register();
     CameraDrakEffect::Register();
     InputBehaviour::Register();
