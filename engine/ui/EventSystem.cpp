@@ -137,6 +137,8 @@ void EventSystem::Down(const PointerEvent& event) {
         press.down = Handle<Component>(FindHandler<PointerDownHandler>(top));
         press.click = Handle<Component>(FindHandler<PointerClickHandler>(top));
         press.drag = Handle<Component>(FindHandler<DragHandler>(top));
+        press.exit = Handle<Component>(FindHandler<PointerExitHandler>(top));
+        press.inside = true;
     }
     presses_[event.id] = press;
     if (auto* handler = Resolve<PointerDownHandler>(press.down)) {
@@ -152,6 +154,23 @@ void EventSystem::Move(const PointerEvent& event) {
     Press& press = it->second;
     press.data.delta = event.position - press.data.position;
     press.data.position = event.position;
+    // Leaving comes before the drag, so a handler that lets go on exit ignores the move.
+    if (auto* exit = Resolve<PointerExitHandler>(press.exit)) {
+        const std::vector<RaycastHit> hits = RaycastAll(event.position);
+        const SceneObject* owner = press.exit.Get()->Owner();
+        const bool inside =
+            !hits.empty() && (hits.front().object == owner || hits.front().object->IsChildOf(*owner));
+        const bool left = press.inside && !inside;
+        press.inside = inside;
+        if (left) {
+            const PointerEventData data = press.data;
+            exit->OnPointerExit(data);
+            // The handler may have dropped the press.
+            if (presses_.find(event.id) == presses_.end()) {
+                return;
+            }
+        }
+    }
     auto* drag = Resolve<DragHandler>(press.drag);
     if (drag == nullptr) {
         return;

@@ -25,7 +25,8 @@ struct RaycastHit {
 // Sends pointers to the interface. A press goes to the topmost graphic under it that takes
 // raycasts (canvases from the top, then graphics from the last drawn); release goes to what was
 // pressed and a click follows when the release lands on the same control. A press that hits no
-// target is left for the game (the joystick reads such touches).
+// target is left for the game (the joystick reads such touches). A press that moves off the
+// object it was pressed on tells that object's exit handler.
 class EventSystem {
 public:
     static EventSystem& Instance();
@@ -54,6 +55,8 @@ private:
         Handle<Component> down;
         Handle<Component> click;
         Handle<Component> drag;
+        Handle<Component> exit;
+        bool inside = false;
         bool dragging = false;
         bool taken = false;
     };

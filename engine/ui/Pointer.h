@@ -40,4 +40,12 @@ public:
     virtual void OnEndDrag(const PointerEventData& data) = 0;
 };
 
+// A press that leaves the handler's object while held: the topmost target under the pointer is
+// no longer the object or one of its children. Sent again after the press comes back and leaves.
+class PointerExitHandler {
+public:
+    virtual ~PointerExitHandler() = default;
+    virtual void OnPointerExit(const PointerEventData& data) = 0;
+};
+
 } // namespace engine

@@ -46,6 +46,7 @@ private:
 class MobileJoystick : public engine::ComponentOf<MobileJoystick>,
                        public engine::PointerDownHandler,
                        public engine::PointerUpHandler,
+                       public engine::PointerExitHandler,
                        public engine::DragHandler {
 public:
     // Settings: {"isFollowJoy", "isFixedPos", "isAutoResetPos", "saveDragDistance", "dragRangeMax",
@@ -63,7 +64,8 @@ public:
     void OnBeginDrag(const engine::PointerEventData&) override {}
     void OnDrag(const engine::PointerEventData& data) override;
     void OnEndDrag(const engine::PointerEventData&) override {}
-    void OnPointerExit(const engine::PointerEventData& data);
+    // The pointer left the stick's area while pressed.
+    void OnPointerExit(const engine::PointerEventData& data) override;
     // The per-frame report.
     void Tick();
     void ResetState();

@@ -196,6 +196,32 @@ TEST_F(EventTest, ATargetDestroyedMidPressGetsNothing) {
     EXPECT_EQ(clicks, 0);
 }
 
+struct ExitCounter : engine::ComponentOf<ExitCounter>, engine::PointerExitHandler {
+    void OnPointerExit(const engine::PointerEventData&) override { ++exits; }
+    int exits = 0;
+};
+
+TEST_F(EventTest, APressThatLeavesItsObjectTellsTheExitHandlerEachTime) {
+    engine::SceneObject* pad = Box("Pad", canvasObject, {200, 200});
+    Box("Knob", pad, {50, 50});
+    auto* counter = pad->AddComponent<ExitCounter>();
+    engine::EventSystem& events = engine::EventSystem::Instance();
+    const auto move = [&](engine::PointerPhase phase, float x) {
+        events.Process({{phase, 0, Screen(x, 0), {}}});
+        return counter->exits;
+    };
+    EXPECT_EQ(move(engine::PointerPhase::Down, 0), 0);
+    EXPECT_EQ(move(engine::PointerPhase::Drag, 90), 0) << "still on the pad";
+    EXPECT_EQ(move(engine::PointerPhase::Drag, 0), 0) << "on its child";
+    EXPECT_EQ(move(engine::PointerPhase::Drag, 150), 1);
+    EXPECT_EQ(move(engine::PointerPhase::Drag, 250), 1);
+    EXPECT_EQ(move(engine::PointerPhase::Drag, 50), 1);
+    EXPECT_EQ(move(engine::PointerPhase::Drag, 300), 2) << "back and out again";
+    EXPECT_EQ(move(engine::PointerPhase::Up, 300), 2);
+    EXPECT_EQ(move(engine::PointerPhase::Down, 0), 2);
+    EXPECT_EQ(move(engine::PointerPhase::Up, 0), 2) << "a release is not a leave";
+}
+
 TEST_F(EventTest, TogglesInAGroupAreExclusive) {
     engine::SceneObject* group = Box("Group", canvasObject, {600, 100}, {}, false);
     group->AddComponent<engine::ToggleGroup>();

@@ -3,6 +3,8 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/UiScene.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,88 @@ TEST_F(JoystickTest, DestroyingTheBehaviourDropsEveryListener) {
     stick->Owner()->Destroy();
     scene.FlushDestroyed();
     EXPECT_TRUE(InputBehaviour::inputEvent.Empty());
+}
+
+// The heads-up display's arrangement on a 720 x 1280 canvas: the stick's touch area covers the
+// bottom 60 % of the screen, a button sits above it, and pointers come through the event system.
+class JoystickEventsTest : public UiScene {
+protected:
+    void SetUp() override {
+        UiScene::SetUp();
+        engine::FrameLoop::Instance().SetClock(std::make_unique<engine::FakeClock>(1.0 / 60.0));
+        root->Find("Camera")->SetTag("GuiCamera");
+        engine::SceneObject* area = Box("joystick", canvasObject, {720, 768}, {0, -256});
+        engine::SceneObject* main = Box("main", area, {0, 0}, {0, -200}, false);
+        for (const char* part : {"touch", "range", "direct"})
+            Box(part, main, {10, 10}, {}, false);
+        Box("pause", canvasObject, {100, 100}, {0, 400})->AddComponent<engine::Button>();
+        stick = static_cast<MobileJoystick*>(area->AddComponent(
+            MobileJoystick::FromSettings({{"dragRangeMax", 100.0f}, {"isAutoResetPos", true}})));
+        area->AddComponent<InputBehaviour>();
+        InputBehaviour::inputEvent.Combine([this](float n, glm::vec2 d) { reports.push_back({n, d}); });
+        Layout();
+    }
+    void TearDown() override {
+        InputBehaviour::inputEvent.Clear();
+        UiScene::TearDown();
+    }
+    void Send(engine::PointerPhase phase, float x, float y) {
+        engine::EventSystem::Instance().Process({{phase, 1, Screen(x, y), {}}});
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine::FrameLoop::Instance().RunFrame();
+    }
+
+    MobileJoystick* stick = nullptr;
+    std::vector<Report> reports;
+};
+
+TEST_F(JoystickEventsTest, SteersUntilThePointerLeavesTheArea) {
+    using engine::PointerPhase;
+    Send(PointerPhase::Down, 0, -300);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].normal, 0.0f) << "the touch itself lies in the dead zone";
+    reports.clear();
+    Send(PointerPhase::Drag, 50, -300);
+    Frames(2);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_FLOAT_EQ(reports[1].normal, 0.5f);
+    EXPECT_EQ(reports[1].direction, glm::vec2(1, 0));
+
+    // Onto the button above the area: released once, and the moves after it are ignored.
+    reports.clear();
+    Send(PointerPhase::Drag, 0, 400);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].normal, -1.0f);
+    EXPECT_TRUE(stick->IsReste());
+    Send(PointerPhase::Drag, 0, 200);
+    Send(PointerPhase::Drag, 60, -300);
+    Frames(2);
+    EXPECT_EQ(reports.size(), 1u) << "coming back does not steer again";
+    Send(PointerPhase::Up, 60, -300);
+    EXPECT_EQ(reports.back().normal, -1.0f);
+
+    // The next touch steers again, and a release inside the area lets go once.
+    Send(PointerPhase::Down, 0, -300);
+    reports.clear();
+    Send(PointerPhase::Drag, 0, -250);
+    Frames(1);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].direction, glm::vec2(0, 1));
+    Send(PointerPhase::Up, 0, -250);
+    Frames(1);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].normal, -1.0f);
+}
+
+TEST_F(JoystickEventsTest, APressOnAnotherControlLeavesTheStickAlone) {
+    using engine::PointerPhase;
+    Send(PointerPhase::Down, 0, 400);
+    Send(PointerPhase::Drag, 0, -300);
+    Send(PointerPhase::Up, 0, -300);
+    Frames(1);
+    EXPECT_TRUE(reports.empty());
 }
 
 } // namespace
