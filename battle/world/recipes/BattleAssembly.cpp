@@ -9,6 +9,7 @@
 
 #include "battle/world/GameRootSystems.h"
 #include "battle/world/GameService.h"
+#include "battle/world/anim/AnimatorEvent.h"
 #include "battle/world/anim/PrefabContent.h"
 #include "battle/world/camera/CameraDrakEffect.h"
 #include "battle/world/camera/CameraService.h"
@@ -17,11 +18,14 @@
 #include "battle/world/map/MapComponent.h"
 #include "battle/world/map/SpriteBounds.h"
 #include "battle/world/recipes/BattleWalk.h"
+#include "engine/scene/ComponentRegistry.h"
 
 void RegisterBattleAssembly() {
     MapComponent::Register();
     SpriteBounds::Register();
     PrefabContent::Register();
+    engine::ComponentRegistry::Instance().Register(
+        "AnimatorEvent", [](const nlohmann::json&) { return std::make_unique<AnimatorEvent>(); });
     CameraDrakEffect::Register();
     InputBehaviour::Register();
     GameService::SetMaker(GameService::Slot::CameraService, [] { return std::make_unique<CameraService>(); });
