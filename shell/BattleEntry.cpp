@@ -7,6 +7,7 @@
 #include "battle/world/recipes/BattleAssembly.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/scene/SceneObjectPool.h"
 #include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
@@ -139,6 +140,7 @@ void BattleEntry::OnLeave() {
             GameObjectComponent::ObjectPool = nullptr;
         objectPool.reset();
     }
+    engine::ObjectPool::Shared().Clear();
 }
 
 } // namespace GameEntry

@@ -1,5 +1,7 @@
 #include "engine/core/ObjectPool.h"
 
+#include <vector>
+
 namespace engine {
 
 ObjectPool& ObjectPool::Shared() {
@@ -46,6 +48,19 @@ void ObjectPool::Drop(std::type_index type) {
         dropped.swap(queue.objects);
     }
     // Destroyed outside the lock: a destructor may return other objects to the pool.
+}
+
+void ObjectPool::Clear() {
+    std::vector<std::type_index> types;
+    {
+        std::lock_guard lock(queuesMutex_);
+        for (const auto& [type, queue] : queues_) {
+            types.push_back(type);
+        }
+    }
+    for (std::type_index type : types) {
+        Drop(type);
+    }
 }
 
 } // namespace engine

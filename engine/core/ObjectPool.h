@@ -36,6 +36,8 @@ public:
 
     // Destroys every queued object of one class.
     void Drop(std::type_index type);
+    // Destroys every queued object of every class.
+    void Clear();
 
 private:
     struct Queue {

@@ -2,6 +2,7 @@
 #include "battle/world/Components.h"
 #include "battle/world/EcsComponent.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/scene/SceneObjectPool.h"
 #include "shell/BattleEntry.h"
 #include "shell/ConfigMgr.h"
@@ -13,6 +14,12 @@
 namespace {
 
 using GameEntry::BattleEntry;
+
+struct BattleScrap : engine::IPoolable {
+    static inline int destroyed = 0;
+    ~BattleScrap() override { ++destroyed; }
+    void Clear() override {}
+};
 
 class EntryBattleTest : public EntryTest {
 protected:
@@ -45,8 +52,12 @@ TEST_F(EntryBattleTest, LoadsInFiveStepsThenStartsTheHostAFrameLater) {
     RunFrames(1);
     EXPECT_EQ(startFrame, created + 1);
     EXPECT_EQ(EcsComponent::Instance(), battle.Host());
+    engine::ObjectPool::Shared().Return(engine::ObjectPool::Shared().Get<BattleScrap>());
+    const int destroyed = BattleScrap::destroyed;
 
     battle.OnLeave();
+    // The plain objects the battle handed back are gone with it.
+    EXPECT_EQ(BattleScrap::destroyed, destroyed + 1);
     EXPECT_EQ(battle.Host(), nullptr);
     EXPECT_EQ(EcsComponent::Instance(), nullptr);
     EXPECT_EQ(GameComponents::Common::GameObjectComponent::ObjectPool, nullptr);

@@ -207,17 +207,9 @@ void MapComponent::PositionFix(glm::vec2& position) const {
     }
 }
 
-const engine::Camera* MapComponent::GroundCamera() {
-    const engine::Camera* lowest = nullptr;
-    for (const engine::Camera* camera : engine::Renderer::Instance().Cameras())
-        if (lowest == nullptr || camera->Depth() < lowest->Depth())
-            lowest = camera;
-    return lowest;
-}
-
 void MapComponent::Draw() const {
     engine::Renderer& renderer = engine::Renderer::Instance();
-    const engine::Camera* camera = GroundCamera();
+    const engine::Camera* camera = renderer.SceneCamera();
     if (camera == nullptr || !Owner()->ActiveInHierarchy())
         return;
     // A tile is 3 x 3 cells, a strip 1 x 3, the fixed picture one cell.

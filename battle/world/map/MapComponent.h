@@ -28,8 +28,6 @@ public:
     static std::unique_ptr<engine::Component> FromSettings(const nlohmann::json& settings);
     // Makes "MapComponent" known to object templates.
     static void Register();
-    // The camera that shows the battle: the first drawn, under the interface's.
-    static const engine::Camera* GroundCamera();
     // The map of the running battle, or null.
     static MapComponent* Current() { return current; }
 

@@ -12,6 +12,8 @@ struct Pooled : engine::IPoolable {
 };
 
 struct OtherPooled : engine::IPoolable {
+    static inline int constructed = 0;
+    OtherPooled() { ++constructed; }
     void Clear() override {}
 };
 
@@ -42,6 +44,20 @@ TEST(ObjectPool, DropDestroysQueuedObjectsOfOneClass) {
     int before = Pooled::constructed;
     pool.Get<Pooled>();
     EXPECT_EQ(Pooled::constructed, before + 1);
+}
+
+TEST(ObjectPool, ClearDestroysQueuedObjectsOfEveryClass) {
+    engine::ObjectPool pool;
+    pool.Return(pool.Get<Pooled>());
+    pool.Return(pool.Get<OtherPooled>());
+    pool.Clear();
+
+    const int before = Pooled::constructed;
+    const int otherBefore = OtherPooled::constructed;
+    pool.Get<Pooled>();
+    pool.Get<OtherPooled>();
+    EXPECT_EQ(Pooled::constructed, before + 1);
+    EXPECT_EQ(OtherPooled::constructed, otherBefore + 1);
 }
 
 } // namespace
