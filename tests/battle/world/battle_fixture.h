@@ -10,8 +10,30 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+
+// An assets folder of the test process's own: CTest runs the tests of a binary side by side.
+struct TestAssetFolder {
+    explicit TestAssetFolder(const std::string& name)
+        : root(std::filesystem::path(QUVARDE_BINARY_DIR) / (name + "_" + std::to_string(::getpid()))) {}
+    void Put(const std::string& file, const std::string& text) const {
+        std::filesystem::create_directories((root / file).parent_path());
+        std::ofstream(root / file) << text;
+    }
+    std::filesystem::path root;
+};
+
+// A frame asset of one clip "idle" holding one plain rectangle.
+inline std::string PlainFrames(int width, int height, const char* during) {
+    return std::string(R"({"clips": [{"name": "idle", "during": )") + during +
+           R"(, "frames": [{"shape": "rect", "size": [)" + std::to_string(width) + ", " +
+           std::to_string(height) + "]}]}]}";
+}
 
 // Fake clock at 60 frames per second, a data folder of the test's own, nothing stored, default
 // makers; restores the makers afterwards.

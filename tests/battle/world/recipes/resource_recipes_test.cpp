@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include "battle/world/EcsComponent.h"
 #include "battle/world/anim/FrameContent.h"
 #include "battle/world/anim/PrefabContent.h"
@@ -14,7 +12,6 @@
 #include "shell/ConfigMgr.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -33,40 +30,31 @@ protected:
     void SetUp() override {
         BattleFixture::SetUp();
         static const std::filesystem::path root = [] {
-            const auto path = std::filesystem::path(QUVARDE_BINARY_DIR) /
-                              ("resource_test_assets_" + std::to_string(::getpid()));
-            const auto put = [&](const std::string& name, const std::string& text) {
-                std::filesystem::create_directories((path / name).parent_path());
-                std::ofstream(path / name) << text;
-            };
-            const auto frames = [](int w, int h, const char* during) {
-                return std::string(R"({"clips": [{"name": "idle", "during": )") + during +
-                       R"(, "frames": [{"shape": "rect", "size": [)" + std::to_string(w) + ", " +
-                       std::to_string(h) + "]}]}]}";
-            };
-            put("Art/Frame/Default.json", frames(20, 20, "1"));
-            put("Art/Frame/Monster/m1.json", frames(40, 20, "0.5"));
-            put("Art/Frame/Bullet/b1.json", frames(40, 20, "0.5"));
+            const TestAssetFolder folder("resource_test_assets");
+            folder.Put("Art/Frame/Default.json", PlainFrames(20, 20, "1"));
+            folder.Put("Art/Frame/Monster/m1.json", PlainFrames(40, 20, "0.5"));
+            folder.Put("Art/Frame/Bullet/b1.json", PlainFrames(40, 20, "0.5"));
             std::string glyphs;
             for (int i = 0; i < 13; ++i)
                 glyphs +=
                     (i ? "," : "") +
                     std::string(
                         R"({"name": "g", "during": 0, "frames": [{"shape": "rect", "size": [20, 30]}]})");
-            put("Art/Frame/Text/glyphs.json", R"({"rendererLayer": 9, "clips": [)" + glyphs + "]}");
-            put("Setting/FrameSetting.json", "{}");
+            folder.Put("Art/Frame/Text/glyphs.json", R"({"rendererLayer": 9, "clips": [)" + glyphs + "]}");
+            folder.Put("Setting/FrameSetting.json", "{}");
             const std::string boom =
                 R"({"name": "boom", "components": [{"type": "PrefabContent", "settings":)"
                 R"( {"rendererLayer": 8, "box": {"size": [2, 1], "offset": [0.5, 0]}}}],)"
                 R"( "children": [{"name": "a", "components": [{"type": "ParticleSystem", "settings": {"duration": 1.5}}]},)"
                 R"( {"name": "b", "components": [{"type": "ParticleSystem", "settings": {"duration": 3}}]}]})";
-            put("Templates/Effect/boom.json", boom);
-            put("Templates/Monster/boom.json", boom);
-            put("Templates/Effect/timed.json",
+            folder.Put("Templates/Effect/boom.json", boom);
+            folder.Put("Templates/Monster/boom.json", boom);
+            folder.Put(
+                "Templates/Effect/timed.json",
                 R"({"name": "timed", "components": [{"type": "PrefabContent", "settings": {"druation": 0.75}}],)"
                 R"( "children": [{"name": "a", "components": [{"type": "ParticleSystem", "settings": {"duration": 3}}]}]})");
-            put("Templates/Effect/plain.json", R"({"name": "plain"})");
-            return path;
+            folder.Put("Templates/Effect/plain.json", R"({"name": "plain"})");
+            return folder.root;
         }();
         // The shipped tables, read once before the assets move to the test's own folder.
         static const bool config = [] {

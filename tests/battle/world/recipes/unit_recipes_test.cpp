@@ -1,4 +1,3 @@
-#include <unistd.h>
 
 #include "battle/world/battle_fixture.h"
 
@@ -158,22 +157,12 @@ const char* const ExtraRows = R"({
 std::filesystem::path TestAssets() {
     namespace fs = std::filesystem;
     const fs::path shipped = QUVARDE_TEST_ASSETS;
-    const fs::path root =
-        fs::path(QUVARDE_BINARY_DIR) / ("unit_recipes_assets_" + std::to_string(::getpid()));
-    const auto put = [&](const std::string& name, const std::string& text) {
-        fs::create_directories((root / name).parent_path());
-        std::ofstream(root / name) << text;
-    };
-    const auto frames = [](int w, int h, const char* during) {
-        return std::string(R"({"clips": [{"name": "idle", "during": )") + during +
-               R"(, "frames": [{"shape": "rect", "size": [)" + std::to_string(w) + ", " + std::to_string(h) +
-               "]}]}]}";
-    };
-    put("Art/Frame/Default.json", frames(20, 20, "1"));
+    const TestAssetFolder folder("unit_recipes_assets");
+    folder.Put("Art/Frame/Default.json", PlainFrames(20, 20, "1"));
     for (const char* name : {"Hero/th", "Monster/tm", "Bullet/tb", "Item/ti", "Follower/tf"})
-        put(std::string("Art/Frame/") + name + ".json", frames(40, 20, "0.5"));
-    put("Art/Frame/Effect/tw.json", frames(40, 40, "0.3"));
-    put("Setting/FrameSetting.json", "{}");
+        folder.Put(std::string("Art/Frame/") + name + ".json", PlainFrames(40, 20, "0.5"));
+    folder.Put("Art/Frame/Effect/tw.json", PlainFrames(40, 40, "0.3"));
+    folder.Put("Setting/FrameSetting.json", "{}");
     const auto extra = nlohmann::json::parse(ExtraRows);
     for (const auto& file : fs::directory_iterator(shipped / "Text/ConfigJson")) {
         const std::string table = file.path().stem().string();
@@ -195,9 +184,9 @@ std::filesystem::path TestAssets() {
                 rows = std::move(kept);
             }
         }
-        put("Text/ConfigJson/" + file.path().filename().string(), rows.dump());
+        folder.Put("Text/ConfigJson/" + file.path().filename().string(), rows.dump());
     }
-    return root;
+    return folder.root;
 }
 
 // A running battle with the rule services and fake kinds for skills, effects, conditions and

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <unistd.h>
-
 #include "battle/world/EcsComponent.h"
 #include "battle/world/anim/CurveMgr.h"
 #include "battle/world/anim/FrameContent.h"
@@ -10,7 +8,6 @@
 #include "engine/render/RenderDevice.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,51 +40,47 @@ protected:
     void SetUp() override {
         BattleFixture::SetUp();
         static const std::filesystem::path root = [] {
-            // One folder per test process: CTest runs the tests of a binary side by side.
-            const auto path = std::filesystem::path(QUVARDE_BINARY_DIR) /
-                              ("sprite_test_assets_" + std::to_string(::getpid()));
-            const auto put = [&](const std::string& name, const std::string& text) {
-                std::filesystem::create_directories((path / name).parent_path());
-                std::ofstream(path / name) << text;
-            };
+            const TestAssetFolder folder("sprite_test_assets");
             const auto drawn = [](int w, int h) {
                 return "{\"shape\": \"rect\", \"size\": [" + std::to_string(w) + ", " + std::to_string(h) +
                        "], \"fill\": \"#ffffff\"}";
             };
-            put("Art/Frame/Default.json",
-                "{\"clips\": [{\"name\": \"idle\", \"during\": 1, \"frames\": [" + drawn(20, 20) + "]}]}");
+            folder.Put("Art/Frame/Default.json",
+                       "{\"clips\": [{\"name\": \"idle\", \"during\": 1, \"frames\": [" + drawn(20, 20) +
+                           "]}]}");
             std::string glyphs;
             for (int i = 0; i < 13; ++i) {
                 glyphs += (i ? "," : "") + std::string("{\"name\": \"g") + std::to_string(i) +
                           "\", \"during\": 0, \"frames\": [" + drawn(20, 30) + "]}";
             }
-            put("Art/Frame/Glyphs.json", "{\"rendererLayer\": 9, \"clips\": [" + glyphs + "]}");
-            put("Art/TestAtlas.json",
-                "{\"sprites\": [{\"name\": \"a\", \"shape\": \"rect\", \"size\": [40, 20]},"
-                " {\"name\": \"b\", \"shape\": \"rect\", \"size\": [20, 20]}]}");
+            folder.Put("Art/Frame/Glyphs.json", "{\"rendererLayer\": 9, \"clips\": [" + glyphs + "]}");
+            folder.Put("Art/TestAtlas.json",
+                       "{\"sprites\": [{\"name\": \"a\", \"shape\": \"rect\", \"size\": [40, 20]},"
+                       " {\"name\": \"b\", \"shape\": \"rect\", \"size\": [20, 20]}]}");
             const std::string a = "{\"atlas\": \"TestAtlas\", \"sprite\": \"a\"}";
             const std::string b = "{\"atlas\": \"TestAtlas\", \"sprite\": \"b\"}";
-            put("Art/Frame/SharedA.json",
-                "{\"rendererLayer\": 7, \"clips\": ["
-                "{\"name\": \"idle\", \"during\": 1, \"frames\": [" +
-                    a +
-                    "]},"
-                    "{\"name\": \"idle\", \"during\": 2, \"frames\": [" +
-                    b +
-                    "]},"
-                    "{\"name\": \"move\", \"loop\": false, \"during\": 0.5, \"frames\": [" +
-                    a + "," + b + "]}]}");
-            put("Art/Frame/SharedB.json", "{\"rendererLayer\": 8, \"clips\": ["
-                                          "{\"name\": \"idle\", \"during\": 1, \"frames\": [" +
-                                              b + "]}]}");
-            put("Setting/FrameSetting.json", "{}");
+            folder.Put("Art/Frame/SharedA.json",
+                       "{\"rendererLayer\": 7, \"clips\": ["
+                       "{\"name\": \"idle\", \"during\": 1, \"frames\": [" +
+                           a +
+                           "]},"
+                           "{\"name\": \"idle\", \"during\": 2, \"frames\": [" +
+                           b +
+                           "]},"
+                           "{\"name\": \"move\", \"loop\": false, \"during\": 0.5, \"frames\": [" +
+                           a + "," + b + "]}]}");
+            folder.Put("Art/Frame/SharedB.json", "{\"rendererLayer\": 8, \"clips\": ["
+                                                 "{\"name\": \"idle\", \"during\": 1, \"frames\": [" +
+                                                     b + "]}]}");
+            folder.Put("Setting/FrameSetting.json", "{}");
             // Text scale left out, so it is the default ease-in-out.
-            put("Setting/CurveSetting.json",
+            folder.Put(
+                "Setting/CurveSetting.json",
                 R"({"contents": [{"id": 2, "curve": {"keys": [{"time": 0, "value": 0}, {"time": 0.5, "value": 0.2},)"
                 R"( {"time": 1, "value": 0}]}}, {"id": 1, "curve": {"keys": [{"time": 0, "value": 0, "outTangent": 1},)"
                 R"( {"time": 1, "value": 1, "inTangent": 1}]}}]})");
-            put("Art/Frame/Empty.json", "{\"clips\": [{\"name\": \"x\", \"frames\": []}]}");
-            return path;
+            folder.Put("Art/Frame/Empty.json", "{\"clips\": [{\"name\": \"x\", \"frames\": []}]}");
+            return folder.root;
         }();
         engine::Assets::Instance().SetRoot(root);
         host_.SetUp();
