@@ -392,6 +392,7 @@ int GameMgr::CreateEffect(const GameConfig::Struct::EffetInfo& effectInfo, int c
 void GameMgr::AddBuff(const GameConfig::Internal::EffectBuffCfg& config, float duration, int casterEntity,
                       int ownerEntity, int target, float damageRatio, const EffectParamList& effectParams) {
     if (target < 0 || !pool->CasterPool->Has(target)) {
+        engine::log::Error("buff {}: entity {} is no unit to carry it", config.ID, target);
         return;
     }
     std::vector<Buff*>& list = pool->CasterPool->Get(target).buffs[config.ID];

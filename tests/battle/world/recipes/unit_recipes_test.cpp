@@ -405,6 +405,11 @@ TEST_F(UnitRecipesTest, BuffsStopAtTheirOverlaysAndReportOnTheHero) {
     EXPECT_EQ(Buffs(hero, 7).size(), 1u);
     Mgr().AddBuff(row, 3.0f, hero, hero, hero, 1.0f, {});
     EXPECT_EQ(Buffs(hero, 7).size(), 2u);
+
+    // A target that is no unit is refused with a word.
+    engine::log::Capture capture;
+    Mgr().AddBuff(row, 3.0f, hero, hero, Mgr().World().NewEntity(), 1.0f, {});
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "is no unit to carry it"), 1);
 }
 
 TEST_F(UnitRecipesTest, ImmediateBuffRunsOnceAndItsConditionEndsIt) {
