@@ -70,7 +70,9 @@ void HeroService::OnChangeHP(float hp) {
     if (!heroAttributes) {
         return;
     }
-    const float fraction = hp / heroAttributes->GetValue<float>(AttrCharMap::MAX_HP);
+    // A row without hit points must not send the display a fraction that is no number.
+    const float max = heroAttributes->GetValue<float>(AttrCharMap::MAX_HP);
+    const float fraction = max > 0.0f ? hp / max : 0.0f;
     engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().OnHeroHPChange, fraction);
     const GameService* service = GameMgr::Instance().Service();
     if (auto* effects = service != nullptr ? service->GetService<EffectService>() : nullptr) {

@@ -761,6 +761,11 @@ TEST_F(UnitRecipesTest, HeroSetDerivesItsMaximumAndReportsItsHitPoints) {
     set.SetValue(GameConfig::Enum::Attribute::EXT_PRE_COIN, 0.5f);
     host.GetGameService()->GetStatisticsService()->RewardItem(StatisticsService::COIN, 10);
     EXPECT_EQ(host.GetGameService()->GetStatisticsService()->Coin(), 15);
+    // With no maximum left the display hears 0, not a fraction that is no number.
+    set.SetValue(GameConfig::Enum::Attribute::EXT_PRE_HP, -1.0f);
+    ASSERT_EQ(set.GetValue<float>(AttrCharMap::MAX_HP), 0.0f);
+    set.SetValue<float>(AttrCharMap::HP, 10.0f);
+    EXPECT_EQ(fractions.back(), 0.0f);
 }
 
 TEST_F(UnitRecipesTest, TheLastBossDeathEndsTheBossPhase) {
