@@ -1,6 +1,7 @@
 #include "meta/ModuleCenter.h"
 
 #include "meta/DataMgr.h"
+#include "meta/EquipmentHelper.h"
 #include "meta/ModuleLinks.h"
 
 #include "battle/world/MathHelper.h"
@@ -29,6 +30,8 @@ void ModuleCenter::Init() {
         propCurrencyDic.emplace(prop, type);
     dataFieldModule = &AddModule<GameModule::DataFieldModule>();
     playerModule = &AddModule<GameModule::PlayerModule>(*dataFieldModule);
+    equipmentModule =
+        &AddModule<GameModule::EquipmentModule>(*dataFieldModule, *playerModule, currencyPropDic);
 }
 
 void ModuleCenter::Release() {
@@ -38,6 +41,7 @@ void ModuleCenter::Release() {
     modules.clear();
     dataFieldModule = nullptr;
     playerModule = nullptr;
+    equipmentModule = nullptr;
     Singleton::Release();
 }
 
@@ -88,9 +92,7 @@ void ModuleCenter::AddProp(int propID, int count, PropQuality quality, ChangeRea
     }
     PlayerCurrency* currency = CurrencyOf(propID);
     if (currency == nullptr) {
-        engine::log::Error(
-            "prop {} x{} (quality {}) is no currency and there is no equipment module to take it", propID,
-            count, static_cast<int>(quality));
+        equipmentModule->AddEquipmentProp(propID, count, quality, 1, reason);
         return;
     }
     const float before = currency->Value();
@@ -114,9 +116,11 @@ void ModuleCenter::AddProp(const std::vector<SettlePropInfo>& list, ChangeReason
 }
 
 void ModuleCenter::AddEquipment(const std::vector<EquipmentGetParam>& paramArr) {
-    for (const EquipmentGetParam& param : paramArr)
-        engine::log::Error("equipment {} (level {}) cannot be granted: there is no equipment module",
-                           param.ID, param.Level);
+    equipmentModule->GetEquipment(paramArr);
+}
+
+void ModuleCenter::AddEquipment(const EquipmentGetParam& getParam) {
+    equipmentModule->GetEquipment(getParam, ChangeReason::Normal);
 }
 
 bool ModuleCenter::CostProp(int id, int count, ChangeReason reason) {
@@ -125,10 +129,8 @@ bool ModuleCenter::CostProp(int id, int count, ChangeReason reason) {
         return false;
     }
     PlayerCurrency* currency = CurrencyOf(id);
-    if (currency == nullptr) {
-        engine::log::Error("prop {} is no currency and there is no equipment module to pay it", id);
-        return false;
-    }
+    if (currency == nullptr)
+        return equipmentModule->CostEquipmentProp(id, count);
     const float before = currency->Value();
     const bool paid = before >= static_cast<float>(count);
     if (paid)
@@ -139,15 +141,17 @@ bool ModuleCenter::CostProp(int id, int count, ChangeReason reason) {
 
 bool ModuleCenter::EnoughProp(int id, int count) {
     const PlayerCurrency* currency = CurrencyOf(id);
-    if (currency == nullptr) {
-        engine::log::Error("prop {} is no currency and there is no equipment module to count it", id);
-        return false;
-    }
+    if (currency == nullptr)
+        return EquipmentHelper::EnoughProp(id, count);
     return currency->Enough(static_cast<float>(count));
 }
 
 std::vector<SettlePropInfo> ModuleCenter::GetPassReward(int chapter, bool pass) {
     return playerModule->GetPassReward(chapter, pass);
+}
+
+std::vector<SettlePropInfo> ModuleCenter::UnPackPropInfo(const std::vector<std::pair<int, int>>& rewardInfo) {
+    return GameModule::EquipmentModule::UnPackPropInfo(rewardInfo);
 }
 
 void ModuleCenter::AddDataField(DataFieldName name, float value) {

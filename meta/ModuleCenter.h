@@ -2,6 +2,7 @@
 
 #include "meta/DataFieldModule.h"
 #include "meta/DateTime.h"
+#include "meta/EquipmentModule.h"
 #include "meta/LobbyConfig.h"
 #include "meta/ModuleBase.h"
 #include "meta/ModuleDefine.h"
@@ -42,9 +43,12 @@ public:
     void AddProp(const std::vector<PropInfo>& infoArr, ChangeReason reason);
     void AddProp(const std::vector<SettlePropInfo>& list, ChangeReason reason);
     void AddEquipment(const std::vector<EquipmentGetParam>& paramArr);
+    void AddEquipment(const EquipmentGetParam& getParam);
     bool CostProp(int id, int count, ChangeReason reason);
     bool EnoughProp(int id, int count);
     std::vector<SettlePropInfo> GetPassReward(int chapter, bool pass);
+    // Rolls the random packs of a reward list; grants nothing.
+    std::vector<SettlePropInfo> UnPackPropInfo(const std::vector<std::pair<int, int>>& rewardInfo);
     void AddDataField(DataFieldName name, float value);
 
     void ShowMessageTip(MessageTip tip);
@@ -53,6 +57,7 @@ public:
 
     GameModule::DataFieldModule& DataFieldModule() { return *dataFieldModule; }
     GameModule::PlayerModule& PlayerModule() { return *playerModule; }
+    GameModule::EquipmentModule& EquipmentModule() { return *equipmentModule; }
     const std::vector<std::unique_ptr<ModuleBase>>& Modules() const { return modules; }
 
     // Currency kinds to prop ids, in the order filled, and the inverse.
@@ -89,6 +94,7 @@ private:
     std::vector<std::unique_ptr<ModuleBase>> modules;
     GameModule::DataFieldModule* dataFieldModule = nullptr;
     GameModule::PlayerModule* playerModule = nullptr;
+    GameModule::EquipmentModule* equipmentModule = nullptr;
     std::vector<std::pair<PlayerCurrencyType, int>> currencyPropDic;
     std::map<int, PlayerCurrencyType> propCurrencyDic;
     DateTime _lastTime;

@@ -3,9 +3,11 @@
 #include "meta/DataMgr.h"
 #include "meta/DateTime.h"
 #include "meta/LobbyConfig.h"
+#include "meta/LobbyTables.h"
 #include "meta/ModuleCenter.h"
 #include "meta/ModuleLinks.h"
 
+#include "config/lobby/LobbyFixture.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Routine.h"
@@ -48,6 +50,13 @@ protected:
         engine::Services::Install(std::move(recording));
         Varnel::PlatformManager::Instance().Initialize();
         GameModule::SetConfig(MakeConfig());
+        GameModule::SetLobbyTables(&ShippedTables());
+    }
+
+    // Read once per test binary; the tables never change.
+    static const GameConfig::Tables& ShippedTables() {
+        static const std::unique_ptr<GameConfig::Tables> tables = LobbyTest::TablesWith();
+        return *tables;
     }
 
     void TearDown() override {
@@ -58,6 +67,7 @@ protected:
         GameModule::Links() = {};
         GameModule::SetClock(nullptr);
         GameModule::SetConfig(nullptr);
+        GameModule::SetLobbyTables(nullptr);
     }
 
     // Energy: regenerates to 30, stores up to 150, one point per 300 s. Levels 1 to 3 need 100, 200

@@ -53,8 +53,9 @@ TEST_F(HubTest, FreshInstallRunsItsMomentsInOrder) {
     Hub().StartPalyer();
     EXPECT_EQ(seen, (std::vector<std::string>{"first", "day", "enter"}));
     EXPECT_EQ(LoginDays(), 1.0f);
-    // The opening key goes to the equipment module, which this build lacks: said, not lost quietly.
-    EXPECT_EQ(capture.Count(engine::log::Level::Error, "prop 2001001"), 1);
+    // The opening key goes to the equipment module's props.
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, ""), 0);
+    EXPECT_EQ(Hub().EquipmentModule().GetPropInfoDic().Count(2001001), 1);
     std::vector<std::string> user;
     for (const Event& entry : Tracked())
         if (entry.name == "User")

@@ -1,0 +1,154 @@
+#include "EquipmentFixture.h"
+
+#include <string>
+#include <vector>
+
+using namespace GameModule;
+
+namespace {
+
+TEST(EquipmentRecords, UidsHashTheCounterAndTheItemId) {
+    const std::vector<std::pair<std::string, int>> cases{
+        {"1&&100", -795635284}, {"2&&100", -795634261}, {"", 371857150}, {"7", GetStableHashCode("7")}};
+    for (const auto& [text, hash] : cases)
+        EXPECT_EQ(GetStableHashCode(text), hash) << text;
+    int counter = 0;
+    EXPECT_EQ(NewEquipmentUID(100, counter), -795635284);
+    EXPECT_EQ(NewEquipmentUID(100, counter), -795634261);
+    EXPECT_EQ(counter, 2);
+}
+
+TEST(EquipmentRecords, SavedShapeReadsBack) {
+    EquipmentData data;
+    data.UIDIndex = 2;
+    data.EquipmentInfoDic.Insert({-5, Items::Pistol, 3, PropQuality::Blue});
+    data.EquipmentInfoDic.Insert({7, Items::Leather, 1, PropQuality::White});
+    data.WearEquipmentDic[BackpackType::Weapons] = -5;
+    data.EquipmentPropDic.Set(Items::WeaponDrawing, 4);
+    data.EquipmentPropDic.Set(Items::Key, 0);
+    const RecordJson json = ToJson(data);
+    EXPECT_EQ(json.dump(),
+              R"({"UIDIndex":2,"EquipmentInfoDic":{"-5":{"UID":-5,"ID":3001001,"Level":3,"Quality":2},)"
+              R"("7":{"UID":7,"ID":3002001,"Level":1,"Quality":0}},"WearEquipmentDic":{"Weapons":-5},)"
+              R"("EquipmentPropDic":{"2002001":4,"2001001":0}})");
+    EquipmentData read;
+    ASSERT_TRUE(FromJson(json, read));
+    EXPECT_EQ(read, data);
+}
+
+TEST(EquipmentRecords, OddSavesNeverWearAPieceTwiceOrWearWhatIsGone) {
+    const RecordJson json = RecordJson::parse(
+        R"({"UIDIndex":3,"EquipmentInfoDic":{"1":{"UID":1,"ID":3001001,"Level":1,"Quality":0}},)"
+        R"("WearEquipmentDic":{"Weapons":1,"Clothes":1,"Belt":9},"EquipmentPropDic":{}})");
+    EquipmentData read;
+    ASSERT_TRUE(FromJson(json, read));
+    EXPECT_EQ(read.WearEquipmentDic, (std::map<BackpackType, int>{{BackpackType::Weapons, 1}}));
+
+    const std::vector<std::string> broken{
+        R"({"EquipmentInfoDic":{"1":{"UID":2,"ID":3001001,"Level":1,"Quality":0}}})",
+        R"({"EquipmentInfoDic":{"1":{"UID":1,"ID":3001001,"Level":1,"Quality":11}}})",
+        R"({"EquipmentInfoDic":{"1":{"UID":1,"ID":3001001,"Level":0,"Quality":0}}})",
+        R"({"WearEquipmentDic":{"Drawing":1}})",
+        R"({"EquipmentPropDic":{"x":1}})",
+        R"({"EquipmentPropDic":{"5":-1}})",
+        R"({"UIDIndex":"3"})",
+    };
+    for (const std::string& text : broken)
+        EXPECT_FALSE(FromJson(RecordJson::parse(text), read)) << text;
+}
+
+class EquipmentLookupTest : public EquipmentTest {};
+
+TEST_F(EquipmentLookupTest, SortingComparesKeysInTheirOrder) {
+    const int judge = Give(Items::Judge);
+    const int pistol2 = Give(Items::Pistol, PropQuality::Blue, 2);
+    const int pistol5 = Give(Items::Pistol, PropQuality::Blue, 5);
+    const int leather5 = Give(Items::Leather, PropQuality::Blue, 5);
+    const int gloves = Give(Items::Gloves, PropQuality::Purple);
+    const int shotgun5 = Give(Items::Shotgun, PropQuality::Blue, 5);
+    const std::vector<int> all = EquipmentHelper::GetEquipmentItemArray(false);
+    struct Case {
+        bool appoint;
+        SortType type;
+        std::vector<int> order;
+    };
+    const std::vector<Case> cases{
+        {false, SortType::ID, {judge, gloves, shotgun5, pistol5, leather5, pistol2}},
+        {true, SortType::EquipmetnS, {judge, gloves, shotgun5, pistol5, leather5, pistol2}},
+        {true, SortType::Quality, {gloves, shotgun5, pistol5, leather5, pistol2, judge}},
+        {true, SortType::Level, {shotgun5, pistol5, leather5, pistol2, judge, gloves}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EquipmentHelper::SortEquipmentItem(all, c.appoint, c.type), c.order)
+            << static_cast<int>(c.type);
+}
+
+TEST_F(EquipmentLookupTest, UpgradeCostSumsTheRowsOfTheSlot) {
+    EXPECT_EQ(EquipmentHelper::GetUpgradeMaterial(BackpackType::Weapons, 5, 5), EquipmentUpMat{});
+    EXPECT_EQ(EquipmentHelper::GetUpgradeMaterial(BackpackType::Weapons, 1, 3),
+              (EquipmentUpMat{250.0f, {{Items::WeaponDrawing, 2}}}));
+    EXPECT_EQ(EquipmentHelper::GetUpgradeMaterial(BackpackType::Clothes, 4, 6),
+              (EquipmentUpMat{550.0f, {{Items::ClothesDrawing, 3}}}));
+}
+
+TEST_F(EquipmentLookupTest, AffordableLevelStopsAtGoldDrawingsOrTheCap) {
+    struct Case {
+        int level;
+        float gold;
+        int drawings;
+        int reached;
+    };
+    const std::vector<Case> cases{
+        {10, 1e9f, 100, 10}, // at the white cap
+        {1, 99.0f, 100, 1},  // not even the first step's gold
+        {1, 1e9f, 0, 1},     // no drawing
+        {1, 100.0f, 1, 2},   // exactly one step
+        {1, 250.0f, 5, 3},   // the third step's 200 gold is over the sum
+        {1, 1e9f, 100, 10},  // everything: the cap
+    };
+    for (const Case& c : cases) {
+        Hub().CostProp(Items::WeaponDrawing, Props(Items::WeaponDrawing), ChangeReason::Normal);
+        Hub().AddProp(Items::WeaponDrawing, c.drawings);
+        ASSERT_EQ(Props(Items::WeaponDrawing), c.drawings);
+        EXPECT_EQ(
+            EquipmentHelper::GetUpgradeableLevel(BackpackType::Weapons, PropQuality::White, c.level, c.gold),
+            c.reached)
+            << c.level << " " << c.gold << " " << c.drawings;
+    }
+}
+
+TEST_F(EquipmentLookupTest, WornWeaponGivesTheBattleWeapon) {
+    EXPECT_EQ(EquipmentHelper::GetInSideWeaponsID(), 1);
+    const std::vector<std::pair<PropQuality, int>> cases{
+        {PropQuality::Blue, 300100100}, {PropQuality::Purple2, 300100103}, {PropQuality::Red, 300100110}};
+    for (const auto& [quality, weapon] : cases) {
+        ASSERT_EQ(Equip().WearEquipment(Give(Items::Pistol, quality)), ErrorCode::Success);
+        EXPECT_EQ(EquipmentHelper::GetInSideWeaponsID(), weapon) << static_cast<int>(quality);
+    }
+}
+
+TEST_F(EquipmentLookupTest, FewestOwnedSlotsCountOnlyTheAskedQualities) {
+    const int ids[] = {Items::Pistol, Items::Leather, 3003001, 3004001, Items::Gloves, 3006001};
+    const int counts[] = {5, 3, 4, 3, 6, 7};
+    for (int slot = 0; slot < 6; ++slot)
+        for (int i = 0; i < counts[slot]; ++i)
+            Give(ids[slot]);
+    Give(Items::Leather, PropQuality::Green);
+    EXPECT_EQ(EquipmentHelper::GetLeastEquipmentType({PropQuality::White}),
+              (std::vector<BackpackType>{BackpackType::Clothes, BackpackType::Belt}));
+    EXPECT_EQ(EquipmentHelper::GetLeastEquipmentType({PropQuality::Red}).size(), 6u);
+}
+
+TEST_F(EquipmentLookupTest, WearTagAndIcons) {
+    EXPECT_TRUE(EquipmentHelper::ShowWearTag(BackpackType::Weapons, PropQuality::White));
+    Equip().WearEquipment(Give(Items::Pistol, PropQuality::Blue));
+    EXPECT_FALSE(EquipmentHelper::ShowWearTag(BackpackType::Weapons, PropQuality::Blue));
+    EXPECT_TRUE(EquipmentHelper::ShowWearTag(BackpackType::Weapons, PropQuality::Purple));
+    EXPECT_EQ(EquipmentHelper::GetIconID(Items::Pistol, PropQuality::Blue), 30010010);
+    EXPECT_EQ(EquipmentHelper::GetIconID(Items::Pistol, PropQuality::Yellow), 30010011);
+    EXPECT_EQ(EquipmentHelper::GetIconID(Items::WeaponDrawing, PropQuality::Red), Items::WeaponDrawing);
+    EXPECT_EQ(EquipmentHelper::GetMarkerID(BackpackType::Glove), "Marker4");
+    EXPECT_EQ(EquipmentHelper::GetShowEntryStr(false, "x"), "<color=#383A3F>x</color>");
+}
+
+} // namespace
