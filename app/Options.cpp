@@ -119,6 +119,11 @@ constexpr OptionSpec kOptions[] = {
     {"--screenshot-frames", "N,M", "frames to screenshot (default: the last, or every 600th)",
      ParseFrameList},
     {"--demo", "NAME", "show a demo scene (sprites, battle-draw)", ParseDemo},
+    {"--equipment-burst", "", "grant, wear and merge equipment every lobby frame (a save stress run)",
+     [](Options& o, std::string_view) {
+         o.equipmentBurst = true;
+         return std::string();
+     }},
     {"--entry", "NAME", "entry once the tutorial's start is done: Lobby, Battle or Ceremony",
      ParseEntryOption},
     {"--host-type", "NAME", "game server: Local, TestOnline or Company", ParseHostTypeOption},

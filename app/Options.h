@@ -29,6 +29,8 @@ struct Options {
     // Frames whose picture is written; empty: the last frame run, or every 600th.
     std::vector<int> screenshotFrames;
     std::string demo;
+    // Grants, wears and merges equipment every frame in the lobby, to stress the saves.
+    bool equipmentBurst = false;
     // Unset: as the start-up settings file says.
     std::optional<GameDefine::GameEntryDefine> entry;
     std::optional<HostType> hostType;

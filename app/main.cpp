@@ -1,4 +1,5 @@
 #include "app/BattleDrawDemo.h"
+#include "app/EquipmentBurst.h"
 #include "app/JoystickScript.h"
 #include "app/Options.h"
 #include "app/SpriteDemo.h"
@@ -95,6 +96,9 @@ int main(int argc, char** argv) {
         std::unique_ptr<JoystickScript> hand;
         if (options.selfPlay)
             hand = std::make_unique<JoystickScript>();
+        std::unique_ptr<EquipmentBurst> burst;
+        if (options.equipmentBurst)
+            burst = std::make_unique<EquipmentBurst>();
         loop.Run(options.frames);
         engine::HttpClient::Instance().Drain(3000);
         game.reset();
