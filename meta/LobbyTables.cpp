@@ -6,20 +6,20 @@ namespace GameModule {
 
 namespace {
 
-const GameConfig::Tables*& Installed() {
-    static const GameConfig::Tables* tables = nullptr;
+std::unique_ptr<GameConfig::Tables>& Installed() {
+    static std::unique_ptr<GameConfig::Tables> tables;
     return tables;
 }
 
 } // namespace
 
 const GameConfig::Tables& LobbyTables() {
-    const GameConfig::Tables* installed = Installed();
+    const auto& installed = Installed();
     return installed ? *installed : ConfigMgr::Instance().Tables();
 }
 
-void SetLobbyTables(const GameConfig::Tables* tables) {
-    Installed() = tables;
+void SetLobbyTables(std::unique_ptr<GameConfig::Tables> tables) {
+    Installed() = std::move(tables);
 }
 
 } // namespace GameModule

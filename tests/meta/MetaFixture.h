@@ -50,13 +50,7 @@ protected:
         engine::Services::Install(std::move(recording));
         Varnel::PlatformManager::Instance().Initialize();
         GameModule::SetConfig(MakeConfig());
-        GameModule::SetLobbyTables(&ShippedTables());
-    }
-
-    // Read once per test binary; the tables never change.
-    static const GameConfig::Tables& ShippedTables() {
-        static const std::unique_ptr<GameConfig::Tables> tables = LobbyTest::TablesWith();
-        return *tables;
+        GameModule::SetLobbyTables(LobbyTest::TablesWith());
     }
 
     void TearDown() override {
