@@ -1,5 +1,8 @@
 #include "shell/LocalizationMgr.h"
 
+#include "engine/scene/ComponentRegistry.h"
+#include "shell/LocalizationText.h"
+
 #include "shell/ConfigMgr.h"
 
 #include <algorithm>
@@ -94,11 +97,16 @@ void LocalizationMgr::Active() {
     commonText_ = std::make_unique<CommonText>(tables.LocalzationCommon());
     uiText_ = std::make_unique<UIText>(tables.LocalzationUI());
     messageTipText_ = std::make_unique<MessageTipText>(tables.LocalzationMessageTip());
+    LocalzationText::Register(engine::ComponentRegistry::Instance());
     SetLanguage(deviceLanguage_);
 }
 
 void LocalizationMgr::SetLanguage(DeviceLanguage language) {
-    systemLanguage_ = Choose(language);
+    const DeviceLanguage chosen = Choose(language);
+    if (chosen != systemLanguage_) {
+        systemLanguage_ = chosen;
+        languageChanged_.Invoke();
+    }
 }
 
 std::string LocalizationMgr::GetText(std::string_view text, GameConfig::Enum::TextSheet sheet) const {

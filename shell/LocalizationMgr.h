@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Singleton.h"
+#include "engine/ui/UiEvent.h"
 #include "shell/LocalizationTables.h"
 
 #include <fmt/format.h>
@@ -48,8 +49,10 @@ public:
 
     // Creates the sheet lookups over the registry's text tables and chooses the language.
     void Active() override;
-    // Chooses the language by the device-language rule.
+    // Chooses the language by the device-language rule; the listeners hear of a change.
     void SetLanguage(DeviceLanguage language);
+    // The layout texts refill themselves from here.
+    engine::UiEvent<>& OnLanguageChanged() { return languageChanged_; }
     DeviceLanguage Language() const { return systemLanguage_; }
 
     std::string GetText(std::string_view text, GameConfig::Enum::TextSheet sheet) const;
@@ -78,4 +81,5 @@ private:
     std::unique_ptr<ILocalzationText> commonText_;
     std::unique_ptr<ILocalzationText> uiText_;
     std::unique_ptr<ILocalzationText> messageTipText_;
+    engine::UiEvent<> languageChanged_;
 };

@@ -11,6 +11,7 @@ Input& Input::Instance() {
 
 void Input::BeginFrame() {
     pointerEvents_.clear();
+    wheelEvents_.clear();
     pressed_.fill(false);
     released_.fill(false);
 }
@@ -43,6 +44,12 @@ void Input::PushPointer(PointerPhase phase, int id, glm::vec2 position) {
         break;
     }
     pointerEvents_.push_back({phase, id, position, delta});
+}
+
+void Input::PushWheel(glm::vec2 position, glm::vec2 steps) {
+    if (steps != glm::vec2(0.0f)) {
+        wheelEvents_.push_back({position, steps});
+    }
 }
 
 void Input::PushKey(Key key, bool down) {

@@ -18,6 +18,12 @@ struct PointerEvent {
     glm::vec2 delta;
 };
 
+// The mouse wheel turned over a point: steps, y positive turned away from the user.
+struct WheelEvent {
+    glm::vec2 position;
+    glm::vec2 steps;
+};
+
 enum class Key {
     Unknown,
     Escape,
@@ -90,10 +96,12 @@ public:
 
     void PushPointer(PointerPhase phase, int id, glm::vec2 position);
     void PushKey(Key key, bool down);
+    void PushWheel(glm::vec2 position, glm::vec2 steps);
     // Lost focus: everything held is let go, pointers with an exit.
     void ReleaseAll();
 
     const std::vector<PointerEvent>& PointerEvents() const { return pointerEvents_; }
+    const std::vector<WheelEvent>& WheelEvents() const { return wheelEvents_; }
     bool PointerHeld(int id) const;
     glm::vec2 PointerPosition(int id) const;
     bool KeyHeld(Key key) const { return held_[static_cast<size_t>(key)]; }
@@ -106,6 +114,7 @@ private:
         glm::vec2 position;
     };
     std::vector<PointerEvent> pointerEvents_;
+    std::vector<WheelEvent> wheelEvents_;
     std::vector<Pointer> down_;
     std::array<bool, static_cast<size_t>(Key::Count)> held_{};
     std::array<bool, static_cast<size_t>(Key::Count)> pressed_{};

@@ -253,6 +253,16 @@ void PumpPlatformEvents(const PlatformCallbacks& callbacks) {
                     ToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            input.PushWheel(ToScreen(static_cast<float>(x), static_cast<float>(y)),
+                            glm::vec2(static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)) *
+                                flip);
+            break;
+        }
         case SDL_FINGERDOWN:
             input.PushPointer(PointerPhase::Down, PointerIdOf(event.tfinger.fingerId),
                               TouchToScreen(event.tfinger.x, event.tfinger.y));

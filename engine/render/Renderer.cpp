@@ -14,6 +14,15 @@
 
 namespace engine {
 
+namespace {
+// Pixel rectangles (x, y, width, height); an empty overlap has no width.
+glm::vec4 Intersect(const glm::vec4& a, const glm::vec4& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.z, b.x + b.z), y1 = std::min(a.y + a.w, b.y + b.w);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+} // namespace
+
 struct RendererStorage {
     // Never destroyed: textures and cameras held by other statics report to it at exit.
     static Renderer& Get() {
@@ -114,9 +123,19 @@ void Renderer::AddQuads(const Camera& camera, const std::shared_ptr<const Textur
                     order,
                     sequence_++,
                     static_cast<std::uint32_t>(vertices_.size()),
-                    static_cast<std::uint32_t>(instances.size())};
+                    static_cast<std::uint32_t>(instances.size()),
+                    {0.0f, 0.0f, -1.0f, -1.0f}};
     if (device_->Draws()) {
         const Mapping map = MappingOf(camera);
+        if (worldClip_) {
+            // The y scale is negative: world max y is the pixel top.
+            const glm::vec4& b = *worldClip_;
+            const float left = std::round(b.x * map.scale.x + map.offset.x);
+            const float right = std::round(b.z * map.scale.x + map.offset.x);
+            const float top = std::round(b.w * map.scale.y + map.offset.y);
+            const float bottom = std::round(b.y * map.scale.y + map.offset.y);
+            command.clip = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+        }
         const size_t first = vertices_.size();
         vertices_.resize(first + instances.size() * 4);
         Vertex* out = vertices_.data() + first;
@@ -138,6 +157,27 @@ void Renderer::AddQuads(const Camera& camera, const std::shared_ptr<const Textur
         }
     }
     commands_.push_back(std::move(command));
+}
+
+void Renderer::SetWorldClip(const glm::vec4* bounds) {
+    if (bounds == nullptr) {
+        worldClip_.reset();
+    } else {
+        worldClip_ = *bounds;
+    }
+}
+
+std::shared_ptr<const Texture> Renderer::TextTexture(std::string_view utf8, int pixelSize) {
+    if (!device_ || !device_->Draws()) {
+        return nullptr;
+    }
+    return textCache_.Get(utf8, pixelSize);
+}
+
+void Renderer::DrawTexture(const Camera& camera, const std::shared_ptr<const Texture>& texture,
+                           const glm::mat4& matrix, const glm::vec4& uv, const Color& color, int order) {
+    SpriteInstance instance{matrix, uv, color};
+    AddQuads(camera, texture, TextureMode::Normal, {&instance, 1}, order);
 }
 
 void Renderer::DrawBatch(const Camera& camera, const std::shared_ptr<const Texture>& texture,
@@ -256,9 +296,18 @@ void Renderer::Render() {
             if (camera->Clears()) {
                 device_->FillRect(rect, camera->ClearColor());
             }
+            glm::vec4 current = rect;
             for (const Command& command : commands_) {
                 if (command.camera != camera) {
                     continue;
+                }
+                const glm::vec4 wanted = command.clip.z < 0.0f ? rect : Intersect(rect, command.clip);
+                if (wanted.z <= 0.0f || wanted.w <= 0.0f) {
+                    continue;
+                }
+                if (wanted != current) {
+                    device_->SetClip(&wanted);
+                    current = wanted;
                 }
                 device_->Draw(command.texture.get(), command.mode, vertices_.data() + command.firstVertex,
                               static_cast<int>(command.quadCount * 4), indices_.data(),
@@ -266,6 +315,7 @@ void Renderer::Render() {
                 ++stats_.drawCalls;
             }
             if (camera->Overlay().enabled) {
+                device_->SetClip(&rect);
                 DrawOverlay(*camera);
             }
         }
@@ -288,6 +338,7 @@ void Renderer::Render() {
     commands_.clear();
     vertices_.clear();
     sequence_ = 0;
+    worldClip_.reset();
     textCache_.EndFrame();
 }
 

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,6 +69,15 @@ public:
                   const glm::vec3& position, int order);
     glm::ivec2 MeasureText(std::string_view utf8, int pixelSize);
 
+    // What is submitted from now on is cut to these world bounds (min x, min y, max x, max y) of its
+    // camera, to the pixel; null draws unclipped.
+    void SetWorldClip(const glm::vec4* bounds);
+    // A text rendered at `pixelSize`, kept while it is drawn; null for empty text or without a font.
+    std::shared_ptr<const Texture> TextTexture(std::string_view utf8, int pixelSize);
+    // A quad of `texture` (null: a plain colour) at `matrix`, coloured.
+    void DrawTexture(const Camera& camera, const std::shared_ptr<const Texture>& texture,
+                     const glm::mat4& matrix, const glm::vec4& uv, const Color& color, int order);
+
     // Draws and presents the frame, then forgets its submissions.
     void Render();
     // The next Render writes its picture to `path` as PNG, before presenting it.
@@ -92,6 +102,7 @@ private:
         std::uint32_t sequence;
         std::uint32_t firstVertex;
         std::uint32_t quadCount;
+        glm::vec4 clip; // pixels (x, y, width, height); width below 0: none
     };
     // Pixel mapping of a camera: px = x * scale.x + offset.x, py = y * scale.y + offset.y.
     struct Mapping {
@@ -112,6 +123,7 @@ private:
     std::vector<int> indices_;
     std::vector<Vertex> overlayVertices_;
     std::uint32_t sequence_ = 0;
+    std::optional<glm::vec4> worldClip_;
     RenderStats stats_;
     RenderStats lastStats_;
     TextCache textCache_;

@@ -45,9 +45,9 @@ SceneObject* Scene::Build(const TemplateNode& node, SceneObject* parent, const s
     SceneObject* object = Create(node.name, parent);
     object->activeSelf_ = node.active;
     object->tag_ = node.tag;
-    object->localPosition_ = node.position;
+    object->SetLocalPosition(node.position);
     object->SetLocalEulerAngles(node.eulerAngles);
-    object->localScale_ = node.scale;
+    object->SetLocalScale(node.scale);
     const ComponentRegistry& registry = ComponentRegistry::Instance();
     if (node.rect && registry.Has("RectTransform")) {
         object->AddComponent(registry.Create("RectTransform", *node.rect));
@@ -86,9 +86,9 @@ SceneObject* Scene::Copy(const SceneObject& original, SceneObject* parent) {
     SceneObject* object = Create(original.name_, parent);
     object->activeSelf_ = original.activeSelf_;
     object->tag_ = original.tag_;
-    object->localPosition_ = original.localPosition_;
-    object->localRotation_ = original.localRotation_;
-    object->localScale_ = original.localScale_;
+    object->SetLocalPosition(original.localPosition_);
+    object->SetLocalRotation(original.localRotation_);
+    object->SetLocalScale(original.localScale_);
     for (const auto& component : original.components_) {
         object->AddComponent(component->Clone());
     }
@@ -236,6 +236,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
 
 void Scene::Attach(std::unique_ptr<SceneObject> object, SceneObject* parent) {
     object->parent_ = parent;
+    object->Moved();
     auto& siblings = SiblingsOf(*object);
     siblings.push_back(std::move(object));
 }

@@ -168,6 +168,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldStays) {
         if (scale.x != 0.0f && scale.y != 0.0f && scale.z != 0.0f) {
             localRotation_ = glm::quat_cast(glm::mat3{axisX / scale.x, axisY / scale.y, axisZ / scale.z});
         }
+        Moved();
     }
     const bool nowActive = ActiveInHierarchy();
     if (wasActive != nowActive) {
@@ -206,7 +207,7 @@ void SceneObject::SetLocalEulerAngles(const glm::vec3& degrees) {
     const glm::quat x = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
     const glm::quat y = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
     const glm::quat z = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-    localRotation_ = y * x * z;
+    SetLocalRotation(y * x * z);
 }
 
 glm::vec3 SceneObject::LocalEulerAngles() const {
@@ -219,8 +220,43 @@ glm::mat4 SceneObject::LocalMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-glm::mat4 SceneObject::WorldMatrix() const {
-    return parent_ == nullptr ? LocalMatrix() : parent_->WorldMatrix() * LocalMatrix();
+const glm::mat4& SceneObject::WorldMatrix() const {
+    if (worldDirty_) {
+        world_ = parent_ == nullptr ? LocalMatrix() : parent_->WorldMatrix() * LocalMatrix();
+        worldDirty_ = false;
+    }
+    return world_;
+}
+
+void SceneObject::Moved() {
+    if (worldDirty_) {
+        return;
+    }
+    worldDirty_ = true;
+    for (const auto& child : children_) {
+        child->Moved();
+    }
+}
+
+void SceneObject::SetLocalPosition(const glm::vec3& position) {
+    if (position != localPosition_) {
+        localPosition_ = position;
+        Moved();
+    }
+}
+
+void SceneObject::SetLocalRotation(const glm::quat& rotation) {
+    if (rotation != localRotation_) {
+        localRotation_ = rotation;
+        Moved();
+    }
+}
+
+void SceneObject::SetLocalScale(const glm::vec3& scale) {
+    if (scale != localScale_) {
+        localScale_ = scale;
+        Moved();
+    }
 }
 
 glm::vec3 SceneObject::Position() const {
@@ -228,7 +264,7 @@ glm::vec3 SceneObject::Position() const {
 }
 
 void SceneObject::SetPosition(const glm::vec3& position) {
-    localPosition_ = parent_ == nullptr ? position : parent_->InverseTransformPoint(position);
+    SetLocalPosition(parent_ == nullptr ? position : parent_->InverseTransformPoint(position));
 }
 
 glm::quat SceneObject::Rotation() const {
@@ -236,7 +272,7 @@ glm::quat SceneObject::Rotation() const {
 }
 
 void SceneObject::SetRotation(const glm::quat& rotation) {
-    localRotation_ = parent_ == nullptr ? rotation : glm::inverse(parent_->Rotation()) * rotation;
+    SetLocalRotation(parent_ == nullptr ? rotation : glm::inverse(parent_->Rotation()) * rotation);
 }
 
 glm::vec3 SceneObject::TransformPoint(const glm::vec3& local) const {
@@ -253,6 +289,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     }
     component->owner_ = this;
     components_.push_back(std::move(component));
+    lookups_.clear();
     Component* added = components_.back().get();
     if (!scene_->building_) {
         added->OnAwake();

@@ -59,20 +59,21 @@ public:
 
     // Transform. Rotations are quaternions; Euler angles are degrees applied z, then x, then y.
     const glm::vec3& LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& position) { localPosition_ = position; }
+    void SetLocalPosition(const glm::vec3& position);
     const glm::quat& LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& rotation) { localRotation_ = rotation; }
+    void SetLocalRotation(const glm::quat& rotation);
     void SetLocalEulerAngles(const glm::vec3& degrees);
     glm::vec3 LocalEulerAngles() const;
     const glm::vec3& LocalScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& scale) { localScale_ = scale; }
+    void SetLocalScale(const glm::vec3& scale);
 
     glm::vec3 Position() const;
     void SetPosition(const glm::vec3& position);
     glm::quat Rotation() const;
     void SetRotation(const glm::quat& rotation);
     glm::mat4 LocalMatrix() const;
-    glm::mat4 WorldMatrix() const;
+    // Kept until this object or one above it moves.
+    const glm::mat4& WorldMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
@@ -81,13 +82,23 @@ public:
         return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
     }
     Component* AddComponent(std::unique_ptr<Component> component);
+    // The first component of type T; the answer is remembered per type until a component is added.
     template <typename T> T* GetComponent() const {
-        for (const auto& component : components_) {
-            if (auto* typed = dynamic_cast<T*>(component.get())) {
-                return typed;
+        const void* key = TypeKey<T>();
+        for (const Lookup& lookup : lookups_) {
+            if (lookup.type == key) {
+                return static_cast<T*>(lookup.component);
             }
         }
-        return nullptr;
+        T* found = nullptr;
+        for (const auto& component : components_) {
+            if (auto* typed = dynamic_cast<T*>(component.get())) {
+                found = typed;
+                break;
+            }
+        }
+        lookups_.push_back({key, found});
+        return found;
     }
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !ActiveInHierarchy()) {
@@ -123,6 +134,17 @@ private:
     friend class Scene;
     SceneObject(Scene& scene, std::string name);
 
+    template <typename T> static const void* TypeKey() {
+        static const char key = 0;
+        return &key;
+    }
+    struct Lookup {
+        const void* type;
+        void* component;
+    };
+    // The world matrices of this object and everything below it must be worked out again.
+    void Moved();
+
     void NotifyActive(bool active);
     void NotifyDestroy();
     void Awake();
@@ -139,6 +161,10 @@ private:
     glm::vec3 localScale_{1.0f};
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Lookup> lookups_;
+    mutable glm::mat4 world_{1.0f};
+    // Never clean below a dirty object: a dirty object's whole subtree is dirty.
+    mutable bool worldDirty_ = true;
 };
 
 } // namespace engine

@@ -159,25 +159,6 @@ std::unique_ptr<Component> CanvasGroup::FromSettings(const nlohmann::json& setti
     return group;
 }
 
-float GroupAlpha(const SceneObject* object) {
-    float alpha = 1.0f;
-    for (const SceneObject* at = object; at != nullptr; at = at->Parent()) {
-        if (const auto* group = at->GetComponent<CanvasGroup>()) {
-            alpha *= group->alpha;
-        }
-    }
-    return alpha;
-}
-
-bool GroupsBlockRaycasts(const SceneObject* object) {
-    for (const SceneObject* at = object; at != nullptr; at = at->Parent()) {
-        if (const auto* group = at->GetComponent<CanvasGroup>(); group != nullptr && !group->blocksRaycasts) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool GroupsInteractable(const SceneObject* object) {
     for (const SceneObject* at = object; at != nullptr; at = at->Parent()) {
         if (const auto* group = at->GetComponent<CanvasGroup>(); group != nullptr && !group->interactable) {

@@ -95,10 +95,7 @@ public:
 // Lets the graphics of its canvas take pointer raycasts.
 class GraphicRaycaster : public ComponentOf<GraphicRaycaster> {};
 
-// The product of the canvas-group alphas from the object up to the scene root.
-float GroupAlpha(const SceneObject* object);
-// Whether every canvas group from the object up lets touches through to it.
-bool GroupsBlockRaycasts(const SceneObject* object);
+// Whether every canvas group from the object up lets its controls work.
 bool GroupsInteractable(const SceneObject* object);
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 
@@ -33,41 +34,44 @@ template <typename T> T* Resolve(const Handle<Component>& handle) {
     return dynamic_cast<T*>(component);
 }
 
-bool HasRaycaster(const Canvas* canvas) {
-    for (const Canvas* at = canvas; at != nullptr; at = at->ParentCanvas()) {
-        if (at->Owner()->GetComponent<GraphicRaycaster>() != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
+struct Candidate {
+    RaycastHit hit;
+    int sequence;
+};
 
-// Graphics drawn by `canvas` itself, in draw order: its subtree without nested canvases.
-void CollectGraphics(SceneObject* object, const SceneObject* canvasObject, std::vector<Graphic*>& out) {
-    if (!object->ActiveInHierarchy()) {
+// Walks a root canvas's tree for the graphics under a world point. Subtrees a group keeps from
+// touches, or whose mask the point misses, are not entered.
+void CollectHits(SceneObject& object, glm::vec2 world, int order, bool raycaster,
+                 std::vector<Candidate>& out) {
+    if (!object.ActiveSelf() || object.Destroying()) {
         return;
     }
-    if (object != canvasObject && object->GetComponent<Canvas>() != nullptr) {
+    if (const auto* canvas = object.GetComponent<Canvas>(); canvas != nullptr && !canvas->IsRoot()) {
+        order = canvas->EffectiveOrder();
+    }
+    raycaster = raycaster || object.GetComponent<GraphicRaycaster>() != nullptr;
+    if (const auto* group = object.GetComponent<CanvasGroup>(); group != nullptr && !group->blocksRaycasts) {
         return;
     }
-    for (const auto& component : object->Components()) {
-        if (auto* graphic = dynamic_cast<Graphic*>(component.get())) {
-            out.push_back(graphic);
+    if (raycaster) {
+        for (const auto& component : object.Components()) {
+            auto* graphic = dynamic_cast<Graphic*>(component.get());
+            if (graphic != nullptr && graphic->RaycastTarget() && graphic->HitTest(world)) {
+                out.push_back({{graphic, &object, order}, static_cast<int>(out.size())});
+            }
         }
     }
-    for (int i = 0; i < object->ChildCount(); ++i) {
-        CollectGraphics(object->Child(i), canvasObject, out);
+    if (object.GetComponent<Mask>() != nullptr) {
+        const RectTransform* rect = RectOf(&object);
+        if (rect != nullptr && !rect->ContainsWorld(world)) {
+            return;
+        }
+    }
+    for (int i = 0; i < object.ChildCount(); ++i) {
+        CollectHits(*object.Child(i), world, order, raycaster, out);
     }
 }
 } // namespace
-
-std::vector<Graphic*> GraphicsOf(Canvas& canvas) {
-    std::vector<Graphic*> graphics;
-    if (canvas.Owner() != nullptr) {
-        CollectGraphics(canvas.Owner(), canvas.Owner(), graphics);
-    }
-    return graphics;
-}
 
 EventSystem& EventSystem::Instance() {
     static EventSystem system;
@@ -76,31 +80,33 @@ EventSystem& EventSystem::Instance() {
 
 EventSystem::EventSystem() {
     hook_ = FrameLoop::Instance().AddHook(
-        FramePhase::Input, [this] { Process(Input::Instance().PointerEvents()); }, kInputOrder);
+        FramePhase::Input,
+        [this] {
+            Process(Input::Instance().PointerEvents());
+            Process(Input::Instance().WheelEvents());
+        },
+        kInputOrder);
 }
 
 std::vector<RaycastHit> EventSystem::RaycastAll(glm::vec2 screen) const {
-    std::vector<RaycastHit> hits;
-    std::vector<Canvas*> canvases = Canvas::InDrawOrder();
-    std::reverse(canvases.begin(), canvases.end());
-    for (Canvas* canvas : canvases) {
-        if (!HasRaycaster(canvas)) {
-            continue;
-        }
+    std::vector<Candidate> candidates;
+    for (Canvas* canvas : Canvas::InDrawOrder()) {
         Camera* camera = canvas->RenderCamera();
-        if (camera == nullptr) {
+        if (camera == nullptr || !canvas->IsRoot()) {
             continue;
         }
         const glm::vec2 world = glm::vec2(camera->ScreenToWorld({screen, 0.0f}));
-        std::vector<Graphic*> graphics = GraphicsOf(*canvas);
-        for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
-            Graphic* graphic = *it;
-            if (!graphic->RaycastTarget() || !graphic->HitTest(world) ||
-                !GroupsBlockRaycasts(graphic->Owner()) || !InsideMasks(graphic->Owner(), world)) {
-                continue;
-            }
-            hits.push_back({graphic, graphic->Owner(), canvas->EffectiveOrder()});
-        }
+        CollectHits(*canvas->Owner(), world, canvas->EffectiveOrder(), false, candidates);
+    }
+    // Topmost first: the higher order, then what was drawn later.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.hit.sortingOrder != b.hit.sortingOrder ? a.hit.sortingOrder > b.hit.sortingOrder
+                                                        : a.sequence > b.sequence;
+    });
+    std::vector<RaycastHit> hits;
+    hits.reserve(candidates.size());
+    for (const Candidate& candidate : candidates) {
+        hits.push_back(candidate.hit);
     }
     return hits;
 }
@@ -118,6 +124,18 @@ void EventSystem::Process(const std::vector<PointerEvent>& events) {
         case PointerPhase::Exit:
             Up(event);
             break;
+        }
+    }
+}
+
+void EventSystem::Process(const std::vector<WheelEvent>& events) {
+    for (const WheelEvent& event : events) {
+        const std::vector<RaycastHit> hits = RaycastAll(event.position);
+        if (hits.empty()) {
+            continue;
+        }
+        if (auto* handler = dynamic_cast<ScrollHandler*>(FindHandler<ScrollHandler>(hits.front().object))) {
+            handler->OnScroll({0, event.position, event.position, {0.0f, 0.0f}}, event.steps);
         }
     }
 }

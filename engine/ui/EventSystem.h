@@ -35,6 +35,8 @@ public:
     std::vector<RaycastHit> RaycastAll(glm::vec2 screen) const;
     // Feeds pointer events; the frame loop hands it each frame's input.
     void Process(const std::vector<PointerEvent>& events);
+    // Hands each wheel turn to the nearest scroll handler above the topmost target under it.
+    void Process(const std::vector<WheelEvent>& events);
     // A press and release at a screen point, as a finger would.
     void Tap(glm::vec2 screen, int pointerId = 0);
     // Delivers a click to the control on `object` (or the nearest above it), bypassing raycasts.

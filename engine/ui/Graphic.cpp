@@ -147,129 +147,184 @@ void UiImage::Draw(const Camera& camera, float alpha, int order) {
     }
 }
 
-std::vector<std::vector<TextRun>> ParseRichText(const std::string& text, const Color& base) {
-    std::vector<std::vector<TextRun>> lines(1);
-    std::vector<Color> colors{base};
-    std::string current;
-    auto flush = [&] {
-        if (!current.empty()) {
-            lines.back().push_back({current, colors.back()});
-            current.clear();
-        }
-    };
-    size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '\n') {
-            flush();
-            lines.emplace_back();
-            ++i;
-            continue;
-        }
-        if (c == '<') {
-            const size_t close = text.find('>', i);
-            if (close != std::string::npos) {
-                const std::string tag = text.substr(i + 1, close - i - 1);
-                if (tag.rfind("color=", 0) == 0) {
-                    if (auto color = ParseColor(std::string_view(tag).substr(6))) {
-                        flush();
-                        colors.push_back(*color);
-                        i = close + 1;
-                        continue;
-                    }
-                } else if (tag == "/color" && colors.size() > 1) {
-                    flush();
-                    colors.pop_back();
-                    i = close + 1;
-                    continue;
-                }
-            }
-        }
-        current.push_back(c);
-        ++i;
-    }
-    flush();
-    return lines;
+namespace {
+// Runs without a colour tag take the text's colour when drawn, so recolouring needs no new layout.
+constexpr Color kInherit{-1.0f, -1.0f, -1.0f, -1.0f};
+
+TextAlign ReadAlign(const nlohmann::json& settings) {
+    const std::string align = ui::ReadString(settings, "alignment", "center");
+    return align == "left" ? TextAlign::Left : align == "right" ? TextAlign::Right : TextAlign::Center;
 }
+
+TextVerticalAlign ReadVerticalAlign(const nlohmann::json& settings) {
+    const std::string align = ui::ReadString(settings, "verticalAlignment", "middle");
+    return align == "top"      ? TextVerticalAlign::Top
+           : align == "bottom" ? TextVerticalAlign::Bottom
+                               : TextVerticalAlign::Middle;
+}
+
+TextOverflow ReadOverflow(const nlohmann::json& settings) {
+    const std::string overflow = ui::ReadString(settings, "overflow", "wrap");
+    if (overflow == "overflow") {
+        return TextOverflow::Overflow;
+    }
+    if (overflow == "truncate") {
+        return TextOverflow::Truncate;
+    }
+    if (overflow == "shrink") {
+        return TextOverflow::Shrink;
+    }
+    if (overflow != "wrap") {
+        log::Warning("text: unknown overflow \"{}\", wrapping", overflow);
+    }
+    return TextOverflow::Wrap;
+}
+
+int RasterSize(float fontSize, float ratio) {
+    return std::clamp(static_cast<int>(std::lround(fontSize * ratio)), 1, 512);
+}
+} // namespace
 
 std::unique_ptr<Component> Text::FromSettings(const nlohmann::json& settings) {
     auto text = std::make_unique<Text>();
     text->ReadGraphicSettings(settings);
     text->text_ = ui::ReadString(settings, "text");
-    text->fontSize_ = std::clamp(ui::ReadInt(settings, "fontSize", 28), 1, 512);
-    const std::string align = ui::ReadString(settings, "alignment", "center");
-    text->align_ = align == "left" ? Align::Left : align == "right" ? Align::Right : Align::Center;
+    text->settings_.fontSize = static_cast<float>(std::clamp(ui::ReadInt(settings, "fontSize", 28), 1, 512));
+    text->settings_.minFontSize =
+        static_cast<float>(std::clamp(ui::ReadInt(settings, "minFontSize", 10), 1, 512));
+    text->settings_.align = ReadAlign(settings);
+    text->settings_.verticalAlign = ReadVerticalAlign(settings);
+    text->settings_.overflow = ReadOverflow(settings);
+    text->settings_.lineSpacing = std::clamp(ui::ReadFloat(settings, "lineSpacing", 1.0f), 0.1f, 10.0f);
     text->richText_ = ui::ReadBool(settings, "richText", true);
     return text;
 }
 
-namespace {
-std::vector<std::vector<TextRun>> RunsOf(const std::string& text, bool rich, const Color& color) {
-    if (rich) {
-        return ParseRichText(text, color);
-    }
-    std::vector<std::vector<TextRun>> lines;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find('\n', start);
-        lines.push_back({{text.substr(start, end - start), color}});
-        if (end == std::string::npos) {
-            return lines;
-        }
-        start = end + 1;
+void Text::Invalidate() {
+    laidOut_ = false;
+}
+
+void Text::SetText(std::string text) {
+    if (text != text_) {
+        text_ = std::move(text);
+        Invalidate();
     }
 }
 
-float LineWidth(const std::vector<TextRun>& line, int size) {
-    float width = 0.0f;
-    for (const TextRun& run : line) {
-        width += static_cast<float>(Renderer::Instance().MeasureText(run.text, size).x);
-    }
-    return width;
+void Text::SetFontSize(int size) {
+    settings_.fontSize = static_cast<float>(std::clamp(size, 1, 512));
+    Invalidate();
 }
-} // namespace
+
+void Text::SetAlignment(Align align) {
+    settings_.align = align;
+    Invalidate();
+}
+
+void Text::SetVerticalAlignment(VerticalAlign align) {
+    settings_.verticalAlign = align;
+    Invalidate();
+}
+
+void Text::SetOverflow(Overflow overflow) {
+    settings_.overflow = overflow;
+    Invalidate();
+}
+
+void Text::SetLineSpacing(float spacing) {
+    settings_.lineSpacing = std::clamp(spacing, 0.1f, 10.0f);
+    Invalidate();
+}
+
+void Text::SetMinFontSize(int size) {
+    settings_.minFontSize = static_cast<float>(std::clamp(size, 1, 512));
+    Invalidate();
+}
+
+std::vector<std::vector<TextRun>> Text::Paragraphs() const {
+    return richText_ ? ParseRichText(text_, kInherit) : PlainTextLines(text_, kInherit);
+}
+
+TextBlock Text::LayoutIn(glm::vec2 box, TextOverflow overflow) const {
+    TextLayoutSettings settings = settings_;
+    settings.box = box;
+    settings.overflow = overflow;
+    const float ratio = pixelRatio_;
+    // Measured at the pixel size the glyphs are rendered at, so what is laid out is what is drawn.
+    const TextMeasure measure = [ratio](std::string_view text, float size) {
+        return static_cast<float>(Renderer::Instance().MeasureText(text, RasterSize(size, ratio)).x) / ratio;
+    };
+    return LayoutText(Paragraphs(), settings, measure);
+}
 
 glm::vec2 Text::PreferredSize() const {
-    const auto lines = RunsOf(text_, richText_, GetColor());
-    float width = 0.0f;
-    for (const auto& line : lines) {
-        width = std::max(width, LineWidth(line, fontSize_));
+    const float width = LayoutIn({0.0f, 0.0f}, TextOverflow::Overflow).size.x;
+    return {width, PreferredHeight(width)};
+}
+
+float Text::PreferredHeight(float width) const {
+    const TextOverflow overflow =
+        settings_.overflow == TextOverflow::Overflow ? TextOverflow::Overflow : TextOverflow::Wrap;
+    return LayoutIn({width, 0.0f}, overflow).size.y;
+}
+
+const TextBlock& Text::Layout() const {
+    const RectTransform* rect = Rect();
+    const glm::vec2 box = rect == nullptr ? glm::vec2(0.0f) : rect->Size();
+    if (!laidOut_ || box != laidOutBox_) {
+        block_ = LayoutIn(box, settings_.overflow);
+        laidOutBox_ = box;
+        laidOut_ = true;
     }
-    return {width, static_cast<float>(lines.size()) * static_cast<float>(fontSize_) * 1.2f};
+    return block_;
 }
 
 void Text::Draw(const Camera& camera, float alpha, int order) {
     const RectTransform* rect = Rect();
-    if (Owner() == nullptr || rect == nullptr || text_.empty()) {
+    if (Owner() == nullptr || rect == nullptr || text_.empty() || camera.Size() <= 0.0f) {
         return;
+    }
+    const glm::mat4& world = Owner()->WorldMatrix();
+    const float scale = glm::length(glm::vec3(world[0]));
+    const float ratio = scale * camera.PixelHeight() / (2.0f * camera.Size());
+    if (!(ratio > 1e-3f)) {
+        return;
+    }
+    if (std::abs(ratio - pixelRatio_) > 1e-4f * pixelRatio_) {
+        pixelRatio_ = ratio;
+        Invalidate();
+    }
+    const bool fresh = !laidOut_ || rect->Size() != laidOutBox_;
+    const TextBlock& block = Layout();
+    const int rasterSize = RasterSize(block.fontSize, ratio);
+    if (fresh || rasterSize != rasterSize_) {
+        runTextures_.clear();
+        rasterSize_ = rasterSize;
     }
     const UiRect box = rect->Rect();
-    const auto lines = RunsOf(text_, richText_, GetColor());
-    const float lineHeight = static_cast<float>(fontSize_) * 1.2f;
-    const float scale = glm::length(glm::vec3(Owner()->WorldMatrix()[0]));
-    if (scale <= 1e-4f) {
-        return;
-    }
-    float y = box.y + box.height * 0.5f + lineHeight * (static_cast<float>(lines.size()) - 1.0f) * 0.5f;
-    for (const auto& line : lines) {
-        const float width = LineWidth(line, fontSize_);
-        float x = align_ == Align::Left    ? box.x
-                  : align_ == Align::Right ? box.x + box.width - width
-                                           : box.x + (box.width - width) * 0.5f;
-        for (const TextRun& run : line) {
-            TextStyle style;
-            style.pixelSize = fontSize_;
-            style.color = Tinted({run.color.r, run.color.g, run.color.b, run.color.a * alpha});
-            style.pivot = {0.0f, 0.5f};
-            // Canvas units are pixels of the reference resolution; the world scale carries the rest.
-            style.pixelsPerUnit = 1.0f / scale;
-            if (style.color.a > 0.0f) {
-                Renderer::Instance().DrawText(camera, run.text, style, Owner()->TransformPoint({x, y, 0.0f}),
-                                              order);
+    const float top = box.y + box.height;
+    const Color& own = GetColor();
+    Renderer& renderer = Renderer::Instance();
+    size_t index = 0;
+    for (const PlacedLine& line : block.lines) {
+        for (const PlacedRun& run : line.runs) {
+            if (index == runTextures_.size()) {
+                runTextures_.push_back(renderer.TextTexture(run.text, rasterSize));
             }
-            x += static_cast<float>(Renderer::Instance().MeasureText(run.text, fontSize_).x);
+            const std::shared_ptr<const Texture>& texture = runTextures_[index++];
+            Color color = run.color == kInherit
+                              ? own
+                              : Color{run.color.r, run.color.g, run.color.b, run.color.a * own.a};
+            color.a *= alpha;
+            if (texture == nullptr || color.a <= 0.0f) {
+                continue;
+            }
+            const glm::vec2 size{static_cast<float>(texture->Width()) / ratio,
+                                 static_cast<float>(texture->Height()) / ratio};
+            const glm::vec3 center{box.x + run.x + size.x * 0.5f, top - line.centerY, 0.0f};
+            const glm::mat4 matrix = glm::scale(glm::translate(world, center), glm::vec3(size, 1.0f));
+            renderer.DrawTexture(camera, texture, matrix, {1.0f, 1.0f, 0.0f, 0.0f}, Tinted(color), order);
         }
-        y -= lineHeight;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLayout.h"
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
@@ -49,6 +50,8 @@ public:
 
     RectTransform* Rect() const { return RectOf(Owner()); }
     virtual bool HitTest(glm::vec2 world) const;
+    // Whether the graphic may draw beyond its rectangle, so it is never skipped for lying outside the view.
+    virtual bool DrawsOutsideRect() const { return false; }
     // `alpha` is what the canvas groups above leave; `order` is the canvas's draw order.
     virtual void Draw(const Camera& camera, float alpha, int order) = 0;
 
@@ -90,6 +93,7 @@ public:
     void SetMeshHook(MeshHook hook) { meshHook_ = std::move(hook); }
 
     std::vector<UiQuad> BuildQuads() const;
+    bool DrawsOutsideRect() const override { return meshHook_ != nullptr; }
     void Draw(const Camera& camera, float alpha, int order) override;
 
 protected:
@@ -104,41 +108,63 @@ private:
     MeshHook meshHook_;
 };
 
-// One run of a line of text in a single colour.
-struct TextRun {
-    std::string text;
-    Color color;
-};
-
-// Splits rich text into lines of coloured runs; <color=#RRGGBB> (or #RRGGBBAA) nests until
-// </color>. Unknown or broken tags stay as text.
-std::vector<std::vector<TextRun>> ParseRichText(const std::string& text, const Color& base);
-
-// A label in UTF-8, Chinese included, with colour tags.
+// A label in UTF-8, Chinese included, with colour tags, laid out inside its rectangle. The layout
+// is kept until the text, its settings, its size or the pixels it covers change; glyphs are
+// rendered at the size they cover on screen.
 class Text : public ComponentOf<Text, Graphic> {
 public:
-    enum class Align { Left, Center, Right };
+    using Align = TextAlign;
+    using VerticalAlign = TextVerticalAlign;
+    using Overflow = TextOverflow;
 
-    // Settings: {"text", "fontSize", "color", "alignment": "left"|"center"|"right", "raycastTarget",
-    // "richText"}.
+    // Settings: {"text", "fontSize", "color", "alignment": "left"|"center"|"right",
+    // "verticalAlignment": "top"|"middle"|"bottom", "overflow": "wrap"|"truncate"|"shrink"|"overflow",
+    // "lineSpacing", "minFontSize", "raycastTarget", "richText"}.
     static std::unique_ptr<Component> FromSettings(const nlohmann::json& settings);
 
     const std::string& GetText() const { return text_; }
-    void SetText(std::string text) { text_ = std::move(text); }
-    int FontSize() const { return fontSize_; }
-    void SetFontSize(int size) { fontSize_ = size; }
-    Align Alignment() const { return align_; }
-    void SetAlignment(Align align) { align_ = align; }
-    // Width and height the text needs, in canvas units.
+    void SetText(std::string text);
+    int FontSize() const { return static_cast<int>(settings_.fontSize); }
+    void SetFontSize(int size);
+    Align Alignment() const { return settings_.align; }
+    void SetAlignment(Align align);
+    VerticalAlign VerticalAlignment() const { return settings_.verticalAlign; }
+    void SetVerticalAlignment(VerticalAlign align);
+    Overflow GetOverflow() const { return settings_.overflow; }
+    void SetOverflow(Overflow overflow);
+    float LineSpacing() const { return settings_.lineSpacing; }
+    void SetLineSpacing(float spacing);
+    void SetMinFontSize(int size);
+
+    // Width of the widest line unwrapped, and the height wrapped at that width, in canvas units.
     glm::vec2 PreferredSize() const;
+    // Height of the text wrapped at `width`.
+    float PreferredHeight(float width) const;
+    // The lines as laid out in the current rectangle.
+    const TextBlock& Layout() const;
+    // Wrapped text runs past its bottom edge, and unwrapped text past its sides.
+    bool DrawsOutsideRect() const override {
+        return settings_.overflow == Overflow::Overflow || settings_.overflow == Overflow::Wrap;
+    }
 
     void Draw(const Camera& camera, float alpha, int order) override;
 
 private:
+    std::vector<std::vector<TextRun>> Paragraphs() const;
+    TextBlock LayoutIn(glm::vec2 box, TextOverflow overflow) const;
+    void Invalidate();
+
     std::string text_;
-    int fontSize_ = 28;
-    Align align_ = Align::Center;
     bool richText_ = true;
+    TextLayoutSettings settings_;
+    // Screen pixels per canvas unit the layout was measured at.
+    float pixelRatio_ = 1.0f;
+    mutable bool laidOut_ = false;
+    mutable glm::vec2 laidOutBox_{0.0f};
+    mutable TextBlock block_;
+    // Rendered runs, in line order, at the block's size in pixels.
+    std::vector<std::shared_ptr<const Texture>> runTextures_;
+    int rasterSize_ = 0;
 };
 
 } // namespace engine

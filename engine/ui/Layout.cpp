@@ -157,7 +157,12 @@ void FitContent(SceneObject& object) {
     if (const auto* group = object.GetComponent<LayoutGroup>()) {
         need = group->PreferredSize();
     } else if (const auto* text = object.GetComponent<Text>()) {
-        need = text->PreferredSize();
+        // Wrapped text grows downwards at the width it is given.
+        if (fitter->horizontal) {
+            need = text->PreferredSize();
+        } else {
+            need.y = text->PreferredHeight(need.x);
+        }
     }
     if (fitter->horizontal) {
         rect->SetSizeWithCurrentAnchors(0, need.x);

@@ -40,6 +40,13 @@ public:
     virtual void OnEndDrag(const PointerEventData& data) = 0;
 };
 
+// The mouse wheel over the handler's object: `wheel` is in steps, y positive turned away from the user.
+class ScrollHandler {
+public:
+    virtual ~ScrollHandler() = default;
+    virtual void OnScroll(const PointerEventData& data, glm::vec2 wheel) = 0;
+};
+
 // A press that leaves the handler's object while held: the topmost target under the pointer is
 // no longer the object or one of its children. Sent again after the press comes back and leaves.
 class PointerExitHandler {

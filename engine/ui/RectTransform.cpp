@@ -166,4 +166,10 @@ bool RectTransform::ContainsWorld(glm::vec2 world) const {
     return world.x >= lo.x && world.x <= hi.x && world.y >= lo.y && world.y <= hi.y;
 }
 
+WorldBounds BoundsOf(const RectTransform& rect) {
+    const glm::vec2 a = rect.WorldMin();
+    const glm::vec2 b = rect.WorldMax();
+    return {glm::min(a, b), glm::max(a, b)};
+}
+
 } // namespace engine

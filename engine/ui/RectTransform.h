@@ -25,6 +25,22 @@ struct UiRect {
     }
 };
 
+// An axis-aligned box in world space.
+struct WorldBounds {
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+    bool Empty() const { return max.x <= min.x || max.y <= min.y; }
+    bool Contains(glm::vec2 point) const {
+        return point.x >= min.x && point.x <= max.x && point.y >= min.y && point.y <= max.y;
+    }
+    bool Overlaps(const WorldBounds& other) const {
+        return max.x > other.min.x && min.x < other.max.x && max.y > other.min.y && min.y < other.max.y;
+    }
+    WorldBounds Intersect(const WorldBounds& other) const {
+        return {glm::max(min, other.min), glm::min(max, other.max)};
+    }
+};
+
 // A rectangle placed inside its parent's rectangle by anchors (fractions of the parent), a pivot
 // (fraction of itself), an anchored position and a size delta, in canvas units with y up.
 class RectTransform : public ComponentOf<RectTransform> {
@@ -84,6 +100,9 @@ private:
     std::optional<glm::vec2> written_;
     std::optional<glm::vec2> drivenSize_;
 };
+
+// The world box around a rectangle.
+WorldBounds BoundsOf(const RectTransform& rect);
 
 // The rect transform of an object, or null.
 RectTransform* RectOf(const SceneObject* object);

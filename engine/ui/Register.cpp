@@ -37,6 +37,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register("ContentSizeFitter", ContentSizeFitter::FromSettings);
     registry.Register("LayoutElement", LayoutElement::FromSettings);
     registry.Register("ScrollRect", ScrollRect::FromSettings);
+    registry.Register("Scrollbar", Scrollbar::FromSettings);
     registry.Register("ListView", ListView::FromSettings);
     registry.Register("Animator", Animator::FromSettings);
     registry.Register("Animation", Animation::FromSettings);

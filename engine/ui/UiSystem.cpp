@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -22,6 +23,57 @@ std::optional<UiRect>& SafeAreaSetting() {
     return area;
 }
 
+// What the objects above hand down while drawing: the canvas order, the groups' alpha and the
+// world bounds left by the masks (the camera's view when none).
+struct DrawState {
+    const Camera* camera;
+    int order;
+    float alpha;
+    WorldBounds clip;
+    bool masked;
+};
+
+void DrawTree(SceneObject& object, DrawState state) {
+    if (!object.ActiveSelf() || object.Destroying()) {
+        return;
+    }
+    if (const auto* canvas = object.GetComponent<Canvas>(); canvas != nullptr && !canvas->IsRoot()) {
+        state.order = canvas->EffectiveOrder();
+    }
+    if (const auto* group = object.GetComponent<CanvasGroup>()) {
+        state.alpha *= group->alpha;
+        if (state.alpha <= 0.0f) {
+            return;
+        }
+    }
+    const RectTransform* rect = RectOf(&object);
+    const std::optional<WorldBounds> bounds =
+        rect == nullptr ? std::nullopt : std::optional<WorldBounds>(BoundsOf(*rect));
+    Renderer& renderer = Renderer::Instance();
+    for (const auto& component : object.Components()) {
+        auto* graphic = dynamic_cast<Graphic*>(component.get());
+        if (graphic == nullptr) {
+            continue;
+        }
+        if (bounds && !graphic->DrawsOutsideRect() && !bounds->Overlaps(state.clip)) {
+            continue;
+        }
+        const glm::vec4 clip{state.clip.min, state.clip.max};
+        renderer.SetWorldClip(state.masked ? &clip : nullptr);
+        graphic->Draw(*state.camera, state.alpha, state.order);
+    }
+    if (bounds && object.GetComponent<Mask>() != nullptr) {
+        state.clip = state.clip.Intersect(*bounds);
+        state.masked = true;
+        if (state.clip.Empty()) {
+            return;
+        }
+    }
+    for (int i = 0; i < object.ChildCount(); ++i) {
+        DrawTree(*object.Child(i), state);
+    }
+}
+
 void LayoutTree(SceneObject* object) {
     if (!object->ActiveInHierarchy()) {
         return;
@@ -35,6 +87,11 @@ void LayoutTree(SceneObject* object) {
     }
 }
 } // namespace
+
+void RebuildLayout(SceneObject& root) {
+    FitContent(root);
+    LayoutTree(&root);
+}
 
 UiSystem& UiSystem::Instance() {
     static UiSystem system;
@@ -73,18 +130,15 @@ void UiSystem::LayoutPass() {
 void UiSystem::Draw() {
     for (Canvas* canvas : Canvas::InDrawOrder()) {
         Camera* camera = canvas->RenderCamera();
-        if (camera == nullptr) {
+        if (camera == nullptr || !canvas->IsRoot()) {
             continue;
         }
-        const int order = canvas->EffectiveOrder();
-        for (Graphic* graphic : GraphicsOf(*canvas)) {
-            const float alpha = GroupAlpha(graphic->Owner());
-            if (alpha <= 0.0f || !VisibleThroughMasks(graphic->Owner())) {
-                continue;
-            }
-            graphic->Draw(*camera, alpha, order);
-        }
+        const glm::vec2 center = camera->Center();
+        const glm::vec2 half = camera->HalfExtents();
+        DrawState state{camera, canvas->EffectiveOrder(), 1.0f, {center - half, center + half}, false};
+        DrawTree(*canvas->Owner(), state);
     }
+    Renderer::Instance().SetWorldClip(nullptr);
 }
 
 UiRect UiSystem::SafeArea() {

@@ -7,11 +7,10 @@
 
 namespace engine {
 
-class Canvas;
-class Graphic;
+class SceneObject;
 
-// Graphics drawn by the canvas itself, in draw order: its subtree without nested canvases.
-std::vector<Graphic*> GraphicsOf(Canvas& canvas);
+// Lays out a subtree at once, as the layout pass would: content fitting, then rectangles and groups.
+void RebuildLayout(SceneObject& root);
 
 // Runs the interface in the frame: the layout pass (screen size, layout groups, rectangles) in the
 // Layout phase, and the drawing of every canvas in order just before the picture is rendered.

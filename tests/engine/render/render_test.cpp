@@ -1,4 +1,5 @@
-#include "engine/assets/ImageFile.h"
+#include "support/Screenshot.h"
+
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
@@ -9,11 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
 
 namespace {
 
@@ -78,19 +74,7 @@ protected:
         scene_.Clear();
         engine::StopPlatform();
     }
-    engine::Image Shot() {
-        const std::string path =
-            (std::filesystem::temp_directory_path() / ("quvarde_shot_" + std::to_string(::getpid()) + ".png"))
-                .string();
-        Renderer::Instance().RequestScreenshot(path);
-        Renderer::Instance().Render();
-        EXPECT_TRUE(Renderer::Instance().ScreenshotSaved());
-        std::ifstream in(path, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-        std::filesystem::remove(path);
-        return engine::DecodeImage(bytes, path).value_or(engine::Image{});
-    }
+    engine::Image Shot() { return testsupport::RenderAndCapture(); }
     engine::Scene scene_;
     engine::SceneObject* object_ = nullptr;
     Camera* camera_ = nullptr;

@@ -1,7 +1,9 @@
 #include "battle/world/recipes/BattleAssembly.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "shell/LocalizationText.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"
 
@@ -34,6 +36,7 @@ protected:
     void SetUp() override {
         engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
         RegisterBattleAssembly();
+        LocalzationText::Register(engine::ComponentRegistry::Instance());
     }
     void TearDown() override { engine::Scene::Main().Clear(); }
 };

@@ -1,11 +1,9 @@
 #include "UiFixture.h"
 
-#include "engine/assets/ImageFile.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-
-#include <iterator>
+#include "support/Screenshot.h"
 
 namespace {
 
@@ -48,14 +46,8 @@ TEST_F(ScreenshotTest, TwoStackedWindowsWithAModalMask) {
     ASSERT_NE(mgr.ShowWindow<Dialog>(), nullptr);
     Frames(1);
 
-    const std::string path = std::string(QUVARDE_BINARY_DIR) + "/ui_stacked_windows.png";
-    engine::Renderer::Instance().RequestScreenshot(path);
-    engine::Renderer::Instance().Render();
-    ASSERT_TRUE(engine::Renderer::Instance().ScreenshotSaved());
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    const engine::Image shot = engine::DecodeImage(bytes, path).value_or(engine::Image{});
+    const engine::Image shot =
+        testsupport::RenderAndCapture(std::string(QUVARDE_BINARY_DIR) + "/ui_stacked_windows.png");
     ASSERT_EQ(shot.width, 360);
     ASSERT_EQ(shot.height, 640);
 
