@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace engine {
 
@@ -16,7 +17,7 @@ Preferences& Preferences::Shared() {
 }
 
 Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
-    bool loaded = storage::ReadWithBackup(
+    const storage::ReadResult loaded = storage::ReadWithBackup(
         file_, MaxFileBytes,
         [this](std::string_view bytes) -> std::string {
             nlohmann::json read = nlohmann::json::parse(bytes, nullptr, false);
@@ -29,7 +30,10 @@ Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
         [this](std::string_view error) {
             log::Error("Cannot load preferences {}: {}", file_.string(), error);
         });
-    if (!loaded) {
+    if (loaded == storage::ReadResult::Unreadable) {
+        writable_ = false;
+        log::Error("Preferences start empty and are not saved this run");
+    } else if (loaded == storage::ReadResult::Damaged) {
         log::Error("Preferences start empty");
     }
 }
@@ -81,8 +85,13 @@ void Preferences::SetFloat(std::string_view key, float value) {
     Put(key, static_cast<double>(value));
 }
 
-void Preferences::SetString(std::string_view key, std::string_view value) {
-    Put(key, std::string(value));
+bool Preferences::SetString(std::string_view key, std::string_view value) {
+    if (value.size() > MaxValueBytes) {
+        log::Error("Preference {} refused: {} bytes, more than the {} allowed", key, value.size(),
+                   MaxValueBytes);
+        return false;
+    }
+    return Put(key, std::string(value));
 }
 
 void Preferences::DeleteKey(std::string_view key) {
@@ -93,17 +102,28 @@ void Preferences::DeleteKey(std::string_view key) {
     }
 }
 
-void Preferences::Put(std::string_view key, nlohmann::json value) {
+bool Preferences::Put(std::string_view key, nlohmann::json value) {
+    nlohmann::json before = values_;
     values_[std::string(key)] = std::move(value);
-    Write();
+    if (values_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size() > MaxFileBytes) {
+        log::Error("Preference {} refused: the file could not be read back with it", key);
+        values_ = std::move(before);
+        return false;
+    }
+    return Write();
 }
 
-void Preferences::Write() const {
+// A failed write keeps the value for this run.
+bool Preferences::Write() const {
     std::string error;
-    if (!storage::WriteAtomically(
-            file_, values_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), error)) {
-        log::Error("Cannot save preferences: {}", error);
+    if (!writable_) {
+        error = file_.string() + " could not be read, so it is not written over";
+    } else if (storage::WriteAtomically(
+                   file_, values_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), error)) {
+        return true;
     }
+    log::Error("Cannot save preferences: {}", error);
+    return false;
 }
 
 } // namespace engine

@@ -15,11 +15,15 @@ class Preferences {
 public:
     static constexpr std::string_view FileName = "Preferences.json";
     static constexpr std::size_t MaxFileBytes = std::size_t{1} << 20;
+    // No preference is longer; a longer value is refused, so that no value can make the file too
+    // large to read back.
+    static constexpr std::size_t MaxValueBytes = std::size_t{16} << 10;
 
     // The preferences in the data folder, loaded at first use.
     static Preferences& Shared();
 
-    // Loads `file`; a damaged one is logged and set aside, and its backup read.
+    // Loads `file`; a damaged one is logged and set aside, and its backup read. One that cannot be
+    // read for another reason is left alone: the preferences then start empty and are not written.
     explicit Preferences(std::filesystem::path file);
 
     // A value of another kind counts as missing.
@@ -30,15 +34,17 @@ public:
 
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
-    void SetString(std::string_view key, std::string_view value);
+    // False, logged, when the value is longer than MaxValueBytes or the file cannot take it.
+    bool SetString(std::string_view key, std::string_view value);
     void DeleteKey(std::string_view key);
 
 private:
     const nlohmann::json* Find(std::string_view key) const;
-    void Put(std::string_view key, nlohmann::json value);
-    void Write() const;
+    bool Put(std::string_view key, nlohmann::json value);
+    bool Write() const;
 
     std::filesystem::path file_;
+    bool writable_ = true;
     nlohmann::json values_ = nlohmann::json::object();
 };
 

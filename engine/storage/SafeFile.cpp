@@ -85,17 +85,25 @@ void KeepBackup(const fs::path& file) {
     }
 }
 
-std::string ReadWhole(const fs::path& file, std::size_t maxBytes, std::string& bytes) {
+enum class Outcome { Missing, Taken, Damaged, Unreadable };
+
+// Empty when the bytes were read; else why not, with the outcome that failure stands for.
+std::string ReadWhole(const fs::path& file, std::size_t maxBytes, std::string& bytes, Outcome& failure) {
     std::error_code error;
     std::uintmax_t size = fs::file_size(file, error);
+    failure = Outcome::Unreadable;
     if (error) {
         return "cannot read " + file.string() + ": " + error.message();
     }
     if (size > maxBytes) {
+        failure = Outcome::Damaged;
         return file.string() + " holds " + std::to_string(size) + " bytes, more than the " +
                std::to_string(maxBytes) + " allowed";
     }
     std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) {
+        return "cannot open " + file.string() + ": " + LastError();
+    }
     bytes.resize(static_cast<std::size_t>(size));
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
         return "cannot read " + file.string();
@@ -114,24 +122,29 @@ void SetAside(const fs::path& file) {
     }
 }
 
-enum class Outcome { Missing, Taken, Damaged };
-
 Outcome ReadOne(const fs::path& file, std::size_t maxBytes, const Parser& parse, const Reporter& report) {
     std::error_code error;
-    if (!fs::exists(file, error)) {
+    if (!fs::exists(file, error) && !error) {
         return Outcome::Missing;
     }
     std::string bytes;
-    std::string problem = ReadWhole(file, maxBytes, bytes);
+    Outcome failure = Outcome::Unreadable;
+    std::string problem = error ? "cannot reach " + file.string() + ": " + error.message()
+                                : ReadWhole(file, maxBytes, bytes, failure);
     if (problem.empty()) {
         problem = parse(bytes);
+        failure = Outcome::Damaged;
     }
     if (problem.empty()) {
         return Outcome::Taken;
     }
     report(problem);
-    SetAside(file);
-    return Outcome::Damaged;
+    if (failure == Outcome::Damaged) {
+        SetAside(file);
+    } else {
+        log::Error("{} cannot be read and is left where it is; nothing is written over it", file.string());
+    }
+    return failure;
 }
 
 } // namespace
@@ -163,18 +176,29 @@ bool WriteAtomically(const fs::path& file, std::string_view bytes, std::string& 
     return true;
 }
 
-bool ReadWithBackup(const fs::path& file, std::size_t maxBytes, const Parser& parse, const Reporter& report) {
+ReadResult ReadWithBackup(const fs::path& file, std::size_t maxBytes, const Parser& parse,
+                          const Reporter& report) {
     Outcome main = ReadOne(file, maxBytes, parse, report);
     if (main == Outcome::Taken) {
-        return true;
+        return ReadResult::Taken;
+    }
+    if (main == Outcome::Unreadable) {
+        return ReadResult::Unreadable;
     }
     fs::path backup = BackupPath(file);
     Outcome fallback = ReadOne(backup, maxBytes, parse, report);
-    if (fallback == Outcome::Taken) {
+    switch (fallback) {
+    case Outcome::Taken:
         log::Warning("Read the backup {} in place of {}", backup.string(), file.string());
-        return true;
+        return ReadResult::FromBackup;
+    case Outcome::Unreadable:
+        return ReadResult::Unreadable;
+    case Outcome::Missing:
+        return main == Outcome::Missing ? ReadResult::Nothing : ReadResult::Damaged;
+    case Outcome::Damaged:
+        break;
     }
-    return main == Outcome::Missing && fallback == Outcome::Missing;
+    return ReadResult::Damaged;
 }
 
 } // namespace engine::storage

@@ -23,9 +23,18 @@ std::filesystem::path DamagedPath(const std::filesystem::path& file);
 using Parser = std::function<std::string(std::string_view bytes)>;
 using Reporter = std::function<void(std::string_view error)>;
 
-// Reads `file`, or its backup when the file is missing. A file that cannot be read or parsed is
-// reported, set aside and the backup tried next. True when a good copy was taken in, or none exists.
-[[nodiscard]] bool ReadWithBackup(const std::filesystem::path& file, std::size_t maxBytes,
-                                  const Parser& parse, const Reporter& report);
+enum class ReadResult {
+    Taken,      // the file was read
+    FromBackup, // the file was missing or damaged and its backup was read
+    Nothing,    // neither the file nor its backup exists
+    Damaged,    // no good copy: what was damaged is set aside
+    Unreadable, // a copy exists but cannot be read (permission, I/O); it is left where it is
+};
+
+// Reads `file`, or its backup when the file is missing. A file that does not parse is damaged: it is
+// reported, set aside and the backup tried next. A file that cannot be read for another reason is
+// reported and left alone, and no older copy is read in its place: it may hold the newest data.
+[[nodiscard]] ReadResult ReadWithBackup(const std::filesystem::path& file, std::size_t maxBytes,
+                                        const Parser& parse, const Reporter& report);
 
 } // namespace engine::storage

@@ -300,6 +300,8 @@ bool SettingsStore::Save() const {
     std::string error;
     if (file_.empty()) {
         error = "the store has no file";
+    } else if (unreadable_) {
+        error = file_.string() + " could not be read, so it is not written over";
     } else {
         std::string bytes(kHeader.data(), kHeader.size());
         if (Encode(entries_, bytes, error) && storage::WriteAtomically(file_, bytes, error)) {
@@ -315,7 +317,7 @@ bool SettingsStore::Load() {
         LoadFailure("the store has no file");
         return false;
     }
-    return storage::ReadWithBackup(
+    const storage::ReadResult result = storage::ReadWithBackup(
         file_, MaxFileBytes,
         [this](std::string_view bytes) {
             EntryMap read;
@@ -326,6 +328,9 @@ bool SettingsStore::Load() {
             return error;
         },
         LoadFailure);
+    fromBackup_ = result == storage::ReadResult::FromBackup;
+    unreadable_ = result == storage::ReadResult::Unreadable;
+    return result != storage::ReadResult::Damaged && !unreadable_;
 }
 
 bool SettingsStore::Reload() {

@@ -38,11 +38,17 @@ public:
     void Remove(std::string_view name);
     void RemoveAll();
 
-    // Writes the whole file atomically, the previous one kept as its backup.
+    // Writes the whole file atomically, the previous one kept as its backup. Refused while the file
+    // cannot be read (see Unreadable), so that what it holds is never written over.
     [[nodiscard]] bool Save() const;
-    // A missing file leaves the store as it is. A damaged file is set aside and its backup read.
+    // A missing file leaves the store as it is. A damaged file is set aside and its backup read; a
+    // file that cannot be read for another reason (permission, I/O) is left alone and nothing read.
     [[nodiscard]] bool Load();
     [[nodiscard]] bool Reload();
+    // The last load found the file damaged or missing and read its backup.
+    bool ReadFromBackup() const { return fromBackup_; }
+    // The last load could not read the file for a reason other than damage.
+    bool Unreadable() const { return unreadable_; }
 
     // Count and entries without the header. A failed read leaves the store unchanged.
     [[nodiscard]] bool WriteEntries(std::ostream& stream) const;
@@ -53,6 +59,8 @@ public:
 private:
     std::filesystem::path file_;
     std::map<std::string, std::string, OrdinalLess> entries_;
+    bool fromBackup_ = false;
+    bool unreadable_ = false;
 };
 
 } // namespace engine

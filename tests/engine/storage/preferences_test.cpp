@@ -56,6 +56,48 @@ TEST(Preferences, DamagedFileIsSetAsideAndTheBackupRead) {
     EXPECT_EQ(ReadBytes(engine::storage::DamagedPath(file)), "{\"Token\": \"sec");
 }
 
+TEST(Preferences, NoValueCanMakeTheFileUnreadable) {
+    TempFolder folder;
+    const fs::path file = folder / "Preferences.json";
+    {
+        Preferences prefs(file);
+        prefs.SetString("Token", "kept");
+        prefs.SetInt("MusicEnable", 0);
+        engine::log::Capture capture;
+        EXPECT_FALSE(prefs.SetString("Token", std::string(2 << 20, 't')));
+        EXPECT_EQ(prefs.GetString("Token"), "kept");
+        // Many values each within bounds still cannot grow the file past what is read back.
+        bool refused = false;
+        for (int i = 0; i < 80 && !refused; ++i)
+            refused =
+                !prefs.SetString("Key" + std::to_string(i), std::string(Preferences::MaxValueBytes, 'v'));
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(capture.Count(engine::log::Level::Error, "refused"), 2);
+    }
+    Preferences restarted(file);
+    EXPECT_EQ(restarted.GetString("Token"), "kept");
+    EXPECT_EQ(restarted.GetInt("MusicEnable", 1), 0);
+}
+
+TEST(Preferences, AFileThatCannotBeReadIsLeftAloneAndNotWrittenOver) {
+    TempFolder folder;
+    const fs::path file = folder / "Preferences.json";
+    {
+        Preferences prefs(file);
+        prefs.SetString("Token", "older");
+    }
+    // Something that exists but cannot be read as a file, as a permission or I/O error would.
+    fs::create_directories(folder / "blocked.json");
+    WriteBytes(engine::storage::BackupPath(folder / "blocked.json"), R"({"Token":"older"})");
+    engine::log::Capture capture;
+    Preferences prefs(folder / "blocked.json");
+    EXPECT_EQ(prefs.GetString("Token"), "");
+    EXPECT_TRUE(capture.Contains("cannot be read and is left where it is"));
+    EXPECT_FALSE(prefs.SetString("Token", "newer"));
+    EXPECT_TRUE(fs::is_directory(folder / "blocked.json"));
+    EXPECT_FALSE(fs::exists(engine::storage::DamagedPath(folder / "blocked.json")));
+}
+
 TEST(Preferences, OutOfRangeNumbersGiveTheDefault) {
     TempFolder folder;
     WriteBytes(folder / "Preferences.json",

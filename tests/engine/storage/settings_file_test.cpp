@@ -67,6 +67,7 @@ TEST_F(SettingsFile, MissingFileWithABackupReadsTheBackup) {
     SettingsStore store(File());
     EXPECT_TRUE(store.Load());
     EXPECT_EQ(store.GetInt("FlagID"), 1);
+    EXPECT_TRUE(store.ReadFromBackup());
 }
 
 TEST_F(SettingsFile, BothCopiesDamagedFailsAndKeepsBoth) {
@@ -81,6 +82,32 @@ TEST_F(SettingsFile, BothCopiesDamagedFailsAndKeepsBoth) {
     EXPECT_EQ(capture.Count(Level::Error, "ReLoad settings failure."), 1);
     EXPECT_EQ(ReadBytes(engine::storage::DamagedPath(File())), "QV");
     EXPECT_EQ(ReadBytes(engine::storage::DamagedPath(engine::storage::BackupPath(File()))), "QVD\x05");
+}
+
+TEST_F(SettingsFile, AFileThatCannotBeReadIsNeitherReplacedByTheBackupNorWrittenOver) {
+    SaveFlag(1);
+    SaveFlag(2);
+    // In place of the file, something that cannot be read as one, as a permission or I/O error would.
+    fs::rename(File(), folder / "newest");
+    fs::create_directories(File());
+    engine::log::Capture capture;
+    SettingsStore store(File());
+    EXPECT_FALSE(store.Load());
+    EXPECT_TRUE(store.Unreadable());
+    EXPECT_FALSE(store.ReadFromBackup());
+    EXPECT_EQ(store.GetInt("FlagID"), 0);
+    EXPECT_TRUE(capture.Contains("cannot be read and is left where it is"));
+    store.SetInt("FlagID", 3);
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(fs::is_directory(File()));
+    EXPECT_FALSE(fs::exists(engine::storage::DamagedPath(File())));
+
+    // Once the file reads again, the store is what it holds and saves as usual.
+    fs::remove(File());
+    fs::rename(folder / "newest", File());
+    EXPECT_TRUE(store.Reload());
+    EXPECT_EQ(store.GetInt("FlagID"), 2);
+    EXPECT_TRUE(store.Save());
 }
 
 TEST_F(SettingsFile, SaveKeepsThePreviousFileAsBackupAndIsUserOnly) {
