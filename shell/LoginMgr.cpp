@@ -48,6 +48,11 @@ void LoginMgr::OnLogin(const LoginResponse& reply) {
         engine::log::Error("Login reply carries no token; nothing stored");
         return;
     }
+    if (reply.Token.size() > MaxTokenBytes) {
+        engine::log::Error("Login reply refused: its token takes {} bytes, more than the {} a token may",
+                           reply.Token.size(), MaxTokenBytes);
+        return;
+    }
     auto& prefs = engine::Preferences::Shared();
     prefs.SetInt(UidKey, Low32(reply.UID));
     prefs.SetString(TokenKey, reply.Token);

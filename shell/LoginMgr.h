@@ -12,6 +12,8 @@ public:
 
     // Preferences written here; the file is readable by the user only and the values never shown.
     static constexpr const char* TokenKey = "Token";
+    // A token longer than this is no token of our server; a reply carrying one is refused.
+    static constexpr std::size_t MaxTokenBytes = 4096;
     static constexpr const char* UidKey = "UID";
 
     void Init() override;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -95,15 +96,17 @@ TEST_F(LoginTest, RefusedOrMissingRepliesStoreNothing) {
     auto& prefs = engine::Preferences::Shared();
     prefs.SetString(LoginMgr::TokenKey, "old");
     prefs.SetInt(LoginMgr::UidKey, 9);
+    const std::string oversized = R"({"Code":0,"UID":7,"Token":")" + std::string(2 << 20, 't') + R"("})";
     const struct {
         const char* name;
         Mode mode;
-        const char* raw;
+        std::string raw;
         std::optional<int> failed;
     } cases[] = {
         {"code 3", Mode::FailCode, "", 3},
         {"code beyond 32 bits", Mode::Raw, R"({"Code":4294967299})", 3},
         {"no token", Mode::Raw, R"({"Code":0,"UID":7,"Token":""})", std::nullopt},
+        {"a 2 MiB token", Mode::Raw, oversized, std::nullopt},
         {"garbage", Mode::Garbage, "", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -119,6 +122,9 @@ TEST_F(LoginTest, RefusedOrMissingRepliesStoreNothing) {
         EXPECT_EQ(prefs.GetString(LoginMgr::TokenKey), "old") << c.name;
         EXPECT_EQ(prefs.GetInt(LoginMgr::UidKey), 9) << c.name;
     }
+    // And the preferences still read back whole at the next start.
+    engine::Preferences restarted(Folder() / engine::Preferences::FileName);
+    EXPECT_EQ(restarted.GetString(LoginMgr::TokenKey), "old");
     EXPECT_EQ(successes, 0);
     EXPECT_EQ(Registers(), 0);
 }
