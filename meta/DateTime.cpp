@@ -159,8 +159,12 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
     return DateTime(whole->Ticks() + fraction, offset);
 }
 
+std::int64_t DateTime::UtcTicks() const {
+    return ticks_ - static_cast<std::int64_t>(offset_.value_or(0)) * 60 * TicksPerSecond;
+}
+
 double SecondsBetween(const DateTime& from, const DateTime& to) {
-    return static_cast<double>(to.Ticks() - from.Ticks()) / DateTime::TicksPerSecond;
+    return static_cast<double>(to.UtcTicks() - from.UtcTicks()) / DateTime::TicksPerSecond;
 }
 
 std::int64_t DaysBetween(const DateTime& from, const DateTime& to) {

@@ -28,6 +28,8 @@ public:
     bool IsMin() const { return ticks_ == 0; }
 
     std::int64_t Ticks() const { return ticks_; }
+    // The same moment on the UTC clock; a moment without an offset counts as UTC.
+    std::int64_t UtcTicks() const;
     std::optional<int> OffsetMinutes() const { return offset_; }
     // Whole days since 0001-01-01 of the calendar date.
     std::int64_t DayNumber() const { return ticks_ / TicksPerDay; }
@@ -45,9 +47,10 @@ private:
     std::optional<int> offset_;
 };
 
-// Seconds from `from` to `to` on the wall clock.
+// Seconds elapsed from `from` to `to`, on UTC: a change of the local offset (summer time, travel)
+// between the two moments is no time passing.
 double SecondsBetween(const DateTime& from, const DateTime& to);
-// Whole calendar days from `from`'s date to `to`'s date, time of day ignored.
+// Whole calendar days from `from`'s local date to `to`'s local date, time of day ignored.
 std::int64_t DaysBetween(const DateTime& from, const DateTime& to);
 
 // Where the modules read "now" from; tests install FakeDateClock.

@@ -348,8 +348,11 @@ int PlayerModule::ReplyTime() const {
 void PlayerModule::CalOffLineEnegry() {
     const int max = ReplyMax();
     const int period = ReplyTime();
-    if (Enegry().Value() >= static_cast<float>(max))
+    // A reload at or above the cap (bought energy) must not leave the timer running to cut it back.
+    if (Enegry().Value() >= static_cast<float>(max)) {
+        StopEnegryTimer();
         return;
+    }
     const DateTime now = Now();
     // A clock set back gives nothing rather than taking energy away.
     const auto elapsed =
@@ -394,8 +397,11 @@ void PlayerModule::OnEnegryTick() {
     const int max = ReplyMax();
     const int period = ReplyTime();
     const DateTime now = Now();
-    const auto elapsed = std::max<std::int64_t>(
-        0, static_cast<std::int64_t>(std::floor(SecondsBetween(LastReplyEnegryTime, now))));
+    // A clock set back while running starts the period again from now, as the start-up catch-up does;
+    // otherwise regeneration would wait until the clock caught up with the old reference.
+    if (SecondsBetween(LastReplyEnegryTime, now) < 0.0)
+        LastReplyEnegryTime = now;
+    const auto elapsed = static_cast<std::int64_t>(std::floor(SecondsBetween(LastReplyEnegryTime, now)));
     const std::int64_t points = period > 0 ? elapsed / period : 0;
     if (points > 0)
         LastReplyEnegryTime = now.AddSeconds(-static_cast<double>(elapsed % period));

@@ -53,6 +53,29 @@ TEST(DateTimeTest, DaysCountCalendarDatesNotHours) {
     EXPECT_TRUE(DateTime::MinValue().AddSeconds(-10).IsMin());
 }
 
+TEST(DateTimeTest, ElapsedTimeIsOnUtcWhateverTheOffsets) {
+    const struct {
+        DateTime from, to;
+        double seconds;
+    } cases[] = {
+        // The end of summer time: 02:59 at +02:00 to 02:00 at +01:00.
+        {*DateTime::FromCivil(2026, 10, 25, 2, 59, 0, 120), *DateTime::FromCivil(2026, 10, 25, 2, 0, 0, 60),
+         60.0},
+        // Its start: 01:59 at +01:00 to 03:00 at +02:00.
+        {*DateTime::FromCivil(2027, 3, 28, 1, 59, 0, 60), *DateTime::FromCivil(2027, 3, 28, 3, 0, 0, 120),
+         60.0},
+        // A moment without an offset counts as UTC.
+        {*DateTime::FromCivil(2026, 1, 1, 0, 0, 0, std::nullopt),
+         *DateTime::FromCivil(2026, 1, 1, 1, 0, 0, 60), 0.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(GameModule::SecondsBetween(c.from, c.to), c.seconds) << c.from.ToIso();
+    // Calendar days stay on the local dates.
+    EXPECT_EQ(GameModule::DaysBetween(*DateTime::FromCivil(2026, 12, 31, 23, 30, 0, 60),
+                                      *DateTime::FromCivil(2026, 12, 31, 23, 40, 0, -60)),
+              0);
+}
+
 TEST(DateTimeTest, SystemClockCarriesAnOffset) {
     const DateTime now = GameModule::SystemDateClock().Now();
     EXPECT_TRUE(now.OffsetMinutes().has_value());

@@ -289,6 +289,44 @@ TEST_F(EnergyTest, ClockSetBackGivesNothing) {
     EXPECT_EQ(Player().Enegry().Value(), 10.0f);
 }
 
+TEST_F(EnergyTest, AReloadAboveTheCapStopsTheRunningTimer) {
+    StartWith(20.0f, 0.0);
+    RunSeconds(10);
+    ASSERT_EQ(countdown.back().active, true);
+    PlayerData bought = Fresh();
+    bought.Enegry = 40.0f;
+    SavePlayer(bought);
+    Hub().ReInitModule();
+    EXPECT_EQ(countdown.back(), (Countdown{false, 0.0f}));
+    RunSeconds(700);
+    EXPECT_EQ(Player().Enegry().Value(), 40.0f);
+}
+
+TEST_F(EnergyTest, AClockSetBackWhileRunningStartsThePeriodAgain) {
+    StartWith(20.0f, 0.0);
+    RunSeconds(100);
+    date->Advance(-3600.0);
+    RunSeconds(1);
+    EXPECT_EQ(Player().GetLastReplyEnegryTime(), date->Now());
+    RunSeconds(300);
+    EXPECT_EQ(Player().Enegry().Value(), 21.0f);
+}
+
+TEST_F(EnergyTest, ASummerTimeChangeIsNoTimePassing) {
+    const auto local = [](int hour, int offset) {
+        return *DateTime::FromCivil(2026, 10, 25, hour, 0, 0, offset);
+    };
+    // 02:59 summer time (+02:00) and 02:00 winter time (+01:00) are one minute apart.
+    date->Set(local(2, 120).AddSeconds(59 * 60));
+    StartWith(20.0f, 0.0);
+    RunSeconds(1);
+    date->Set(local(2, 60).AddSeconds(0.25));
+    RunSeconds(1);
+    EXPECT_EQ(countdown.back(), (Countdown{true, 238.0f}));
+    RunSeconds(239);
+    EXPECT_EQ(Player().Enegry().Value(), 21.0f);
+}
+
 TEST_F(EnergyTest, RegenerationTimeIsSavedAndReadBack) {
     StartWith(20.0f, 0.0);
     RunSeconds(450);
