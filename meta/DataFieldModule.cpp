@@ -1,6 +1,9 @@
 #include "meta/DataFieldModule.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace GameModule {
 
@@ -12,17 +15,17 @@ DataFieldName NameAt(int index) {
 
 } // namespace
 
-float DataFieldModule::RecordValue(const DataFieldData& record, DataFieldName name) {
+double DataFieldModule::RecordValue(const DataFieldData& record, DataFieldName name) {
     const auto it = std::ranges::find(record.FieldDic, name, [](const auto& entry) { return entry.first; });
-    return it == record.FieldDic.end() ? 0.0f : it->second;
+    return it == record.FieldDic.end() ? 0.0 : it->second;
 }
 
 void DataFieldModule::Init() {
     data = GetLocalData(DataFieldData{});
     for (int i = 0; i < kDataFieldCount; ++i) {
-        DataField<float>* field = dataFields.AddDataField<float>(i, RecordValue(data, NameAt(i)));
+        DataField<double>* field = dataFields.AddDataField<double>(i, RecordValue(data, NameAt(i)));
         ownListeners[static_cast<std::size_t>(i)] =
-            field->AddListener([this](float, float, int) { SetDirty(); });
+            field->AddListener([this](double, double, int) { SetDirty(); });
     }
 }
 
@@ -47,29 +50,38 @@ void DataFieldModule::Release() {
     dataFields.Clear();
 }
 
-DataField<float>& DataFieldModule::Field(DataFieldName type) {
-    if (DataField<float>* field = dataFields.GetDataField<float>(static_cast<int>(type)))
+DataField<double>& DataFieldModule::Field(DataFieldName type) {
+    if (DataField<double>* field = dataFields.GetDataField<double>(static_cast<int>(type)))
         return *field;
     // A name from outside the enumeration reads and keeps nothing.
-    static DataField<float> scratch(0.0f);
+    static DataField<double> scratch(0.0);
     scratch.Clear();
     return scratch;
 }
 
-void DataFieldModule::SetDataField(DataFieldName type, float value) {
-    Field(type).SetValue(value, 0);
+bool DataFieldModule::Finite(DataFieldName type, double value) {
+    if (std::isfinite(value))
+        return true;
+    engine::log::Error("statistic {}: {} is refused", DataFieldNameText(type), value);
+    return false;
 }
 
-void DataFieldModule::SetDataFieldOnlyIncrease(DataFieldName type, float value) {
-    if (value > Field(type).Value())
+void DataFieldModule::SetDataField(DataFieldName type, double value) {
+    if (Finite(type, value))
         Field(type).SetValue(value, 0);
 }
 
-void DataFieldModule::AddDataField(DataFieldName type, float value) {
-    Field(type).SetValue(Field(type).Value() + value, 0);
+void DataFieldModule::SetDataFieldOnlyIncrease(DataFieldName type, double value) {
+    if (Finite(type, value) && value > Field(type).Value())
+        Field(type).SetValue(value, 0);
 }
 
-float DataFieldModule::GetDataField(DataFieldName type) {
+void DataFieldModule::AddDataField(DataFieldName type, double value) {
+    if (Finite(type, value) && Finite(type, Field(type).Value() + value))
+        Field(type).SetValue(Field(type).Value() + value, 0);
+}
+
+double DataFieldModule::GetDataField(DataFieldName type) {
     return Field(type).Value();
 }
 

@@ -8,10 +8,11 @@
 
 namespace GameModule {
 
-// One float statistic per DataFieldName, all saved together.
+// One statistic per DataFieldName, all saved together. Held as doubles so that counters stay exact
+// one by one far past 2^24; a value that is not finite is refused with a logged error.
 class DataFieldModule final : public ModuleBase {
 public:
-    using Change = std::function<void(float, float, int)>;
+    using Change = std::function<void(double, double, int)>;
 
     DataFieldModule() : ModuleBase("DataFieldModule") {}
 
@@ -21,18 +22,20 @@ public:
     void Save2Local() override;
     void Release() override;
 
-    void SetDataField(DataFieldName type, float value);
-    void SetDataFieldOnlyIncrease(DataFieldName type, float value);
-    void AddDataField(DataFieldName type, float value);
-    float GetDataField(DataFieldName type);
+    void SetDataField(DataFieldName type, double value);
+    void SetDataFieldOnlyIncrease(DataFieldName type, double value);
+    void AddDataField(DataFieldName type, double value);
+    double GetDataField(DataFieldName type);
 
     // The id removes the listener again.
     int AddChangeListener(DataFieldName type, Change change);
     void RemoveChangeListener(DataFieldName type, int id);
 
 private:
-    DataField<float>& Field(DataFieldName type);
-    static float RecordValue(const DataFieldData& record, DataFieldName name);
+    DataField<double>& Field(DataFieldName type);
+    // False, logged, when `value` for `type` is not finite.
+    static bool Finite(DataFieldName type, double value);
+    static double RecordValue(const DataFieldData& record, DataFieldName name);
 
     DataFieldData data;
     DataFields<kDataFieldCount> dataFields;

@@ -29,8 +29,15 @@ void ModuleBase::OnLateUpdate() {
     MarkArchiveDirty();
 }
 
-void ModuleBase::MarkArchiveCheck() {
-    Store().SetInt(kArchiveCheckKey, 1);
+bool ModuleBase::RecordReadsWhole(const engine::SettingsStore& store) const {
+    return !recordReader || GameModule::RecordReadsWhole(store, saveField, recordReader);
+}
+
+// A broken record's mark is never lowered to a missing one's before the archive has checked.
+void ModuleBase::MarkArchiveCheck(int level) {
+    engine::SettingsStore& store = Store();
+    if (store.GetInt(kArchiveCheckKey, 0) < level)
+        store.SetInt(kArchiveCheckKey, level);
 }
 
 } // namespace GameModule

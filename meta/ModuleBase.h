@@ -9,8 +9,12 @@
 
 namespace GameModule {
 
-// Settings entry that tells the cloud archive at its next start that local data was missing.
+// Settings entry that tells the cloud archive at its next start to compare with the server copy:
+// 1 when a record was missing (a newer server copy is adopted), 2 when a record could not be read
+// (any server copy that reads back whole is adopted, whatever the change counters say).
 inline constexpr std::string_view kArchiveCheckKey = "ArchiveCheck";
+inline constexpr int kArchiveCheckMissing = 1;
+inline constexpr int kArchiveCheckBroken = 2;
 inline constexpr std::string_view kModuleDataPrefix = "ModuleData_";
 
 // Base of the player modules: a record in the settings store under "ModuleData_" + class name, a
@@ -36,25 +40,36 @@ public:
     void SetDirty() { dirty = true; }
     bool IsDirty() const { return dirty; }
     const std::string& SaveField() const { return saveField; }
+    // How the record read at the last load: a Broken or Mended one lost something.
+    RecordState LoadState() const { return loadState; }
+    // Whether this module's record in `store` (a copy from elsewhere) reads whole; a missing one does.
+    bool RecordReadsWhole(const engine::SettingsStore& store) const;
 
 protected:
-    // The stored record, or `defaultData` when there is none or it cannot be read; then the archive
-    // is told at its next start to look for the server copy.
+    // The stored record, with the fields that cannot be read at their defaults; `defaultData` when
+    // there is none or it is no record. Then the archive is told to compare with the server copy.
     template <typename T> T GetLocalData(T defaultData) {
+        recordReader = [defaultData](const RecordJson& json, BadFields& bad) {
+            T scratch = defaultData;
+            return ReaderFor(scratch)(json, bad);
+        };
         T data = defaultData;
-        if (ReadRecord(saveField, data) != RecordState::Loaded) {
-            MarkArchiveCheck();
-            return defaultData;
-        }
-        return data;
+        loadState = ReadRecord(saveField, data);
+        if (loadState == RecordState::Missing)
+            MarkArchiveCheck(kArchiveCheckMissing);
+        if (loadState == RecordState::Broken)
+            MarkArchiveCheck(kArchiveCheckBroken);
+        return loadState == RecordState::Broken ? defaultData : data;
     }
     void SetBaseData(RecordJson data) { baseData = std::move(data); }
 
 private:
     void OnLateUpdate();
-    static void MarkArchiveCheck();
+    static void MarkArchiveCheck(int level);
 
     std::string saveField;
+    RecordReader recordReader;
+    RecordState loadState = RecordState::Missing;
     RecordJson baseData;
     bool dirty = false;
     engine::Hook lateUpdate;

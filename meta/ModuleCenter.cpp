@@ -154,7 +154,7 @@ std::vector<SettlePropInfo> ModuleCenter::UnPackPropInfo(const std::vector<std::
     return GameModule::EquipmentModule::UnPackPropInfo(rewardInfo);
 }
 
-void ModuleCenter::AddDataField(DataFieldName name, float value) {
+void ModuleCenter::AddDataField(DataFieldName name, double value) {
     dataFieldModule->AddDataField(name, value);
 }
 
@@ -178,13 +178,33 @@ void ModuleCenter::ShowPropNotEnoughTip(int prop) {
 }
 
 void ModuleCenter::CheckFirstGame() {
-    if (!playerModule->Data().LastOnlineTime.IsMin())
+    if (!playerModule->Data().LastOnlineTime.IsMin()) {
+        SendLostOpeningProp();
         return;
+    }
+    // A player whose record was damaged, or who has counted a login day, has played before: the
+    // opening gifts are not given a second time.
+    const RecordState player = playerModule->LoadState();
+    if (player == RecordState::Broken || player == RecordState::Mended ||
+        dataFieldModule->GetDataField(DataFieldName::LoginDay) > 0.0) {
+        engine::log::Warning("the player has a save: no first-game gifts");
+        return;
+    }
     playerModule->SendOpeningProp();
     engine::EventProperties properties;
     properties["bornTime"] = Now().ToIso();
     TAMgr::Instance().Track(TAMgr::TAType::User, properties);
     engine::EventBus::Instance().Send(GameEvents::ModuleEvent::Get().FirstGameTrigger);
+}
+
+// Saves made before the equipment module existed played their first game without it, and the
+// opening key it was to hold was dropped; such a save has a player record but no equipment record.
+void ModuleCenter::SendLostOpeningProp() {
+    if (playerModule->LoadState() != RecordState::Loaded ||
+        equipmentModule->LoadState() != RecordState::Missing)
+        return;
+    engine::log::Warning("a save from before the equipment module: its opening key is granted now");
+    playerModule->SendOpeningProp();
 }
 
 void ModuleCenter::CheckNextDay() {

@@ -49,7 +49,7 @@ public:
     std::vector<SettlePropInfo> GetPassReward(int chapter, bool pass);
     // Rolls the random packs of a reward list; grants nothing.
     std::vector<SettlePropInfo> UnPackPropInfo(const std::vector<std::pair<int, int>>& rewardInfo);
-    void AddDataField(DataFieldName name, float value);
+    void AddDataField(DataFieldName name, double value);
 
     void ShowMessageTip(MessageTip tip);
     void ShowMessageTip(const std::string& tip);
@@ -81,6 +81,7 @@ private:
     }
 
     void CheckFirstGame();
+    void SendLostOpeningProp();
     void CheckNextDay();
     void NextDay();
     void StartCountDownTimer();

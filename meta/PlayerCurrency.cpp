@@ -1,6 +1,9 @@
 #include "meta/PlayerCurrency.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace GameModule {
 
@@ -10,6 +13,10 @@ PlayerCurrency::PlayerCurrency(PlayerCurrencyType type, float value, float max) 
 }
 
 void PlayerCurrency::SetValue(float value, ChangeReason reason) {
+    if (!std::isfinite(value)) {
+        engine::log::Error("currency {}: the value {} is refused", static_cast<int>(_type), value);
+        return;
+    }
     const float old = _vaule;
     _vaule = _max > 0.0f && value > _max ? _max : value;
     if (listeners_.empty())
@@ -20,15 +27,27 @@ void PlayerCurrency::SetValue(float value, ChangeReason reason) {
         listener(_type, _vaule, _vaule - old, static_cast<int>(reason));
 }
 
+bool PlayerCurrency::Acceptable(float amount, std::string_view operation) const {
+    if (std::isfinite(amount) && amount >= 0.0f)
+        return true;
+    engine::log::Error("currency {}: {} of {} is refused", static_cast<int>(_type), operation, amount);
+    return false;
+}
+
 void PlayerCurrency::Add(float value, ChangeReason reason) {
-    SetValue(_vaule + value, reason);
+    if (Acceptable(value, "an addition"))
+        SetValue(_vaule + value, reason);
 }
 
 bool PlayerCurrency::Cost(float value, ChangeReason reason) {
-    if (value > _vaule)
+    if (!Acceptable(value, "a cost") || value > _vaule)
         return false;
     SetValue(_vaule - value, reason);
     return true;
+}
+
+bool PlayerCurrency::Enough(float value) const {
+    return Acceptable(value, "a test") && value <= _vaule;
 }
 
 int PlayerCurrency::AddListener(CurrencyChange listener) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,12 +24,14 @@ public:
     float Max() const { return _max; }
     void SetMax(float max) { _max = max; }
 
-    // Cut to the maximum when there is one (> 0). The event fires on every call, even unchanged.
+    // Cut to the maximum when there is one (> 0). The event fires on every call, even unchanged. A
+    // value that is not finite is refused with a logged error: it would spoil the saved record.
     void SetValue(float value, ChangeReason reason);
+    // Add, Cost and Enough refuse an amount that is negative or not finite, with a logged error.
     void Add(float value, ChangeReason reason);
     // False, and nothing changes, when `value` exceeds what there is.
     bool Cost(float value, ChangeReason reason);
-    bool Enough(float value) const { return value <= _vaule; }
+    bool Enough(float value) const;
 
     // Listeners run in the order added; the id removes one.
     int AddListener(CurrencyChange listener);
@@ -36,6 +39,8 @@ public:
     void ClearListeners() { listeners_.clear(); }
 
 private:
+    bool Acceptable(float amount, std::string_view operation) const;
+
     PlayerCurrencyType _type;
     float _vaule = 0.0f;
     float _max = 0.0f;

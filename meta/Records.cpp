@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/SettingsStore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -47,29 +48,43 @@ std::optional<DateTime> DateOf(const RecordJson& value) {
     return value.is_string() ? DateTime::Parse(value.get_ref<const std::string&>()) : std::nullopt;
 }
 
-// An absent key leaves `out` as it is; a value `convert` refuses fails the read.
-template <typename T, typename Convert>
-bool ReadField(const RecordJson& json, const char* key, T& out, Convert convert) {
-    const auto it = json.find(key);
-    if (it == json.end())
-        return true;
-    const std::optional<T> value = convert(*it);
-    if (value)
-        out = *value;
-    return value.has_value();
-}
+// Reads the fields of one record object: an absent key leaves its field as it is, a value of the
+// wrong kind leaves it too and is noted in `bad`.
+class FieldReader {
+public:
+    FieldReader(const RecordJson& json, BadFields& bad) : json_(json), bad_(bad) {}
 
-template <typename T> bool ReadNumber(const RecordJson& json, const char* key, T& out) {
-    return ReadField(json, key, out, NumberOf<T>);
-}
+    template <typename T> void Number(const char* key, T& out) { Read(key, out, NumberOf<T>); }
+    void Bool(const char* key, bool& out) { Read(key, out, BoolOf); }
+    void Date(const char* key, DateTime& out) { Read(key, out, DateOf); }
 
-bool ReadBool(const RecordJson& json, const char* key, bool& out) {
-    return ReadField(json, key, out, BoolOf);
-}
+    // The value under `key` when it has the kind `is` asks for; absent or noted as bad otherwise.
+    const RecordJson* Find(const char* key, bool (RecordJson::*is)() const noexcept) {
+        const auto it = json_.find(key);
+        if (it == json_.end())
+            return nullptr;
+        if (!((*it).*is)()) {
+            bad_.emplace_back(key);
+            return nullptr;
+        }
+        return &*it;
+    }
+    void Bad(std::string name) { bad_.push_back(std::move(name)); }
 
-bool ReadDate(const RecordJson& json, const char* key, DateTime& out) {
-    return ReadField(json, key, out, DateOf);
-}
+private:
+    template <typename T, typename Convert> void Read(const char* key, T& out, Convert convert) {
+        const auto it = json_.find(key);
+        if (it == json_.end())
+            return;
+        if (const std::optional<T> value = convert(*it))
+            out = *value;
+        else
+            bad_.emplace_back(key);
+    }
+
+    const RecordJson& json_;
+    BadFields& bad_;
+};
 
 std::optional<int> ParseInt(std::string_view text) {
     int value = 0;
@@ -77,6 +92,30 @@ std::optional<int> ParseInt(std::string_view text) {
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
         return std::nullopt;
     return value;
+}
+
+bool AllFinite(const RecordJson& json) {
+    if (json.is_number_float())
+        return std::isfinite(json.get<double>());
+    if (json.is_structured())
+        return std::ranges::all_of(json, [](const RecordJson& value) { return AllFinite(value); });
+    return true;
+}
+
+// The store has no query for presence; a value no writer produces stands for "absent".
+constexpr std::string_view kAbsent = "\x01"
+                                     "absent";
+
+// Moves the kept texts one place older and puts `text` first, unless it is the newest already.
+void KeepAside(engine::SettingsStore& store, std::string_view key, const std::string& text) {
+    if (store.GetString(BackupKey(key), kAbsent) == text)
+        return;
+    for (int nth = kKeptAsideTexts; nth > 1; --nth) {
+        const std::string newer = store.GetString(BackupKey(key, nth - 1), kAbsent);
+        if (newer != kAbsent)
+            store.SetString(BackupKey(key, nth), newer);
+    }
+    store.SetString(BackupKey(key), text);
 }
 
 } // namespace
@@ -106,20 +145,28 @@ RecordJson ToJson(const PlayerData& data) {
     return json;
 }
 
-bool FromJson(const RecordJson& json, PlayerData& out) {
-    return json.is_object() && ReadNumber(json, "Level", out.Level) && ReadNumber(json, "Exp", out.Exp) &&
-           ReadNumber(json, "Enegry", out.Enegry) && ReadNumber(json, "GoldCoin", out.GoldCoin) &&
-           ReadNumber(json, "Diamonds", out.Diamonds) && ReadNumber(json, "ReviveCoin", out.ReviveCoin) &&
-           ReadNumber(json, "TalentPoint", out.TalentPoint) &&
-           ReadDate(json, "LastOnlineTime", out.LastOnlineTime) &&
-           ReadDate(json, "LastReplyEnegryTime", out.LastReplyEnegryTime) &&
-           ReadNumber(json, "Chapter", out.Chapter) && ReadNumber(json, "UnLockChapter", out.UnLockChapter) &&
-           ReadNumber(json, "SurvivalTime", out.SurvivalTime) &&
-           ReadNumber(json, "RewardChapter", out.RewardChapter) &&
-           ReadNumber(json, "RewardRank", out.RewardRank) &&
-           ReadBool(json, "IsFirstLoginDay", out.IsFirstLoginDay) &&
-           ReadNumber(json, "PlayTime", out.PlayTime) &&
-           ReadNumber(json, "LastUpgradeTime", out.LastUpgradeTime);
+bool FromJson(const RecordJson& json, PlayerData& out, BadFields& bad) {
+    if (!json.is_object())
+        return false;
+    FieldReader read(json, bad);
+    read.Number("Level", out.Level);
+    read.Number("Exp", out.Exp);
+    read.Number("Enegry", out.Enegry);
+    read.Number("GoldCoin", out.GoldCoin);
+    read.Number("Diamonds", out.Diamonds);
+    read.Number("ReviveCoin", out.ReviveCoin);
+    read.Number("TalentPoint", out.TalentPoint);
+    read.Date("LastOnlineTime", out.LastOnlineTime);
+    read.Date("LastReplyEnegryTime", out.LastReplyEnegryTime);
+    read.Number("Chapter", out.Chapter);
+    read.Number("UnLockChapter", out.UnLockChapter);
+    read.Number("SurvivalTime", out.SurvivalTime);
+    read.Number("RewardChapter", out.RewardChapter);
+    read.Number("RewardRank", out.RewardRank);
+    read.Bool("IsFirstLoginDay", out.IsFirstLoginDay);
+    read.Number("PlayTime", out.PlayTime);
+    read.Number("LastUpgradeTime", out.LastUpgradeTime);
+    return true;
 }
 
 RecordJson ToJson(const DataFieldData& data) {
@@ -131,25 +178,24 @@ RecordJson ToJson(const DataFieldData& data) {
     return json;
 }
 
-bool FromJson(const RecordJson& json, DataFieldData& out) {
+bool FromJson(const RecordJson& json, DataFieldData& out, BadFields& bad) {
     if (!json.is_object())
         return false;
-    const auto it = json.find("FieldDic");
-    if (it == json.end())
+    FieldReader read(json, bad);
+    const RecordJson* fields = read.Find("FieldDic", &RecordJson::is_object);
+    if (fields == nullptr)
         return true;
-    if (!it->is_object())
-        return false;
     out.FieldDic.clear();
-    for (const auto& [key, value] : it->items()) {
+    for (const auto& [key, value] : fields->items()) {
         const auto name = DataFieldNameFromText(key);
         if (!name) {
             engine::log::Warning("statistics record: unknown name '{}' skipped", key);
             continue;
         }
-        const auto number = NumberOf<float>(value);
-        if (!number)
-            return false;
-        out.FieldDic.emplace_back(*name, *number);
+        if (const auto number = NumberOf<double>(value))
+            out.FieldDic.emplace_back(*name, *number);
+        else
+            read.Bad("FieldDic." + key);
     }
     return true;
 }
@@ -164,60 +210,93 @@ RecordJson ToJson(const CommonData& data) {
     return json;
 }
 
-bool FromJson(const RecordJson& json, CommonData& out) {
+bool FromJson(const RecordJson& json, CommonData& out, BadFields& bad) {
     if (!json.is_object())
         return false;
-    if (const auto list = json.find("UnlockList"); list != json.end()) {
-        if (!list->is_array())
-            return false;
+    FieldReader read(json, bad);
+    if (const RecordJson* list = read.Find("UnlockList", &RecordJson::is_array)) {
         out.UnlockList.clear();
         for (const auto& entry : *list) {
-            const auto function = NumberOf<int>(entry);
-            if (!function)
-                return false;
-            out.UnlockList.push_back(*function);
+            if (const auto function = NumberOf<int>(entry))
+                out.UnlockList.push_back(*function);
+            else
+                read.Bad("UnlockList[]");
         }
     }
-    if (const auto times = json.find("PopupViewShowTimes"); times != json.end()) {
-        if (!times->is_object())
-            return false;
+    if (const RecordJson* times = read.Find("PopupViewShowTimes", &RecordJson::is_object)) {
         out.PopupViewShowTimes.clear();
         for (const auto& [key, value] : times->items()) {
             const auto id = ParseInt(key);
             const auto count = NumberOf<int>(value);
-            if (!id || !count)
-                return false;
-            out.PopupViewShowTimes.emplace_back(*id, *count);
+            if (id && count)
+                out.PopupViewShowTimes.emplace_back(*id, *count);
+            else
+                read.Bad("PopupViewShowTimes." + key);
         }
     }
     return true;
 }
 
-std::string BackupKey(std::string_view key) {
-    return std::string(key) + "_Backup";
+std::string BackupKey(std::string_view key, int nth) {
+    std::string backup = std::string(key) + "_Backup";
+    return nth > 1 ? backup + std::to_string(nth) : backup;
 }
 
-RecordState ReadRecordText(std::string_view key, const std::function<bool(const RecordJson&)>& read) {
-    engine::SettingsStore& store = Store();
-    // The store has no query for presence; a value no writer produces stands for "absent".
-    static constexpr std::string_view kAbsent = "\x01"
-                                                "absent";
+namespace {
+
+enum class TextState { Whole, Missing, Broken, Mended };
+
+TextState ReadText(const std::string& text, const RecordReader& read, BadFields& bad) {
+    const RecordJson json = RecordJson::parse(text, nullptr, false);
+    if (json.is_null() && !json.is_discarded())
+        return TextState::Missing;
+    if (json.is_discarded() || !read(json, bad))
+        return TextState::Broken;
+    return bad.empty() ? TextState::Whole : TextState::Mended;
+}
+
+} // namespace
+
+RecordState ReadRecordText(std::string_view key, const RecordReader& read, engine::SettingsStore* from) {
+    engine::SettingsStore& store = from ? *from : Store();
     const std::string text = store.GetString(key, kAbsent);
     if (text == kAbsent)
         return RecordState::Missing;
-    const RecordJson json = RecordJson::parse(text, nullptr, false);
-    if (json.is_null() && !json.is_discarded())
-        return RecordState::Missing;
-    if (!json.is_discarded() && read(json))
+    BadFields bad;
+    switch (ReadText(text, read, bad)) {
+    case TextState::Whole:
         return RecordState::Loaded;
+    case TextState::Missing:
+        return RecordState::Missing;
+    case TextState::Mended:
+        for (const std::string& field : bad)
+            engine::log::Warning("saved record '{}': field '{}' cannot be read and takes its default", key,
+                                 field);
+        engine::log::Warning("saved record '{}': its text is kept under '{}'", key, BackupKey(key));
+        KeepAside(store, key, text);
+        return RecordState::Mended;
+    case TextState::Broken:
+        break;
+    }
     engine::log::Error(
         "saved record '{}' cannot be read; its text is kept under '{}' and the default is used", key,
         BackupKey(key));
-    store.SetString(BackupKey(key), text);
+    KeepAside(store, key, text);
     return RecordState::Broken;
 }
 
+bool RecordReadsWhole(const engine::SettingsStore& store, std::string_view key, const RecordReader& read) {
+    const std::string text = store.GetString(key, kAbsent);
+    BadFields bad;
+    return text == kAbsent || (ReadText(text, read, bad) != TextState::Broken && bad.empty());
+}
+
 void WriteRecord(std::string_view key, const RecordJson& json) {
+    if (!AllFinite(json)) {
+        engine::log::Error("saved record '{}' holds a number that is not finite; the last good one stays",
+                           key);
+        return;
+    }
     Store().SetString(key, json.dump());
 }
 

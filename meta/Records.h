@@ -6,10 +6,15 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace engine {
+class SettingsStore;
+}
 
 namespace GameModule {
 
@@ -40,9 +45,10 @@ struct PlayerData {
     bool operator==(const PlayerData&) const = default;
 };
 
-// The statistics by name; a saved record holds every name, in value order.
+// The statistics by name; a saved record holds every name, in value order. Doubles, so that
+// counters stay exact one by one far past what a float can count.
 struct DataFieldData {
-    std::vector<std::pair<DataFieldName, float>> FieldDic;
+    std::vector<std::pair<DataFieldName, double>> FieldDic;
     bool operator==(const DataFieldData&) const = default;
 };
 
@@ -58,30 +64,56 @@ RecordJson ToJson(const PlayerData& data);
 RecordJson ToJson(const DataFieldData& data);
 RecordJson ToJson(const CommonData& data);
 
-// A field missing from the JSON keeps the value it has in `out` (records of older builds); a field
-// of the wrong kind fails the read, and `out` may then be partly written.
-bool FromJson(const RecordJson& json, PlayerData& out);
-bool FromJson(const RecordJson& json, DataFieldData& out);
-bool FromJson(const RecordJson& json, CommonData& out);
+// Names of the fields of a record that could not be read.
+using BadFields = std::vector<std::string>;
 
-enum class RecordState { Loaded, Missing, Broken };
+// Field by field: a field missing from the JSON keeps the value it has in `out` (records of older
+// builds); a field of the wrong kind or out of range keeps it too and is named in `bad`, so one bad
+// field never costs the good ones. False only when `json` is no object.
+bool FromJson(const RecordJson& json, PlayerData& out, BadFields& bad);
+bool FromJson(const RecordJson& json, DataFieldData& out, BadFields& bad);
+bool FromJson(const RecordJson& json, CommonData& out, BadFields& bad);
 
-// Where the text of a record that could not be read is kept.
-std::string BackupKey(std::string_view key);
+// Mended: read, with the fields that could not be read at their defaults.
+enum class RecordState { Loaded, Mended, Missing, Broken };
 
-// Reads the record under `key` of the settings store into `out`. A missing entry (or JSON null) is
-// Missing; one that does not parse is logged, its text kept under BackupKey(key), and Broken.
-RecordState ReadRecordText(std::string_view key, const std::function<bool(const RecordJson&)>& read);
+// How many broken texts of one record are kept, newest first.
+inline constexpr int kKeptAsideTexts = 3;
+// Where the `nth` newest text of a record that could not be read whole is kept (1 is the newest).
+std::string BackupKey(std::string_view key, int nth = 1);
+
+// Reads a record's JSON into the caller's record; false when the JSON is no record at all.
+using RecordReader = std::function<bool(const RecordJson& json, BadFields& bad)>;
+
+// Reads the record under `key` of `store` (the modules' store when null). A missing entry (or JSON
+// null) is Missing; text that is no record is Broken. A record with bad fields is Mended, each
+// named in a warning. Every text not read whole is kept aside.
+RecordState ReadRecordText(std::string_view key, const RecordReader& read,
+                           engine::SettingsStore* store = nullptr);
+
+// Whether the record under `key` of `store` reads whole, without keeping anything aside.
+bool RecordReadsWhole(const engine::SettingsStore& store, std::string_view key, const RecordReader& read);
+
+// Records whose reader has the older form (JSON, record) -> bool count any failure as no record.
+template <typename T> RecordReader ReaderFor(T& out) {
+    return [&out](const RecordJson& json, BadFields& bad) {
+        if constexpr (requires { FromJson(json, out, bad); })
+            return FromJson(json, out, bad);
+        else
+            return FromJson(json, out);
+    };
+}
 
 template <typename T> RecordState ReadRecord(std::string_view key, T& out) {
     T parsed = out;
-    const RecordState state =
-        ReadRecordText(key, [&](const RecordJson& json) { return FromJson(json, parsed); });
-    if (state == RecordState::Loaded)
+    const RecordState state = ReadRecordText(key, ReaderFor(parsed));
+    if (state == RecordState::Loaded || state == RecordState::Mended)
         out = std::move(parsed);
     return state;
 }
 
+// Writes the record's text; a record holding a number that is not finite is refused with a logged
+// error (JSON has no such number, so it would read back as no record), and the last good text stays.
 void WriteRecord(std::string_view key, const RecordJson& json);
 
 } // namespace GameModule

@@ -1,6 +1,8 @@
 #include "meta/DataField.h"
 #include "meta/PlayerCurrency.h"
 
+#include "engine/core/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,9 +49,27 @@ TEST(PlayerCurrencyTest, CostOnlyWhatThereIs) {
     EXPECT_EQ(events, 2);
     EXPECT_TRUE(gold.Enough(9.5f));
     EXPECT_FALSE(gold.Enough(9.6f));
-    // No maximum: anything goes.
-    gold.Add(1e9f, ChangeReason::Add);
-    EXPECT_EQ(gold.Value(), 1e9f + 9.5f);
+    // No maximum: far past any energy cap.
+    gold.Add(1000.0f, ChangeReason::Add);
+    EXPECT_EQ(gold.Value(), 1009.5f);
+}
+
+TEST(PlayerCurrencyTest, NegativeAndNonFiniteAmountsAreRefusedAtTheCurrency) {
+    PlayerCurrency gold(PlayerCurrencyType::GoldCoin, 10.0f, 0.0f);
+    int events = 0;
+    gold.AddListener([&](PlayerCurrencyType, float, float, int) { ++events; });
+    engine::log::Capture capture;
+    for (const float amount : {-1.0f, NAN, INFINITY, -INFINITY}) {
+        gold.Add(amount, ChangeReason::Add);
+        EXPECT_FALSE(gold.Cost(amount, ChangeReason::Cost)) << amount;
+        EXPECT_FALSE(gold.Enough(amount)) << amount;
+    }
+    gold.SetValue(NAN, ChangeReason::Normal);
+    gold.Add(3e38f, ChangeReason::Add);
+    gold.Add(3e38f, ChangeReason::Add);
+    EXPECT_EQ(gold.Value(), 3e38f);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "refused"), 14);
 }
 
 TEST(PlayerCurrencyTest, ListenersRunInOrderAndCanBeRemoved) {

@@ -73,6 +73,43 @@ TEST_F(HubTest, FreshInstallRunsItsMomentsInOrder) {
     EXPECT_EQ(seen, (std::vector<std::string>{"enter"}));
 }
 
+TEST_F(HubTest, ASaveFromBeforeTheEquipmentModuleGetsItsOpeningKeyOnce) {
+    SavedPlayer(At(2026, 12, 26, 8));
+    Hub().StartPalyer();
+    EXPECT_EQ(Hub().EquipmentModule().GetPropInfoDic().Count(2001001), 1);
+    RunSeconds(1);
+    Restart();
+    Hub().StartPalyer();
+    EXPECT_EQ(Hub().EquipmentModule().GetPropInfoDic().Count(2001001), 1);
+}
+
+TEST_F(HubTest, APlayerWithADamagedSaveGetsNoOpeningGiftsAgain) {
+    const struct {
+        const char* name;
+        const char* player;
+        const char* fields;
+    } cases[] = {
+        {"player record no record", "{\"Level\":", nullptr},
+        {"player record with a bad field", R"({"Level":4.0,"Diamonds":null})", nullptr},
+        {"login days counted", nullptr, R"({"FieldDic":{"LoginDay":3.0}})"},
+    };
+    for (const auto& c : cases) {
+        store.RemoveAll();
+        store.SetString("ModuleData_EquipmentModule", "{}");
+        if (c.player)
+            store.SetString("ModuleData_PlayerModule", c.player);
+        if (c.fields)
+            store.SetString("ModuleData_DataFieldModule", c.fields);
+        Listen();
+        Hub().StartPalyer();
+        EXPECT_EQ(seen.front(), "day") << c.name;
+        EXPECT_EQ(Hub().EquipmentModule().GetPropInfoDic().Count(2001001), 0) << c.name;
+        Restart();
+        subscriptions.clear();
+        seen.clear();
+    }
+}
+
 TEST_F(HubTest, SameDayStartWaitsForMidnight) {
     SavedPlayer(At(2026, 12, 27, 8));
     date->Set(At(2026, 12, 27, 23, 59, 57));

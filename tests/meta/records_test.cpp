@@ -4,6 +4,8 @@
 
 #include "engine/core/Log.h"
 
+#include <cmath>
+
 using namespace GameModule;
 
 namespace {
@@ -31,7 +33,9 @@ TEST_F(RecordsTest, RecordsRoundTripByteForByte) {
     player.IsFirstLoginDay = true;
     player.PlayTime = 1.0 / 3.0;
     DataFieldData fields;
-    fields.FieldDic = {{DataFieldName::PlayerLevel, 3.0f}, {DataFieldName::ActivityTaskPoint, 0.7f}};
+    fields.FieldDic = {{DataFieldName::PlayerLevel, 3.0},
+                       {DataFieldName::ActivityTaskPoint, 0.7},
+                       {DataFieldName::MonsterKill, 16777217.0}};
     CommonData common;
     common.UnlockList = {1001, 7, 3};
     common.PopupViewShowTimes = {{20, 1}, {3, 4}};
@@ -40,48 +44,123 @@ TEST_F(RecordsTest, RecordsRoundTripByteForByte) {
     PlayerData readPlayer(1.0f, 1, 30);
     DataFieldData readFields;
     CommonData readCommon;
-    ASSERT_TRUE(FromJson(RecordJson::parse(texts[0]), readPlayer));
-    ASSERT_TRUE(FromJson(RecordJson::parse(texts[1]), readFields));
-    ASSERT_TRUE(FromJson(RecordJson::parse(texts[2]), readCommon));
+    BadFields bad;
+    ASSERT_TRUE(FromJson(RecordJson::parse(texts[0]), readPlayer, bad));
+    ASSERT_TRUE(FromJson(RecordJson::parse(texts[1]), readFields, bad));
+    ASSERT_TRUE(FromJson(RecordJson::parse(texts[2]), readCommon, bad));
+    EXPECT_TRUE(bad.empty());
     EXPECT_EQ(readPlayer, player);
     EXPECT_EQ(readFields, fields);
     EXPECT_EQ(readCommon, common);
     EXPECT_EQ(ToJson(readPlayer).dump(), texts[0]);
     EXPECT_EQ(ToJson(readFields).dump(), texts[1]);
-    EXPECT_EQ(texts[1], R"({"FieldDic":{"PlayerLevel":3.0,"ActivityTaskPoint":0.699999988079071}})");
+    EXPECT_EQ(texts[1],
+              R"({"FieldDic":{"PlayerLevel":3.0,"ActivityTaskPoint":0.7,"MonsterKill":16777217.0}})");
     EXPECT_EQ(texts[2], R"({"UnlockList":[1001,7,3],"PopupViewShowTimes":{"20":1,"3":4}})");
 }
 
 TEST_F(RecordsTest, OlderRecordsKeepDefaultsForMissingFields) {
     PlayerData player(1.0f, 1, 30);
-    ASSERT_TRUE(FromJson(RecordJson::parse(R"({"Level":4.0,"Chapter":2})"), player));
+    BadFields bad;
+    ASSERT_TRUE(FromJson(RecordJson::parse(R"({"Level":4.0,"Chapter":2})"), player, bad));
+    EXPECT_TRUE(bad.empty());
     EXPECT_EQ(player.Level, 4.0f);
     EXPECT_EQ(player.Chapter, 2);
     EXPECT_EQ(player.Enegry, 30.0f);
     EXPECT_EQ(player.UnLockChapter, 1);
 }
 
-TEST_F(RecordsTest, WrongKindsFailTheRead) {
-    const char* cases[] = {R"([])",
-                           R"({"Level":"1"})",
-                           R"({"Chapter":1.5})",
-                           R"({"Chapter":99999999999})",
-                           R"({"IsFirstLoginDay":1})",
-                           R"({"LastOnlineTime":"yesterday"})",
-                           R"({"Exp":1e300})"};
-    for (const char* text : cases) {
+TEST_F(RecordsTest, ABadFieldTakesItsDefaultAndTheGoodOnesStay) {
+    const struct {
+        const char* field;
+        const char* value;
+    } cases[] = {{"Diamonds", "null"},       {"Level", "\"1\""},       {"Chapter", "1.5"},
+                 {"Chapter", "99999999999"}, {"IsFirstLoginDay", "1"}, {"LastOnlineTime", "\"yesterday\""},
+                 {"Exp", "1e300"},           {"PlayTime", "[]"}};
+    for (const auto& c : cases) {
+        const std::string text =
+            std::string(R"({"GoldCoin":500.0,"SurvivalTime":200,")") + c.field + "\":" + c.value + "}";
         PlayerData player(1.0f, 1, 30);
-        EXPECT_FALSE(FromJson(RecordJson::parse(text), player)) << text;
+        BadFields bad;
+        ASSERT_TRUE(FromJson(RecordJson::parse(text), player, bad)) << text;
+        EXPECT_EQ(bad, BadFields{c.field}) << text;
+        EXPECT_EQ(player.GoldCoin, 500.0f) << text;
+        EXPECT_EQ(player.SurvivalTime, 200) << text;
+        PlayerData fresh(1.0f, 1, 30);
+        fresh.GoldCoin = 500.0f;
+        fresh.SurvivalTime = 200;
+        EXPECT_EQ(ToJson(player).dump(), ToJson(fresh).dump()) << text;
     }
+    PlayerData player(1.0f, 1, 30);
+    BadFields bad;
+    EXPECT_FALSE(FromJson(RecordJson::parse("[]"), player, bad));
     CommonData common;
-    EXPECT_FALSE(FromJson(RecordJson::parse(R"({"UnlockList":["a"]})"), common));
-    EXPECT_FALSE(FromJson(RecordJson::parse(R"({"PopupViewShowTimes":{"x":1}})"), common));
+    ASSERT_TRUE(FromJson(RecordJson::parse(R"({"UnlockList":[4,"a",5],"PopupViewShowTimes":{"x":1,"2":3}})"),
+                         common, bad));
+    EXPECT_EQ(common.UnlockList, (std::vector<int>{4, 5}));
+    EXPECT_EQ(common.PopupViewShowTimes, (std::vector<std::pair<int, int>>{{2, 3}}));
     DataFieldData fields;
-    EXPECT_FALSE(FromJson(RecordJson::parse(R"({"FieldDic":{"LoginDay":"2"}})"), fields));
+    bad.clear();
     // A name this build does not know is skipped, not fatal.
-    EXPECT_TRUE(FromJson(RecordJson::parse(R"({"FieldDic":{"Renamed":1.0,"LoginDay":2.0}})"), fields));
+    ASSERT_TRUE(FromJson(
+        RecordJson::parse(R"({"FieldDic":{"Renamed":1.0,"LoginDay":2.0,"MonsterKill":"2"}})"), fields, bad));
     EXPECT_EQ(fields.FieldDic,
-              (std::vector<std::pair<DataFieldName, float>>{{DataFieldName::LoginDay, 2.0f}}));
+              (std::vector<std::pair<DataFieldName, double>>{{DataFieldName::LoginDay, 2.0}}));
+    EXPECT_EQ(bad, BadFields{"FieldDic.MonsterKill"});
+}
+
+TEST_F(RecordsTest, ANullCurrencyOfAnOlderBuildCostsOnlyThatField) {
+    store.SetString("ModuleData_PlayerModule",
+                    R"({"Level":3.0,"GoldCoin":null,"Diamonds":500.0,"SurvivalTime":200,"UnLockChapter":2})");
+    store.SetString("ModuleData_DataFieldModule", R"({"FieldDic":{}})");
+    engine::log::Capture capture;
+    Hub();
+    EXPECT_EQ(capture.Count(engine::log::Level::Warning, "field 'GoldCoin' cannot be read"), 1);
+    EXPECT_EQ(Player().LoadState(), RecordState::Mended);
+    EXPECT_EQ(Player().Diamonds().Value(), 500.0f);
+    EXPECT_EQ(Player().GoldCoin().Value(), 0.0f);
+    EXPECT_EQ(Player().GetSurvivalTime(), 200);
+    EXPECT_EQ(Player().GetUnLockChapter(), 2);
+    EXPECT_EQ(store.GetInt(kArchiveCheckKey), 0);
+    EXPECT_NE(Saved("ModuleData_PlayerModule_Backup").find("\"GoldCoin\":null"), std::string::npos);
+}
+
+TEST_F(RecordsTest, NumbersThatAreNotFiniteNeverReachASavedRecord) {
+    Hub();
+    Player().Diamonds().SetValue(500.0f, ChangeReason::Normal);
+    Fields().SetDataField(DataFieldName::MonsterKill, 7.0);
+    engine::log::Capture capture;
+    Player().GoldCoin().SetValue(NAN, ChangeReason::Normal);
+    Player().Diamonds().SetValue(INFINITY, ChangeReason::Normal);
+    Fields().SetDataField(DataFieldName::MonsterKill, NAN);
+    Fields().AddDataField(DataFieldName::MonsterKill, -INFINITY);
+    Fields().AddDataField(DataFieldName::BossKill, 1e308);
+    Fields().AddDataField(DataFieldName::BossKill, 1e308);
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "refused"), 5);
+    RunFrame();
+    Restart();
+    EXPECT_EQ(Player().LoadState(), RecordState::Loaded);
+    EXPECT_EQ(Fields().LoadState(), RecordState::Loaded);
+    EXPECT_EQ(Player().Diamonds().Value(), 500.0f);
+    EXPECT_EQ(Player().GoldCoin().Value(), 0.0f);
+    EXPECT_EQ(Fields().GetDataField(DataFieldName::MonsterKill), 7.0);
+    EXPECT_EQ(Fields().GetDataField(DataFieldName::BossKill), 1e308);
+
+    // The last guard: a record holding such a number is not written at all.
+    WriteRecord("Guarded", RecordJson{{"a", 1.0}});
+    WriteRecord("Guarded", RecordJson{{"a", {{"b", NAN}}}});
+    EXPECT_EQ(Saved("Guarded"), R"({"a":1.0})");
+}
+
+TEST_F(RecordsTest, CountersStayExactOneByOnePastWhatAFloatCounts) {
+    Hub();
+    Fields().SetDataField(DataFieldName::MonsterKill, 16777215.0);
+    for (int i = 0; i < 3; ++i)
+        Fields().AddDataField(DataFieldName::MonsterKill, 1.0);
+    RunFrame();
+    EXPECT_EQ(RecordJson::parse(Saved("ModuleData_DataFieldModule"))["FieldDic"]["MonsterKill"], 16777218.0);
+    Restart();
+    EXPECT_EQ(Fields().GetDataField(DataFieldName::MonsterKill), 16777218.0);
 }
 
 TEST_F(RecordsTest, FirstStartUsesDefaultsAndAsksForTheServerCopy) {
@@ -102,12 +181,30 @@ TEST_F(RecordsTest, BrokenRecordIsKeptAsideAndNotSilentlyLost) {
     Hub();
     EXPECT_EQ(capture.Count(engine::log::Level::Error, "ModuleData_PlayerModule"), 1);
     EXPECT_EQ(Saved("ModuleData_PlayerModule_Backup"), broken);
-    EXPECT_EQ(store.GetInt(kArchiveCheckKey), 1);
+    // No record is not a missing one: the archive is to prefer any good server copy.
+    EXPECT_EQ(store.GetInt(kArchiveCheckKey), kArchiveCheckBroken);
+    EXPECT_EQ(Player().LoadState(), RecordState::Broken);
     EXPECT_EQ(Player().Level().Value(), 1.0f);
     RunFrame();
     // The default now stands under the key, but the old text stays beside it.
     EXPECT_NE(Saved("ModuleData_PlayerModule"), broken);
     EXPECT_EQ(Saved("ModuleData_PlayerModule_Backup"), broken);
+    // A missing record later does not lower the mark before the archive has checked.
+    store.Remove("ModuleData_DataFieldModule");
+    Restart();
+    EXPECT_EQ(store.GetInt(kArchiveCheckKey), kArchiveCheckBroken);
+}
+
+TEST_F(RecordsTest, TheLastFewBrokenTextsAreKeptNewestFirst) {
+    for (const std::string broken : {"{1", "{2", "{3", "{4", "{4"}) {
+        store.SetString("ModuleData_PlayerModule", broken);
+        Hub();
+        Restart();
+    }
+    EXPECT_EQ(Saved(BackupKey("ModuleData_PlayerModule")), "{4");
+    EXPECT_EQ(Saved(BackupKey("ModuleData_PlayerModule", 2)), "{3");
+    EXPECT_EQ(Saved(BackupKey("ModuleData_PlayerModule", 3)), "{2");
+    EXPECT_EQ(Saved(BackupKey("ModuleData_PlayerModule", 4)), "");
 }
 
 TEST_F(RecordsTest, NullRecordCountsAsMissing) {
