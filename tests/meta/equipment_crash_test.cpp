@@ -96,7 +96,9 @@ TEST_F(EquipmentCrash, KilledMidBurstEveryPieceIsWholeAfterARestart) {
     EXPECT_GE(whites, data.UIDIndex - retried);
 
     DataFieldData fields;
-    ASSERT_TRUE(FromJson(Saved("ModuleData_DataFieldModule"), fields));
+    BadFields bad;
+    ASSERT_TRUE(FromJson(Saved("ModuleData_DataFieldModule"), fields, bad));
+    EXPECT_TRUE(bad.empty());
     float merges = -1.0f;
     for (const auto& [name, value] : fields.FieldDic)
         if (name == DataFieldName::EquipmentSynthetic)
