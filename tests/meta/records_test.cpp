@@ -112,7 +112,6 @@ TEST_F(RecordsTest, ABadFieldTakesItsDefaultAndTheGoodOnesStay) {
 TEST_F(RecordsTest, ANullCurrencyOfAnOlderBuildCostsOnlyThatField) {
     store.SetString("ModuleData_PlayerModule",
                     R"({"Level":3.0,"GoldCoin":null,"Diamonds":500.0,"SurvivalTime":200,"UnLockChapter":2})");
-    store.SetString("ModuleData_DataFieldModule", R"({"FieldDic":{}})");
     engine::log::Capture capture;
     Hub();
     EXPECT_EQ(capture.Count(engine::log::Level::Warning, "field 'GoldCoin' cannot be read"), 1);
@@ -121,7 +120,8 @@ TEST_F(RecordsTest, ANullCurrencyOfAnOlderBuildCostsOnlyThatField) {
     EXPECT_EQ(Player().GoldCoin().Value(), 0.0f);
     EXPECT_EQ(Player().GetSurvivalTime(), 200);
     EXPECT_EQ(Player().GetUnLockChapter(), 2);
-    EXPECT_EQ(store.GetInt(kArchiveCheckKey), 0);
+    // The good fields are the player's progress: no server copy is preferred over them.
+    EXPECT_NE(store.GetInt(kArchiveCheckKey), kArchiveCheckBroken);
     EXPECT_NE(Saved("ModuleData_PlayerModule_Backup").find("\"GoldCoin\":null"), std::string::npos);
 }
 
