@@ -1,12 +1,18 @@
 #include "battle/rules/HeroService.h"
 
 #include "battle/rules/EffectService.h"
+#include "battle/rules/MapService.h"
 #include "battle/world/GameMgr.h"
+#include "battle/world/GameProcedureDefine.h"
 #include "battle/world/GameService.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 using Attr = GameConfig::Enum::Attribute;
@@ -73,9 +79,187 @@ void HeroService::OnChangeHP(float hp) {
     // A row without hit points must not send the display a fraction that is no number.
     const float max = heroAttributes->GetValue<float>(AttrCharMap::MAX_HP);
     const float fraction = max > 0.0f ? hp / max : 0.0f;
+    userData.hpPorgress = std::clamp(fraction, 0.0f, 1.0f);
     engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().OnHeroHPChange, fraction);
     const GameService* service = GameMgr::Instance().Service();
     if (auto* effects = service != nullptr ? service->GetService<EffectService>() : nullptr) {
         effects->TrackCondition(GameConfig::Enum::EffectConditionType::SELF_HP, heroAttributes);
     }
+}
+
+namespace {
+
+const GameService* Container() {
+    return GameMgr::Instance().Service();
+}
+
+const GameConfig::Internal::HeroUpgradeCfg* LevelRow(int level) {
+    return ConfigMgr::Instance().Tables().InHeroUpgrade().GetOrDefault(level);
+}
+
+bool ReadCounter(const nlohmann::json& json, const char* key, int max, int& out) {
+    const auto it = json.find(key);
+    if (it == json.end())
+        return true;
+    if (!it->is_number_integer() || it->get<std::int64_t>() < 0 || it->get<std::int64_t>() > max)
+        return false;
+    out = it->get<int>();
+    return true;
+}
+
+void Send(engine::EventId id, auto value) {
+    engine::EventBus::Instance().Send(id, value);
+}
+
+} // namespace
+
+std::string HeroService::UserData::ToJson() const {
+    return nlohmann::json{{"exp", exp},
+                          {"level", level},
+                          {"reviveTimes", reviveTimes},
+                          {"autoReviveTimes", autoReviveTimes},
+                          {"hpPorgress", hpPorgress},
+                          {"extraSkillStart", extraSkillStart},
+                          {"reselectCount", reselectCount},
+                          {"reviveTime", reviveTime}}
+        .dump();
+}
+
+std::optional<HeroService::UserData> HeroService::UserData::FromJson(const std::string& text) {
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object())
+        return std::nullopt;
+    UserData data;
+    const bool counters = ReadCounter(json, "exp", kMaxExp, data.exp) &&
+                          ReadCounter(json, "level", kMaxCounter, data.level) &&
+                          ReadCounter(json, "reviveTimes", kMaxCounter, data.reviveTimes) &&
+                          ReadCounter(json, "autoReviveTimes", kMaxCounter, data.autoReviveTimes) &&
+                          ReadCounter(json, "extraSkillStart", kMaxCounter, data.extraSkillStart) &&
+                          ReadCounter(json, "reselectCount", kMaxCounter, data.reselectCount);
+    if (!counters || LevelRow(data.level) == nullptr)
+        return std::nullopt;
+    if (const auto hp = json.find("hpPorgress"); hp != json.end()) {
+        if (!hp->is_number() || !std::isfinite(hp->get<double>()) || hp->get<double>() < 0.0 ||
+            hp->get<double>() > 1.0)
+            return std::nullopt;
+        data.hpPorgress = hp->get<float>();
+    }
+    if (const auto times = json.find("reviveTime"); times != json.end() && !times->is_null()) {
+        if (!times->is_array() || times->size() > static_cast<std::size_t>(kMaxCounter))
+            return std::nullopt;
+        for (const nlohmann::json& t : *times) {
+            if (!t.is_number_integer() || t.get<std::int64_t>() < 0 ||
+                t.get<std::int64_t>() > static_cast<std::int64_t>(engine::TimelineAsset::kMaxDuration))
+                return std::nullopt;
+            data.reviveTime.push_back(t.get<int>());
+        }
+    }
+    return data;
+}
+
+float HeroService::AttributeOf(Attr id) const {
+    return heroAttributes ? heroAttributes->GetValue(id) : 0.0f;
+}
+
+bool HeroService::IsLive() const {
+    return heroAttributes && heroAttributes->GetValue<bool>(AttrCharMap::IS_LIVE);
+}
+
+float HeroService::ExpPorgress() const {
+    const auto* row = LevelRow(userData.level);
+    return row != nullptr && row->Exp > 0.0f ? std::clamp(expTemp / row->Exp, 0.0f, 1.0f) : 0.0f;
+}
+
+void HeroService::SetHeroPosition(glm::vec2 position) {
+    if (position != heroPosition)
+        hasChangePosition = true;
+    heroPosition = position;
+}
+
+void HeroService::OnNew() {
+    isNew = true;
+    userData = UserData{};
+    userData.extraSkillStart = static_cast<int>(AttributeOf(Attr::EXT_SKILL_START));
+    userData.reviveTimes = static_cast<int>(AttributeOf(Attr::REVIVE_TIMES));
+    userData.reselectCount = static_cast<int>(AttributeOf(Attr::EXT_RESELECT_SKILL));
+}
+
+bool HeroService::OnLoad(const std::string& text) {
+    std::optional<UserData> data = UserData::FromJson(text);
+    if (!data) {
+        engine::log::Warning("the hero's resume record is not one this game wrote; it is not used");
+        return false;
+    }
+    userData = std::move(*data);
+    expTemp = static_cast<float>(userData.exp);
+    return true;
+}
+
+void HeroService::OnStart() {
+    const float max = heroAttributes ? heroAttributes->GetValue<float>(AttrCharMap::MAX_HP) : 0.0f;
+    // A resumed hero comes back with the share of its hit points it was saved with.
+    if (!isNew && heroAttributes)
+        heroAttributes->SetValue<float>(AttrCharMap::HP, max * userData.hpPorgress);
+    OnChangeHP(max * userData.hpPorgress);
+    if (isNew)
+        userData.autoReviveTimes = static_cast<int>(AttributeOf(Attr::EXT_REVIVE_TIMES));
+}
+
+void HeroService::IncreaseExp(float exp) {
+    const float gained = std::trunc(exp * (1.0f + AttributeOf(Attr::EXT_PRE_EXP)));
+    userData.exp = static_cast<int>(
+        std::clamp(static_cast<float>(userData.exp) + gained, 0.0f, static_cast<float>(kMaxExp)));
+    hasChangeExp = true;
+}
+
+void HeroService::Update() {
+    if (!GameStatus::IsRunning || GameStatus::IsOver)
+        return;
+    const auto& events = GameEvents::BattleEvent::Get();
+    if (userData.extraSkillStart > 0 && GameStatus::IsStart) {
+        userData.extraSkillStart -= 1;
+        Send(events.PushProcedure, GameProcedure::GameProcedureDefine::LevelUp);
+    }
+    if (hasChangeExp && IsLive() && GameStatus::IsStart) {
+        const float target = static_cast<float>(userData.exp);
+        const float step = GameStatus::DeltaTime() * (target - expTemp) * 5.0f;
+        expTemp = std::abs(target - expTemp) <= std::abs(step) ? target : expTemp + step;
+    }
+    const auto* row = LevelRow(userData.level);
+    if (row == nullptr) {
+        engine::log::Error("hero level {} has no InHeroUpgrade row", userData.level);
+        return;
+    }
+    if (row->IsMax)
+        return;
+    if (expTemp + 0.5f < row->Exp) {
+        Send(events.OnHeroEXPChange, std::clamp(expTemp / row->Exp, 0.0f, 1.0f));
+        return;
+    }
+    userData.exp -= static_cast<int>(row->Exp);
+    expTemp = 0.0f;
+    Send(events.OnHeroEXPChange, 1.0f);
+    LevelUp();
+}
+
+void HeroService::LevelUp() {
+    userData.level += 1;
+    const auto& events = GameEvents::BattleEvent::Get();
+    Send(events.OnHeroLevelUp, userData.level);
+    Send(events.PushProcedure, GameProcedure::GameProcedureDefine::LevelUp);
+}
+
+void HeroService::Revive(bool isAuto) {
+    GameMgr& mgr = GameMgr::Instance();
+    if (const auto* row = ConfigMgr::Instance().Tables().InHero().GetOrDefault(1)) {
+        for (const auto& effect : row->ReviveEffects)
+            mgr.CreateEffect(effect, heroEntity, heroEntity, heroEntity, 1.0f, {});
+    }
+    if (isAuto)
+        userData.autoReviveTimes -= 1;
+    else
+        userData.reviveTimes -= 1;
+    const GameService* service = Container();
+    const MapService* map = service != nullptr ? service->GetService<MapService>() : nullptr;
+    userData.reviveTime.push_back(map != nullptr ? static_cast<int>(map->RealTime()) : 0);
 }

@@ -67,7 +67,8 @@ void GameService::InitData() {
 }
 
 void GameService::Load() {
-    if (!outSideAttributeInfo.userData) {
+    // A resume map with nothing in it has nothing to resume.
+    if (!outSideAttributeInfo.userData || outSideAttributeInfo.userData->empty()) {
         StartFresh();
         return;
     }

@@ -65,8 +65,8 @@ public:
 
     // OnInit of every service, then Load.
     void InitData();
-    // Restores every service that has a saved state; a resume record that does not load starts a
-    // fresh battle instead.
+    // Restores every service that has a saved state; a resume record that does not load, or one
+    // without any state, starts a fresh battle instead.
     void Load();
     void OnGameStart();
     void OnTimeLineEvent(TimeLineEvent e);

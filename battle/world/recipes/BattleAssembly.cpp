@@ -4,7 +4,11 @@
 #include "battle/rules/EffectService.h"
 #include "battle/rules/GlobalService.h"
 #include "battle/rules/HeroService.h"
+#include "battle/rules/HeroSystem.h"
+#include "battle/rules/MapService.h"
+#include "battle/rules/MapSystem.h"
 #include "battle/rules/MonsterService.h"
+#include "battle/rules/ProceDureSystem.h"
 #include "battle/rules/SkillService.h"
 
 #include "battle/world/GameRootSystems.h"
@@ -17,7 +21,6 @@
 #include "battle/world/input/MobileJoystick.h"
 #include "battle/world/map/MapComponent.h"
 #include "battle/world/map/SpriteBounds.h"
-#include "battle/world/recipes/BattleWalk.h"
 #include "engine/scene/ComponentRegistry.h"
 
 void RegisterBattleAssembly() {
@@ -28,6 +31,7 @@ void RegisterBattleAssembly() {
         "AnimatorEvent", [](const nlohmann::json&) { return std::make_unique<AnimatorEvent>(); });
     CameraDrakEffect::Register();
     InputBehaviour::Register();
+    GameService::SetMaker(GameService::Slot::MapService, [] { return std::make_unique<MapService>(); });
     GameService::SetMaker(GameService::Slot::CameraService, [] { return std::make_unique<CameraService>(); });
     GameService::SetMaker(GameService::Slot::GlobalService, [] { return std::make_unique<GlobalService>(); });
     GameService::SetMaker(GameService::Slot::HeroService, [] { return std::make_unique<HeroService>(); });
@@ -37,10 +41,8 @@ void RegisterBattleAssembly() {
     GameService::SetMaker(GameService::Slot::EffectService, [] { return std::make_unique<EffectService>(); });
     GameService::SetMaker(GameService::Slot::BulletService, [] { return std::make_unique<BulletService>(); });
     GameRootSystems::SetMaker("CameraSystem", [] { return std::make_unique<GameSystems::CameraSystem>(); });
-    // Until the hero and map rules take these places.
-    if (!GameRootSystems::HasMaker("HeroSystem"))
-        GameRootSystems::SetMaker("HeroSystem",
-                                  [] { return std::make_unique<GameSystems::HeroWalkSystem>(); });
-    if (!GameRootSystems::HasMaker("MapSystem"))
-        GameRootSystems::SetMaker("MapSystem", [] { return std::make_unique<GameSystems::MapWalkSystem>(); });
+    GameRootSystems::SetMaker("ProceDureSystem",
+                              [] { return std::make_unique<GameSystems::ProceDureSystem>(); });
+    GameRootSystems::SetMaker("MapSystem", [] { return std::make_unique<GameSystems::MapSystem>(); });
+    GameRootSystems::SetMaker("HeroSystem", [] { return std::make_unique<GameSystems::HeroSystem>(); });
 }

@@ -97,6 +97,14 @@ TEST_F(GameServiceTest, ResumedBattleLoadsWhatWasSavedAndSkipsServicesWithoutAnE
               (std::vector<std::string>{"MapService init", "HeroService init", "HeroService load {}"}));
 }
 
+TEST_F(GameServiceTest, AnEmptyResumeMapStartsAFreshBattle) {
+    GameService service{Resume({})};
+    service.InitService();
+    service.InitData();
+    EXPECT_EQ(calls, (std::vector<std::string>{"MapService init", "HeroService init", "MapService new",
+                                               "HeroService new"}));
+}
+
 TEST_F(GameServiceTest, EmptySaveKeepsTheEarlierTextAndOnlySaveDataEventsSave) {
     GameService service{Resume({{"MapService", "old"}})};
     service.InitService();
