@@ -4,6 +4,7 @@
 #include "shell/ConfigTable.h"
 #include "tools/checker/ContentWalk.h"
 #include "tools/checker/LobbyCheck.h"
+#include "tools/checker/TimelineCheck.h"
 
 #include <fmt/format.h>
 
@@ -332,6 +333,8 @@ std::vector<Finding> CheckContent(const std::filesystem::path& assetsRoot) {
             [&assetsRoot](const std::string& name) { return GameConfig::ReadTableFile(assetsRoot, name); });
         std::vector<Finding> more = CheckTables(tables, assets);
         findings.insert(findings.end(), more.begin(), more.end());
+        std::vector<Finding> timelines = CheckTimelines(tables, TimelineFiles(assetsRoot));
+        findings.insert(findings.end(), timelines.begin(), timelines.end());
     } catch (const GameConfig::ConfigLoadError& error) {
         findings.push_back({error.File(), -1, {}, {}, error.Reason()});
     }
