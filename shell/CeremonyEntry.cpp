@@ -10,6 +10,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Preferences.h"
+#include "engine/timeline/PlayableDirector.h"
 #include "shell/GameEvents.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -21,9 +22,6 @@ namespace GameEntry {
 
 namespace {
 
-// An opening longer than this is a broken file, not an opening.
-constexpr double kMaxDuration = 600.0;
-constexpr std::size_t kMaxCues = 256;
 constexpr std::size_t kMaxText = 1024;
 constexpr int kCaptionOrder = 10;
 
@@ -33,21 +31,6 @@ engine::Routine PlayOpening(engine::Handle<CeremonyBehaviour> behaviour, double 
         alive->ExitCeremony();
 }
 
-engine::Routine RunCues(engine::Handle<engine::SceneObject> root, std::vector<OpeningTimeline::Cue> cues) {
-    double waited = 0.0;
-    for (const OpeningTimeline::Cue& cue : cues) {
-        if (cue.at > waited) {
-            co_await engine::WaitSeconds(cue.at - waited);
-            waited = cue.at;
-        }
-        engine::SceneObject* object = root.Get();
-        if (object == nullptr)
-            co_return;
-        if (engine::SceneObject* target = object->Find(cue.path))
-            target->SetActive(cue.show);
-    }
-}
-
 engine::Camera* OpeningCamera(const engine::SceneObject& any) {
     engine::SceneObject* root = const_cast<engine::SceneObject&>(any).Root();
     engine::SceneObject* child = root->Find("Camera");
@@ -55,41 +38,6 @@ engine::Camera* OpeningCamera(const engine::SceneObject& any) {
 }
 
 } // namespace
-
-std::unique_ptr<engine::Component> OpeningTimeline::FromSettings(const nlohmann::json& settings) {
-    auto timeline = std::make_unique<OpeningTimeline>();
-    const double duration = settings.value("duration", 0.0);
-    if (!std::isfinite(duration) || duration < 0.0 || duration > kMaxDuration) {
-        engine::log::Error("opening timeline: duration {} out of range", duration);
-        return nullptr;
-    }
-    timeline->duration = duration;
-    const nlohmann::json cues = settings.value("cues", nlohmann::json::array());
-    if (!cues.is_array() || cues.size() > kMaxCues) {
-        engine::log::Error("opening timeline: cues must be a list of at most {}", kMaxCues);
-        return nullptr;
-    }
-    for (const nlohmann::json& entry : cues) {
-        Cue cue;
-        cue.at = entry.value("at", -1.0);
-        const bool show = entry.contains("show");
-        const nlohmann::json& path = show ? entry["show"] : entry.value("hide", nlohmann::json());
-        if (!std::isfinite(cue.at) || cue.at < 0.0 || cue.at > duration || !path.is_string()) {
-            engine::log::Error("opening timeline: a cue needs a time within the duration and a child path");
-            return nullptr;
-        }
-        cue.path = path.get<std::string>();
-        cue.show = show;
-        timeline->cues.push_back(std::move(cue));
-    }
-    std::stable_sort(timeline->cues.begin(), timeline->cues.end(),
-                     [](const Cue& a, const Cue& b) { return a.at < b.at; });
-    return timeline;
-}
-
-void OpeningTimeline::OnAwake() {
-    engine::Routines::Start(RunCues(Owner(), cues), lifetime.Token());
-}
 
 std::unique_ptr<engine::Component> OpeningCaption::FromSettings(const nlohmann::json& settings) {
     auto caption = std::make_unique<OpeningCaption>();
@@ -161,7 +109,7 @@ void CeremonyBehaviour::OnAwake() {
         careCamera->SetSize(static_cast<float>(engine::Screen::Height()) / static_cast<float>(width) *
                             VisibleHalfWidth);
     }
-    const OpeningTimeline* timeline = Owner()->GetComponent<OpeningTimeline>();
+    const engine::PlayableDirector* timeline = Owner()->GetComponent<engine::PlayableDirector>();
     if (timeline == nullptr)
         engine::log::Error("opening {} has no timeline; it ends at once", Owner()->Name());
     engine::Routines::Start(PlayOpening(this, timeline != nullptr ? timeline->Duration() : 0.0),
@@ -181,7 +129,7 @@ void CeremonyBehaviour::ExitCeremony() {
 void CeremonyEntry::RegisterComponents() {
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     registry.Register("CeremonyBehaviour", CeremonyBehaviour::FromSettings);
-    registry.Register("OpeningTimeline", OpeningTimeline::FromSettings);
+    engine::PlayableDirector::Register();
     registry.Register("OpeningCaption", OpeningCaption::FromSettings);
 }
 

@@ -21,30 +21,6 @@ class Camera;
 
 namespace GameEntry {
 
-// The opening's clock: shows and hides children of its object at set times; its length is the
-// opening's duration.
-class OpeningTimeline : public engine::ComponentOf<OpeningTimeline> {
-public:
-    struct Cue {
-        double at = 0.0;
-        std::string path;
-        bool show = true;
-    };
-
-    // Settings: {"duration": seconds, "cues": [{"at": seconds, "show" or "hide": child path}]}.
-    static std::unique_ptr<engine::Component> FromSettings(const nlohmann::json& settings);
-
-    double Duration() const { return duration; }
-    const std::vector<Cue>& Cues() const { return cues; }
-
-    void OnAwake() override;
-
-private:
-    double duration = 0.0;
-    std::vector<Cue> cues;
-    engine::Lifetime lifetime;
-};
-
 // A line of the opening's text over a backdrop, drawn by the opening's camera.
 class OpeningCaption : public engine::ComponentOf<OpeningCaption> {
 public:
@@ -67,8 +43,8 @@ private:
     engine::Lifetime lifetime;
 };
 
-// On the root of the opening: sizes its camera to the screen and ends the opening when its
-// timeline has played.
+// On the root of the opening: sizes its camera to the screen and ends the opening when the
+// timeline player on the same object has played for its duration.
 class CeremonyBehaviour : public engine::ComponentOf<CeremonyBehaviour> {
 public:
     static constexpr float VisibleHalfWidth = 3.6f;

@@ -63,6 +63,7 @@ protected:
         ConfigMgr::Instance().Active();
     }
     static void TearDownTestSuite() {
+        std::filesystem::remove_all(TestAssetFolder("battle_run_assets").root);
         ConfigMgr::Instance().Release();
         engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
         ConfigMgr::Instance().Active();
