@@ -38,12 +38,23 @@ const char* kFixtureTimeline = R"({"duration": 12, "tracks": [
   {"name": "Events", "clips": [
     {"start": 3, "end": 3.1, "kind": "TimeLineEvent", "settings": {"eventType": 4}}]}]})";
 
+// Map02 is a closed field a few units across, with a line wave reaching far past its edges.
+const char* kClosedMap =
+    R"({"name": "Map02", "components": [{"type": "MapComponent", "settings": {"mapType": 2,
+  "sprite": ["Map/Ground", "grass"], "pixelsPerUnit": 32, "designSize": 8, "boxCollider": {"size": [20, 20]}}}],
+  "children": [{"name": "node"}]})";
+const char* kLineTimeline = R"({"duration": 12, "tracks": [{"name": "Waves", "clips": [
+    {"start": 0, "end": 12, "kind": "GenMonster", "settings": {"name": "BAT", "count": 4, "shape": 2,
+      "startPoint": [-100, 0], "endPoint": [100, 0], "loopInterval": 100}}]}]})";
+
 std::filesystem::path FixtureAssets() {
     namespace fs = std::filesystem;
     const TestAssetFolder folder("battle_run_assets");
     fs::remove_all(folder.root);
     fs::copy(QUVARDE_TEST_ASSETS, folder.root, fs::copy_options::recursive);
     folder.Put("TimeLine/Map01.json", kFixtureTimeline);
+    folder.Put("Templates/Map/Map02.json", kClosedMap);
+    folder.Put("TimeLine/Map02.json", kLineTimeline);
     return folder.root;
 }
 
@@ -89,9 +100,9 @@ protected:
         FrameContentMgr::Instance().Release();
         BattleFixture::TearDown();
     }
-    void Start(std::optional<std::map<std::string, std::string>> resume = std::nullopt) {
+    void Start(std::optional<std::map<std::string, std::string>> resume = std::nullopt, int chapter = 1) {
         AttributeBridge::OutSideAttributeInfo stored;
-        stored.EchoInfo.Chapter = 1;
+        stored.EchoInfo.Chapter = chapter;
         // The record is read back only with a resume map; an empty one starts fresh.
         stored.userData = resume.value_or(std::map<std::string, std::string>{});
         stored.Save();
@@ -197,6 +208,22 @@ TEST_F(BattleRunTest, TheFixtureMapPlaysItsTimelineToTheReward) {
     EXPECT_TRUE(GameStatus::IsOver);
     EXPECT_EQ(maxSurvival, 12);
     EXPECT_EQ(windows.shown, std::vector<std::string>{"RewardNormalView"});
+}
+
+TEST_F(BattleRunTest, WaveSlotsOutsideTheMapAreRetriedAtTheSlotsReachedLater) {
+    Start(std::nullopt, 2);
+    engine::TimelineDirector& director = Service<MapService>().Director();
+    ASSERT_TRUE(Service<MapService>().OutOfBounds({50.0f, 0.0f}));
+    ASSERT_FALSE(Service<MapService>().OutOfBounds({0.0f, 0.0f}));
+    RunUntil([&] { return director.Time() > 0.0; }, 200);
+    // Slots -100, -50, 0, 50: only the middle one is inside; the three others are made again from
+    // the slots reached on later evaluations, until only outside slots are left.
+    std::vector<int> made{Monsters(1003)};
+    for (int frame = 0; frame < 4; ++frame) {
+        Frames(1);
+        made.push_back(Monsters(1003));
+    }
+    EXPECT_EQ(made, (std::vector<int>{1, 2, 3, 3, 3}));
 }
 
 TEST_F(BattleRunTest, TimedSpawnsComeEachIntervalUpToTheirCapsAndTheLuckyCoinBoxOnce) {
