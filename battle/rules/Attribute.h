@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/ObjectPool.h"
+#include "engine/scene/Handle.h"
 
 #include <glm/vec2.hpp>
 
@@ -40,7 +41,9 @@ inline bool SameValue(const glm::vec2& a, const glm::vec2& b) {
 } // namespace attribute_detail
 
 // One attribute: a base value, a chain of formulas giving the effective value, and listeners.
-template <typename T> class Attribute final : public IAttribute {
+// Pooled: a cell handed out again is a new cell to its handles, so a link or listener kept past
+// the cell's release finds nothing rather than another owner's cell.
+template <typename T> class Attribute final : public IAttribute, public engine::Handled {
 public:
     using AttributeChange = std::function<void(T newValue, T oldValue, int reason)>;
     // One link of the chain: reads the base value and may overwrite the running value. Links are
@@ -60,6 +63,7 @@ public:
 
     void Release() override { engine::ObjectPool::Shared().Return(std::unique_ptr<engine::IPoolable>(this)); }
     void Clear() override {
+        RenewHandle();
         baseValue = T{};
         shadow = T{};
         isDirty = true;
@@ -100,11 +104,16 @@ public:
         isDirty = true;
         return *this;
     }
-    // The last link of that owner goes.
+    // The last link of that owner goes; the cell is dirty afterwards whether or not one was found.
+    // When the last link of all goes, the effective value is the base value again, and listeners
+    // hear of it: no later recomputation would, as an empty chain computes nothing.
     Attribute& RemoveFormular(const void* owner) {
         for (auto it = onFormula.rbegin(); it != onFormula.rend(); ++it) {
             if (it->owner == owner) {
                 onFormula.erase(std::next(it).base());
+                if (onFormula.empty()) {
+                    Settle(baseValue);
+                }
                 break;
             }
         }
@@ -141,6 +150,9 @@ private:
         for (size_t i = 0; i < onFormula.size(); ++i) {
             onFormula[i].fn(baseValue, value);
         }
+        Settle(value);
+    }
+    void Settle(T value) {
         if (attribute_detail::SameValue(value, shadow)) {
             return;
         }
@@ -162,3 +174,6 @@ private:
     std::vector<Listener> onValueChange;
     std::vector<FormulaFuncion> onFormula;
 };
+
+// A cell that may have gone back to the pool since it was taken: reads null then.
+template <typename T> using AttributeRef = engine::Handle<Attribute<T>>;

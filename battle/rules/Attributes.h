@@ -3,6 +3,7 @@
 #include "battle/rules/Attribute.h"
 #include "config/battle/UnitTables.h"
 #include "engine/core/ObjectPool.h"
+#include "engine/scene/Handle.h"
 
 #include <array>
 #include <functional>
@@ -28,9 +29,34 @@ struct AttrCharMap {
     static constexpr int index = N + 13;
 };
 
+// The global set's ids under the names code uses.
+struct AttrGlobalMap {
+    static constexpr int PRE_MONSTER_SPEED = 0;
+    static constexpr int PRE_DROP_EXP = 1;
+    static constexpr int PRE_GEN_BOX = 2;
+    static constexpr int PRE_MONSTER_HP = 3;
+    static constexpr int PRE_MONSTER_DAMAGE = 4;
+    static constexpr int DRAK_RANGE = 5;
+    static constexpr int EXT_BOSS_AMOUNT = 6;
+    static constexpr int PRE_BOX_DROP = 7;
+    static constexpr int PRE_DROP_EQUIP = 8;
+    static constexpr int PRE_DROP_COIN = 9;
+    static constexpr int PRE_DROP_DRAWING = 10;
+    static constexpr int index = 0;
+};
+
+// Skill attribute ids; no set holds them.
+struct AttrSkillMap {
+    static constexpr int CD = 0;
+    static constexpr int DAMAGE_RATIO = 1;
+    static constexpr int EFFECT = 2;
+    static constexpr int index = 3;
+};
+
 // The attribute set of one owner: up to 64 cells by id, and per-tick formulas. Pooled: New hands
-// out a set whose last holder returns it to the pool, which releases every cell.
-class Attributes final : public engine::IPoolable {
+// out a set whose last holder returns it to the pool, which releases every cell; a handle taken
+// before then reads null afterwards.
+class Attributes final : public engine::IPoolable, public engine::Handled {
 public:
     static constexpr int Size = AttrCharMap::index;
     // A value formula of one cell; it reads the other cells through the set.
@@ -60,24 +86,37 @@ public:
         updates.push_back(id);
         return cell;
     }
-    // The formula becomes the first link of a new cell; an existing cell is left as it is.
+    // The formula becomes the first link of a new cell, owned by the set; an existing cell is left
+    // as it is.
     template <typename T> Attribute<T>* AddAttribute(int id, T defualtValue, IFormula<T> formula) {
         if (!Valid(id) || attributeArray[id] != nullptr) {
             return AddAttribute<T>(id, defualtValue);
         }
         Attribute<T>* cell = AddAttribute<T>(id, defualtValue);
-        cell->AddFormular(Bind(std::move(formula)));
+        cell->AddFormular(Bind(std::move(formula), this));
         return cell;
     }
     Attribute<float>* AddAttribute(GameConfig::Enum::Attribute type, float value) {
         return AddAttribute<float>(static_cast<int>(type), value);
     }
-    template <typename T> Attribute<T>* AddFormula(int id, IFormula<T> formula) {
+    // Appends a link named after `owner` (the set itself when null), so that owner and no other
+    // takes it out again with RemoveFormula.
+    template <typename T> Attribute<T>* AddFormula(int id, IFormula<T> formula, const void* owner = nullptr) {
         Attribute<T>* cell = GetAttribute<T>(id);
         if (cell != nullptr) {
-            cell->AddFormular(Bind(std::move(formula)));
+            cell->AddFormular(Bind(std::move(formula), owner != nullptr ? owner : this));
         }
         return cell;
+    }
+    Attribute<float>* AddFormula(GameConfig::Enum::Attribute type, IFormula<float> formula,
+                                 const void* owner = nullptr) {
+        return AddFormula<float>(static_cast<int>(type), std::move(formula), owner);
+    }
+    // The last link of `owner` on the cell goes; nothing is created.
+    template <typename T> void RemoveFormula(int id, const void* owner) {
+        if (Attribute<T>* cell = Has(id) ? As<T>(id) : nullptr) {
+            cell->RemoveFormular(owner);
+        }
     }
     void AddFormula(AttributesFormula formula) { attributesFormula.push_back(std::move(formula)); }
     void RemoveAttribute(int id);
@@ -98,11 +137,13 @@ public:
     Attribute<float>* GetAttribute(GameConfig::Enum::AttributeGlobal type) {
         return GetAttribute<float>(static_cast<int>(type));
     }
+    Attribute<float>* GetAttribute(int id) { return GetAttribute<float>(id); }
 
     // Reading never creates a cell.
     bool Has(int id) const { return Valid(id) && attributeArray[id] != nullptr; }
     bool Has(GameConfig::Enum::Attribute type) const { return Has(static_cast<int>(type)); }
     template <typename T> T GetValue(int id) const { return GetOr<T>(id, T{}); }
+    float GetValue(int id) const { return GetValue<float>(id); }
     float GetValue(GameConfig::Enum::Attribute type) const { return GetValue<float>(static_cast<int>(type)); }
     float GetValue(GameConfig::Enum::AttributeGlobal type) const {
         return GetValue<float>(static_cast<int>(type));
@@ -131,6 +172,8 @@ public:
             attributeArray[id]->UpdateValue();
         }
     }
+    void UpdateValue(GameConfig::Enum::Attribute type) { UpdateValue(static_cast<int>(type)); }
+    void UpdateValue(GameConfig::Enum::AttributeGlobal type) { UpdateValue(static_cast<int>(type)); }
 
     // Every cell recomputes in the order its id was added, then the per-tick formulas run.
     void Update(float dt);
@@ -143,35 +186,12 @@ private:
         IAttribute* held = attributeArray[id];
         return held->GetType() == typeid(T) ? static_cast<Attribute<T>*>(held) : nullptr;
     }
-    template <typename T> typename Attribute<T>::FormulaFuncion Bind(IFormula<T> formula) {
-        return {this,
+    template <typename T> typename Attribute<T>::FormulaFuncion Bind(IFormula<T> formula, const void* owner) {
+        return {owner,
                 [this, formula = std::move(formula)](T base, T& value) { formula(*this, base, value); }};
     }
 
     std::array<IAttribute*, Size> attributeArray{};
     std::vector<int> updates;
     std::vector<AttributesFormula> attributesFormula;
-};
-
-// The formulas that tie a character's attributes together. Each value formula writes its result
-// from the base value, so it is the first link of its cell.
-struct AttrCharFormula {
-    static void AttrIsLive(Attributes& attributies, bool baseValue, bool& value);
-    static void AttrIsDamageProtected(Attributes& attributies, bool baseValue, bool& value);
-    static void AttrCalculateMaxHp(Attributes& attributies, float baseValue, float& value);
-    static void AttrCalculateDamage(Attributes& attributies, float baseValue, float& value);
-    static void AttrCalculateReduceHurt(Attributes& attributies, float baseValue, float& value);
-    static void AttrCalculateMoveSpeed(Attributes& attributies, float baseValue, float& value);
-    static void AttrCalculatePickRange(Attributes& attributies, float baseValue, float& value);
-    static void AttrCalculaterCritRate(Attributes& attributies, float baseValue, float& value);
-    static void AttrCalculateCritRateDamage(Attributes& attributies, float baseValue, float& value);
-    static void AttrCaculateBulletSize(Attributes& attributies, float baseValue, float& value);
-    static void AttrCaculateBulletSpeed(Attributes& attributies, float baseValue, float& value);
-
-    // Regeneration every five seconds; each registration keeps its own timer.
-    struct DoResumeHP5 {
-        float time = 0.0f;
-        void operator()(Attributes& attributies, float dt);
-    };
-    static void DoDamageProtectedDecre(Attributes& attributies, float dt);
 };

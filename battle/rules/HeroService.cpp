@@ -1,5 +1,6 @@
 #include "battle/rules/HeroService.h"
 
+#include "battle/rules/AttrCharFormula.h"
 #include "battle/rules/EffectService.h"
 #include "battle/rules/MapService.h"
 #include "battle/world/GameMgr.h"

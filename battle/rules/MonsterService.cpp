@@ -1,6 +1,6 @@
 #include "battle/rules/MonsterService.h"
 
-#include "battle/rules/Attributes.h"
+#include "battle/rules/AttrCharFormula.h"
 #include "battle/rules/GlobalService.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameProcedureDefine.h"

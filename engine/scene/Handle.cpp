@@ -45,6 +45,14 @@ Handled::Handled() {
 
 Handled::Handled(const Handled&) : Handled() {}
 
+void Handled::RenewHandle() {
+    Slot& slot = GetTable().slots[index_];
+    if (++slot.generation == 0) {
+        slot.generation = 1;
+    }
+    generation_ = slot.generation;
+}
+
 Handled::~Handled() {
     Table& table = GetTable();
     Slot& slot = table.slots[index_];

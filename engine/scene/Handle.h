@@ -14,6 +14,8 @@ public:
     virtual ~Handled();
 
     std::uint32_t HandleIndex() const { return index_; }
+    // A pooled object handed out again becomes a new object to its handles: the old ones read null.
+    void RenewHandle();
     std::uint32_t HandleGeneration() const { return generation_; }
 
 private:

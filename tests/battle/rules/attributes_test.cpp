@@ -1,4 +1,4 @@
-#include "battle/rules/Attributes.h"
+#include "battle/rules/AttrCharFormula.h"
 #include "battle/rules/GlobalService.h"
 #include "shell/GameEvents.h"
 
@@ -51,8 +51,12 @@ TEST(AttributeCell, ChainRunsOnceAndReportsAgainstTheCachedValue) {
     cell->RemoveFormular(&stranger);
     cell->Value();
     EXPECT_EQ(runs, 3);
+    // The last link going reports the base value as the effective one.
     cell->RemoveFormular(&owner);
     EXPECT_EQ(cell->Value(), 20.0f);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[2].now, 20.0f);
+    EXPECT_EQ(heard[2].old, 40.0f);
     cell->Release();
 }
 
@@ -147,6 +151,57 @@ TEST(AttributeSet, ClearReleasesEveryCellAndTick) {
     EXPECT_EQ(heard, 0);
 }
 
+TEST(AttributeSet, EachLinkBelongsToWhoAddedIt) {
+    auto set = Attributes::New();
+    set->AddAttribute(Attr::DAMAGE, 10.0f);
+    set->AddFormula(Attr::DAMAGE, [](Attributes&, float base, float& value) { value = base; });
+    int add = 0;
+    int mul = 0;
+    set->AddFormula(
+        Attr::DAMAGE, [](Attributes&, float, float& value) { value += 1.0f; }, &add);
+    set->AddFormula(
+        Attr::DAMAGE, [](Attributes&, float, float& value) { value *= 2.0f; }, &mul);
+    EXPECT_EQ(set->GetValue(Attr::DAMAGE), 22.0f);
+    set->RemoveFormula<float>(static_cast<int>(Attr::DAMAGE), &add);
+    EXPECT_EQ(set->GetValue(Attr::DAMAGE), 20.0f);
+    // Ending twice takes nothing more; the set's own link stays.
+    set->RemoveFormula<float>(static_cast<int>(Attr::DAMAGE), &add);
+    EXPECT_EQ(set->GetValue(Attr::DAMAGE), 20.0f);
+    set->RemoveFormula<float>(static_cast<int>(Attr::DAMAGE), &mul);
+    EXPECT_EQ(set->GetValue(Attr::DAMAGE), 10.0f);
+    // Removing from an id without a cell creates none.
+    set->RemoveFormula<float>(static_cast<int>(Attr::ARMOR), &add);
+    EXPECT_FALSE(set->Has(Attr::ARMOR));
+}
+
+TEST(AttributeSet, HandlesKeptPastTheSetsReleaseFindNothing) {
+    // One queued cell, so the next set is handed the very cell that was released.
+    engine::ObjectPool::Shared().Drop(typeid(Attribute<float>));
+    auto set = Attributes::New();
+    Attribute<float>* cell = set->AddAttribute(Attr::DAMAGE, 10.0f);
+    const AttributeRef<float> kept(cell);
+    const engine::Handle<Attributes> keptSet(set.get());
+    int modifier = 0;
+    cell->AddFormular({&modifier, [](float, float& value) { value += 5.0f; }});
+    ASSERT_EQ(kept.Get(), cell);
+    set.reset();
+    EXPECT_EQ(keptSet.Get(), nullptr);
+    EXPECT_EQ(kept.Get(), nullptr);
+
+    auto next = Attributes::New();
+    Attribute<float>* reused = next->AddAttribute(Attr::ARMOR, 3.0f);
+    ASSERT_EQ(reused, cell);
+    int other = 0;
+    next->AddFormula(
+        Attr::ARMOR, [](Attributes&, float, float& value) { value *= 2.0f; }, &other);
+    // The first modifier ends now: it finds no cell and the new owner's value stands.
+    if (Attribute<float>* gone = kept.Get()) {
+        gone->RemoveFormular(&modifier);
+    }
+    EXPECT_EQ(next->GetValue(Attr::ARMOR), 6.0f);
+    EXPECT_EQ(AttributeRef<float>(reused).Get(), reused);
+}
+
 TEST(GlobalAttributes, DefaultsAndTheDarknessAnnouncement) {
     GlobalService service;
     const Attributes& set = *service.attributes;
@@ -164,6 +219,15 @@ TEST(GlobalAttributes, DefaultsAndTheDarknessAnnouncement) {
     service.attributes->SetValue(AttributeGlobal::DRAK_RANGE, 0.5f);
     service.attributes->SetValue(AttributeGlobal::DRAK_RANGE, 1.0f);
     EXPECT_EQ(heard, (std::vector<float>{0.5f, 1.0f}));
+    // A modifier's link is heard when it recomputes the cell, and again when it goes.
+    int modifier = 0;
+    service.attributes->AddFormula<float>(
+        static_cast<int>(AttributeGlobal::DRAK_RANGE),
+        [](Attributes&, float, float& value) { value *= 0.5f; }, &modifier);
+    service.attributes->UpdateValue(AttributeGlobal::DRAK_RANGE);
+    service.attributes->RemoveFormula<float>(static_cast<int>(AttributeGlobal::DRAK_RANGE), &modifier);
+    service.attributes->UpdateValue(AttributeGlobal::DRAK_RANGE);
+    EXPECT_EQ(heard, (std::vector<float>{0.5f, 1.0f, 0.5f, 1.0f}));
 
     // A new battle starts from the defaults.
     service.OnDestroy();

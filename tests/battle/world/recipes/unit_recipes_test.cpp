@@ -1,7 +1,7 @@
 
 #include "battle/world/battle_fixture.h"
 
-#include "battle/rules/Attributes.h"
+#include "battle/rules/AttrCharFormula.h"
 #include "battle/rules/Buff.h"
 #include "battle/rules/BulletService.h"
 #include "battle/rules/EffectService.h"
@@ -155,37 +155,22 @@ const char* const ExtraRows = R"({
 
 // An assets folder of the process's own: the shipped tables with the rows above, and plain frames.
 std::filesystem::path TestAssets() {
-    namespace fs = std::filesystem;
-    const fs::path shipped = QUVARDE_TEST_ASSETS;
     const TestAssetFolder folder("unit_recipes_assets");
     folder.Put("Art/Frame/Default.json", PlainFrames(20, 20, "1"));
     for (const char* name : {"Hero/th", "Monster/tm", "Bullet/tb", "Item/ti", "Follower/tf"})
         folder.Put(std::string("Art/Frame/") + name + ".json", PlainFrames(40, 20, "0.5"));
     folder.Put("Art/Frame/Effect/tw.json", PlainFrames(40, 40, "0.3"));
     folder.Put("Setting/FrameSetting.json", "{}");
-    const auto extra = nlohmann::json::parse(ExtraRows);
-    for (const auto& file : fs::directory_iterator(shipped / "Text/ConfigJson")) {
-        const std::string table = file.path().stem().string();
-        auto rows = nlohmann::json::parse(std::ifstream(file.path()));
-        if (extra.contains(table)) {
-            for (const auto& row : extra[table]) {
-                nlohmann::json added = row;
-                // Bullet rows take what they do not name from the first shipped bullet.
-                if (table == "inbullet") {
-                    added = rows[0];
-                    added.merge_patch(row);
-                    added["Res"] = {{"Type", 0}, {"ID", "tb"}};
-                }
-                nlohmann::json kept = nlohmann::json::array();
-                for (const auto& r : rows)
-                    if (r["ID"] != added["ID"])
-                        kept.push_back(r);
-                kept.push_back(added);
-                rows = std::move(kept);
-            }
-        }
-        folder.Put("Text/ConfigJson/" + file.path().filename().string(), rows.dump());
-    }
+    PutTablesWith(folder, nlohmann::json::parse(ExtraRows),
+                  [](const std::string& table, const nlohmann::json& row, const nlohmann::json& shipped) {
+                      if (table != "inbullet")
+                          return row;
+                      // Bullet rows take what they do not name from the first shipped bullet.
+                      nlohmann::json added = shipped[0];
+                      added.merge_patch(row);
+                      added["Res"] = {{"Type", 0}, {"ID", "tb"}};
+                      return added;
+                  });
     return folder.root;
 }
 
@@ -195,15 +180,9 @@ class UnitRecipesTest : public BattleFixture {
 protected:
     static void SetUpTestSuite() {
         static const std::filesystem::path root = TestAssets();
-        engine::Assets::Instance().SetRoot(root);
-        ConfigMgr::Instance().Release();
-        ConfigMgr::Instance().Active();
+        UseAssetsOf(root);
     }
-    static void TearDownTestSuite() {
-        ConfigMgr::Instance().Release();
-        engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
-        ConfigMgr::Instance().Active();
-    }
+    static void TearDownTestSuite() { UseShippedAssets(); }
     void SetUp() override {
         BattleFixture::SetUp();
         ASSERT_TRUE(ConfigMgr::Instance().IsLoaded()) << ConfigMgr::Instance().LoadError();
@@ -223,6 +202,8 @@ protected:
         seen = Seen{};
         Service<SkillService>().SkillFactory().Register<FakeSkill>(SkillType::WEAPON);
         Effects().EffectFactory().Register<FakeEffect>(EffectType::DAMAGE);
+        // The fake conditions stand in for the service's own kinds.
+        Effects().ConditionFactory().Clear();
         for (auto type :
              {EffectConditionType::GET_BUFF, EffectConditionType::REMOVE_BUFF, EffectConditionType::KILLS})
             Effects().ConditionFactory().Register<FakeCondition>(type);
