@@ -1,8 +1,7 @@
 #include "battle/rules/Buff.h"
 
+#include "battle/rules/BattleServices.h"
 #include "battle/rules/EffectService.h"
-#include "battle/world/GameMgr.h"
-#include "battle/world/GameService.h"
 
 #include <memory>
 #include <unordered_set>
@@ -27,6 +26,7 @@ void Buff::Release(Buff* buff) {
     if (buff == nullptr || Outstanding().erase(buff) == 0) {
         return;
     }
+    buff->RenewHandle();
     engine::ObjectPool::Shared().Return(std::unique_ptr<engine::IPoolable>(buff));
 }
 
@@ -35,15 +35,40 @@ void Buff::ReleaseAll() {
     Outstanding().clear();
     for (Buff* buff : left) {
         for (IEffectBehaviour* effect : buff->effectBehaviour) {
-            if (effect != nullptr) {
-                effect->Release();
-            }
+            effect->Release();
         }
         buff->effectBehaviour.clear();
         buff->effectEntity = -1;
         buff->cond = nullptr;
+        buff->RenewHandle();
         engine::ObjectPool::Shared().Return(std::unique_ptr<engine::IPoolable>(buff));
     }
+}
+
+void Buff::Update(float dt) {
+    if (effectBehaviour.empty()) {
+        return;
+    }
+    time += dt;
+    interval += dt;
+    if (configInterval < 0.0f || (configInterval > 0.0f && interval >= static_cast<double>(configInterval))) {
+        // An effect may end this buff's caster meanwhile, which clears the buff: walk a copy.
+        const std::vector<IEffectBehaviour*> effects = effectBehaviour;
+        const engine::Handle<Buff> self(this);
+        for (IEffectBehaviour* effect : effects) {
+            if (self.Get() == nullptr || effectBehaviour.empty()) {
+                return;
+            }
+            effect->OnUpdate(dt);
+        }
+        interval = 0.0;
+    }
+}
+
+bool Buff::IsEnableExit() const {
+    const GameMgr& mgr = GameMgr::Instance();
+    return !isRunning || !mgr.ExistCaster(casterEntity) ||
+           (duration > 0.0f && time > static_cast<double>(duration)) || !mgr.ExistCaster(target);
 }
 
 void Buff::OnExit() {
@@ -52,26 +77,23 @@ void Buff::OnExit() {
 }
 
 void Buff::Clear() {
+    // A buff whose effects were all of kinds without a class still has its display and condition.
     if (effectBehaviour.empty() && effectEntity == -1 && cond == nullptr) {
         return;
     }
-    for (IEffectBehaviour* effect : effectBehaviour) {
-        if (effect != nullptr) {
-            effect->OnExit();
-            effect->Release();
-        }
-    }
+    const std::vector<IEffectBehaviour*> effects = std::move(effectBehaviour);
     effectBehaviour.clear();
-    GameMgr& mgr = GameMgr::Instance();
+    for (IEffectBehaviour* effect : effects) {
+        effect->OnExit();
+        effect->Release();
+    }
     if (effectEntity != -1) {
-        mgr.Delete(effectEntity);
+        GameMgr::Instance().Delete(effectEntity);
         effectEntity = -1;
     }
     if (cond != nullptr) {
-        if (GameService* service = mgr.Service()) {
-            if (auto* effects = service->GetService<EffectService>()) {
-                effects->RemoveCondition(cond);
-            }
+        if (auto* effects = BattleService<EffectService>()) {
+            effects->RemoveCondition(cond);
         }
         cond = nullptr;
     }

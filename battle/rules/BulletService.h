@@ -4,6 +4,9 @@
 #include "battle/world/ServiceBase.h"
 #include "shell/MemoryClassFactory.h"
 
+#include <map>
+#include <memory>
+
 // The bullet kinds of the battle.
 class BulletService final : public ServiceBase {
 public:
@@ -15,10 +18,22 @@ public:
         return bulletFactory.Create(type).release();
     }
     Factory& BulletFactory() { return bulletFactory; }
+    // An all-zero record carrying the battle's modification of bullet `id`, when it has one.
+    BulletAttribute NewAttributes(int id) const {
+        BulletAttribute record;
+        if (auto found = modDatas.find(id); found != modDatas.end()) {
+            record.modData = found->second;
+        }
+        return record;
+    }
 
-    void OnDestroy() override { bulletFactory.Clear(); }
+    void OnDestroy() override {
+        bulletFactory.Clear();
+        modDatas.clear();
+    }
     std::string_view ClassName() const override { return "BulletService"; }
 
 private:
     Factory bulletFactory;
+    std::map<int, std::shared_ptr<BulletModData>> modDatas;
 };

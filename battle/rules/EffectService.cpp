@@ -1,11 +1,32 @@
 #include "battle/rules/EffectService.h"
 
 #include "battle/rules/Buff.h"
+#include "battle/rules/EffectBuff.h"
+#include "battle/rules/EffectConditionTrigger.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
 
 using GameConfig::Enum::EffectConditionType;
+using GameConfig::Enum::EffectType;
+
+EffectService::EffectService() {
+    // The kinds of this service come in this order; further kinds register through EffectFactory.
+    factory.Register<EffectBuff>(EffectType::BUFF)
+        .Register<EffectConditionTrigger>(EffectType::CONDITION_TRIGGER);
+    cond_factory.Register<EffectCondKills>(EffectConditionType::KILLS)
+        .Register<EffectCondHurt>(EffectConditionType::HURT)
+        .Register<EffectCondSpecialKills>(EffectConditionType::SPECIAL_KILLS)
+        .Register<EffectCondRevive>(EffectConditionType::REVIVE)
+        .Register<EffectCondHP>(EffectConditionType::TARGET_HP)
+        .Register<EffectCondHP>(EffectConditionType::SELF_HP)
+        .Register<EffectConditionBase>(EffectConditionType::MOVE)
+        .Register<EffectCondGetBuff>(EffectConditionType::GET_BUFF)
+        .Register<EffectCondRemoveBuff>(EffectConditionType::REMOVE_BUFF)
+        .Register<EffectCondBulletKills>(EffectConditionType::BULLET_KILLS)
+        .Register<EffectCondWeaponAttack>(EffectConditionType::WEAPON_ATTACK)
+        .Register<EffectConditionBase>(EffectConditionType::CURE);
+}
 
 IEffectBehaviour* EffectService::GetBehaviour(const GameConfig::Struct::EffetInfo& effectInfo, int caster,
                                               int ownerEntity, int parent, float damageRatio,
@@ -22,7 +43,16 @@ IEffectBehaviour* EffectService::GetBehaviour(const GameConfig::Struct::EffetInf
     return behaviour;
 }
 
-std::vector<std::unique_ptr<IEffectCondition>>* EffectService::ListOf(EffectConditionType type) {
+IEffectBehaviour* EffectService::GetBehaviour(EffectType type, int id, int caster, float damageRatio,
+                                              const EffectParamList& effectParams) {
+    IEffectBehaviour* behaviour = factory.Create(type).release();
+    if (behaviour != nullptr) {
+        behaviour->OnInit(id, caster, caster, caster, damageRatio, effectParams);
+    }
+    return behaviour;
+}
+
+EffectService::List* EffectService::ListOf(EffectConditionType type) {
     const int index = static_cast<int>(type);
     if (index < 0 || index >= ConditionKinds) {
         engine::log::Error("effect condition kind {} is out of range", index);
@@ -33,7 +63,7 @@ std::vector<std::unique_ptr<IEffectCondition>>* EffectService::ListOf(EffectCond
 
 IEffectCondition* EffectService::RegisterCondition(const GameConfig::Struct::EffectCondition& condition,
                                                    std::function<void()> action) {
-    auto* list = ListOf(condition.Type);
+    List* list = ListOf(condition.Type);
     if (list == nullptr) {
         return nullptr;
     }
@@ -41,55 +71,83 @@ IEffectCondition* EffectService::RegisterCondition(const GameConfig::Struct::Eff
     if (made == nullptr) {
         return nullptr;
     }
+    auto link = std::make_shared<Link>(Link{std::move(action), true});
     IEffectCondition* cond = made.get();
-    cond->OnInit(condition.ID, condition.Type, std::move(action));
-    list->push_back(std::move(made));
+    cond->OnInit(condition.ID, condition.Type, [link] {
+        if (link->live && link->action) {
+            // A copy: the action may remove its own condition, which cuts the link.
+            const std::function<void()> action = link->action;
+            action();
+        }
+    });
+    list->push_back({std::move(made), std::move(link)});
     return cond;
 }
 
 void EffectService::RemoveCondition(IEffectCondition* cond) {
-    // Found by address alone: a condition already gone is not touched.
-    for (auto& list : effectConditions) {
-        auto it = std::ranges::find_if(list, [cond](const auto& held) { return held.get() == cond; });
-        if (it != list.end()) {
-            // Conditions are not reused: one that leaves the registry is discarded.
-            std::unique_ptr<IEffectCondition> gone = std::move(*it);
-            list.erase(it);
-            return;
+    for (List& list : effectConditions) {
+        auto it =
+            std::ranges::find_if(list, [cond](const Registered& held) { return held.cond.get() == cond; });
+        if (it == list.end()) {
+            continue;
         }
+        it->link->live = false;
+        it->link->action = nullptr;
+        std::unique_ptr<IEffectCondition> gone = std::move(it->cond);
+        list.erase(it);
+        // Conditions are not reused; one still named by a running firing lives until it ends, so its
+        // address cannot pass to a newcomer meanwhile.
+        if (firing > 0) {
+            retired.push_back(std::move(gone));
+        }
+        return;
     }
 }
 
 void EffectService::TrackCondition(EffectConditionType type, const std::any& data) {
-    auto* list = ListOf(type);
+    List* list = ListOf(type);
     if (list == nullptr) {
         return;
     }
-    std::vector<IEffectCondition*> seen;
-    for (const auto& cond : *list) {
-        seen.push_back(cond.get());
+    struct Seen {
+        IEffectCondition* cond;
+        std::shared_ptr<Link> link;
+    };
+    std::vector<Seen> seen;
+    seen.reserve(list->size());
+    for (const Registered& held : *list) {
+        seen.push_back({held.cond.get(), held.link});
     }
-    std::vector<IEffectCondition*> triggered;
-    for (IEffectCondition* cond : seen) {
-        cond->OnTrack(data);
-        if (cond->IsTrigger()) {
-            triggered.push_back(cond);
+    ++firing;
+    std::vector<Seen> triggered;
+    for (const Seen& entry : seen) {
+        entry.cond->OnTrack(data);
+        if (entry.cond->IsTrigger()) {
+            triggered.push_back(entry);
         }
     }
-    for (IEffectCondition* cond : triggered) {
+    for (const Seen& entry : triggered) {
         // An earlier firing may have removed it.
-        if (std::ranges::any_of(*list, [cond](const auto& held) { return held.get() == cond; })) {
-            cond->OnTriiger();
+        if (entry.link->live) {
+            entry.cond->OnTriiger();
         }
+    }
+    if (--firing == 0) {
+        retired.clear();
     }
 }
 
 void EffectService::OnDestroy() {
     // Buffs left on the casters of the battle hold effects of this factory.
     Buff::ReleaseAll();
-    for (auto& list : effectConditions) {
+    for (List& list : effectConditions) {
+        for (Registered& held : list) {
+            held.link->live = false;
+            held.link->action = nullptr;
+        }
         list.clear();
     }
+    retired.clear();
     factory.Clear();
     cond_factory.Clear();
 }

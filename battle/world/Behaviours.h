@@ -102,12 +102,16 @@ public:
 
 class IEffectBehaviour : public IBehaviour, public IMemoryDispose {
 public:
+    // The kind's own preparation, after the fields are stored.
+    virtual void OnInit() {}
     virtual void OnInit(int /*id*/, int /*casterEntity*/, int /*ownerEntity*/, int /*parent*/,
                         float /*damageRatio*/, const EffectParamList& /*userParams*/) {}
     virtual void OnInit(int /*id*/, int /*casterEntity*/, int /*ownerEntity*/, int /*parent*/,
                         float /*damageRatio*/,
                         const std::vector<GameConfig::Struct::EffetParam>& /*configParmas*/) {}
     virtual void OnUpdate(float) {}
+    virtual bool IsEnableUpdate() { return true; }
+    virtual bool IsEnableExit() { return false; }
 };
 
 class IBulletBehaviour : public IBehaviour, public IMemoryDispose, public ICollistionListener {

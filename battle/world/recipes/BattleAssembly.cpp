@@ -1,7 +1,9 @@
 #include "battle/world/recipes/BattleAssembly.h"
 
 #include "battle/rules/BulletService.h"
+#include "battle/rules/CasterSystem.h"
 #include "battle/rules/EffectService.h"
+#include "battle/rules/EffectSystem.h"
 #include "battle/rules/GlobalService.h"
 #include "battle/rules/HeroService.h"
 #include "battle/rules/HeroSystem.h"
@@ -45,4 +47,6 @@ void RegisterBattleAssembly() {
                               [] { return std::make_unique<GameSystems::ProceDureSystem>(); });
     GameRootSystems::SetMaker("MapSystem", [] { return std::make_unique<GameSystems::MapSystem>(); });
     GameRootSystems::SetMaker("HeroSystem", [] { return std::make_unique<GameSystems::HeroSystem>(); });
+    GameRootSystems::SetMaker("EffectSystem", [] { return std::make_unique<GameSystems::EffectSystem>(); });
+    GameRootSystems::SetMaker("CasterSystem", [] { return std::make_unique<GameSystems::CasterSystem>(); });
 }

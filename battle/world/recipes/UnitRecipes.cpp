@@ -395,13 +395,14 @@ void GameMgr::AddBuff(const GameConfig::Internal::EffectBuffCfg& config, float d
         engine::log::Error("buff {}: entity {} is no unit to carry it", config.ID, target);
         return;
     }
-    std::vector<Buff*>& list = pool->CasterPool->Get(target).buffs[config.ID];
-    if (static_cast<int>(list.size()) >= config.Overlays) {
+    // The first buff of an id is taken whatever the row's overlays; the list stays once made.
+    auto [slot, made] = pool->CasterPool->Get(target).buffs.try_emplace(config.ID);
+    if (!made && static_cast<int>(slot->second.size()) >= config.Overlays) {
         return;
     }
     Buff* buff = Buff::New();
-    buff->time = 0.0f;
-    buff->interval = 0.0f;
+    buff->time = 0.0;
+    buff->interval = 0.0;
     buff->casterEntity = casterEntity;
     buff->target = target;
     buff->id = config.ID;
@@ -431,29 +432,28 @@ void GameMgr::AddBuff(const GameConfig::Internal::EffectBuffCfg& config, float d
         }
     }
     if (config.RemoveCondition && effects != nullptr) {
-        buff->cond = effects->RegisterCondition(*config.RemoveCondition, [buff] { buff->Exit(); });
+        buff->cond = effects->RegisterCondition(*config.RemoveCondition, [held = engine::Handle<Buff>(buff)] {
+            if (Buff* alive = held.Get()) {
+                alive->Exit();
+            }
+        });
     }
     // The effects made above may have grown the caster pool; find the list afresh.
     pool->CasterPool->Get(target).buffs[config.ID].push_back(buff);
 }
 
 void GameMgr::RemoveBuff(int target, int id, Buff* buff) {
-    if (target < 0 || !pool->CasterPool->Has(target)) {
-        return;
-    }
-    auto& buffs = pool->CasterPool->Get(target).buffs;
-    auto found = buffs.find(id);
-    if (found == buffs.end()) {
-        return;
-    }
-    if (target == HeroEntity(*this)) {
-        if (EffectService* effects = Rules<EffectService>(*this)) {
-            effects->TrackCondition(EffectConditionType::REMOVE_BUFF, id);
+    // Whatever is left of the target's table, the buff goes back to its pool.
+    if (target >= 0 && pool->CasterPool->Has(target)) {
+        if (target == HeroEntity(*this)) {
+            if (EffectService* effects = Rules<EffectService>(*this)) {
+                effects->TrackCondition(EffectConditionType::REMOVE_BUFF, id);
+            }
+        }
+        auto& buffs = pool->CasterPool->Get(target).buffs;
+        if (auto found = buffs.find(id); found != buffs.end()) {
+            std::erase(found->second, buff);
         }
     }
-    std::vector<Buff*>& list = found->second;
-    if (auto it = std::ranges::find(list, buff); it != list.end()) {
-        list.erase(it);
-        Buff::Release(buff);
-    }
+    Buff::Release(buff);
 }

@@ -39,6 +39,8 @@ class EffectServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         events.clear();
+        // The service's own kinds give way to the recorder.
+        service.ConditionFactory().Clear();
         service.ConditionFactory().Register<Recorder>(EffectConditionType::KILLS);
     }
     void TearDown() override { service.OnDestroy(); }
@@ -67,6 +69,38 @@ TEST_F(EffectServiceTest, AConditionRemovedByAnEarlierFiringDoesNotFire) {
     // Removing again, or something never registered, does nothing.
     service.RemoveCondition(second);
     service.RemoveCondition(nullptr);
+}
+
+TEST_F(EffectServiceTest, AConditionRemovedWhileFiringIsNeverMistakenForANewcomer) {
+    // The first firing drops the second and registers a third in its place: the second must neither
+    // fire nor run its action, and the third must not hear the event that made it.
+    IEffectCondition* second = nullptr;
+    int secondActions = 0;
+    service.RegisterCondition({EffectConditionType::KILLS, 1}, [&] {
+        service.RemoveCondition(second);
+        service.RegisterCondition({EffectConditionType::KILLS, 3}, nullptr);
+    });
+    second = service.RegisterCondition({EffectConditionType::KILLS, 2}, [&] { ++secondActions; });
+    service.TrackCondition(EffectConditionType::KILLS, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"see 1", "see 2", "fire 1"}));
+    EXPECT_EQ(secondActions, 0);
+    events.clear();
+    service.TrackCondition(EffectConditionType::KILLS, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"see 1", "see 3", "fire 1", "fire 3"}));
+}
+
+TEST_F(EffectServiceTest, AConditionThatRemovesItselfRunsItsActionOnce) {
+    IEffectCondition* self = nullptr;
+    int actions = 0;
+    self = service.RegisterCondition({EffectConditionType::KILLS, 1}, [&] {
+        ++actions;
+        service.RemoveCondition(self);
+        // A report from inside the firing no longer reaches it.
+        service.TrackCondition(EffectConditionType::KILLS, 1);
+    });
+    service.TrackCondition(EffectConditionType::KILLS, 1);
+    service.TrackCondition(EffectConditionType::KILLS, 1);
+    EXPECT_EQ(actions, 1);
 }
 
 TEST_F(EffectServiceTest, KindsWithoutAClassOrOutOfRangeYieldNothing) {
