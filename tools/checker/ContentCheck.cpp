@@ -3,6 +3,7 @@
 #include "engine/assets/Assets.h"
 #include "shell/ConfigTable.h"
 #include "tools/checker/ContentWalk.h"
+#include "tools/checker/EffectRulesCheck.h"
 #include "tools/checker/LobbyCheck.h"
 #include "tools/checker/TimelineCheck.h"
 
@@ -318,6 +319,7 @@ std::vector<Finding> CheckTables(const GameConfig::Tables& tables, const AssetIn
     CheckSkills(walker);
     CheckUnits(walker);
     CheckMaps(walker);
+    CheckEffectRules(walker);
     CheckLobby(walker);
     CheckTextSheets(walker, tables.LocalzationCommon(), "LocalzationCommon");
     CheckTextSheets(walker, tables.LocalzationUI(), "LocalzationUI");

@@ -1,0 +1,41 @@
+#include "CheckFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace CheckFixture;
+
+const Json Value = Json::array({{{"Type", 0}, {"Value", 2}}});
+
+TEST(EffectRulesCheck, ReportsParametersThatHideTheRunTimeTargetAndBuffsWithoutOverlays) {
+    auto findings = FindingsWith({
+        {"inskill",
+         [](Json& rows) {
+             rows[0]["Effect"] = {{"Type", 0}, {"ID", 1}, {"Params", Value}};
+         }},
+        // A self buff needs no target: only the second reference is reported.
+        {"inbullet",
+         [](Json& rows) {
+             rows[0]["HitEffects"] = Json::array({{{"Type", 10}, {"ID", 1}, {"Params", Value}},
+                                                  {{"Type", 10}, {"ID", 2}, {"Params", Value}},
+                                                  {{"Type", 0}, {"ID", 1}, {"Params", Json::array()}}});
+         }},
+        {"ineffectbuff", [](Json& rows) { rows[0]["Overlays"] = 0; }},
+    });
+    std::sort(findings.begin(), findings.end());
+    EXPECT_EQ(
+        findings,
+        (std::vector<std::string>{
+            "inbullet.txt row 0 (1) HitEffects[1].Params: configured Params replace the run-time "
+            "parameters, so this BUFF effect never learns the target to carry it and does nothing",
+            "ineffectbuff.txt row 0 (1) Overlays: Overlays 0 below 1: the first buff of this id is taken "
+            "and every later one refused for the rest of the battle",
+            "inskill.txt row 0 (1001) Effect.Params: configured Params replace the run-time parameters, "
+            "so this DAMAGE effect never learns the target it hits and does nothing",
+        }));
+}
+
+} // namespace

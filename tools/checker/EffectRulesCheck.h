@@ -1,0 +1,12 @@
+#pragma once
+
+#include "tools/checker/ContentWalk.h"
+
+namespace ContentCheck {
+
+// What the effect and buff rules cannot do with a row: an effect given configured parameters loses
+// the run-time target, hit or bullet its kind acts on, and a buff id that allows no overlay is
+// taken once and then refused for the rest of the battle.
+void CheckEffectRules(Walker& walker);
+
+} // namespace ContentCheck
