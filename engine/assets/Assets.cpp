@@ -4,6 +4,7 @@
 #include "engine/assets/ImageFile.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace engine {
@@ -156,8 +157,61 @@ std::shared_ptr<const ObjectTemplate> Assets::LoadTemplate(std::string_view path
                                       if (!parsed) {
                                           return nullptr;
                                       }
+                                      including_.emplace_back(path);
+                                      const bool whole = ResolveIncludes(parsed->root, parsed->path);
+                                      including_.pop_back();
+                                      if (!whole) {
+                                          return nullptr;
+                                      }
                                       return std::make_shared<const ObjectTemplate>(std::move(*parsed));
                                   });
+}
+
+bool Assets::ResolveIncludes(TemplateNode& node, const std::string& path) {
+    if (!node.include.empty()) {
+        if (std::find(including_.begin(), including_.end(), node.include) != including_.end()) {
+            log::Error("template {}: {} includes itself through {}", path, node.name, node.include);
+            return false;
+        }
+        const auto included = LoadTemplate(node.include);
+        if (included == nullptr) {
+            log::Error("template {}: {} includes {}, which does not load", path, node.name, node.include);
+            return false;
+        }
+        TemplateNode merged = included->root;
+        merged.name = std::move(node.name);
+        merged.active = node.active;
+        if (!node.tag.empty()) {
+            merged.tag = std::move(node.tag);
+        }
+        if (node.rect) {
+            merged.rect = std::move(node.rect);
+        }
+        if (node.hasTransform) {
+            merged.position = node.position;
+            merged.eulerAngles = node.eulerAngles;
+            merged.scale = node.scale;
+        }
+        merged.components.insert(merged.components.end(), std::make_move_iterator(node.components.begin()),
+                                 std::make_move_iterator(node.components.end()));
+        const size_t own = merged.children.size();
+        merged.children.insert(merged.children.end(), std::make_move_iterator(node.children.begin()),
+                               std::make_move_iterator(node.children.end()));
+        merged.include.clear();
+        node = std::move(merged);
+        for (size_t i = own; i < node.children.size(); ++i) {
+            if (!ResolveIncludes(node.children[i], path)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    for (TemplateNode& child : node.children) {
+        if (!ResolveIncludes(child, path)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Draws each sprite (or takes its replacing PNG), packs them on one texture.

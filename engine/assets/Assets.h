@@ -58,9 +58,14 @@ private:
     template <typename T, typename Load> std::shared_ptr<const T> Cached(const std::string& key, Load&& load);
     std::shared_ptr<const Atlas> BuildAtlas(const std::string& name, const nlohmann::json& json,
                                             const std::string& sheetKey);
+    // Puts the included templates in place of the nodes that name them; false, logged, when one
+    // is missing or includes itself.
+    bool ResolveIncludes(TemplateNode& node, const std::string& path);
 
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<const void>, std::less<>> cache_;
+    // Templates being loaded, outermost first.
+    std::vector<std::string> including_;
 };
 
 } // namespace engine

@@ -12,6 +12,7 @@ Input& Input::Instance() {
 void Input::BeginFrame() {
     pointerEvents_.clear();
     wheelEvents_.clear();
+    typed_.clear();
     pressed_.fill(false);
     released_.fill(false);
 }

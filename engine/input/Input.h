@@ -3,6 +3,8 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -97,11 +99,14 @@ public:
     void PushPointer(PointerPhase phase, int id, glm::vec2 position);
     void PushKey(Key key, bool down);
     void PushWheel(glm::vec2 position, glm::vec2 steps);
+    // Text the keyboard typed this frame, UTF-8.
+    void PushText(std::string_view utf8) { typed_ += utf8; }
     // Lost focus: everything held is let go, pointers with an exit.
     void ReleaseAll();
 
     const std::vector<PointerEvent>& PointerEvents() const { return pointerEvents_; }
     const std::vector<WheelEvent>& WheelEvents() const { return wheelEvents_; }
+    const std::string& TypedText() const { return typed_; }
     bool PointerHeld(int id) const;
     glm::vec2 PointerPosition(int id) const;
     bool KeyHeld(Key key) const { return held_[static_cast<size_t>(key)]; }
@@ -115,6 +120,7 @@ private:
     };
     std::vector<PointerEvent> pointerEvents_;
     std::vector<WheelEvent> wheelEvents_;
+    std::string typed_;
     std::vector<Pointer> down_;
     std::array<bool, static_cast<size_t>(Key::Count)> held_{};
     std::array<bool, static_cast<size_t>(Key::Count)> pressed_{};

@@ -253,6 +253,9 @@ void PumpPlatformEvents(const PlatformCallbacks& callbacks) {
                     ToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             }
             break;
+        case SDL_TEXTINPUT:
+            input.PushText(event.text.text);
+            break;
         case SDL_MOUSEWHEEL: {
             int x = 0;
             int y = 0;

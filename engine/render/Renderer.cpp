@@ -110,23 +110,14 @@ void Renderer::EnsureIndices(size_t quads) {
     }
 }
 
-void Renderer::AddQuads(const Camera& camera, const std::shared_ptr<const Texture>& texture, TextureMode mode,
-                        std::span<const SpriteInstance> instances, int order) {
-    if (!device_ || instances.empty()) {
-        return;
-    }
+Vertex* Renderer::Reserve(const Camera& camera, const std::shared_ptr<const Texture>& texture,
+                          TextureMode mode, size_t quads, int order, Mapping& map) {
     ++stats_.batches;
-    stats_.quads += static_cast<int>(instances.size());
-    Command command{&camera,
-                    texture,
-                    mode,
-                    order,
-                    sequence_++,
-                    static_cast<std::uint32_t>(vertices_.size()),
-                    static_cast<std::uint32_t>(instances.size()),
-                    {0.0f, 0.0f, -1.0f, -1.0f}};
-    if (device_->Draws()) {
-        const Mapping map = MappingOf(camera);
+    stats_.quads += static_cast<int>(quads);
+    glm::vec4 clip{0.0f, 0.0f, -1.0f, -1.0f};
+    const bool draws = device_->Draws();
+    if (draws) {
+        map = MappingOf(camera);
         if (worldClip_) {
             // The y scale is negative: world max y is the pixel top.
             const glm::vec4& b = *worldClip_;
@@ -134,29 +125,76 @@ void Renderer::AddQuads(const Camera& camera, const std::shared_ptr<const Textur
             const float right = std::round(b.z * map.scale.x + map.offset.x);
             const float top = std::round(b.w * map.scale.y + map.offset.y);
             const float bottom = std::round(b.y * map.scale.y + map.offset.y);
-            command.clip = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
-        }
-        const size_t first = vertices_.size();
-        vertices_.resize(first + instances.size() * 4);
-        Vertex* out = vertices_.data() + first;
-        for (const SpriteInstance& instance : instances) {
-            const glm::mat4& m = instance.matrix;
-            // Only x and y matter to an orthographic view; the quad's corners are +-0.5.
-            const float ax = m[0][0] * 0.5f * map.scale.x, ay = m[0][1] * 0.5f * map.scale.y;
-            const float bx = m[1][0] * 0.5f * map.scale.x, by = m[1][1] * 0.5f * map.scale.y;
-            const float cx = m[3][0] * map.scale.x + map.offset.x, cy = m[3][1] * map.scale.y + map.offset.y;
-            const std::uint8_t r = ToByte(instance.color.r), g = ToByte(instance.color.g),
-                               b = ToByte(instance.color.b), a = ToByte(instance.color.a);
-            const float u0 = instance.uv.z, v0 = instance.uv.w;
-            const float u1 = u0 + instance.uv.x, v1 = v0 + instance.uv.y;
-            out[0] = {cx - ax + bx, cy - ay + by, r, g, b, a, u0, v0}; // top-left
-            out[1] = {cx + ax + bx, cy + ay + by, r, g, b, a, u1, v0}; // top-right
-            out[2] = {cx + ax - bx, cy + ay - by, r, g, b, a, u1, v1}; // bottom-right
-            out[3] = {cx - ax - bx, cy - ay - by, r, g, b, a, u0, v1}; // bottom-left
-            out += 4;
+            clip = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
         }
     }
-    commands_.push_back(std::move(command));
+    // Quads that would draw right after the last command with the same state join it.
+    Command* last = commands_.empty() ? nullptr : &commands_.back();
+    if (last != nullptr && last->camera == &camera && last->texture == texture && last->mode == mode &&
+        last->order == order && last->clip == clip &&
+        last->firstVertex + last->quadCount * 4 == static_cast<std::uint32_t>(vertices_.size())) {
+        last->quadCount += static_cast<std::uint32_t>(quads);
+    } else {
+        commands_.push_back({&camera, texture, mode, order, sequence_++,
+                             static_cast<std::uint32_t>(vertices_.size()), static_cast<std::uint32_t>(quads),
+                             clip});
+    }
+    if (!draws) {
+        return nullptr;
+    }
+    const size_t first = vertices_.size();
+    vertices_.resize(first + quads * 4);
+    return vertices_.data() + first;
+}
+
+void Renderer::AddQuads(const Camera& camera, const std::shared_ptr<const Texture>& texture, TextureMode mode,
+                        std::span<const SpriteInstance> instances, int order) {
+    if (!device_ || instances.empty()) {
+        return;
+    }
+    Mapping map{};
+    Vertex* out = Reserve(camera, texture, mode, instances.size(), order, map);
+    if (out == nullptr) {
+        return;
+    }
+    for (const SpriteInstance& instance : instances) {
+        const glm::mat4& m = instance.matrix;
+        // Only x and y matter to an orthographic view; the quad's corners are +-0.5.
+        const float ax = m[0][0] * 0.5f * map.scale.x, ay = m[0][1] * 0.5f * map.scale.y;
+        const float bx = m[1][0] * 0.5f * map.scale.x, by = m[1][1] * 0.5f * map.scale.y;
+        const float cx = m[3][0] * map.scale.x + map.offset.x, cy = m[3][1] * map.scale.y + map.offset.y;
+        const std::uint8_t r = ToByte(instance.color.r), g = ToByte(instance.color.g),
+                           b = ToByte(instance.color.b), a = ToByte(instance.color.a);
+        const float u0 = instance.uv.z, v0 = instance.uv.w;
+        const float u1 = u0 + instance.uv.x, v1 = v0 + instance.uv.y;
+        out[0] = {cx - ax + bx, cy - ay + by, r, g, b, a, u0, v0}; // top-left
+        out[1] = {cx + ax + bx, cy + ay + by, r, g, b, a, u1, v0}; // top-right
+        out[2] = {cx + ax - bx, cy + ay - by, r, g, b, a, u1, v1}; // bottom-right
+        out[3] = {cx - ax - bx, cy - ay - by, r, g, b, a, u0, v1}; // bottom-left
+        out += 4;
+    }
+}
+
+void Renderer::DrawFreeQuads(const Camera& camera, const std::shared_ptr<const Texture>& texture,
+                             std::span<const FreeQuad> quads, int order, TextureMode mode) {
+    if (!device_ || quads.empty()) {
+        return;
+    }
+    Mapping map{};
+    Vertex* out = Reserve(camera, texture, mode, quads.size(), order, map);
+    if (out == nullptr) {
+        return;
+    }
+    for (const FreeQuad& quad : quads) {
+        const std::uint8_t r = ToByte(quad.color.r), g = ToByte(quad.color.g), b = ToByte(quad.color.b),
+                           a = ToByte(quad.color.a);
+        for (int k = 0; k < 4; ++k) {
+            // Whole pixels: quads that share an edge then meet without a seam.
+            const glm::vec2 p = glm::round(quad.position[static_cast<size_t>(k)] * map.scale + map.offset);
+            const glm::vec2 uv = quad.uv[static_cast<size_t>(k)];
+            *out++ = {p.x, p.y, r, g, b, a, uv.x, uv.y};
+        }
+    }
 }
 
 void Renderer::SetWorldClip(const glm::vec4* bounds) {

@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
+
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,6 +25,14 @@ namespace engine {
 struct SpriteInstance {
     glm::mat4 matrix{1.0f};
     glm::vec4 uv{1.0f, 1.0f, 0.0f, 0.0f};
+    Color color = Color::White();
+};
+
+// A quad with corners of its own: world positions and texture-normalised uvs (from the top-left),
+// in the order top-left, top-right, bottom-right, bottom-left. A triangle repeats its last corner.
+struct FreeQuad {
+    std::array<glm::vec2, 4> position{};
+    std::array<glm::vec2, 4> uv{};
     Color color = Color::White();
 };
 
@@ -78,6 +88,10 @@ public:
     void DrawTexture(const Camera& camera, const std::shared_ptr<const Texture>& texture,
                      const glm::mat4& matrix, const glm::vec4& uv, const Color& color, int order);
 
+    // Quads of one texture (null: plain colour) in one draw call.
+    void DrawFreeQuads(const Camera& camera, const std::shared_ptr<const Texture>& texture,
+                       std::span<const FreeQuad> quads, int order, TextureMode mode = TextureMode::Normal);
+
     // Draws and presents the frame, then forgets its submissions.
     void Render();
     // The next Render writes its picture to `path` as PNG, before presenting it.
@@ -111,6 +125,10 @@ private:
     };
     Mapping MappingOf(const Camera& camera) const;
     glm::vec4 PixelRect(const Camera& camera) const;
+    // Room for `quads` quads in a command, joining the last one where nothing would change; null when
+    // the device builds no vertices.
+    Vertex* Reserve(const Camera& camera, const std::shared_ptr<const Texture>& texture, TextureMode mode,
+                    size_t quads, int order, Mapping& map);
     void AddQuads(const Camera& camera, const std::shared_ptr<const Texture>& texture, TextureMode mode,
                   std::span<const SpriteInstance> instances, int order);
     void DrawOverlay(const Camera& camera);

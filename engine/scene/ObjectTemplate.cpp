@@ -78,7 +78,14 @@ struct Parser {
             }
             node.tag = it->get<std::string>();
         }
+        if (auto it = json.find("include"); it != json.end()) {
+            if (!it->is_string()) {
+                return Fail("include of " + here + " is not a string");
+            }
+            node.include = it->get<std::string>();
+        }
         if (auto it = json.find("transform"); it != json.end()) {
+            node.hasTransform = true;
             if (!it->is_object()) {
                 return Fail("transform of " + here + " is not an object");
             }

@@ -17,6 +17,9 @@ struct TemplateNode {
     };
     std::string name;
     std::string tag;
+    // Another template whose root this node copies: its components and children come first, then
+    // the node's own; the node's name, active state and given rect or transform win.
+    std::string include;
     bool active = true;
     glm::vec3 position{0.0f};
     glm::vec3 eulerAngles{0.0f}; // degrees
@@ -25,6 +28,7 @@ struct TemplateNode {
     std::optional<nlohmann::json> rect;
     std::vector<ComponentEntry> components;
     std::vector<TemplateNode> children;
+    bool hasTransform = false;
 };
 
 struct ObjectTemplate {

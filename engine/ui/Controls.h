@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/anim/Ticker.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Pointer.h"
 #include "engine/ui/UiEvent.h"
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -58,6 +60,45 @@ private:
     bool isOn_ = false;
     std::string graphicPath_;
     UiEvent<bool> onValueChanged_;
+};
+
+// A one-line box the player types into. A click focuses it; typed text and backspace edit it;
+// return, escape or a press elsewhere ends the edit. Its placeholder shows while it is empty.
+class InputField : public ComponentOf<InputField, Selectable>, public PointerClickHandler, public Ticking {
+public:
+    enum class ContentType { Standard, IntegerNumber };
+
+    // Settings: {"text", "textComponent": path of the Text below, "placeholder": path of the object
+    // shown while empty, "characterLimit" (0: none), "contentType": "standard"|"integer", "interactable"}.
+    static std::unique_ptr<Component> FromSettings(const nlohmann::json& settings);
+
+    const std::string& GetText() const { return text_; }
+    // Keeps what the content type and the limit allow; tells the listeners when it changed.
+    void SetText(std::string text);
+    bool Focused() const { return focused_; }
+    void Focus();
+    void EndEdit();
+    UiEvent<const std::string&>& OnValueChanged() { return onValueChanged_; }
+    UiEvent<const std::string&>& OnEndEdit() { return onEndEdit_; }
+
+    void OnPointerClick(const PointerEventData& data) override;
+    void Tick(float dt) override;
+    void OnAwake() override { Show(); }
+    void OnEnable() override { StartTicking(); }
+    void OnDisable() override;
+
+private:
+    std::string Filtered(std::string text) const;
+    void Show();
+
+    std::string text_;
+    std::string textPath_;
+    std::string placeholderPath_;
+    int characterLimit_ = 0;
+    ContentType contentType_ = ContentType::Standard;
+    bool focused_ = false;
+    UiEvent<const std::string&> onValueChanged_;
+    UiEvent<const std::string&> onEndEdit_;
 };
 
 // Makes the toggles below it exclusive: switching one on switches the others off.

@@ -129,6 +129,9 @@ void EventSystem::Process(const std::vector<PointerEvent>& events) {
 }
 
 void EventSystem::Process(const std::vector<WheelEvent>& events) {
+    if (blocks_ > 0) {
+        return;
+    }
     for (const WheelEvent& event : events) {
         const std::vector<RaycastHit> hits = RaycastAll(event.position);
         if (hits.empty()) {
@@ -145,9 +148,34 @@ void EventSystem::Tap(glm::vec2 screen, int pointerId) {
              {PointerPhase::Up, pointerId, screen, {0.0f, 0.0f}}});
 }
 
+EventSystem::InputBlock& EventSystem::InputBlock::operator=(InputBlock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        held_ = std::exchange(other.held_, false);
+    }
+    return *this;
+}
+
+void EventSystem::InputBlock::Release() {
+    if (held_) {
+        held_ = false;
+        --Instance().blocks_;
+    }
+}
+
+EventSystem::InputBlock EventSystem::BlockInput() {
+    ++blocks_;
+    return InputBlock(true);
+}
+
 void EventSystem::Down(const PointerEvent& event) {
     Press press;
     press.data = {event.id, event.position, event.position, {0.0f, 0.0f}};
+    if (blocks_ > 0) {
+        press.taken = true;
+        presses_[event.id] = press;
+        return;
+    }
     const std::vector<RaycastHit> hits = RaycastAll(event.position);
     if (!hits.empty()) {
         SceneObject* top = hits.front().object;

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -29,7 +30,27 @@ struct RaycastHit {
 // object it was pressed on tells that object's exit handler.
 class EventSystem {
 public:
+    // While one is held, presses reach no control and are not left for the game either.
+    class [[nodiscard]] InputBlock {
+    public:
+        InputBlock() = default;
+        InputBlock(InputBlock&& other) noexcept : held_(std::exchange(other.held_, false)) {}
+        InputBlock& operator=(InputBlock&& other) noexcept;
+        InputBlock(const InputBlock&) = delete;
+        InputBlock& operator=(const InputBlock&) = delete;
+        ~InputBlock() { Release(); }
+        void Release();
+
+    private:
+        friend class EventSystem;
+        explicit InputBlock(bool held) : held_(held) {}
+        bool held_ = false;
+    };
+
     static EventSystem& Instance();
+
+    InputBlock BlockInput();
+    bool InputBlocked() const { return blocks_ > 0; }
 
     // Every raycast target under a screen point, topmost first.
     std::vector<RaycastHit> RaycastAll(glm::vec2 screen) const;
@@ -67,6 +88,7 @@ private:
     void Up(const PointerEvent& event);
 
     std::map<int, Press> presses_;
+    int blocks_ = 0;
     Hook hook_;
 };
 

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -36,9 +37,37 @@ Color Graphic::Tinted(const Color& color) const {
 }
 
 namespace {
-glm::mat4 QuadMatrix(const SceneObject& owner, const UiRect& rect) {
-    const glm::vec3 center{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f, 0.0f};
-    return glm::scale(glm::translate(owner.WorldMatrix(), center), glm::vec3(rect.width, rect.height, 1.0f));
+// Bounds the tiles of one image, whatever its size.
+constexpr int kMaxTiles = 1024;
+
+UiImage::Type ReadType(const nlohmann::json& settings) {
+    const std::string type = ui::ReadString(settings, "type", "simple");
+    return type == "filled"   ? UiImage::Type::Filled
+           : type == "sliced" ? UiImage::Type::Sliced
+           : type == "tiled"  ? UiImage::Type::Tiled
+                              : UiImage::Type::Simple;
+}
+
+UiImage::FillMethod ReadFillMethod(const nlohmann::json& settings) {
+    const std::string method = ui::ReadString(settings, "fillMethod", "horizontal");
+    return method == "vertical"    ? UiImage::FillMethod::Vertical
+           : method == "radial360" ? UiImage::FillMethod::Radial360
+                                   : UiImage::FillMethod::Horizontal;
+}
+
+// The part of a sprite's uv (width, height, x, y; y down) between fractions of it (y up).
+glm::vec4 SubUV(const glm::vec4& uv, glm::vec2 from, glm::vec2 to) {
+    return {(to.x - from.x) * uv.x, (to.y - from.y) * uv.y, uv.z + from.x * uv.x,
+            uv.w + (1.0f - to.y) * uv.y};
+}
+
+FreeQuad ToFree(const UiQuad& quad) {
+    const UiRect& r = quad.rect;
+    const float u0 = quad.uv.z, v0 = quad.uv.w, u1 = u0 + quad.uv.x, v1 = v0 + quad.uv.y;
+    return {{glm::vec2(r.x, r.y + r.height), glm::vec2(r.x + r.width, r.y + r.height),
+             glm::vec2(r.x + r.width, r.y), glm::vec2(r.x, r.y)},
+            {glm::vec2(u0, v0), glm::vec2(u1, v0), glm::vec2(u1, v1), glm::vec2(u0, v1)},
+            quad.color};
 }
 } // namespace
 
@@ -58,11 +87,14 @@ void UiImage::ReadImageSettings(const nlohmann::json& settings) {
             log::Error("image: sprite {}/{} not found", atlas, sprite);
         }
     }
-    type_ = ui::ReadString(settings, "type", "simple") == "filled" ? Type::Filled : Type::Simple;
-    fillMethod_ = ui::ReadString(settings, "fillMethod", "horizontal") == "vertical" ? FillMethod::Vertical
-                                                                                     : FillMethod::Horizontal;
+    type_ = ReadType(settings);
+    fillMethod_ = ReadFillMethod(settings);
     SetFillAmount(ui::ReadFloat(settings, "fillAmount", 1.0f));
-    fillOrigin_ = ui::ReadInt(settings, "fillOrigin", 0) == 1 ? 1 : 0;
+    fillOrigin_ = std::clamp(ui::ReadInt(settings, "fillOrigin", 0), 0, 3);
+    fillClockwise_ = ui::ReadBool(settings, "fillClockwise", true);
+    fillCenter_ = ui::ReadBool(settings, "fillCenter", true);
+    preserveAspect_ = ui::ReadBool(settings, "preserveAspect", false);
+    pixelsPerUnit_ = std::clamp(ui::ReadFloat(settings, "pixelsPerUnit", 1.0f), 0.01f, 100.0f);
 }
 
 void UiImage::SetFillAmount(float amount) {
@@ -78,39 +110,122 @@ void UiImage::SetNativeSize() {
     rect->SetSizeWithCurrentAnchors(1, static_cast<float>(sprite_->height));
 }
 
-std::vector<UiQuad> UiImage::BuildQuads() const {
-    std::vector<UiQuad> quads;
-    const RectTransform* rect = Rect();
-    if (rect == nullptr) {
-        return quads;
+UiRect UiImage::DrawRect() const {
+    UiRect rect = Rect()->Rect();
+    const bool keepsShape = type_ == Type::Simple || type_ == Type::Filled;
+    if (!preserveAspect_ || !keepsShape || sprite_ == nullptr || sprite_->width <= 0 ||
+        sprite_->height <= 0 || rect.width <= 0.0f || rect.height <= 0.0f) {
+        return rect;
     }
-    UiQuad quad{rect->Rect(), sprite_ == nullptr ? glm::vec4(1.0f, 1.0f, 0.0f, 0.0f) : sprite_->UV(),
-                GetColor()};
-    if (type_ == Type::Filled) {
-        // uv is (width, height, x, y) with y down the texture; the rect has y up.
-        const int axis = fillMethod_ == FillMethod::Horizontal ? 0 : 1;
-        const float full = axis == 0 ? quad.rect.width : quad.rect.height;
-        const float uvFull = quad.uv[axis];
-        const bool fromEnd = fillOrigin_ == 1;
-        if (axis == 0) {
-            quad.rect.width = full * fillAmount_;
-            quad.uv.x = uvFull * fillAmount_;
-            if (fromEnd) {
-                quad.rect.x += full - quad.rect.width;
-                quad.uv.z += uvFull - quad.uv.x;
+    const float aspect = static_cast<float>(sprite_->width) / static_cast<float>(sprite_->height);
+    if (rect.width / rect.height > aspect) {
+        const float width = rect.height * aspect;
+        rect.x += (rect.width - width) * 0.5f;
+        rect.width = width;
+    } else {
+        const float height = rect.width / aspect;
+        rect.y += (rect.height - height) * 0.5f;
+        rect.height = height;
+    }
+    return rect;
+}
+
+void UiImage::SlicedQuads(const UiRect& rect, std::vector<UiQuad>& out) const {
+    const glm::vec4& border = sprite_->border; // left, bottom, right, top in sprite pixels
+    const glm::vec2 size{static_cast<float>(sprite_->width), static_cast<float>(sprite_->height)};
+    // Borders wider than the rect shrink together so they still meet.
+    glm::vec2 low = glm::vec2(border.x, border.y) / pixelsPerUnit_;
+    glm::vec2 high = glm::vec2(border.z, border.w) / pixelsPerUnit_;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float room = axis == 0 ? rect.width : rect.height;
+        const float need = low[axis] + high[axis];
+        if (need > room && need > 0.0f) {
+            low[axis] *= room / need;
+            high[axis] *= room / need;
+        }
+    }
+    const float xs[4] = {rect.x, rect.x + low.x, rect.x + rect.width - high.x, rect.x + rect.width};
+    const float ys[4] = {rect.y, rect.y + low.y, rect.y + rect.height - high.y, rect.y + rect.height};
+    const float fx[4] = {0.0f, border.x / size.x, 1.0f - border.z / size.x, 1.0f};
+    const float fy[4] = {0.0f, border.y / size.y, 1.0f - border.w / size.y, 1.0f};
+    const glm::vec4 uv = sprite_->UV();
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (row == 1 && column == 1 && !fillCenter_) {
+                continue;
             }
-        } else {
-            quad.rect.height = full * fillAmount_;
-            quad.uv.y = uvFull * fillAmount_;
-            if (fromEnd) {
-                quad.rect.y += full - quad.rect.height;
-            } else {
-                quad.uv.w += uvFull - quad.uv.y;
+            const UiRect part{xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]};
+            if (part.width > 0.0f && part.height > 0.0f) {
+                out.push_back(
+                    {part, SubUV(uv, {fx[column], fy[row]}, {fx[column + 1], fy[row + 1]}), GetColor()});
             }
         }
     }
-    if (quad.rect.width > 0.0f && quad.rect.height > 0.0f) {
-        quads.push_back(quad);
+}
+
+void UiImage::TiledQuads(const UiRect& rect, std::vector<UiQuad>& out) const {
+    const glm::vec2 tile =
+        glm::vec2(static_cast<float>(sprite_->width), static_cast<float>(sprite_->height)) / pixelsPerUnit_;
+    const glm::vec4 uv = sprite_->UV();
+    const int columns = static_cast<int>(std::ceil(rect.width / tile.x));
+    const int rows = static_cast<int>(std::ceil(rect.height / tile.y));
+    if (columns * rows > kMaxTiles) {
+        log::Warning("image on {}: {} tiles are too many, stretching instead", Owner()->Name(),
+                     columns * rows);
+        out.push_back({rect, uv, GetColor()});
+        return;
+    }
+    // Whole tiles from the bottom-left; the last row and column show what fits.
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const float x = rect.x + tile.x * static_cast<float>(column);
+            const float y = rect.y + tile.y * static_cast<float>(row);
+            const glm::vec2 part{std::min(tile.x, rect.x + rect.width - x),
+                                 std::min(tile.y, rect.y + rect.height - y)};
+            out.push_back({{x, y, part.x, part.y}, SubUV(uv, {0.0f, 0.0f}, part / tile), GetColor()});
+        }
+    }
+}
+
+std::vector<UiQuad> UiImage::BuildQuads() const {
+    std::vector<UiQuad> quads;
+    if (Rect() == nullptr || (type_ == Type::Filled && fillMethod_ == FillMethod::Radial360)) {
+        return quads;
+    }
+    const UiRect rect = DrawRect();
+    const bool hasSprite = sprite_ != nullptr && sprite_->width > 0 && sprite_->height > 0;
+    if (type_ == Type::Sliced && hasSprite) {
+        SlicedQuads(rect, quads);
+    } else if (type_ == Type::Tiled && hasSprite && rect.width > 0.0f && rect.height > 0.0f) {
+        TiledQuads(rect, quads);
+    } else {
+        UiQuad quad{rect, sprite_ == nullptr ? glm::vec4(1.0f, 1.0f, 0.0f, 0.0f) : sprite_->UV(), GetColor()};
+        if (type_ == Type::Filled) {
+            // uv is (width, height, x, y) with y down the texture; the rect has y up.
+            const int axis = fillMethod_ == FillMethod::Horizontal ? 0 : 1;
+            const float full = axis == 0 ? quad.rect.width : quad.rect.height;
+            const float uvFull = quad.uv[axis];
+            const bool fromEnd = fillOrigin_ == 1;
+            if (axis == 0) {
+                quad.rect.width = full * fillAmount_;
+                quad.uv.x = uvFull * fillAmount_;
+                if (fromEnd) {
+                    quad.rect.x += full - quad.rect.width;
+                    quad.uv.z += uvFull - quad.uv.x;
+                }
+            } else {
+                quad.rect.height = full * fillAmount_;
+                quad.uv.y = uvFull * fillAmount_;
+                if (fromEnd) {
+                    quad.rect.y += full - quad.rect.height;
+                } else {
+                    quad.uv.w += uvFull - quad.uv.y;
+                }
+            }
+        }
+        if (quad.rect.width > 0.0f && quad.rect.height > 0.0f) {
+            quads.push_back(quad);
+        }
     }
     if (meshHook_) {
         meshHook_(quads);
@@ -118,32 +233,77 @@ std::vector<UiQuad> UiImage::BuildQuads() const {
     return quads;
 }
 
+std::vector<FreeQuad> UiImage::RadialMesh(const UiRect& rect) const {
+    std::vector<FreeQuad> mesh;
+    const glm::vec4 uv = sprite_ == nullptr ? glm::vec4(1.0f, 1.0f, 0.0f, 0.0f) : sprite_->UV();
+    const glm::vec2 center{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+    const glm::vec2 half{rect.width * 0.5f, rect.height * 0.5f};
+    const float start = 90.0f * static_cast<float>(fillOrigin_);
+    const float sweep = 360.0f * fillAmount_;
+    // A point of the rect's edge, in -1..1 across it, at an angle from the origin edge's middle.
+    auto edge = [&](float degrees) {
+        const float angle = glm::radians(start + (fillClockwise_ ? degrees : -degrees));
+        const glm::vec2 direction{std::sin(angle), std::cos(angle)};
+        return direction / std::max(std::abs(direction.x), std::abs(direction.y));
+    };
+    auto place = [&](glm::vec2 unit) { return center + unit * half; };
+    auto texel = [&](glm::vec2 unit) {
+        const glm::vec2 f = (unit + 1.0f) * 0.5f;
+        return glm::vec2(uv.z + f.x * uv.x, uv.w + (1.0f - f.y) * uv.y);
+    };
+    // Eighths of the turn each end on a corner or an edge's middle, so each is one triangle.
+    for (int k = 0; k < 8; ++k) {
+        const float from = 45.0f * static_cast<float>(k);
+        const float to = std::min(45.0f * static_cast<float>(k + 1), sweep);
+        if (to <= from) {
+            break;
+        }
+        const glm::vec2 a = edge(from);
+        const glm::vec2 b = edge(to);
+        mesh.push_back({{center, place(a), place(b), place(b)},
+                        {texel({0.0f, 0.0f}), texel(a), texel(b), texel(b)},
+                        GetColor()});
+    }
+    return mesh;
+}
+
+std::vector<FreeQuad> UiImage::BuildMesh() const {
+    if (Rect() != nullptr && type_ == Type::Filled && fillMethod_ == FillMethod::Radial360) {
+        return RadialMesh(DrawRect());
+    }
+    std::vector<FreeQuad> mesh;
+    for (const UiQuad& quad : BuildQuads()) {
+        mesh.push_back(ToFree(quad));
+    }
+    return mesh;
+}
+
 void UiImage::Draw(const Camera& camera, float alpha, int order) {
     if (Owner() == nullptr) {
         return;
     }
+    std::vector<FreeQuad> mesh = BuildMesh();
+    const glm::mat4& world = Owner()->WorldMatrix();
+    const bool plain = sprite_ == nullptr;
+    std::erase_if(mesh, [&](FreeQuad& quad) {
+        quad.color.a *= alpha;
+        if (plain) {
+            quad.color = Tinted(quad.color);
+        }
+        for (glm::vec2& corner : quad.position) {
+            corner = glm::vec2(world * glm::vec4(corner, 0.0f, 1.0f));
+        }
+        return quad.color.a <= 0.0f;
+    });
+    Renderer& renderer = Renderer::Instance();
+    renderer.DrawFreeQuads(camera, plain ? nullptr : sprite_->texture, mesh, order);
     const Color lerp = GetMaterial() == nullptr ? Color::Clear() : GetMaterial()->lerp;
-    for (const UiQuad& quad : BuildQuads()) {
-        const Color color{quad.color.r, quad.color.g, quad.color.b, quad.color.a * alpha};
-        if (color.a <= 0.0f) {
-            continue;
+    if (!plain && lerp.a > 0.0f) {
+        // The grey wash: the sprite's silhouette in the material's colour over it.
+        for (FreeQuad& quad : mesh) {
+            quad.color = {lerp.r, lerp.g, lerp.b, lerp.a * quad.color.a};
         }
-        const glm::mat4 matrix = QuadMatrix(*Owner(), quad.rect);
-        if (sprite_ == nullptr) {
-            Renderer::Instance().DrawRect(camera, matrix, Tinted(color), order);
-            continue;
-        }
-        Sprite part = *sprite_;
-        const glm::vec4 whole = sprite_->UV();
-        if (quad.uv != whole && sprite_->texture != nullptr) {
-            const float tw = static_cast<float>(sprite_->texture->Width());
-            const float th = static_cast<float>(sprite_->texture->Height());
-            part.x = static_cast<int>(quad.uv.z * tw);
-            part.y = static_cast<int>(quad.uv.w * th);
-            part.width = static_cast<int>(quad.uv.x * tw);
-            part.height = static_cast<int>(quad.uv.y * th);
-        }
-        Renderer::Instance().DrawSprite(camera, part, matrix, color, lerp, order);
+        renderer.DrawFreeQuads(camera, sprite_->texture, mesh, order, TextureMode::Silhouette);
     }
 }
 

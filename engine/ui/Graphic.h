@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/Color.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/RectTransform.h"
@@ -66,16 +67,20 @@ private:
     const Material* material_ = nullptr;
 };
 
-// The interface image: a sprite, or a plain colour without one; filled images show a part of themselves.
+// The interface image: a sprite, or a plain colour without one. Sliced images keep the sprite's
+// borders at their size and stretch the middle; tiled ones repeat the sprite at its size; filled
+// ones show a part of themselves, along an axis or around the centre.
 class UiImage : public ComponentOf<UiImage, Graphic> {
 public:
-    enum class Type { Simple, Filled };
-    enum class FillMethod { Horizontal, Vertical };
+    enum class Type { Simple, Sliced, Tiled, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
     // Replaces the quads the image would draw, e.g. for a shape of its own.
     using MeshHook = std::function<void(std::vector<UiQuad>& quads)>;
 
-    // Settings: {"atlas", "sprite", "color", "raycastTarget", "type": "simple"|"filled",
-    // "fillMethod": "horizontal"|"vertical", "fillAmount", "fillOrigin": 0 start, 1 end}.
+    // Settings: {"atlas", "sprite", "color", "raycastTarget", "type": "simple"|"sliced"|"tiled"|"filled",
+    // "fillMethod": "horizontal"|"vertical"|"radial360", "fillAmount", "fillOrigin" (axis: 0 start,
+    // 1 end; radial: 0 top, 1 right, 2 bottom, 3 left), "fillClockwise", "fillCenter" (sliced),
+    // "preserveAspect", "pixelsPerUnit" (sprite pixels per canvas unit, for borders and tiles)}.
     static std::unique_ptr<Component> FromSettings(const nlohmann::json& settings);
 
     const std::shared_ptr<const Sprite>& GetSprite() const { return sprite_; }
@@ -88,11 +93,18 @@ public:
     void SetFillAmount(float amount);
     int FillOrigin() const { return fillOrigin_; }
     void SetFillOrigin(int origin) { fillOrigin_ = origin; }
+    bool FillClockwise() const { return fillClockwise_; }
+    void SetFillClockwise(bool clockwise) { fillClockwise_ = clockwise; }
+    bool PreserveAspect() const { return preserveAspect_; }
+    void SetPreserveAspect(bool on) { preserveAspect_ = on; }
     // Sizes the rect to the sprite's pixels.
     void SetNativeSize();
     void SetMeshHook(MeshHook hook) { meshHook_ = std::move(hook); }
 
+    // The rectangles the image draws, in its rect's space; a radial fill draws triangles instead.
     std::vector<UiQuad> BuildQuads() const;
+    // Everything the image draws, in its rect's space.
+    std::vector<FreeQuad> BuildMesh() const;
     bool DrawsOutsideRect() const override { return meshHook_ != nullptr; }
     void Draw(const Camera& camera, float alpha, int order) override;
 
@@ -100,11 +112,21 @@ protected:
     void ReadImageSettings(const nlohmann::json& settings);
 
 private:
+    // The rect, narrowed to the sprite's shape when the aspect is kept.
+    UiRect DrawRect() const;
+    void SlicedQuads(const UiRect& rect, std::vector<UiQuad>& out) const;
+    void TiledQuads(const UiRect& rect, std::vector<UiQuad>& out) const;
+    std::vector<FreeQuad> RadialMesh(const UiRect& rect) const;
+
     std::shared_ptr<const Sprite> sprite_;
     Type type_ = Type::Simple;
     FillMethod fillMethod_ = FillMethod::Horizontal;
     float fillAmount_ = 1.0f;
     int fillOrigin_ = 0;
+    bool fillClockwise_ = true;
+    bool fillCenter_ = true;
+    bool preserveAspect_ = false;
+    float pixelsPerUnit_ = 1.0f;
     MeshHook meshHook_;
 };
 

@@ -27,6 +27,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register("Button", Button::FromSettings);
     registry.Register("Toggle", Toggle::FromSettings);
     registry.Register("ToggleGroup", ToggleGroup::FromSettings);
+    registry.Register("InputField", InputField::FromSettings);
     registry.Register("Mask", Mask::FromSettings);
     registry.Register("HorizontalLayoutGroup", [](const nlohmann::json& settings) {
         return LayoutGroup::FromSettings(LayoutGroup::Axis::Horizontal, settings);

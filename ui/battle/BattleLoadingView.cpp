@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphic.h"
+#include "ui/core/UIBindings.h"
 
 #include <fmt/format.h>
 
@@ -11,10 +12,21 @@
 
 namespace GameUI {
 
+namespace {
+constexpr const char* kRoot = "m_go_root";
+constexpr const char* kProgressText = "m_go_root/m_text_progress";
+constexpr const char* kProgressImage = "m_go_root/img/m_img_progress";
+} // namespace
+
+void BattleLoadingView::DeclareBindings() {
+    UIBindings::DeclareWindow<BattleLoadingView>(
+        {{kRoot, BindKind::Object}, {kProgressText, BindKind::Text}, {kProgressImage, BindKind::Image}});
+}
+
 void BattleLoadingView::OnScriptGenerator() {
-    m_go_root = FindChild("m_go_root");
-    m_text_progress = FindChildComponent<engine::Text>("m_go_root/m_text_progress");
-    m_img_progress = FindChildComponent<engine::UiImage>("m_go_root/img/m_img_progress");
+    m_go_root = FindChild(kRoot);
+    m_text_progress = FindChildComponent<engine::Text>(kProgressText);
+    m_img_progress = FindChildComponent<engine::UiImage>(kProgressImage);
     if (m_go_root == nullptr || m_text_progress == nullptr || m_img_progress == nullptr)
         engine::log::Error("battle loading window: a bound child is missing");
 }

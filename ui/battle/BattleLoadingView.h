@@ -18,6 +18,8 @@ class BattleLoadingView : public UIWindow, public GameLoading::ILoadingListener 
 public:
     std::string UIPath() const override { return "Loading/"; }
 
+    // Its bound children, for the layout check.
+    static void DeclareBindings();
     void OnScriptGenerator() override;
     void OnTaskStart() override;
     void OnTaskLoading(float progress) override;

@@ -1,6 +1,7 @@
 #include "ui/core/UIBase.h"
 
 #include "engine/anim/Tween.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "ui/core/UIWindow.h"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 std::string ShortTypeName(const std::type_info& type) {
     int status = 0;
@@ -153,6 +156,30 @@ void UIWindowBase::_Hide() {
 }
 
 namespace {
+// Widgets destroyed during a frame, freed once the frame is over.
+class WidgetGraveyard {
+public:
+    // The frame loop is made first, so it outlives the hook.
+    WidgetGraveyard()
+        : sweep_(engine::FrameLoop::Instance().AddHook(engine::FramePhase::Destroy, [this] {
+              // Freeing one may bury others; they wait for the next frame.
+              const auto dying = std::move(widgets_);
+              widgets_.clear();
+          })) {}
+    void Keep(std::unique_ptr<UIWindowBase> widget) { widgets_.push_back(std::move(widget)); }
+
+private:
+    std::vector<std::unique_ptr<UIWindowBase>> widgets_;
+    engine::Hook sweep_;
+};
+
+WidgetGraveyard& DestroyedWidgets() {
+    static WidgetGraveyard graveyard;
+    return graveyard;
+}
+} // namespace
+
+namespace {
 void AlphaFollowsScale(const engine::Handle<engine::CanvasGroup>& group,
                        const engine::Handle<engine::SceneObject>& root) {
     if (group && root) {
@@ -171,6 +198,7 @@ void UIWindowBase::OpenAnimFunction() {
         group->blocksRaycasts = false;
         group->alpha = 0.0f;
     }
+    m_openBlock = engine::EventSystem::Instance().BlockInput();
     root->SetLocalScale(glm::vec3(0.1f));
     engine::Handle<engine::SceneObject> rootHandle(root);
     engine::tween::Scale(*root, 1.0f, OpenAnimationDuration())
@@ -181,6 +209,7 @@ void UIWindowBase::OpenAnimFunction() {
             if (group) {
                 group->blocksRaycasts = DefualtTouchEnabled();
             }
+            m_openBlock.Release();
             OnAnimationOpen();
         });
 }
@@ -221,6 +250,13 @@ void UIWindowBase::RemoveChild(UIWindowBase* child) {
         return;
     }
     std::erase(m_listChild, child);
+    // Its own code may still be on the stack: it goes at the end of the frame.
+    auto owned = std::find_if(m_ownedChild.begin(), m_ownedChild.end(),
+                              [child](const auto& each) { return each.get() == child; });
+    if (owned != m_ownedChild.end()) {
+        DestroyedWidgets().Keep(std::move(*owned));
+        m_ownedChild.erase(owned);
+    }
     SetUpdateDirty();
 }
 
@@ -259,6 +295,7 @@ void UIWindowBase::Destroy() {
         return;
     }
     m_destroyed = true;
+    m_openBlock.Release();
     OnDestroy();
     for (UIWindowBase* child : m_listChild) {
         child->Destroy();

@@ -5,6 +5,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 #include <memory>
@@ -134,6 +135,8 @@ protected:
     bool m_firstVisible = false;
     bool m_visible = false;
     ::UIMgr* m_ownUIManager = nullptr;
+    // Held while the open animation plays, so taps reach neither this window nor the one below.
+    engine::EventSystem::InputBlock m_openBlock;
     bool m_hasOverrideUpdate = true;
 
 private:

@@ -1,11 +1,13 @@
 #include "ui/core/UIBindings.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/ScrollRect.h"
 
-#include <functional>
-#include <string_view>
+#include <algorithm>
 
 namespace {
 std::vector<UIBindingTable>& Tables() {
@@ -13,53 +15,76 @@ std::vector<UIBindingTable>& Tables() {
     return tables;
 }
 
-struct Kind {
-    std::string_view prefix;
-    std::string_view what;
-    std::function<bool(const engine::SceneObject&)> has;
-};
-
 template <typename T> bool Has(const engine::SceneObject& object) {
     return object.GetComponent<T>() != nullptr;
 }
 
-const std::vector<Kind>& Kinds() {
-    static const std::vector<Kind> kinds{
-        {"m_btn_", "button", Has<engine::Button>},
-        {"m_text_", "text", Has<engine::Text>},
-        {"m_img_", "image", Has<engine::UiImage>},
-        {"m_rect_", "rectangle", Has<engine::RectTransform>},
-        {"m_animator_", "animator", Has<engine::Animator>},
-        {"m_animation_", "clip player", Has<engine::Animation>},
-        {"m_toggle_", "toggle", Has<engine::Toggle>},
-    };
-    return kinds;
+struct KindInfo {
+    BindKind kind;
+    std::string_view name;
+    bool (*carries)(const engine::SceneObject&);
+};
+
+constexpr KindInfo kKinds[] = {
+    {BindKind::Object, "object", [](const engine::SceneObject&) { return true; }},
+    {BindKind::Rect, "rectangle", Has<engine::RectTransform>},
+    {BindKind::Text, "text", Has<engine::Text>},
+    {BindKind::Image, "image", Has<engine::UiImage>},
+    {BindKind::Button, "button", Has<engine::Button>},
+    {BindKind::Toggle, "toggle", Has<engine::Toggle>},
+    {BindKind::InputField, "input field", Has<engine::InputField>},
+    {BindKind::ScrollRect, "scroll rect", Has<engine::ScrollRect>},
+    {BindKind::ListView, "list view", Has<engine::ListView>},
+    {BindKind::CanvasGroup, "canvas group", Has<engine::CanvasGroup>},
+    {BindKind::Animator, "animator", Has<engine::Animator>},
+    {BindKind::Animation, "clip player", Has<engine::Animation>},
+};
+
+const KindInfo& InfoOf(BindKind kind) {
+    for (const KindInfo& info : kKinds) {
+        if (info.kind == kind) {
+            return info;
+        }
+    }
+    return kKinds[0];
 }
 } // namespace
 
-void UIBindings::Register(std::string layout, std::vector<std::string> paths) {
-    Tables().push_back({std::move(layout), std::move(paths)});
+void UIBindings::Declare(UIBindingTable table) {
+    auto& tables = Tables();
+    // Declaring again replaces: start-up and tests may both declare.
+    std::erase_if(tables, [&](const UIBindingTable& known) { return known.owner == table.owner; });
+    tables.push_back(std::move(table));
 }
 
 const std::vector<UIBindingTable>& UIBindings::All() {
     return Tables();
 }
 
+std::string_view UIBindings::KindName(BindKind kind) {
+    return InfoOf(kind).name;
+}
+
 std::vector<std::string> UIBindings::Check(const engine::SceneObject& root,
-                                           const std::vector<std::string>& paths) {
+                                           const std::vector<UIBinding>& bindings) {
     std::vector<std::string> problems;
-    for (const std::string& path : paths) {
-        const engine::SceneObject* child = root.Find(path);
+    for (const UIBinding& binding : bindings) {
+        const engine::SceneObject* child = binding.path.empty() ? &root : root.Find(binding.path);
         if (child == nullptr) {
-            problems.push_back(path + ": no such child");
-            continue;
-        }
-        const std::string_view name = child->Name();
-        for (const Kind& kind : Kinds()) {
-            if (name.starts_with(kind.prefix) && !kind.has(*child)) {
-                problems.push_back(path + ": has no " + std::string(kind.what));
-            }
+            problems.push_back(binding.path + ": no such child");
+        } else if (!InfoOf(binding.kind).carries(*child)) {
+            problems.push_back(binding.path + ": has no " + std::string(KindName(binding.kind)));
         }
     }
     return problems;
+}
+
+void DeclareCoreBindings() {
+    UIBindings::Declare({"UIMgr", "UIRoot", {{"Camera", BindKind::Object}, {"Canvas", BindKind::Rect}}});
+    UIBindings::Declare({"UIMgr.Layers",
+                         "Prefab/UI/Lobby/View/UILayer",
+                         {{"LowTipLayer", BindKind::Rect},
+                          {"MidTipLayer", BindKind::Rect},
+                          {"HighTipLayer", BindKind::Rect}}});
+    UIBindings::Declare({"UIWindow.Modal", "ModalSprite", {{"", BindKind::Rect}}});
 }

@@ -239,3 +239,35 @@ TEST_F(AssetsTest, PoolReusesObjectsByTemplatePath) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AssetsTest, TemplatesIncludeSharedLayoutsByPath) {
+    Write("Templates/Common/Cell.json", R"({"name": "Cell", "rect": {"sizeDelta": [100, 100]},
+        "components": [{"type": "Image"}], "children": [{"name": "m_text_Count"}]})");
+    Write("Templates/Bag.json", R"({"name": "Bag", "children": [
+        {"name": "First", "include": "Common/Cell", "children": [{"name": "m_img_New"}]},
+        {"name": "Second", "include": "Common/Cell", "active": false, "rect": {"sizeDelta": [50, 50]}}]})");
+    const auto bag = Assets::Instance().LoadTemplate("Bag");
+    ASSERT_NE(bag, nullptr);
+    const engine::TemplateNode& first = bag->root.children[0];
+    EXPECT_EQ(first.name, "First");
+    ASSERT_EQ(first.children.size(), 2u);
+    EXPECT_EQ(first.children[0].name, "m_text_Count") << "the included children come first";
+    EXPECT_EQ(first.children[1].name, "m_img_New");
+    ASSERT_EQ(first.components.size(), 1u);
+    EXPECT_EQ((*first.rect)["sizeDelta"][0], 100);
+    const engine::TemplateNode& second = bag->root.children[1];
+    EXPECT_FALSE(second.active);
+    EXPECT_EQ((*second.rect)["sizeDelta"][0], 50) << "the including node's rect wins";
+
+    Write("Templates/Loop/A.json", R"({"name": "A", "children": [{"name": "B", "include": "Loop/B"}]})");
+    Write("Templates/Loop/B.json", R"({"name": "B", "children": [{"name": "A", "include": "Loop/A"}]})");
+    Write("Templates/Broken.json", R"({"name": "Broken", "include": "Common/Missing"})");
+    engine::log::Capture capture;
+    EXPECT_EQ(Assets::Instance().LoadTemplate("Loop/A"), nullptr);
+    EXPECT_EQ(Assets::Instance().LoadTemplate("Broken"), nullptr);
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "includes itself"), 1);
+}
+
+} // namespace

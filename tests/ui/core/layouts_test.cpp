@@ -4,8 +4,10 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "shell/LocalizationText.h"
+#include "ui/battle/BattleBindings.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"
+#include "ui/lobby/LobbyBindings.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +59,23 @@ TEST_F(ShippedLayouts, EveryTemplateLoadsAndInterfaceLayoutsBuildCleanly) {
     }
 }
 
-TEST_F(ShippedLayouts, EveryDeclaredBindingResolves) {
-    for (const UIBindingTable& table : UIBindings::All()) {
-        SCOPED_TRACE(table.layout);
+TEST_F(ShippedLayouts, EveryInterfaceLayoutHasDeclaredBindingsThatResolve) {
+    DeclareCoreBindings();
+    DeclareBattleBindings();
+    DeclareLobbyBindings();
+    const auto& tables = UIBindings::All();
+    for (const std::string& path : ShippedTemplates()) {
+        if (IsInterfaceLayout(path)) {
+            EXPECT_TRUE(std::any_of(tables.begin(), tables.end(),
+                                    [&](const UIBindingTable& table) { return table.layout == path; }))
+                << path << ": no class declares what it binds";
+        }
+    }
+    for (const UIBindingTable& table : tables) {
+        SCOPED_TRACE(table.owner + " on " + table.layout);
         engine::SceneObject* root = InstantiateLayout(table.layout, nullptr);
         ASSERT_NE(root, nullptr);
-        EXPECT_EQ(UIBindings::Check(*root, table.paths), std::vector<std::string>{});
+        EXPECT_EQ(UIBindings::Check(*root, table.bindings), std::vector<std::string>{});
     }
 }
 
@@ -70,8 +83,14 @@ TEST_F(ShippedLayouts, ABrokenBindingIsReported) {
     engine::SceneObject* root = InstantiateLayout("UIRoot", nullptr);
     ASSERT_NE(root, nullptr);
     engine::Scene::Main().Create("m_btn_Fake", root);
-    EXPECT_EQ(UIBindings::Check(*root, {"Canvas", "Camera", "Missing/m_img_Icon", "m_btn_Fake"}),
-              (std::vector<std::string>{"Missing/m_img_Icon: no such child", "m_btn_Fake: has no button"}));
+    const std::vector<UIBinding> bindings{{"Canvas", BindKind::Rect},
+                                          {"Camera", BindKind::Object},
+                                          {"Missing/m_img_Icon", BindKind::Image},
+                                          {"m_btn_Fake", BindKind::Button},
+                                          {"Canvas", BindKind::ListView}};
+    EXPECT_EQ(UIBindings::Check(*root, bindings),
+              (std::vector<std::string>{"Missing/m_img_Icon: no such child", "m_btn_Fake: has no button",
+                                        "Canvas: has no list view"}));
 }
 
 } // namespace

@@ -94,6 +94,12 @@ public:
     int ticks = 0;
 };
 
+class FreedWidget : public UIWindowWidget {
+public:
+    ~FreedWidget() override { ++freed; }
+    static inline int freed = 0;
+};
+
 class UIMgrTest : public UiTest {
 protected:
     void SetUp() override {
@@ -262,6 +268,7 @@ TEST_F(UIMgrTest, WindowClosedFromItsOwnButtonHandler) {
 }
 
 TEST_F(UIMgrTest, OpenAnimationBlocksTouchesUntilItEnds) {
+    WinA* below = mgr->ShowWindow<WinA>();
     TopWin* top = mgr->ShowWindow<TopWin>();
     ASSERT_NE(top, nullptr);
     engine::CanvasGroup* group = top->GetCanvasGroup();
@@ -269,8 +276,13 @@ TEST_F(UIMgrTest, OpenAnimationBlocksTouchesUntilItEnds) {
     EXPECT_FLOAT_EQ(group->alpha, 0.0f);
     EXPECT_EQ(top->gameObject()->LocalScale(), glm::vec3(0.1f));
     Frames(1);
-    Tap(0, -100);
+    // A tap while it grows reaches neither it nor the window below, and is not left for the game.
+    engine::EventSystem& events = engine::EventSystem::Instance();
+    events.Process({{engine::PointerPhase::Down, 0, Screen(0, -100), {}}});
+    EXPECT_TRUE(events.PointerTaken(0));
+    events.Process({{engine::PointerPhase::Up, 0, Screen(0, -100), {}}});
     EXPECT_EQ(top->clicks, 0);
+    EXPECT_EQ(below->clicks, 0);
     Frames(30);
     EXPECT_TRUE(group->blocksRaycasts);
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);
@@ -396,6 +408,19 @@ TEST_F(UIMgrTest, WidgetsJoinTheirParentsBandAndLifecycle) {
     mgr->CloseWindow<FixedTop>();
     EXPECT_EQ(Journal(), (std::vector<std::string>{"FixedTop.OnDestroy", "TabWidget.OnDestroy",
                                                    "CellWidget.OnDestroy"}));
+}
+
+TEST_F(UIMgrTest, ADestroyedWidgetIsFreedAtTheEndOfTheFrame) {
+    WinA* window = mgr->ShowWindow<WinA>();
+    FreedWidget* cell = window->CreateWidget<FreedWidget>(window->FindChild("Panel"));
+    ASSERT_NE(cell, nullptr);
+    FreedWidget::freed = 0;
+    cell->Destroy();
+    EXPECT_TRUE(cell->IsDestroyed()) << "still an object until the frame ends";
+    EXPECT_TRUE(window->Children().empty());
+    Frames(1);
+    EXPECT_EQ(FreedWidget::freed, 1) << "freed while its window lives on";
+    EXPECT_EQ(mgr->GetWindow<WinA>(), window);
 }
 
 TEST_F(UIMgrTest, UpdateTreeReachesOnlyWidgetsThatTick) {

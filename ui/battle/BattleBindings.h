@@ -1,0 +1,4 @@
+#pragma once
+
+// Declares the bound children of the battle's windows.
+void DeclareBattleBindings();
