@@ -61,6 +61,12 @@ std::shared_ptr<Attributes> HeroService::NewAttributes() {
     set->GetAttribute<float>(AttrCharMap::HP)->AddChangeListener([this](float hp, float, int) {
         OnChangeHP(hp);
     });
+    // Live bullets follow the hero's keep time, speed and size as they change.
+    for (const int id : {static_cast<int>(Attr::EXT_PRE_SKILL_KEEP_TIME), AttrCharMap::BULLET_SPEED,
+                         AttrCharMap::BULLET_SIZE}) {
+        set->GetAttribute<float>(id)->AddChangeListener(
+            [id](float value, float, int) { OnBulletAttributeChange(id, value); });
+    }
     heroAttributes = set;
     // The battle's coin rewards grow by the hero's coin bonus.
     const GameService* service = GameMgr::Instance().Service();
@@ -156,6 +162,17 @@ std::optional<HeroService::UserData> HeroService::UserData::FromJson(const std::
         }
     }
     return data;
+}
+
+void HeroService::OnBulletAttributeChange(int attribute, float value) {
+    GameMgr& mgr = GameMgr::Instance();
+    if (mgr.Service() == nullptr)
+        return;
+    auto& bullets = *mgr.Pool().BulletPool;
+    for (int entity : mgr.World().GetFilter<GameComponents::Skill::BulletComponent>().Entities()) {
+        if (IBulletBehaviour* behaviour = bullets.Get(entity).behaviour)
+            behaviour->OnCasterAttributeChange(attribute, value);
+    }
 }
 
 float HeroService::AttributeOf(Attr id) const {

@@ -80,6 +80,8 @@ public:
 
 private:
     void OnChangeHP(float hp);
+    // Every live bullet hears of it.
+    static void OnBulletAttributeChange(int attribute, float value);
     float AttributeOf(GameConfig::Enum::Attribute id) const;
 
     UserData userData;

@@ -118,4 +118,6 @@ class IBulletBehaviour : public IBehaviour, public IMemoryDispose, public IColli
 public:
     virtual void OnInit(const GameConfig::Internal::BulletCfg&, int /*caster*/, int /*entity*/,
                         int /*ownerEntity*/, int /*parent*/, float /*damageRaito*/, const BulletAttribute&) {}
+    // The caster's bullet keep time, speed or size changed.
+    virtual void OnCasterAttributeChange(int /*attribute*/, float /*value*/) {}
 };

@@ -316,6 +316,26 @@ TEST_F(BattleRunTest, DeathRevivesAutomaticallyThenOffersTheReviveDialogThenFail
     EXPECT_EQ(windows.shown, (std::vector<std::string>{"HeroDieView", "FailedNormalView"}));
 }
 
+TEST_F(BattleRunTest, LiveBulletsHearOfTheHerosBulletAttributes) {
+    struct Bullet final : IBulletBehaviour {
+        void OnExit() override {}
+        void Release() override {}
+        void OnCasterAttributeChange(int attribute, float value) override {
+            heard.push_back({attribute, value});
+        }
+        std::vector<std::pair<int, float>> heard;
+    } bullet;
+    Start();
+    GameMgr& mgr = GameMgr::Instance();
+    const int entity = mgr.World().NewEntity();
+    mgr.Pool().BulletPool->Add(entity).behaviour = &bullet;
+    Attributes& set = *Service<HeroService>().heroAttributes;
+    set.SetValue(GameConfig::Enum::Attribute::EXT_PRE_SKILL_KEEP_TIME, 0.5f);
+    const auto keepTime = static_cast<int>(GameConfig::Enum::Attribute::EXT_PRE_SKILL_KEEP_TIME);
+    EXPECT_EQ(bullet.heard, (std::vector<std::pair<int, float>>{{keepTime, 0.5f}}));
+    mgr.Pool().BulletPool->Get(entity).behaviour = nullptr;
+}
+
 TEST_F(BattleRunTest, TheHeroRecordRoundTripsAndABadOneIsRefused) {
     HeroService::UserData data;
     data.exp = 3;
