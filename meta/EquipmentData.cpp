@@ -1,7 +1,5 @@
 #include "meta/EquipmentData.h"
 
-#include "engine/core/Log.h"
-
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -60,48 +58,39 @@ std::optional<EquipmentStructInfo> ItemOf(const RecordJson& json) {
     return info;
 }
 
-bool ReadBag(const RecordJson& json, EquipmentBag& bag) {
-    if (!json.is_object())
-        return false;
+// Each entry that cannot be read is left out and named in `bad`, so one bad entry never costs the others.
+void ReadBag(const RecordJson& json, EquipmentBag& bag, BadFields& bad) {
     for (const auto& [key, value] : json.items()) {
         const std::optional<EquipmentStructInfo> info = ItemOf(value);
         if (!info || IntOfText(key) != info->UID || !bag.Insert(*info))
-            return false;
+            bad.push_back("EquipmentInfoDic." + key);
     }
-    return true;
 }
 
-bool ReadWorn(const RecordJson& json, const EquipmentBag& bag, std::map<BackpackType, int>& worn) {
-    if (!json.is_object())
-        return false;
+// A slot that wears a piece the bag lacks, or one already worn in another slot, is left empty.
+void ReadWorn(const RecordJson& json, const EquipmentBag& bag, std::map<BackpackType, int>& worn,
+              BadFields& bad) {
     for (const auto& [key, value] : json.items()) {
         const std::optional<BackpackType> slot = WearSlotNamed(key);
         const std::optional<int> uid = IntOf(value);
-        if (!slot || !uid)
-            return false;
-        const bool elsewhere =
-            std::any_of(worn.begin(), worn.end(), [&](const auto& entry) { return entry.second == *uid; });
-        if (!bag.Contains(*uid) || elsewhere) {
-            engine::log::Warning(
-                "saved equipment: slot {} wore {}, which is not owned or worn already; emptied", key, *uid);
-            continue;
-        }
-        worn[*slot] = *uid;
+        const bool elsewhere = uid && std::any_of(worn.begin(), worn.end(),
+                                                  [&](const auto& entry) { return entry.second == *uid; });
+        if (!slot || !uid || !bag.Contains(*uid) || elsewhere)
+            bad.push_back("WearEquipmentDic." + key);
+        else
+            worn[*slot] = *uid;
     }
-    return true;
 }
 
-bool ReadProps(const RecordJson& json, PropCounts& props) {
-    if (!json.is_object())
-        return false;
+void ReadProps(const RecordJson& json, PropCounts& props, BadFields& bad) {
     for (const auto& [key, value] : json.items()) {
         const std::optional<int> id = IntOfText(key);
         const std::optional<int> count = IntOf(value);
         if (!id || !count || *count < 0)
-            return false;
-        props.Set(*id, *count);
+            bad.push_back("EquipmentPropDic." + key);
+        else
+            props.Set(*id, *count);
     }
-    return true;
 }
 
 } // namespace
@@ -182,25 +171,32 @@ RecordJson ToJson(const EquipmentData& data) {
             {"EquipmentPropDic", std::move(props)}};
 }
 
-bool FromJson(const RecordJson& json, EquipmentData& out) {
+bool FromJson(const RecordJson& json, EquipmentData& out, BadFields& bad) {
     if (!json.is_object())
         return false;
     EquipmentData read;
     if (const auto it = json.find("UIDIndex"); it != json.end()) {
-        const std::optional<int> index = IntOf(*it);
-        if (!index)
-            return false;
-        read.UIDIndex = *index;
+        if (const std::optional<int> index = IntOf(*it))
+            read.UIDIndex = *index;
+        else
+            bad.push_back("UIDIndex");
     }
-    const RecordJson empty = RecordJson::object();
-    const auto member = [&](const char* key) -> const RecordJson& {
+    const auto member = [&](const char* key) -> const RecordJson* {
         const auto it = json.find(key);
-        return it == json.end() ? empty : *it;
+        if (it == json.end())
+            return nullptr;
+        if (!it->is_object()) {
+            bad.push_back(key);
+            return nullptr;
+        }
+        return &*it;
     };
-    if (!ReadBag(member("EquipmentInfoDic"), read.EquipmentInfoDic) ||
-        !ReadWorn(member("WearEquipmentDic"), read.EquipmentInfoDic, read.WearEquipmentDic) ||
-        !ReadProps(member("EquipmentPropDic"), read.EquipmentPropDic))
-        return false;
+    if (const RecordJson* bag = member("EquipmentInfoDic"))
+        ReadBag(*bag, read.EquipmentInfoDic, bad);
+    if (const RecordJson* worn = member("WearEquipmentDic"))
+        ReadWorn(*worn, read.EquipmentInfoDic, read.WearEquipmentDic, bad);
+    if (const RecordJson* props = member("EquipmentPropDic"))
+        ReadProps(*props, read.EquipmentPropDic, bad);
     out = std::move(read);
     return true;
 }

@@ -73,9 +73,10 @@ struct EquipmentData {
 };
 
 RecordJson ToJson(const EquipmentData& data);
-// Fails on a value of the wrong kind or range. Worn uids that the bag lacks, and a uid worn in a
-// second slot, are dropped with a logged warning so nothing is worn twice.
-bool FromJson(const RecordJson& json, EquipmentData& out);
+// Entry by entry: one that cannot be read (a wrong kind or range, a slot wearing a piece the bag lacks
+// or one already worn in another slot) is left out and named in `bad`, so nothing is worn twice and
+// one bad entry never costs the others. False only when `json` is no object.
+bool FromJson(const RecordJson& json, EquipmentData& out, BadFields& bad);
 
 // The text hash the uids are made from, over the text's code units (the texts are ASCII).
 int GetStableHashCode(std::string_view text);

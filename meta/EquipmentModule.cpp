@@ -22,8 +22,9 @@ namespace {
 
 using GameConfig::Enum::EnumName;
 
-// Enough tries to step past any run of colliding uids a real bag can hold.
-constexpr int kUidAttempts = 64;
+// Beyond one try per owned piece (a counter read from a damaged save may start low), enough tries to
+// step past any run of colliding uids.
+constexpr std::size_t kUidAttempts = 64;
 constexpr int kAttributeEquipmentHp = 34;
 constexpr int kAttributeEquipmentDamage = 35;
 
@@ -182,13 +183,14 @@ ErrorCode EquipmentModule::GrantPiece(const EquipmentGetParam& param, int& uid) 
     }
     const int level = std::max(param.Level, 1);
     SetDirty();
-    for (int attempt = 0; attempt < kUidAttempts; ++attempt) {
+    const std::size_t attempts = data.EquipmentInfoDic.size() + kUidAttempts;
+    for (std::size_t attempt = 0; attempt < attempts; ++attempt) {
         uid = NewEquipmentUID(param.ID, data.UIDIndex);
         if (data.EquipmentInfoDic.Insert({uid, param.ID, level, param.Quality}))
             return ErrorCode::Success;
         engine::log::Warning("equipment {}: uid {} is taken; the next counter value is tried", param.ID, uid);
     }
-    engine::log::Error("equipment {}: no free uid after {} tries; not granted", param.ID, kUidAttempts);
+    engine::log::Error("equipment {}: no free uid after {} tries; not granted", param.ID, attempts);
     return ErrorCode::Equipment_Get_Has_Same_UID;
 }
 

@@ -78,8 +78,10 @@ TEST_F(EquipmentCrash, KilledMidBurstEveryPieceIsWholeAfterARestart) {
                                 folder.string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(restart.c_str()), 0);
     EquipmentData data;
-    ASSERT_TRUE(FromJson(Saved("ModuleData_EquipmentModule"), data));
-    EXPECT_TRUE(Saved("ModuleData_EquipmentModule_Backup").is_null());
+    BadFields bad;
+    ASSERT_TRUE(FromJson(Saved("ModuleData_EquipmentModule"), data, bad));
+    EXPECT_TRUE(bad.empty());
+    EXPECT_TRUE(Saved(BackupKey("ModuleData_EquipmentModule")).is_null());
 
     // Each counter value issues one uid; pistols merge three into one of the next quality.
     std::set<int> issued;
@@ -96,10 +98,9 @@ TEST_F(EquipmentCrash, KilledMidBurstEveryPieceIsWholeAfterARestart) {
     EXPECT_GE(whites, data.UIDIndex - retried);
 
     DataFieldData fields;
-    BadFields bad;
     ASSERT_TRUE(FromJson(Saved("ModuleData_DataFieldModule"), fields, bad));
     EXPECT_TRUE(bad.empty());
-    float merges = -1.0f;
+    double merges = -1.0;
     for (const auto& [name, value] : fields.FieldDic)
         if (name == DataFieldName::EquipmentSynthetic)
             merges = value;

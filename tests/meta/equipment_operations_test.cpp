@@ -65,6 +65,20 @@ TEST_F(EquipmentOperations, ATakenUidMovesTheCounterOnAndLosesNothing) {
     EXPECT_EQ(analytics->Named("Equipment").size(), 1u);
 }
 
+TEST_F(EquipmentOperations, ACounterReadLowStepsPastEveryOwnedPiece) {
+    RecordJson bag = RecordJson::object();
+    for (int counter = 1; counter <= 100; ++counter) {
+        const int uid = Uid(counter, Items::Pistol);
+        bag[std::to_string(uid)] = {{"UID", uid}, {"ID", Items::Pistol}, {"Level", 1}, {"Quality", 0}};
+    }
+    StartWith(RecordJson{{"UIDIndex", "lost"}, {"EquipmentInfoDic", bag}}.dump());
+    EXPECT_EQ(Equip().UIDIndex(), 0);
+    Hub().AddProp(Items::Pistol, 1);
+    EXPECT_EQ(Equip().GetEquipmentInfoDic().size(), 101u);
+    EXPECT_TRUE(Equip().GetEquipmentInfoDic().Contains(Uid(101, Items::Pistol)));
+    EXPECT_EQ(seen.size(), 1u);
+}
+
 TEST_F(EquipmentOperations, PropsCountUpAndSayWhetherTheyAreNew) {
     int redStates = 0;
     const engine::Subscription red = engine::EventBus::Instance().Subscribe(

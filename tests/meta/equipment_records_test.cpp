@@ -32,29 +32,45 @@ TEST(EquipmentRecords, SavedShapeReadsBack) {
               R"("7":{"UID":7,"ID":3002001,"Level":1,"Quality":0}},"WearEquipmentDic":{"Weapons":-5},)"
               R"("EquipmentPropDic":{"2002001":4,"2001001":0}})");
     EquipmentData read;
-    ASSERT_TRUE(FromJson(json, read));
+    BadFields bad;
+    ASSERT_TRUE(FromJson(json, read, bad));
+    EXPECT_TRUE(bad.empty());
     EXPECT_EQ(read, data);
 }
 
-TEST(EquipmentRecords, OddSavesNeverWearAPieceTwiceOrWearWhatIsGone) {
-    const RecordJson json = RecordJson::parse(
-        R"({"UIDIndex":3,"EquipmentInfoDic":{"1":{"UID":1,"ID":3001001,"Level":1,"Quality":0}},)"
-        R"("WearEquipmentDic":{"Weapons":1,"Clothes":1,"Belt":9},"EquipmentPropDic":{}})");
-    EquipmentData read;
-    ASSERT_TRUE(FromJson(json, read));
-    EXPECT_EQ(read.WearEquipmentDic, (std::map<BackpackType, int>{{BackpackType::Weapons, 1}}));
-
-    const std::vector<std::string> broken{
-        R"({"EquipmentInfoDic":{"1":{"UID":2,"ID":3001001,"Level":1,"Quality":0}}})",
-        R"({"EquipmentInfoDic":{"1":{"UID":1,"ID":3001001,"Level":1,"Quality":11}}})",
-        R"({"EquipmentInfoDic":{"1":{"UID":1,"ID":3001001,"Level":0,"Quality":0}}})",
-        R"({"WearEquipmentDic":{"Drawing":1}})",
-        R"({"EquipmentPropDic":{"x":1}})",
-        R"({"EquipmentPropDic":{"5":-1}})",
-        R"({"UIDIndex":"3"})",
+TEST(EquipmentRecords, OddEntriesAreLeftOutAndNamedTheRestIsKept) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> bad;
     };
-    for (const std::string& text : broken)
-        EXPECT_FALSE(FromJson(RecordJson::parse(text), read)) << text;
+    const std::string pistol = R"("1":{"UID":1,"ID":3001001,"Level":1,"Quality":0})";
+    const std::vector<Case> cases{
+        {R"({"EquipmentInfoDic":{)" + pistol + R"(},"WearEquipmentDic":{"Weapons":1,"Clothes":1,"Belt":9}})",
+         {"WearEquipmentDic.Clothes", "WearEquipmentDic.Belt"}},
+        {R"({"EquipmentInfoDic":{)" + pistol + R"(,"3":{"UID":2,"ID":3001001,"Level":1,"Quality":0}}})",
+         {"EquipmentInfoDic.3"}},
+        {R"({"EquipmentInfoDic":{)" + pistol + R"(,"2":{"UID":2,"ID":3001001,"Level":1,"Quality":11}}})",
+         {"EquipmentInfoDic.2"}},
+        {R"({"EquipmentInfoDic":{)" + pistol + R"(,"2":{"UID":2,"ID":3001001,"Level":0,"Quality":0}}})",
+         {"EquipmentInfoDic.2"}},
+        {R"({"EquipmentInfoDic":{)" + pistol + R"(},"WearEquipmentDic":{"Drawing":1}})",
+         {"WearEquipmentDic.Drawing"}},
+        {R"({"EquipmentInfoDic":{)" + pistol + R"(},"EquipmentPropDic":{"x":1,"5":-1,"6":2}})",
+         {"EquipmentPropDic.x", "EquipmentPropDic.5"}},
+        {R"({"EquipmentInfoDic":{)" + pistol + R"(},"UIDIndex":"3","WearEquipmentDic":[]})",
+         {"UIDIndex", "WearEquipmentDic"}},
+    };
+    for (const Case& c : cases) {
+        EquipmentData read;
+        BadFields bad;
+        ASSERT_TRUE(FromJson(RecordJson::parse(c.text), read, bad)) << c.text;
+        EXPECT_EQ(bad, c.bad) << c.text;
+        EXPECT_TRUE(read.EquipmentInfoDic.Contains(1)) << c.text;
+        EXPECT_LE(read.WearEquipmentDic.size(), 1u) << c.text;
+    }
+    EquipmentData read;
+    BadFields bad;
+    EXPECT_FALSE(FromJson(RecordJson::array(), read, bad));
 }
 
 class EquipmentLookupTest : public EquipmentTest {};
