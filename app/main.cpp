@@ -28,12 +28,12 @@ int main(int argc, char** argv) {
     const ParsedOptions parsed = ParseOptions(argc, argv);
     if (!parsed.error.empty()) {
         engine::log::Error("{}", parsed.error);
-        std::fputs(HelpText().c_str(), stderr);
+        std::fputs(HelpText(engine::DataFolder::Default()).c_str(), stderr);
         return 2;
     }
     const Options& options = parsed.options;
     if (options.help) {
-        std::fputs(HelpText().c_str(), stdout);
+        std::fputs(HelpText(engine::DataFolder::Default()).c_str(), stdout);
         return 0;
     }
     if (options.version) {
@@ -65,7 +65,6 @@ int main(int argc, char** argv) {
     HttpManager::LoadHostSettings(std::filesystem::path(options.assets) / "Setting" /
                                   std::string(HttpManager::HostSettingsFile));
     GameEntry::GameEntrySetting setting = GameEntry::GameEntrySetting::Load();
-    setting.defualtEntry = options.entry.value_or(setting.defualtEntry);
     setting.hostType = options.hostType.value_or(setting.hostType);
     // Headless runs draw off-screen only when asked for screenshots.
     const engine::Backend headlessBackend =
@@ -74,6 +73,7 @@ int main(int argc, char** argv) {
         options.backend.value_or(options.headless ? headlessBackend : engine::Backend::Window);
     if (!engine::StartPlatform({backend, 540, 960, "quvarde"}))
         return 1;
+    int exitCode = 0;
     engine::ScreenshotPlan screenshots{options.screenshotDir, options.screenshotFrames};
     // Unless frames are named: the last frame of a bounded run, else one every ten seconds.
     if (screenshots.frames.empty() && options.frames > 0)
@@ -91,8 +91,17 @@ int main(int argc, char** argv) {
             battleDemo = std::make_unique<BattleDrawDemo>();
         } else {
             game = std::make_unique<GameEntry::GameEntry>(setting);
+            if (options.entry)
+                game->ForceFirstEntry(*options.entry);
             game->Launch();
         }
+        // Headless, nobody is there to read the loading window's message: a failed start ends the run.
+        engine::Hook stopWhenStartFails;
+        if (game && options.headless)
+            stopWhenStartFails = loop.AddHook(engine::FramePhase::LateUpdate, [&game, &loop] {
+                if (!game->StartError().empty())
+                    loop.RequestQuit();
+            });
         std::unique_ptr<JoystickScript> hand;
         if (options.selfPlay)
             hand = std::make_unique<JoystickScript>();
@@ -100,6 +109,8 @@ int main(int argc, char** argv) {
         if (options.equipmentBurst)
             burst = std::make_unique<EquipmentBurst>();
         loop.Run(options.frames);
+        if (game && !game->StartError().empty())
+            exitCode = 1;
         engine::HttpClient::Instance().Drain(3000);
         game.reset();
         battleDemo.reset();
@@ -107,5 +118,5 @@ int main(int argc, char** argv) {
     }
     engine::StopPlatform();
     engine::Services::Reset();
-    return 0;
+    return exitCode;
 }

@@ -63,10 +63,6 @@ std::optional<T> Lookup(const std::array<std::pair<std::string_view, T>, N>& nam
     return std::nullopt;
 }
 
-void LoadConfig() {
-    ConfigMgr::Instance().Active();
-}
-
 void LoadIcon() {
     IconMgr::Instance().Active();
 }
@@ -159,7 +155,7 @@ void GameEntry::OnStartGame() {
     GameLoading::LoadingHandler handler;
     handler.CollectTask(*this);
     handler.AddListener(*this);
-    handler.Start(lifetime.Token());
+    handler.Start(loadingLifetime.Token());
     loadingCloseSubscription = engine::EventBus::Instance().Subscribe(
         GameLoading::LoadingWindow::OnLoadingClose(), [this] { OnLoadingClose(); });
     engine::log::Warning("frame rate held at {} per second, vertical sync off",
@@ -168,12 +164,26 @@ void GameEntry::OnStartGame() {
 
 std::vector<engine::Routine> GameEntry::CollectTask() {
     const std::function<void()> works[] = {
-        LoadConfig, LoadIcon, {}, LoadUI, LoadView, LoadLocation, [this] { StartGame(); },
+        [this] { LoadConfig(); }, LoadIcon, {}, LoadUI, LoadView, LoadLocation, [this] { StartGame(); },
     };
     std::vector<engine::Routine> steps;
     for (const std::function<void()>& work : works)
         steps.push_back(GameLoading::OneFrameStep(work));
     return steps;
+}
+
+void GameEntry::LoadConfig() {
+    ConfigMgr& config = ConfigMgr::Instance();
+    config.Active();
+    if (!config.IsLoaded())
+        StopStart(config.LoadError());
+}
+
+void GameEntry::StopStart(std::string error) {
+    engine::log::Error("the game cannot start: {}", error);
+    startError = std::move(error);
+    loadingLifetime.Reset();
+    GameLoading::LoadingWindow::Instance().ShowError(startError);
 }
 
 void GameEntry::StartGame() {
@@ -222,8 +232,10 @@ void GameEntry::OnLoadingClose() {
 void GameEntry::ChangeEntry() {
     bool switched = false;
     engine::Guarded("first entry", [&] {
-        switched =
-            SwitchEntry(IsGuideComplete(TutorialGuide) ? setting.defualtEntry : GameEntryDefine::Ceremony);
+        const GameEntryDefine first = forcedEntry                      ? *forcedEntry
+                                      : IsGuideComplete(TutorialGuide) ? setting.defualtEntry
+                                                                       : GameEntryDefine::Ceremony;
+        switched = SwitchEntry(first);
     });
     if (!switched) {
         engine::log::Warning("first entry falls back to the lobby");

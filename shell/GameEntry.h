@@ -65,12 +65,16 @@ public:
 
     // Chooses and switches to the first entry.
     void ChangeEntry();
+    // The first entry whatever the tutorial state, for developers and scripts (--entry).
+    void ForceFirstEntry(GameEntryDefine entry) { forcedEntry = entry; }
     // Asks for a switch; it is carried out at the frame's safe point, so the code that asked (an
     // entry's enter step, a window's handler) has returned first. The last request of a frame wins.
     void OnChangeEntry(GameEntryDefine entry);
     void EnterEntry();
 
     bool GameStarted() const { return gameStart; }
+    // Why the start-up stopped (a configuration that did not load); empty while it goes on.
+    const std::string& StartError() const { return startError; }
     IGameEntry* Current() const { return current.get(); }
     std::optional<GameEntryDefine> PendingEntry() const { return pendingEntry; }
     const GameEntrySetting& Setting() const { return setting; }
@@ -89,6 +93,10 @@ private:
     void RegisterAllSystem();
     void OnStartGame();
     void OnLoadingClose();
+    void LoadConfig();
+    // Ends the start-up: the loading stops where it is and its window shows `error` until the
+    // player closes the game.
+    void StopStart(std::string error);
     void StartGame();
     void ActivateManagers();
     // Leaves the current entry and creates `entry`; false when the factory has no such entry.
@@ -101,12 +109,16 @@ private:
     std::unique_ptr<IGameEntry> current;
     GameEntrySetting setting;
     bool gameStart = false;
+    std::string startError;
+    std::optional<GameEntryDefine> forcedEntry;
     std::optional<GameEntryDefine> pendingEntry;
     int enterTimer = 0;
     engine::Subscription startGameSubscription;
     engine::Subscription loadingCloseSubscription;
     engine::Subscription changeEntrySubscription;
     engine::Lifetime lifetime;
+    // Owns the start-up's loading run, so a failed step can end it.
+    engine::Lifetime loadingLifetime;
 };
 
 } // namespace GameEntry
