@@ -255,6 +255,16 @@ void GameEntry::CarryOutRequest() {
 }
 
 bool GameEntry::SwitchEntry(GameEntryDefine entry) {
+    if (entry == GameEntryDefine::Battle) {
+        if (const std::string problem = BattleEntry::PrepareStart(); !problem.empty()) {
+            engine::log::Error("the battle cannot start: {}", problem);
+            ShowMessageTip("This battle cannot start: its chapter or map is missing.");
+            // The player stays in the lobby, or goes there from wherever the battle was asked for.
+            if (currentKind == GameEntryDefine::Lobby && current)
+                return true;
+            entry = GameEntryDefine::Lobby;
+        }
+    }
     // An entry still waiting to be entered is left without being entered.
     engine::Timers::Cancel(std::exchange(enterTimer, 0));
     if (current) {
@@ -268,6 +278,7 @@ bool GameEntry::SwitchEntry(GameEntryDefine entry) {
     current = entryFactor.Create(entry);
     if (!current)
         return false;
+    currentKind = entry;
     enterTimer = engine::Timers::Once(
         EnterDelay, [this] { EnterEntry(); }, lifetime.Token());
     return true;
@@ -292,6 +303,10 @@ void GameEntry::OnQuit() {
 bool GameEntry::IsGuideComplete(int guideId) {
     throw std::runtime_error(
         fmt::format("tutorial state of guide {} cannot be read: no tutorial module", guideId));
+}
+
+void GameEntry::ShowMessageTip(const std::string& text) {
+    GameModule::ModuleCenter::Instance().ShowMessageTip(text);
 }
 
 void GameEntry::RecordEntry(GameEntryDefine entry) {

@@ -85,6 +85,7 @@ protected:
     // The player's modules as the start-up and the switches reach them.
     virtual bool IsGuideComplete(int guideId);
     virtual void RecordEntry(GameEntryDefine entry);
+    virtual void ShowMessageTip(const std::string& text);
     virtual void StartPlayer();
     virtual void EndGame();
     virtual void SaveArchive();
@@ -99,7 +100,8 @@ private:
     void StopStart(std::string error);
     void StartGame();
     void ActivateManagers();
-    // Leaves the current entry and creates `entry`; false when the factory has no such entry.
+    // Leaves the current entry and creates `entry`; false when the factory has no such entry. A
+    // battle that cannot start is refused with a message tip, and the lobby shows instead.
     bool SwitchEntry(GameEntryDefine entry);
     void CarryOutRequest();
     void OnPause(bool paused);
@@ -107,6 +109,7 @@ private:
 
     ClassFactory<GameEntryDefine, IGameEntry> entryFactor;
     std::unique_ptr<IGameEntry> current;
+    GameEntryDefine currentKind = GameEntryDefine::Lobby;
     GameEntrySetting setting;
     bool gameStart = false;
     std::string startError;
