@@ -19,6 +19,7 @@
 #include "shell/LocalizationMgr.h"
 #include "shell/ServiceSetting.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
 
     if (!options.dataDir.empty())
         engine::DataFolder::Set(options.dataDir);
+    // Started from a desktop menu there is no terminal: the log goes to the data folder as well.
+    constexpr std::size_t kLogFileBytes = 2u << 20;
+    if (!engine::log::OpenFile(engine::DataFolder::Path() / "quvarde.log", kLogFileBytes, 2))
+        engine::log::Warning("logging to standard error only");
 
     engine::FrameLoop& loop = engine::FrameLoop::Instance();
     loop.SetTargetFrameRate(60);
@@ -118,5 +123,6 @@ int main(int argc, char** argv) {
     }
     engine::StopPlatform();
     engine::Services::Reset();
+    engine::log::CloseFile();
     return exitCode;
 }
