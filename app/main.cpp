@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/Services.h"
 #include "shell/AppVersion.h"
+#include "shell/ArchiveMgr.h"
 #include "shell/GameEntry.h"
 #include "shell/HttpManager.h"
 #include "shell/LocalizationMgr.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
         loop.Run(options.frames);
         if (game && !game->StartError().empty())
             exitCode = 1;
+        else if (ArchiveMgr::LastSaveFailed())
+            exitCode = 3;
         engine::HttpClient::Instance().Drain(3000);
         game.reset();
         battleDemo.reset();

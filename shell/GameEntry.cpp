@@ -200,6 +200,8 @@ void GameEntry::ActivateManagers() {
     GameModule::Links().setArchiveDirty = [] { ArchiveMgr::Instance().SetDirty(); };
     ArchiveMgr::SetModuleHub({[] { GameModule::ModuleCenter::Instance().SaveModuleData(); },
                               [] { GameModule::ModuleCenter::Instance().ReInitModule(); }});
+    ArchiveMgr::SetMessageTip(
+        [](const std::string& tip) { GameModule::ModuleCenter::Instance().ShowMessageTip(tip); });
 
     Activate<AdjustManager>();
     Activate<TAMgr>();

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -58,6 +59,19 @@ TEST_F(HeadlessStart, ABadTableEndsTheRunWithAnErrorNamingTheFile) {
         EXPECT_NE(run.output.find("the game cannot start: " + broken.table + ".txt"), std::string::npos)
             << run.output;
     }
+}
+
+TEST_F(HeadlessStart, AFailedSaveIsToldOnceAndTheExitCodeSaysIt) {
+    // A folder that cannot be made, for any user: its parent is a plain file.
+    std::ofstream(data / "plain") << "x";
+    const GameRun run = RunGame("--data-dir " + (data / "plain" / "saves").string());
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    std::size_t tips = 0;
+    for (std::size_t at = run.output.find("message tip: Your progress could not be saved");
+         at != std::string::npos;
+         at = run.output.find("message tip: Your progress could not be saved", at + 1))
+        ++tips;
+    EXPECT_EQ(tips, 1u) << run.output;
 }
 
 } // namespace
