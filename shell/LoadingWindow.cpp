@@ -63,7 +63,11 @@ std::vector<std::string> WrapText(std::string_view text, int pixelSize, float wi
         // A word wider than the line (a long path) is cut where it no longer fits.
         while (!fits(line) && line.size() > 1) {
             std::size_t cut = line.size() - 1;
-            while (cut > 1 && !fits(line.substr(0, cut)))
+            // Cuts fall between characters, never inside one of several bytes.
+            auto isContinuation = [&](std::size_t at) {
+                return (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80;
+            };
+            while (cut > 1 && (isContinuation(cut) || !fits(line.substr(0, cut))))
                 --cut;
             lines.push_back(line.substr(0, cut));
             line = line.substr(cut);
