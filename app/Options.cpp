@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <fmt/format.h>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -124,8 +125,7 @@ constexpr OptionSpec kOptions[] = {
          o.equipmentBurst = true;
          return std::string();
      }},
-    {"--entry", "NAME", "entry once the tutorial's start is done: Lobby, Battle or Ceremony",
-     ParseEntryOption},
+    {"--entry", "NAME", "start in Lobby, Battle or Ceremony, whatever the tutorial state", ParseEntryOption},
     {"--host-type", "NAME", "game server: Local, TestOnline or Company", ParseHostTypeOption},
 };
 
@@ -145,7 +145,16 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     ParsedOptions parsed;
     parsed.options.assets = QUVARDE_DEFAULT_ASSETS;
     for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+        std::string_view arg = argv[i];
+        if (arg == "-h")
+            arg = "--help";
+        // "--option=value" is the same as "--option value".
+        std::optional<std::string_view> inlineValue;
+        if (const std::size_t equals = arg.find('=');
+            arg.starts_with("--") && equals != std::string_view::npos) {
+            inlineValue = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+        }
         const OptionSpec* spec = nullptr;
         for (const OptionSpec& candidate : kOptions)
             if (candidate.name == arg)
@@ -155,12 +164,19 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             return parsed;
         }
         std::string_view value;
+        if (spec->value.empty() && inlineValue) {
+            parsed.error = fmt::format("{} takes no value", arg);
+            return parsed;
+        }
         if (!spec->value.empty()) {
-            if (i + 1 >= argc) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 >= argc) {
                 parsed.error = fmt::format("{} needs a value ({})", arg, spec->value);
                 return parsed;
+            } else {
+                value = argv[++i];
             }
-            value = argv[++i];
         }
         parsed.error = spec->apply(parsed.options, value);
         if (!parsed.error.empty())
@@ -170,12 +186,15 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     return parsed;
 }
 
-std::string HelpText() {
-    std::string text = "usage: quvarde [options]\n";
+std::string HelpText(const std::filesystem::path& defaultDataDir) {
+    std::string text = "usage: quvarde [options]   (-h is --help; --option=value works too)\n";
     for (const OptionSpec& spec : kOptions) {
         const std::string left =
             spec.value.empty() ? std::string(spec.name) : fmt::format("{} {}", spec.name, spec.value);
         text += fmt::format("  {:<16} {}\n", left, spec.help);
     }
+    text += fmt::format("saves, settings and the log file go to {} unless --data-dir says otherwise\n",
+                        defaultDataDir.string());
+    text += fmt::format("assets are read from {} unless --assets says otherwise\n", QUVARDE_DEFAULT_ASSETS);
     return text;
 }

@@ -4,6 +4,7 @@
 #include "shell/GameEntryDefine.h"
 #include "shell/HttpDefine.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,4 +44,5 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseOptions(int argc, const char* const* argv);
-std::string HelpText();
+// The options, and where data and assets go by default.
+std::string HelpText(const std::filesystem::path& defaultDataDir);

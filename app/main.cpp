@@ -14,11 +14,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/Services.h"
 #include "shell/AppVersion.h"
+#include "shell/ArchiveMgr.h"
 #include "shell/GameEntry.h"
 #include "shell/HttpManager.h"
 #include "shell/LocalizationMgr.h"
 #include "shell/ServiceSetting.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -28,12 +30,12 @@ int main(int argc, char** argv) {
     const ParsedOptions parsed = ParseOptions(argc, argv);
     if (!parsed.error.empty()) {
         engine::log::Error("{}", parsed.error);
-        std::fputs(HelpText().c_str(), stderr);
+        std::fputs(HelpText(engine::DataFolder::Default()).c_str(), stderr);
         return 2;
     }
     const Options& options = parsed.options;
     if (options.help) {
-        std::fputs(HelpText().c_str(), stdout);
+        std::fputs(HelpText(engine::DataFolder::Default()).c_str(), stdout);
         return 0;
     }
     if (options.version) {
@@ -44,6 +46,10 @@ int main(int argc, char** argv) {
 
     if (!options.dataDir.empty())
         engine::DataFolder::Set(options.dataDir);
+    // Started from a desktop menu there is no terminal: the log goes to the data folder as well.
+    constexpr std::size_t kLogFileBytes = 2u << 20;
+    if (!engine::log::OpenFile(engine::DataFolder::Path() / "quvarde.log", kLogFileBytes, 2))
+        engine::log::Warning("logging to standard error only");
 
     engine::FrameLoop& loop = engine::FrameLoop::Instance();
     loop.SetTargetFrameRate(60);
@@ -65,7 +71,6 @@ int main(int argc, char** argv) {
     HttpManager::LoadHostSettings(std::filesystem::path(options.assets) / "Setting" /
                                   std::string(HttpManager::HostSettingsFile));
     GameEntry::GameEntrySetting setting = GameEntry::GameEntrySetting::Load();
-    setting.defualtEntry = options.entry.value_or(setting.defualtEntry);
     setting.hostType = options.hostType.value_or(setting.hostType);
     // Headless runs draw off-screen only when asked for screenshots.
     const engine::Backend headlessBackend =
@@ -74,6 +79,7 @@ int main(int argc, char** argv) {
         options.backend.value_or(options.headless ? headlessBackend : engine::Backend::Window);
     if (!engine::StartPlatform({backend, 540, 960, "quvarde"}))
         return 1;
+    int exitCode = 0;
     engine::ScreenshotPlan screenshots{options.screenshotDir, options.screenshotFrames};
     // Unless frames are named: the last frame of a bounded run, else one every ten seconds.
     if (screenshots.frames.empty() && options.frames > 0)
@@ -91,8 +97,17 @@ int main(int argc, char** argv) {
             battleDemo = std::make_unique<BattleDrawDemo>();
         } else {
             game = std::make_unique<GameEntry::GameEntry>(setting);
+            if (options.entry)
+                game->ForceFirstEntry(*options.entry);
             game->Launch();
         }
+        // Headless, nobody is there to read the loading window's message: a failed start ends the run.
+        engine::Hook stopWhenStartFails;
+        if (game && options.headless)
+            stopWhenStartFails = loop.AddHook(engine::FramePhase::LateUpdate, [&game, &loop] {
+                if (!game->StartError().empty())
+                    loop.RequestQuit();
+            });
         std::unique_ptr<JoystickScript> hand;
         if (options.selfPlay)
             hand = std::make_unique<JoystickScript>();
@@ -100,6 +115,10 @@ int main(int argc, char** argv) {
         if (options.equipmentBurst)
             burst = std::make_unique<EquipmentBurst>();
         loop.Run(options.frames);
+        if (game && !game->StartError().empty())
+            exitCode = 1;
+        else if (ArchiveMgr::LastSaveFailed())
+            exitCode = 3;
         engine::HttpClient::Instance().Drain(3000);
         game.reset();
         battleDemo.reset();
@@ -107,5 +126,6 @@ int main(int argc, char** argv) {
     }
     engine::StopPlatform();
     engine::Services::Reset();
-    return 0;
+    engine::log::CloseFile();
+    return exitCode;
 }

@@ -24,6 +24,11 @@ ArchiveMgr::ModuleHub& Hub() {
     return hub;
 }
 
+std::function<void(const std::string&)>& MessageTip() {
+    static std::function<void(const std::string&)> show;
+    return show;
+}
+
 std::string StoredToken() {
     return engine::Preferences::Shared().GetString(LoginMgr::TokenKey);
 }
@@ -43,6 +48,10 @@ Counter ReadCounter(const engine::SettingsStore& store) {
 const char* kSubject = "MainData";
 
 } // namespace
+
+void ArchiveMgr::SetMessageTip(std::function<void(const std::string&)> show) {
+    MessageTip() = std::move(show);
+}
 
 void ArchiveMgr::SetModuleHub(ModuleHub hub) {
     Hub() = std::move(hub);
@@ -142,7 +151,30 @@ void ArchiveMgr::SaveArchiveLocal() {
     store.SetInt(SettingDefine::FlagID, counter.flag);
     engine::log::Info("SaveArchive flagID {}", counter.flag);
     store.SetString(AppVersionKey, GameDefine::AppVersion());
-    (void)store.Save();
+    lastSaveFailed = !store.Save();
+    if (lastSaveFailed) {
+        OnSaveFailed();
+    }
+}
+
+void ArchiveMgr::OnSaveFailed() {
+    if (!failureShown) {
+        failureShown = true;
+        if (MessageTip()) {
+            MessageTip()(SaveFailedTip);
+        }
+    }
+    if (retryPending) {
+        return;
+    }
+    retryPending = true;
+    engine::Timers::Once(
+        SaveRetryDelay,
+        [this] {
+            retryPending = false;
+            SetDirty();
+        },
+        lifetime_.Token());
 }
 
 void ArchiveMgr::SaveArchive() {

@@ -24,6 +24,10 @@ public:
     enum class SubjectType { MainData = 0 };
 
     static constexpr int SaveInterval = 180;
+    // A local save that failed is tried again after this many seconds, until one succeeds.
+    static constexpr double SaveRetryDelay = 5.0;
+    static constexpr const char* SaveFailedTip =
+        "Your progress could not be saved. Check the free space of the disk.";
     static constexpr std::array<char, 3> Header = {'Q', 'V', 'D'};
     // Counter steps wrap into the high part here rather than at the integer limit.
     static constexpr int FlagIDWrap = 2147483001;
@@ -36,6 +40,8 @@ public:
         std::function<void()> ReInitModule;
     };
     static void SetModuleHub(ModuleHub hub);
+    // How the player is told that a save failed; start-up points it at the message tips.
+    static void SetMessageTip(std::function<void(const std::string&)> show);
 
     void Init() override;
     void Active() override;
@@ -45,8 +51,11 @@ public:
     void SetState(ArchiveState value);
     void SetDirty() { dirty = true; }
 
+    // Writes the settings file. A failure is retried; the player is told once per run of the game.
     void SaveArchiveLocal();
     void SaveArchive();
+    // Whether the last local save of this run failed; the application's exit code says so.
+    static bool LastSaveFailed() { return lastSaveFailed; }
     void GetArchive();
     void StartSaveTimer();
     void StopSaveTimer();
@@ -70,8 +79,12 @@ private:
     void OnGetArchive(const GetArchiveResponse& reply);
     // `what` names the upload in its result log line.
     void PostSetArchive(std::string payload, std::string_view what);
+    void OnSaveFailed();
 
     bool dirty = false;
+    bool retryPending = false;
+    static inline bool lastSaveFailed = false;
+    static inline bool failureShown = false;
     int lastSaveTime = 0;
     int saveTimer = -1;
     ArchiveState _state = ArchiveState::Init;

@@ -9,11 +9,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/scene/SceneObjectPool.h"
+#include "engine/storage/SettingsStore.h"
 #include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
 #include "ui/battle/BattleLoadingView.h"
 #include "ui/battle/MainBattleView.h"
 #include "ui/core/UIMgr.h"
+
+#include <fmt/format.h>
 
 #include <array>
 
@@ -28,6 +31,38 @@ void LoadUI() {
         "Prefab/UI/Battle/MainBattleView", "Prefab/UI/Battle/SelectSkillView",
         "Prefab/UI/Battle/SkillTrainView", "Prefab/UI/Battle/StatisticsView"};
     engine::Assets::Instance().Preload(engine::Assets::Kind::Template, layouts);
+}
+
+// The map row of the battle's chapter; null, with `problem` naming the missing row, when there is none.
+const GameConfig::Internal::MapCfg* BattleMap(const AttributeBridge::BattleEchoInfo& echo,
+                                              std::string& problem) {
+    const GameConfig::Tables& tables = ConfigMgr::Instance().Tables();
+    int mapId = 0;
+    if (echo.Type != AttributeBridge::BattleType::Challenge &&
+        echo.Type != AttributeBridge::BattleType::MainLine) {
+        problem = fmt::format("battle type {} is neither the main line nor a challenge",
+                              static_cast<int>(echo.Type));
+        return nullptr;
+    }
+    if (echo.Type == AttributeBridge::BattleType::Challenge) {
+        const auto* challenge = tables.TbChallenge().GetOrDefault(echo.Chapter);
+        if (challenge == nullptr) {
+            problem = fmt::format("challenge {} has no row in TbChallenge", echo.Chapter);
+            return nullptr;
+        }
+        mapId = challenge->MapID;
+    } else {
+        const auto* chapter = tables.TbChapterMain().GetOrDefault(echo.Chapter);
+        if (chapter == nullptr) {
+            problem = fmt::format("chapter {} has no row in TbChapterMain", echo.Chapter);
+            return nullptr;
+        }
+        mapId = chapter->MapID;
+    }
+    const auto* map = tables.InMap().GetOrDefault(mapId);
+    if (map == nullptr)
+        problem = fmt::format("map {} of chapter {} has no row in InMap", mapId, echo.Chapter);
+    return map;
 }
 
 // The host builds the battle at its start, a frame after it is made.
@@ -92,20 +127,29 @@ void BattleEntry::LoadRes(GameDefine::ResourcePath path, const GameConfig::Struc
     }
 }
 
+std::string BattleEntry::PrepareStart() {
+    using AttributeBridge::OutSideAttributeInfo;
+    OutSideAttributeInfo info = OutSideAttributeInfo::LoadStored();
+    std::string problem;
+    if (info.userData && BattleMap(info.EchoInfo, problem) == nullptr) {
+        engine::log::Warning("the stored battle to resume is dropped: {}", problem);
+        engine::SettingsStore::Shared().Remove(OutSideAttributeInfo::KEY);
+        info = OutSideAttributeInfo::LoadStored();
+        problem.clear();
+    }
+    BattleMap(info.EchoInfo, problem);
+    return problem;
+}
+
 void BattleEntry::LoadMapAndMonster(const AttributeBridge::BattleEchoInfo& echo) {
     const GameConfig::Tables& tables = ConfigMgr::Instance().Tables();
-    int mapId = 0;
-    switch (echo.Type) {
-    case AttributeBridge::BattleType::MainLine:
-        mapId = tables.TbChapterMain().Get(echo.Chapter).MapID;
-        break;
-    case AttributeBridge::BattleType::Challenge:
-        mapId = tables.TbChallenge().Get(echo.Chapter).MapID;
-        break;
-    default:
+    std::string problem;
+    const auto* found = BattleMap(echo, problem);
+    if (found == nullptr) {
+        engine::log::Error("battle loading: {}", problem);
         return;
     }
-    const auto& map = tables.InMap().Get(mapId);
+    const auto& map = *found;
     for (const auto& group : map.MonsterGroups)
         LoadRes(GameDefine::ResourcePath::Monster, tables.InMonster().Get(group.ID).Res);
     const std::string layout = "Map/" + map.ResourceID;

@@ -45,9 +45,13 @@ public:
     // Registers a frame asset by name, or leaves one ready instance of an object template in the
     // pool; other kinds are skipped.
     void LoadRes(GameDefine::ResourcePath path, const GameConfig::Struct::Resource& resource);
-    // Warms the monsters of the battle's map and preloads the map and its timeline; a chapter, map
-    // or monster the tables lack throws, which ends the loading.
+    // Warms the monsters of the battle's map and preloads the map and its timeline; a monster the
+    // tables lack throws, which ends the loading.
     void LoadMapAndMonster(const AttributeBridge::BattleEchoInfo& echo);
+    // Drops a stored battle to resume whose chapter or map has no row any more (with a warning), then
+    // says why the battle the outside record asks for cannot start; empty when it can. Called before
+    // the entry is made, so a bad record never hangs the loading.
+    static std::string PrepareStart();
     void OnGameStart();
 
     EcsComponent* Host() const { return host.get(); }

@@ -20,9 +20,5 @@ void ConfigMgr::Active() {
 }
 
 std::optional<std::string> ConfigMgr::Loader(const std::string& fileName) const {
-    auto text = engine::Assets::Instance().LoadText("Text/ConfigJson/" + fileName + ".txt");
-    if (text == nullptr) {
-        return std::nullopt;
-    }
-    return *text;
+    return ::GameConfig::ReadTableFile(engine::Assets::Instance().Root(), fileName);
 }

@@ -10,14 +10,15 @@
 // Holds the configuration registry, built once at start-up from "Text/ConfigJson/<name>.txt".
 class ConfigMgr : public engine::Singleton<ConfigMgr> {
 public:
-    // Builds the registry. A file that is missing or does not match its schema logs an error naming
-    // the file and leaves every table empty; IsLoaded then stays false.
+    // Builds the registry. A file that is missing, too large or does not match its schema logs an
+    // error naming the file and leaves every table empty; IsLoaded then stays false and the start
+    // goes no further.
     void Active() override;
     bool IsLoaded() const { return loaded_; }
     // The logged load error, empty after a good load.
     const std::string& LoadError() const { return loadError_; }
 
-    // The text asset "Text/ConfigJson/<fileName>.txt"; nullopt when the asset loader has none.
+    // The text of "Text/ConfigJson/<fileName>.txt" under the assets root; nullopt when there is none.
     std::optional<std::string> Loader(const std::string& fileName) const;
 
     const ::GameConfig::Tables& Tables() const { return *tables_; }

@@ -1,5 +1,7 @@
 #include "shell/ConfigTable.h"
 
+#include "engine/core/JsonParse.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -19,8 +21,12 @@ std::optional<std::string> ReadTableFile(const std::filesystem::path& assetsRoot
     std::filesystem::path path = assetsRoot / "Text" / "ConfigJson" / (name + ".txt");
     std::error_code error;
     std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxTableFileBytes) {
+    if (error) {
         return std::nullopt;
+    }
+    if (size > kMaxTableFileBytes) {
+        throw ConfigLoadError(TableFileName(name), fmt::format("too large: {} bytes, a table may have {}",
+                                                               size, kMaxTableFileBytes));
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -47,11 +53,11 @@ void LoadTableRoot(const FileReader& reader, std::string_view tableName, Json& r
     if (!text) {
         throw ConfigLoadError(file, "file not found");
     }
-    try {
-        root = Json::parse(*text);
-    } catch (const Json::parse_error& error) {
-        throw ConfigLoadError(file, fmt::format("not valid JSON at byte {}", error.byte));
+    engine::JsonParseResult<Json> parsed = engine::ParseOrderedJson(*text);
+    if (!parsed) {
+        throw ConfigLoadError(file, parsed.error);
     }
+    root = std::move(parsed.value);
 }
 
 } // namespace GameConfig

@@ -38,7 +38,8 @@ public:
 // Reads the text of the table file with the given lower-case name; nullopt when there is none.
 using FileReader = std::function<std::optional<std::string>(const std::string& name)>;
 
-// The text of "<assetsRoot>/Text/ConfigJson/<name>.txt"; nullopt when it is missing or too large.
+// The text of "<assetsRoot>/Text/ConfigJson/<name>.txt"; nullopt when it is missing. A file over the
+// size limit throws ConfigLoadError saying so, with its size.
 std::optional<std::string> ReadTableFile(const std::filesystem::path& assetsRoot, const std::string& name);
 
 // The file name a table is read from: its name in lower case with ".txt".
@@ -117,7 +118,7 @@ private:
     std::unordered_map<KeyType, const R*> map_;
 };
 
-// Reads, parses and builds one table of the registry; throws ConfigLoadError naming the file.
+// Reads and parses one table file of the registry; throws ConfigLoadError naming the file.
 void LoadTableRoot(const FileReader& reader, std::string_view tableName, Json& root);
 
 template <typename R>
@@ -127,6 +128,8 @@ void LoadTable(const FileReader& reader, std::string_view tableName, ConfigTable
     try {
         table.Load(root);
     } catch (const SerializationError& error) {
+        throw ConfigLoadError(TableFileName(tableName), error.what());
+    } catch (const Json::exception& error) {
         throw ConfigLoadError(TableFileName(tableName), error.what());
     }
 }

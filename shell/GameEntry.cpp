@@ -63,10 +63,6 @@ std::optional<T> Lookup(const std::array<std::pair<std::string_view, T>, N>& nam
     return std::nullopt;
 }
 
-void LoadConfig() {
-    ConfigMgr::Instance().Active();
-}
-
 void LoadIcon() {
     IconMgr::Instance().Active();
 }
@@ -159,7 +155,7 @@ void GameEntry::OnStartGame() {
     GameLoading::LoadingHandler handler;
     handler.CollectTask(*this);
     handler.AddListener(*this);
-    handler.Start(lifetime.Token());
+    handler.Start(loadingLifetime.Token());
     loadingCloseSubscription = engine::EventBus::Instance().Subscribe(
         GameLoading::LoadingWindow::OnLoadingClose(), [this] { OnLoadingClose(); });
     engine::log::Warning("frame rate held at {} per second, vertical sync off",
@@ -168,12 +164,26 @@ void GameEntry::OnStartGame() {
 
 std::vector<engine::Routine> GameEntry::CollectTask() {
     const std::function<void()> works[] = {
-        LoadConfig, LoadIcon, {}, LoadUI, LoadView, LoadLocation, [this] { StartGame(); },
+        [this] { LoadConfig(); }, LoadIcon, {}, LoadUI, LoadView, LoadLocation, [this] { StartGame(); },
     };
     std::vector<engine::Routine> steps;
     for (const std::function<void()>& work : works)
         steps.push_back(GameLoading::OneFrameStep(work));
     return steps;
+}
+
+void GameEntry::LoadConfig() {
+    ConfigMgr& config = ConfigMgr::Instance();
+    config.Active();
+    if (!config.IsLoaded())
+        StopStart(config.LoadError());
+}
+
+void GameEntry::StopStart(std::string error) {
+    engine::log::Error("the game cannot start: {}", error);
+    startError = std::move(error);
+    loadingLifetime.Reset();
+    GameLoading::LoadingWindow::Instance().ShowError(startError);
 }
 
 void GameEntry::StartGame() {
@@ -190,6 +200,8 @@ void GameEntry::ActivateManagers() {
     GameModule::Links().setArchiveDirty = [] { ArchiveMgr::Instance().SetDirty(); };
     ArchiveMgr::SetModuleHub({[] { GameModule::ModuleCenter::Instance().SaveModuleData(); },
                               [] { GameModule::ModuleCenter::Instance().ReInitModule(); }});
+    ArchiveMgr::SetMessageTip(
+        [](const std::string& tip) { GameModule::ModuleCenter::Instance().ShowMessageTip(tip); });
 
     Activate<AdjustManager>();
     Activate<TAMgr>();
@@ -222,8 +234,10 @@ void GameEntry::OnLoadingClose() {
 void GameEntry::ChangeEntry() {
     bool switched = false;
     engine::Guarded("first entry", [&] {
-        switched =
-            SwitchEntry(IsGuideComplete(TutorialGuide) ? setting.defualtEntry : GameEntryDefine::Ceremony);
+        const GameEntryDefine first = forcedEntry                      ? *forcedEntry
+                                      : IsGuideComplete(TutorialGuide) ? setting.defualtEntry
+                                                                       : GameEntryDefine::Ceremony;
+        switched = SwitchEntry(first);
     });
     if (!switched) {
         engine::log::Warning("first entry falls back to the lobby");
@@ -243,6 +257,16 @@ void GameEntry::CarryOutRequest() {
 }
 
 bool GameEntry::SwitchEntry(GameEntryDefine entry) {
+    if (entry == GameEntryDefine::Battle) {
+        if (const std::string problem = BattleEntry::PrepareStart(); !problem.empty()) {
+            engine::log::Error("the battle cannot start: {}", problem);
+            ShowMessageTip("This battle cannot start: its chapter or map is missing.");
+            // The player stays in the lobby, or goes there from wherever the battle was asked for.
+            if (currentKind == GameEntryDefine::Lobby && current)
+                return true;
+            entry = GameEntryDefine::Lobby;
+        }
+    }
     // An entry still waiting to be entered is left without being entered.
     engine::Timers::Cancel(std::exchange(enterTimer, 0));
     if (current) {
@@ -256,6 +280,7 @@ bool GameEntry::SwitchEntry(GameEntryDefine entry) {
     current = entryFactor.Create(entry);
     if (!current)
         return false;
+    currentKind = entry;
     enterTimer = engine::Timers::Once(
         EnterDelay, [this] { EnterEntry(); }, lifetime.Token());
     return true;
@@ -280,6 +305,10 @@ void GameEntry::OnQuit() {
 bool GameEntry::IsGuideComplete(int guideId) {
     throw std::runtime_error(
         fmt::format("tutorial state of guide {} cannot be read: no tutorial module", guideId));
+}
+
+void GameEntry::ShowMessageTip(const std::string& text) {
+    GameModule::ModuleCenter::Instance().ShowMessageTip(text);
 }
 
 void GameEntry::RecordEntry(GameEntryDefine entry) {

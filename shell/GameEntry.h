@@ -65,12 +65,16 @@ public:
 
     // Chooses and switches to the first entry.
     void ChangeEntry();
+    // The first entry whatever the tutorial state, for developers and scripts (--entry).
+    void ForceFirstEntry(GameEntryDefine entry) { forcedEntry = entry; }
     // Asks for a switch; it is carried out at the frame's safe point, so the code that asked (an
     // entry's enter step, a window's handler) has returned first. The last request of a frame wins.
     void OnChangeEntry(GameEntryDefine entry);
     void EnterEntry();
 
     bool GameStarted() const { return gameStart; }
+    // Why the start-up stopped (a configuration that did not load); empty while it goes on.
+    const std::string& StartError() const { return startError; }
     IGameEntry* Current() const { return current.get(); }
     std::optional<GameEntryDefine> PendingEntry() const { return pendingEntry; }
     const GameEntrySetting& Setting() const { return setting; }
@@ -81,6 +85,7 @@ protected:
     // The player's modules as the start-up and the switches reach them.
     virtual bool IsGuideComplete(int guideId);
     virtual void RecordEntry(GameEntryDefine entry);
+    virtual void ShowMessageTip(const std::string& text);
     virtual void StartPlayer();
     virtual void EndGame();
     virtual void SaveArchive();
@@ -89,9 +94,14 @@ private:
     void RegisterAllSystem();
     void OnStartGame();
     void OnLoadingClose();
+    void LoadConfig();
+    // Ends the start-up: the loading stops where it is and its window shows `error` until the
+    // player closes the game.
+    void StopStart(std::string error);
     void StartGame();
     void ActivateManagers();
-    // Leaves the current entry and creates `entry`; false when the factory has no such entry.
+    // Leaves the current entry and creates `entry`; false when the factory has no such entry. A
+    // battle that cannot start is refused with a message tip, and the lobby shows instead.
     bool SwitchEntry(GameEntryDefine entry);
     void CarryOutRequest();
     void OnPause(bool paused);
@@ -99,14 +109,19 @@ private:
 
     ClassFactory<GameEntryDefine, IGameEntry> entryFactor;
     std::unique_ptr<IGameEntry> current;
+    GameEntryDefine currentKind = GameEntryDefine::Lobby;
     GameEntrySetting setting;
     bool gameStart = false;
+    std::string startError;
+    std::optional<GameEntryDefine> forcedEntry;
     std::optional<GameEntryDefine> pendingEntry;
     int enterTimer = 0;
     engine::Subscription startGameSubscription;
     engine::Subscription loadingCloseSubscription;
     engine::Subscription changeEntrySubscription;
     engine::Lifetime lifetime;
+    // Owns the start-up's loading run, so a failed step can end it.
+    engine::Lifetime loadingLifetime;
 };
 
 } // namespace GameEntry

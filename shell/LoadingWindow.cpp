@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace GameLoading {
 
@@ -38,6 +40,44 @@ glm::mat4 Box(glm::vec2 center, glm::vec2 size) {
     return glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(center, 0.0f)), glm::vec3(size, 1.0f));
 }
 
+// Breaks `text` into lines no wider than `width` pixels, at spaces where it can.
+std::vector<std::string> WrapText(std::string_view text, int pixelSize, float width) {
+    engine::Renderer& renderer = engine::Renderer::Instance();
+    std::vector<std::string> lines;
+    std::string line;
+    auto fits = [&](const std::string& candidate) {
+        return static_cast<float>(renderer.MeasureText(candidate, pixelSize).x) <= width;
+    };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        std::string word(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        at = end == std::string_view::npos ? text.size() : end + 1;
+        std::string joined = line.empty() ? word : line + " " + word;
+        if (line.empty() || fits(joined)) {
+            line = std::move(joined);
+        } else {
+            lines.push_back(std::move(line));
+            line = std::move(word);
+        }
+        // A word wider than the line (a long path) is cut where it no longer fits.
+        while (!fits(line) && line.size() > 1) {
+            std::size_t cut = line.size() - 1;
+            // Cuts fall between characters, never inside one of several bytes.
+            auto isContinuation = [&](std::size_t at) {
+                return (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80;
+            };
+            while (cut > 1 && (isContinuation(cut) || !fits(line.substr(0, cut))))
+                --cut;
+            lines.push_back(line.substr(0, cut));
+            line = line.substr(cut);
+        }
+    }
+    if (!line.empty())
+        lines.push_back(std::move(line));
+    return lines;
+}
+
 } // namespace
 
 LoadingWindow& LoadingWindow::Instance() {
@@ -61,12 +101,18 @@ void LoadingWindow::SetProgress(float progress) {
 }
 
 void LoadingWindow::FinishLoading() {
-    if (!visible_ || finishing_)
+    if (!visible_ || finishing_ || !error_.empty())
         return;
     finishing_ = true;
     progress_ = 1.0f;
     engine::Timers::Once(
         CloseDelay, [this] { Close(); }, lifetime_.Token());
+}
+
+void LoadingWindow::ShowError(std::string message) {
+    error_ = std::move(message);
+    if (!visible_)
+        Show();
 }
 
 void LoadingWindow::Close() {
@@ -77,6 +123,7 @@ void LoadingWindow::Close() {
 void LoadingWindow::Reset() {
     Hide();
     launched_ = false;
+    error_.clear();
 }
 
 void LoadingWindow::Show() {
@@ -120,6 +167,10 @@ void LoadingWindow::Draw() const {
     title.color = {0.95f, 0.77f, 0.35f, 1.0f};
     title.pixelsPerUnit = pixelsPerUnit;
     renderer.DrawText(*camera, "QUVARDE", title, {0.0f, 1.6f, 0.0f}, 2);
+    if (!error_.empty()) {
+        DrawError(*camera, pixelsPerUnit);
+        return;
+    }
 
     const float y = -3.0f;
     renderer.DrawRect(*camera, Box({0.0f, y}, {kBarWidth + 0.08f, kBarHeight + 0.08f}),
@@ -132,6 +183,29 @@ void LoadingWindow::Draw() const {
     label.pixelsPerUnit = pixelsPerUnit;
     renderer.DrawText(*camera, fmt::format("Loading {}%", static_cast<int>(std::floor(progress_ * 100.0f))),
                       label, {0.0f, y + 0.6f, 0.0f}, 4);
+}
+
+void LoadingWindow::DrawError(const engine::Camera& camera, float pixelsPerUnit) const {
+    engine::Renderer& renderer = engine::Renderer::Instance();
+    engine::TextStyle heading;
+    heading.pixelSize = 34;
+    heading.color = {1.0f, 0.45f, 0.4f, 1.0f};
+    heading.pixelsPerUnit = pixelsPerUnit;
+    renderer.DrawText(camera, "The game cannot start", heading, {0.0f, 0.2f, 0.0f}, 4);
+
+    engine::TextStyle body;
+    body.pixelSize = 22;
+    body.pixelsPerUnit = pixelsPerUnit;
+    const float lineHeight = 30.0f / pixelsPerUnit;
+    const float margin = 0.4f;
+    float y = -0.5f;
+    const float width = (camera.HalfExtents().x - margin) * 2.0f * pixelsPerUnit;
+    for (const std::string& line : WrapText(error_, body.pixelSize, width)) {
+        renderer.DrawText(camera, line, body, {0.0f, y, 0.0f}, 4);
+        y -= lineHeight;
+    }
+    body.color = {0.7f, 0.72f, 0.8f, 1.0f};
+    renderer.DrawText(camera, "Close the window to quit.", body, {0.0f, y - lineHeight, 0.0f}, 4);
 }
 
 } // namespace GameLoading

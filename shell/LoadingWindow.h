@@ -5,6 +5,12 @@
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneObject.h"
 
+#include <string>
+
+namespace engine {
+class Camera;
+}
+
 namespace GameLoading {
 
 // The application framework's start procedure and its loading window. Launch shows the window and
@@ -25,9 +31,13 @@ public:
     void Launch();
     void SetProgress(float progress);
     void FinishLoading();
+    // The loading cannot go on: the window shows `message` in place of the bar and stays until the
+    // player closes the game.
+    void ShowError(std::string message);
 
     bool Visible() const { return visible_; }
     float Progress() const { return progress_; }
+    const std::string& Error() const { return error_; }
     // Back to before Launch; for a fresh start in tests.
     void Reset();
 
@@ -37,11 +47,13 @@ private:
     void Hide();
     void Draw() const;
     void Close();
+    void DrawError(const engine::Camera& camera, float pixelsPerUnit) const;
 
     bool launched_ = false;
     bool visible_ = false;
     bool finishing_ = false;
     float progress_ = 0.0f;
+    std::string error_;
     engine::Handle<engine::SceneObject> camera_;
     engine::Lifetime lifetime_;
 };

@@ -1,11 +1,13 @@
 #include "shell/ServiceSetting.h"
 
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -131,13 +133,14 @@ bool ServiceSetting::Load(const std::filesystem::path& assetsRoot) {
         return false;
     }
     std::ifstream in(file, std::ios::binary);
-    nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
-    if (!root.is_object()) {
-        engine::log::Error("service settings {} are not a JSON object; services run without keys",
-                           file.string());
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    engine::JsonParseResult<nlohmann::json> root = engine::ParseJson(text);
+    if (!root || !root.value.is_object()) {
+        engine::log::Error("service settings {} are not a JSON object ({}); services run without keys",
+                           file.string(), root.Ok() ? "another value" : root.error);
         return false;
     }
-    Current() = Parse(root);
+    Current() = Parse(root.value);
     return true;
 }
 

@@ -14,7 +14,8 @@ enum class BattleType : int { MainLine = 0, Challenge = 1 };
 
 struct BattleEchoInfo {
     BattleType Type = BattleType::MainLine;
-    int Chapter = 0;
+    // Chapters are numbered from 1: a fresh player's battle is in the first.
+    int Chapter = 1;
     int ChallengeRank = 0;
 };
 

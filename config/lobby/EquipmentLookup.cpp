@@ -38,7 +38,8 @@ EquipmentStats GetEquipmentStats(const Tables& tables, std::int32_t itemId, std:
         info == nullptr ? nullptr : tables.TbEquipmentSkill().GetOrDefault(info->EntryGroupID);
     if (group != nullptr) {
         for (const auto& entry : group->EntryArray) {
-            if (entry.Quality <= quality) {
+            // An entry of 0 is none.
+            if (entry.Quality <= quality && entry.Entry != 0) {
                 stats.entries.push_back(entry.Entry);
             }
         }

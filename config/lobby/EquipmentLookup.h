@@ -21,7 +21,7 @@ bool IsWearPosition(BackpackType type);
 struct EquipmentStats {
     float hp = 0.0f;
     float damage = 0.0f;
-    // Extra-skill entries active at the piece's quality, in array order.
+    // Extra-skill entries active at the piece's quality, in array order; an Entry of 0 is none.
     std::vector<std::int32_t> entries;
 };
 

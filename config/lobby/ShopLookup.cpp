@@ -33,18 +33,26 @@ const Shop::DailyCount* GetDailyCount(const Tables& tables, Enum::DailyShopType 
     return FirstOfKind(tables.TbShopDailyCount(), &Shop::DailyCount::ShopType, type);
 }
 
+namespace {
+
+// A discount outside 0 to 1 (content_check refuses one) is held at the nearer end; NaN is none.
+float KeptDiscount(float discount) {
+    return discount > 0.0f ? std::min(discount, 1.0f) : 0.0f;
+}
+
+} // namespace
+
 std::int32_t GetDailyPrice(std::int32_t count, std::int32_t costCount, float discount) {
-    auto full = static_cast<float>(std::int64_t{count} * costCount);
-    float price = (1.0f - discount) * full;
+    auto full = static_cast<float>(std::max<std::int64_t>(0, std::int64_t{count} * costCount));
+    float price = (1.0f - KeptDiscount(discount)) * full;
     float low = std::floor(price);
     float rest = price - low;
     float rounded = rest > 0.5f || (rest == 0.5f && std::fmod(low, 2.0f) != 0.0f) ? low + 1.0f : low;
-    return static_cast<std::int32_t>(
-        std::clamp(rounded, static_cast<float>(std::numeric_limits<std::int32_t>::min()), 2147483520.0f));
+    return static_cast<std::int32_t>(std::clamp(rounded, 0.0f, 2147483520.0f));
 }
 
 float GetDiscountTagValue(float discount) {
-    return (1.0f - discount) * 10.0f;
+    return (1.0f - KeptDiscount(discount)) * 10.0f;
 }
 
 const Shop::PoolOpen* GetPoolOpen(const Tables& tables, Enum::DrawCardPoolType type) {

@@ -14,6 +14,7 @@ const Shop::DailyCount* GetDailyCount(const Tables& tables, Enum::DailyShopType 
 
 // Price of a daily good: (1 - discount) x (count x unit price), the product of the integers first,
 // the discount in single precision, rounded to the nearest integer with halves to the even one.
+// The discount is held within 0 to 1 and the price is never below 0.
 std::int32_t GetDailyPrice(std::int32_t count, std::int32_t costCount, float discount);
 // The number on a discount tag "{0}折": (1 - discount) x 10 in single precision.
 float GetDiscountTagValue(float discount);

@@ -1,5 +1,8 @@
 #include "config/lobby/TalentLookup.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace GameConfig {
 
 const Player::TalentEntry* GetNextVitalTalent(const Tables& tables, std::int32_t vitalProgress) {
@@ -15,11 +18,17 @@ const Player::TalentEntry* GetNextVitalTalent(const Tables& tables, std::int32_t
 
 std::map<Enum::Attribute, std::int32_t> GetTalentAttributes(const Tables& tables,
                                                             std::int32_t normalProgress) {
-    std::map<Enum::Attribute, std::int32_t> sums;
+    // Summed wide and held at the 32-bit range, so many large rows cannot wrap round.
+    std::map<Enum::Attribute, std::int64_t> wide;
     for (const auto* row : tables.TbTalentEntry().DataList()) {
         if (row->ID <= normalProgress) {
-            sums[row->AttributeType] += row->AttributeValue;
+            wide[row->AttributeType] += row->AttributeValue;
         }
+    }
+    std::map<Enum::Attribute, std::int32_t> sums;
+    for (const auto& [attribute, sum] : wide) {
+        sums[attribute] = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     }
     return sums;
 }

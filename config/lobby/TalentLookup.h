@@ -12,7 +12,7 @@ namespace GameConfig {
 // The next vital talent after `vitalProgress` (the ID of the last unlocked vital row, 0 for none):
 // the first later row with a positive VitalEntry; null when none is left.
 const Player::TalentEntry* GetNextVitalTalent(const Tables& tables, std::int32_t vitalProgress);
-// What the unlocked normal talents add, summed per attribute.
+// What the unlocked normal talents add, summed per attribute (held within the 32-bit range).
 std::map<Enum::Attribute, std::int32_t> GetTalentAttributes(const Tables& tables,
                                                             std::int32_t normalProgress);
 // The battle entries of the unlocked vital talents, in file order.

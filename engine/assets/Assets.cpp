@@ -2,6 +2,7 @@
 
 #include "engine/assets/Art.h"
 #include "engine/assets/ImageFile.h"
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -137,12 +138,12 @@ std::shared_ptr<const nlohmann::json> Assets::LoadJson(std::string_view path) {
                                       if (!text) {
                                           return nullptr;
                                       }
-                                      nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-                                      if (json.is_discarded()) {
-                                          log::Error("asset {}: not valid JSON", path);
+                                      JsonParseResult<nlohmann::json> parsed = ParseJson(*text);
+                                      if (!parsed) {
+                                          log::Error("asset {}: {}", path, parsed.error);
                                           return nullptr;
                                       }
-                                      return std::make_shared<const nlohmann::json>(std::move(json));
+                                      return std::make_shared<const nlohmann::json>(std::move(parsed.value));
                                   });
 }
 

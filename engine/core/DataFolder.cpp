@@ -15,7 +15,7 @@ namespace {
 std::mutex g_mutex;
 std::optional<std::filesystem::path> g_path;
 
-std::filesystem::path DefaultPath() {
+std::filesystem::path PreferenceFolder() {
     std::unique_ptr<char, decltype(&SDL_free)> pref(SDL_GetPrefPath("", "Quvarde"), &SDL_free);
     if (pref != nullptr) {
         return std::filesystem::path(pref.get());
@@ -42,10 +42,14 @@ void DataFolder::Set(const std::filesystem::path& path) {
     Create(path);
 }
 
+std::filesystem::path DataFolder::Default() {
+    return PreferenceFolder();
+}
+
 std::filesystem::path DataFolder::Path() {
     std::lock_guard lock(g_mutex);
     if (!g_path) {
-        g_path = DefaultPath();
+        g_path = Default();
         Create(*g_path);
     }
     return *g_path;

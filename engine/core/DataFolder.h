@@ -10,6 +10,8 @@ class DataFolder {
 public:
     static void Set(const std::filesystem::path& path);
     static std::filesystem::path Path();
+    // The platform's preference folder, the one used when none was chosen.
+    static std::filesystem::path Default();
 };
 
 } // namespace engine

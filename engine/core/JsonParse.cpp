@@ -38,8 +38,54 @@ std::optional<std::size_t> FindTooDeep(std::string_view text) {
     return std::nullopt;
 }
 
+// The library's message without its "[json.exception.parse_error.101] " kind in front.
+std::string_view WithoutKind(std::string_view what) {
+    const std::size_t end = what.starts_with("[json.exception.") ? what.find("] ") : std::string_view::npos;
+    return end == std::string_view::npos ? what : what.substr(end + 2);
+}
+
 struct DuplicateMember {
     std::string name;
+    std::string where;
+};
+
+// Where the parser is: one frame per open array or object, with the element index or member name.
+class Position {
+public:
+    void Open(bool array) { frames_.push_back({array, 0, {}, {}}); }
+    void Close() {
+        frames_.pop_back();
+        Advance();
+    }
+    void Value() { Advance(); }
+    // False when the open object already has a member of that name.
+    bool Key(const std::string& name) {
+        frames_.back().key = name;
+        return frames_.back().keys.insert(name).second;
+    }
+    // Path of the open object, as "[0].Res"; empty at the top.
+    std::string Path() const {
+        std::string path;
+        for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
+            const Frame& frame = frames_[i];
+            path += frame.array ? fmt::format("[{}]", frame.count) : (path.empty() ? "" : ".") + frame.key;
+        }
+        return path;
+    }
+
+private:
+    void Advance() {
+        if (!frames_.empty() && frames_.back().array) {
+            ++frames_.back().count;
+        }
+    }
+    struct Frame {
+        bool array;
+        std::size_t count;
+        std::string key;
+        std::unordered_set<std::string> keys;
+    };
+    std::vector<Frame> frames_;
 };
 
 template <typename J> JsonParseResult<J> Parse(std::string_view text, DuplicateMembers duplicates) {
@@ -48,16 +94,26 @@ template <typename J> JsonParseResult<J> Parse(std::string_view text, DuplicateM
         result.error = fmt::format("nested deeper than {} levels at byte {}", kJsonMaxDepth, *at);
         return result;
     }
-    // One set of member names per object being read.
-    std::vector<std::unordered_set<std::string>> open;
+    Position position;
     typename J::parser_callback_t watch = [&](int, nlohmann::json::parse_event_t event, J& parsed) {
         using Event = nlohmann::json::parse_event_t;
-        if (event == Event::object_start) {
-            open.emplace_back();
-        } else if (event == Event::object_end) {
-            open.pop_back();
-        } else if (event == Event::key && !open.back().insert(parsed.template get<std::string>()).second) {
-            throw DuplicateMember{parsed.template get<std::string>()};
+        switch (event) {
+        case Event::object_start:
+        case Event::array_start:
+            position.Open(event == Event::array_start);
+            break;
+        case Event::object_end:
+        case Event::array_end:
+            position.Close();
+            break;
+        case Event::key:
+            if (!position.Key(parsed.template get<std::string>())) {
+                throw DuplicateMember{parsed.template get<std::string>(), position.Path()};
+            }
+            break;
+        case Event::value:
+            position.Value();
+            break;
         }
         return true;
     };
@@ -65,11 +121,10 @@ template <typename J> JsonParseResult<J> Parse(std::string_view text, DuplicateM
         result.value =
             J::parse(text.begin(), text.end(), duplicates == DuplicateMembers::Reject ? watch : nullptr);
     } catch (const DuplicateMember& duplicate) {
-        result.error = fmt::format("member \"{}\" appears twice in one object", duplicate.name);
-    } catch (const nlohmann::json::parse_error& error) {
-        result.error = fmt::format("not valid JSON at byte {}: {}", error.byte, error.what());
+        result.error = fmt::format("member \"{}\" appears twice in one object{}", duplicate.name,
+                                   duplicate.where.empty() ? "" : " at " + duplicate.where);
     } catch (const nlohmann::json::exception& error) {
-        result.error = fmt::format("not valid JSON: {}", error.what());
+        result.error = fmt::format("not valid JSON: {}", WithoutKind(error.what()));
     }
     if (!result.Ok()) {
         result.value = J();

@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -10,6 +11,7 @@ namespace engine::log {
 namespace {
 
 std::atomic<Level> g_level{Level::Info};
+std::shared_ptr<spdlog::sinks::sink> g_fileSink;
 std::mutex g_capturesMutex;
 std::vector<Capture*> g_captures;
 
@@ -49,6 +51,33 @@ void Write(Level level, std::string_view message) {
     if (level >= g_level.load()) {
         Logger().log(ToSpdlog(level), "{}", message);
     }
+}
+
+bool OpenFile(const std::filesystem::path& file, std::size_t maxBytes, std::size_t keptFiles) {
+    CloseFile();
+    std::shared_ptr<spdlog::sinks::sink> sink;
+    try {
+        sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file.string(), maxBytes, keptFiles);
+    } catch (const spdlog::spdlog_ex& error) {
+        Error("cannot write the log file {}: {}", file.string(), error.what());
+        return false;
+    }
+    sink->set_pattern("%Y-%m-%d %H:%M:%S.%e %l %v");
+    Logger().sinks().push_back(sink);
+    // A log read after a crash needs what came just before it.
+    Logger().flush_on(spdlog::level::info);
+    g_fileSink = std::move(sink);
+    return true;
+}
+
+void CloseFile() {
+    if (!g_fileSink) {
+        return;
+    }
+    Logger().flush();
+    auto& sinks = Logger().sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), g_fileSink), sinks.end());
+    g_fileSink.reset();
 }
 
 void SetLevel(Level level) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -15,6 +17,12 @@ enum class Level { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 void Write(Level level, std::string_view message);
 void SetLevel(Level level);
 Level GetLevel();
+
+// Also writes every message to `file`, which rotates at `maxBytes`, keeping `keptFiles` older ones
+// beside it ("name.1.log", ...). False, with a logged error, when the file cannot be opened.
+[[nodiscard]] bool OpenFile(const std::filesystem::path& file, std::size_t maxBytes, std::size_t keptFiles);
+// Stops writing to the file opened last.
+void CloseFile();
 
 template <typename... Args> void Debug(fmt::format_string<Args...> format, Args&&... args) {
     Write(Level::Debug, fmt::format(format, std::forward<Args>(args)...));

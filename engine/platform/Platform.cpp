@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/MixerAudioDevice.h"
 #include "engine/platform/SdlRenderDevice.h"
+#include "engine/platform/WindowShape.h"
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
@@ -54,19 +55,24 @@ Key KeyOf(SDL_Keycode code) {
     }
 }
 
-// Window points to the renderer's pixels, bottom-left origin.
-glm::vec2 ToScreen(float x, float y) {
+SdlRenderDevice* WindowDevice() {
     auto* device = dynamic_cast<SdlRenderDevice*>(Renderer::Instance().Device());
-    if (device == nullptr || device->Window() == nullptr) {
+    return device != nullptr && device->Window() != nullptr ? device : nullptr;
+}
+
+// Mouse points, which SDL gives in the picture's own pixels once it keeps its proportions, to the
+// renderer's pixels with a bottom-left origin.
+glm::vec2 ToScreen(float x, float y) {
+    SdlRenderDevice* device = WindowDevice();
+    if (device == nullptr) {
         return {x, y};
     }
-    int w = 1;
-    int h = 1;
-    SDL_GetWindowSize(device->Window(), &w, &h);
-    const glm::ivec2 out = device->OutputSize();
-    const float sx = static_cast<float>(out.x) / static_cast<float>(std::max(1, w));
-    const float sy = static_cast<float>(out.y) / static_cast<float>(std::max(1, h));
-    return {x * sx, static_cast<float>(out.y) - y * sy};
+    return {x, static_cast<float>(device->OutputSize().y) - y};
+}
+
+bool Minimised() {
+    SdlRenderDevice* device = WindowDevice();
+    return device != nullptr && (SDL_GetWindowFlags(device->Window()) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 glm::vec2 TouchToScreen(float nx, float ny) {
@@ -131,8 +137,8 @@ std::string_view BackendName(Backend backend) {
 
 bool StartPlatform(const PlatformSettings& settings) {
     StopPlatform();
-    const int width = std::clamp(settings.width, 16, 8192);
-    const int height = std::clamp(settings.height, 16, 8192);
+    int width = std::clamp(settings.width, 16, 8192);
+    int height = std::clamp(settings.height, 16, 8192);
     if (settings.backend == Backend::Null) {
         Renderer::Instance().Start(std::make_unique<NullRenderDevice>(width, height));
         Audio::Instance().Start(std::make_unique<NullAudioDevice>());
@@ -150,6 +156,12 @@ bool StartPlatform(const PlatformSettings& settings) {
     }
     sdlStarted = true;
     IMG_Init(IMG_INIT_PNG);
+    SDL_Rect usable;
+    if (settings.backend == Backend::Window && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const glm::ivec2 size = FirstWindowSize({width, height}, {usable.w, usable.h});
+        width = size.x;
+        height = size.y;
+    }
     std::unique_ptr<SdlRenderDevice> device =
         settings.backend == Backend::Window
             ? SdlRenderDevice::CreateWindowed(settings.title.c_str(), width, height)
@@ -186,20 +198,17 @@ Backend ActiveBackend() {
     return activeBackend;
 }
 
-void PumpPlatformEvents(const PlatformCallbacks& callbacks) {
-    Input& input = Input::Instance();
-    input.BeginFrame();
-    if (!sdlStarted) {
-        return;
-    }
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+namespace {
+
+// Gives true for the close button.
+bool HandleEvent(const SDL_Event& event, const PlatformCallbacks& callbacks, Input& input) {
+    {
         switch (event.type) {
         case SDL_QUIT:
             if (callbacks.quit) {
                 callbacks.quit();
             }
-            break;
+            return true;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
             case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -221,6 +230,11 @@ void PumpPlatformEvents(const PlatformCallbacks& callbacks) {
             case SDL_WINDOWEVENT_RESTORED:
                 if (callbacks.pause) {
                     callbacks.pause(false);
+                }
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (SdlRenderDevice* device = WindowDevice()) {
+                    device->FitToWindow();
                 }
                 break;
             case SDL_WINDOWEVENT_LEAVE:
@@ -287,6 +301,28 @@ void PumpPlatformEvents(const PlatformCallbacks& callbacks) {
             break;
         default:
             break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void PumpPlatformEvents(const PlatformCallbacks& callbacks) {
+    Input& input = Input::Instance();
+    input.BeginFrame();
+    if (!sdlStarted) {
+        return;
+    }
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        quit = HandleEvent(event, callbacks, input) || quit;
+    }
+    // Minimised, nothing can be seen: sleep until the window comes back rather than draw at full rate.
+    while (!quit && Minimised()) {
+        if (SDL_WaitEventTimeout(&event, 500) != 0) {
+            quit = HandleEvent(event, callbacks, input);
         }
     }
 }

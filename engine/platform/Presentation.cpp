@@ -36,8 +36,10 @@ Presentation::Presentation(ScreenshotPlan plan) : plan_(std::move(plan)) {
         FramePhase::Render,
         [this] {
             const int frame = Time::FrameCount();
-            if (!plan_.dir.empty() &&
-                std::find(plan_.frames.begin(), plan_.frames.end(), frame) != plan_.frames.end()) {
+            const bool listed =
+                std::find(plan_.frames.begin(), plan_.frames.end(), frame) != plan_.frames.end();
+            const bool periodic = plan_.every > 0 && frame % plan_.every == 0;
+            if (!plan_.dir.empty() && (listed || periodic)) {
                 Renderer::Instance().RequestScreenshot(
                     (std::filesystem::path(plan_.dir) / fmt::format("frame_{:05}.png", frame)).string());
             }

@@ -1,6 +1,7 @@
 #include "engine/platform/SdlRenderDevice.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/WindowShape.h"
 
 #include <SDL_image.h>
 
@@ -32,6 +33,8 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateWindowed(const char* tit
     if (SDL_GetRendererInfo(device->renderer_, &info) == 0) {
         log::Info("window: {}x{} on the {} renderer", width, height, info.name);
     }
+    device->aspect_ = {width, height};
+    device->FitToWindow();
     return device;
 }
 
@@ -73,8 +76,22 @@ SdlRenderDevice::~SdlRenderDevice() {
 glm::ivec2 SdlRenderDevice::OutputSize() const {
     int w = 0;
     int h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_RenderGetLogicalSize(renderer_, &w, &h);
+    if (w == 0 || h == 0) {
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    }
     return {w, h};
+}
+
+void SdlRenderDevice::FitToWindow() {
+    if (window_ == nullptr) {
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const glm::ivec2 fitted = FitAspect(aspect_, {w, h});
+    SDL_RenderSetLogicalSize(renderer_, fitted.x, fitted.y);
 }
 
 void SdlRenderDevice::BeginFrame() {

@@ -28,12 +28,16 @@ public:
     void ForgetTexture(std::uint64_t id) override;
 
     SDL_Window* Window() const { return window_; }
+    // A window keeps the proportions it was opened with: the picture is drawn at the largest size of
+    // those proportions that fits and centred, with black bars beside or above it.
+    void FitToWindow();
 
 private:
     SdlRenderDevice() = default;
     SDL_Texture* Upload(const Texture& texture, TextureMode mode);
 
     SDL_Window* window_ = nullptr;
+    glm::ivec2 aspect_{9, 16};
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     struct Uploaded {

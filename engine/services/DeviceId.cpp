@@ -1,6 +1,7 @@
 #include "engine/services/DeviceId.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/SafeFile.h"
 
 #include <algorithm>
 #include <fstream>
@@ -73,24 +74,11 @@ void FileDeviceId::Keep(const std::string& id) const {
     if (file_.empty()) {
         return;
     }
-    // Written beside and renamed over, so a crash never leaves half an id behind.
-    std::filesystem::path temporary = file_;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << id << '\n';
-        out.flush();
-        if (!out) {
-            log::Error("cannot write device id file {}; the id lasts for this run only", file_.string());
-            return;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file_, error);
-    if (error) {
+    // The id is what a login rests on: written whole and readable by the user alone.
+    std::string error;
+    if (!storage::WriteAtomically(file_, id + "\n", error)) {
         log::Error("cannot keep device id file {}: {}; the id lasts for this run only", file_.string(),
-                   error.message());
-        std::filesystem::remove(temporary, error);
+                   error);
     }
 }
 

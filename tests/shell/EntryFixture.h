@@ -42,6 +42,7 @@ protected:
             throw std::runtime_error("no tutorial row 2");
         return guide == Guide::Complete;
     }
+    void ShowMessageTip(const std::string& text) override { EntryLog().push_back("tip:" + text); }
     void RecordEntry(GameDefine::GameEntryDefine entry) override {
         EntryLog().push_back("record:" + std::to_string(static_cast<int>(entry)));
     }

@@ -224,15 +224,20 @@ TEST(ConfigRegistry, MalformedFilesGiveANamedErrorWithTheFile) {
     };
     const std::vector<Case> cases = {
         {"inmonster", std::nullopt, "inmonster.txt: file not found"},
-        {"initem", "[{\"ID\": 1,", "initem.txt: not valid JSON at byte 11"},
+        {"initem", "[{\"ID\": 1,",
+         "initem.txt: not valid JSON: parse error at line 1, column 11: syntax error while parsing object "
+         "key - "
+         "unexpected end of input; expected string literal"},
         {"inmap", "{\"rows\": 3}", "inmap.txt: row 0: expected row object, found number"},
         {"ineffectcure", "[{\"ID\": 1, \"Type\": 1, \"Precent\": 0}]",
          "ineffectcure.txt: row 0, field Value: missing member"},
         {"localzationui", "[{\"ID\": \"a\", \"EN\": \"b\", \"CNT\": 1}]",
          "localzationui.txt: row 0, field CNT: expected string, found number"},
-        {"inskill", "", "inskill.txt: not valid JSON at byte 1"},
+        {"inskill", "",
+         "inskill.txt: not valid JSON: parse error at line 1, column 1: syntax error while parsing value - "
+         "unexpected end of input; expected '[', '{', or a literal"},
         {"inbullet", std::string(100000, '[') + std::string(100000, ']'),
-         "inbullet.txt: row 0: expected row object, found array"},
+         "inbullet.txt: nested deeper than 64 levels at byte 64"},
     };
     for (const auto& c : cases) {
         FakeFiles files;

@@ -6,9 +6,12 @@
 #include "engine/scene/SceneObjectPool.h"
 #include "shell/BattleEntry.h"
 #include "shell/ConfigMgr.h"
+#include "shell/LobbyEntry.h"
+#include "support/AssetsCopy.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -101,12 +104,61 @@ TEST_F(EntryBattleTest, PreloadsTheMapOfTheChosenChapterOnly) {
     EXPECT_GT(loaded, before);
     EXPECT_FALSE(capture.Contains("not found"));
 
-    // Neither a main-line chapter nor a challenge: nothing to preload.
+    // Neither a main-line chapter nor a challenge, or a chapter without a row: nothing to preload.
     battle.LoadMapAndMonster({static_cast<AttributeBridge::BattleType>(5), 3, 0});
+    battle.LoadMapAndMonster({AttributeBridge::BattleType::MainLine, 99, 0});
     EXPECT_EQ(engine::Assets::Instance().CachedCount(), loaded);
     EXPECT_FALSE(capture.Contains("not found"));
-    EXPECT_THROW(battle.LoadMapAndMonster({AttributeBridge::BattleType::MainLine, 99, 0}),
-                 GameConfig::KeyNotFoundError);
+    EXPECT_TRUE(capture.Contains("chapter 99 has no row in TbChapterMain"));
+}
+
+TEST_F(EntryBattleTest, AFreshPlayersFirstBattleIsInTheFirstChapter) {
+    ASSERT_TRUE(
+        engine::SettingsStore::Shared().GetString(AttributeBridge::OutSideAttributeInfo::KEY).empty());
+    EXPECT_EQ(BattleEntry::PrepareStart(), "");
+    BattleEntry battle;
+    battle.OnEnter();
+    EXPECT_NE(RunUntil([&] { return battle.Host() != nullptr; }, 600), -1);
+    RunFrames(1);
+    EXPECT_NE(startFrame, -1);
+    battle.OnLeave();
+}
+
+TEST_F(EntryBattleTest, AResumeOfAChapterThatIsGoneIsDroppedAndTheFirstChapterPlays) {
+    engine::log::Capture capture;
+    AttributeBridge::OutSideAttributeInfo stored;
+    stored.EchoInfo.Chapter = 99;
+    stored.userData.emplace();
+    stored.Save();
+    EXPECT_EQ(BattleEntry::PrepareStart(), "");
+    EXPECT_TRUE(capture.Contains("the stored battle to resume is dropped: chapter 99 has no row"));
+    EXPECT_TRUE(
+        engine::SettingsStore::Shared().GetString(AttributeBridge::OutSideAttributeInfo::KEY).empty());
+}
+
+TEST_F(EntryBattleTest, ABattleWhoseMapHasNoRowIsRefusedAndTheLobbyShows) {
+    AssetsCopy assets("battle_refused");
+    broken_tables::Replace(assets.Table("tbchaptermain"), "\"MapID\": 1", "\"MapID\": 77");
+    engine::Assets::Instance().SetRoot(assets.Root());
+    ConfigMgr::Instance().Release();
+    engine::log::Capture capture;
+    TestGameEntry& game = Start(TestGameEntry::Guide::Complete);
+    game.ForceFirstEntry(GameDefine::GameEntryDefine::Battle);
+    RunUntil([&] { return game.Current() != nullptr; });
+    EXPECT_NE(CurrentAs<GameEntry::LobbyEntry>(), nullptr);
+    EXPECT_TRUE(capture.Contains("the battle cannot start: map 77 of chapter 1 has no row in InMap"));
+    EXPECT_NE(std::find(EntryLog().begin(), EntryLog().end(),
+                        "tip:This battle cannot start: its chapter or map is missing."),
+              EntryLog().end());
+
+    // Asked for from the lobby, the battle is refused again and the lobby stays as it is.
+    GameEntry::IGameEntry* lobby = game.Current();
+    Send(GameDefine::GameEntryDefine::Battle);
+    RunFrames(2);
+    EXPECT_EQ(game.Current(), lobby);
+    entry.reset();
+    ConfigMgr::Instance().Release();
+    engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
 }
 
 } // namespace

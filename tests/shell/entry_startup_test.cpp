@@ -1,6 +1,8 @@
 #include "EntryFixture.h"
 #include "shell/BattleEntry.h"
+#include "shell/ConfigMgr.h"
 #include "shell/LobbyEntry.h"
+#include "support/AssetsCopy.h"
 #include "ui/core/UIMgr.h"
 #include "ui/lobby/MainLobbyView.h"
 
@@ -65,6 +67,18 @@ TEST_F(EntryStartupTest, AnUnreadableTutorialFallsBackToTheLobby) {
     EXPECT_TRUE(capture.Contains("no tutorial row 2"));
 }
 
+TEST_F(EntryStartupTest, AForcedEntryIsTheFirstWhateverTheTutorialState) {
+    for (Guide guide : {Guide::NotComplete, Guide::Unreadable}) {
+        TestGameEntry& game = Start(guide);
+        game.ForceFirstEntry(GameEntryDefine::Lobby);
+        RunUntil([&] { return game.Current() != nullptr; });
+        EXPECT_NE(CurrentAs<GameEntry::LobbyEntry>(), nullptr);
+        EXPECT_EQ(Position("guide:2"), -1);
+        entry.reset();
+        GameLoading::LoadingWindow::Instance().Reset();
+    }
+}
+
 TEST_F(EntryStartupTest, AFreshInstallPlaysTheOpeningOnceAndThenEntersABattle) {
     TestGameEntry& game = Start(Guide::NotComplete, {GameEntryDefine::Lobby, HostType::Local});
     const int created = RunUntil([&] { return game.Current() != nullptr; });
@@ -93,6 +107,29 @@ TEST_F(EntryStartupTest, SavesOnPauseOnlyOnceTheGameHasStartedAndEndsTheGameBefo
     EntryLog().clear();
     loop.NotifyQuit();
     EXPECT_EQ(EntryLog(), (std::vector<std::string>{"endGame", "save"}));
+}
+
+TEST_F(EntryStartupTest, ATableThatDoesNotLoadStopsTheStartAndShowsWhy) {
+    GameLoading::LoadingWindow& window = GameLoading::LoadingWindow::Instance();
+    for (const BrokenTable& broken : broken_tables::kCases) {
+        SCOPED_TRACE(broken.label);
+        AssetsCopy assets("start_stops");
+        broken.breakFile(assets.Table(broken.table));
+        engine::Assets::Instance().SetRoot(assets.Root());
+        ConfigMgr::Instance().Release();
+        TestGameEntry& game = Start(Guide::Complete);
+        RunFrames(240);
+        EXPECT_NE(game.StartError().find(broken.table + ".txt"), std::string::npos) << game.StartError();
+        EXPECT_NE(game.StartError().find(broken.reasonPart), std::string::npos) << game.StartError();
+        EXPECT_EQ(window.Error(), game.StartError());
+        EXPECT_TRUE(window.Visible());
+        EXPECT_FALSE(game.GameStarted());
+        EXPECT_EQ(game.Current(), nullptr);
+        entry.reset();
+        window.Reset();
+        ConfigMgr::Instance().Release();
+    }
+    engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
 }
 
 } // namespace

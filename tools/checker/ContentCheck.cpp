@@ -1,6 +1,7 @@
 #include "tools/checker/ContentCheck.h"
 
 #include "engine/assets/Assets.h"
+#include "engine/core/JsonParse.h"
 #include "shell/ConfigTable.h"
 #include "tools/checker/ContentWalk.h"
 #include "tools/checker/EffectRulesCheck.h"
@@ -10,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <system_error>
@@ -21,6 +23,9 @@ namespace {
 constexpr std::string_view kManifest = "AssetManifest.json";
 constexpr std::string_view kAtlasFolder = "Art/SpriteAtlas";
 
+// No description file comes near this.
+constexpr std::uintmax_t kMaxJsonBytes = 16u << 20;
+
 // Reads a JSON file of the assets folder; a broken one is a finding and reads as null.
 GameConfig::Json ReadJson(const std::filesystem::path& path, const std::string& name,
                           std::vector<Finding>& findings) {
@@ -28,13 +33,20 @@ GameConfig::Json ReadJson(const std::filesystem::path& path, const std::string& 
     if (!std::filesystem::exists(path, error)) {
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    GameConfig::Json json = GameConfig::Json::parse(in, nullptr, false);
-    if (json.is_discarded()) {
-        findings.push_back({name, -1, {}, {}, "not valid JSON"});
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxJsonBytes) {
+        findings.push_back(
+            {name, -1, {}, {}, fmt::format("unreadable or larger than {} bytes", kMaxJsonBytes)});
         return nullptr;
     }
-    return json;
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    engine::JsonParseResult<GameConfig::Json> parsed = engine::ParseOrderedJson(text);
+    if (!parsed) {
+        findings.push_back({name, -1, {}, {}, parsed.error});
+        return nullptr;
+    }
+    return std::move(parsed.value);
 }
 
 // The first `IsMax` level ends the hero's levels; every level from 1 up to it needs its row.
@@ -190,9 +202,21 @@ AssetIndex AssetIndex::Load(const std::filesystem::path& assetsRoot, std::vector
     }
     GameConfig::Json manifest = ReadJson(assetsRoot / kManifest, std::string(kManifest), findings);
     if (manifest.is_object() && manifest.contains("assets") && manifest["assets"].is_array()) {
-        for (const auto& name : manifest["assets"]) {
-            if (name.is_string()) {
-                index.assets_.insert(name.get<std::string>());
+        for (const auto& entry : manifest["assets"]) {
+            if (!entry.is_string()) {
+                findings.push_back({std::string(kManifest), -1, {}, {}, "every entry must be a name"});
+                continue;
+            }
+            const std::string name = entry.get<std::string>();
+            if (index.assets_.contains(name)) {
+                findings.push_back(
+                    {std::string(kManifest),
+                     -1,
+                     {},
+                     {},
+                     fmt::format("\"{}\" exists; the list names only what is still to come", name)});
+            } else {
+                index.toCome_.insert(name);
             }
         }
     } else if (!manifest.is_null()) {
@@ -221,7 +245,7 @@ AssetIndex AssetIndex::Load(const std::filesystem::path& assetsRoot, std::vector
 }
 
 bool AssetIndex::HasAsset(std::string_view logicalPath) const {
-    return assets_.contains(logicalPath);
+    return assets_.contains(logicalPath) || toCome_.contains(logicalPath);
 }
 
 bool AssetIndex::HasSprite(std::string_view atlas, std::string_view sprite) const {
@@ -339,6 +363,9 @@ std::vector<Finding> CheckContent(const std::filesystem::path& assetsRoot) {
         findings.insert(findings.end(), timelines.begin(), timelines.end());
     } catch (const GameConfig::ConfigLoadError& error) {
         findings.push_back({error.File(), -1, {}, {}, error.Reason()});
+    } catch (const std::exception& error) {
+        // A rule that trips over data it did not expect still ends in a report, not a crash.
+        findings.push_back({"content_check", -1, {}, {}, fmt::format("stopped early: {}", error.what())});
     }
     return findings;
 }

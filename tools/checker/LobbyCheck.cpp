@@ -300,7 +300,11 @@ void CheckPlayer(Walker& walker) {
             continue;
         }
         EnterRowOf(walker, signIn, "TbSignIn", day);
-        CheckDistinct(walker, row->SignInRewards.front(), "the day's reward");
+        if (row->SignInRewards.empty()) {
+            walker.NonEmpty("SignInRewards", 0);
+        } else {
+            CheckDistinct(walker, row->SignInRewards.front(), "the day's reward");
+        }
         if (day < kSignInBoxes && row->BoxRewards.empty()) {
             walker.Report("a milestone box needs at least one reward list");
         }
@@ -555,6 +559,12 @@ void CheckDailyShop(Walker& walker) {
         CheckPositions(walker, props->PropWeight, "PropWeight");
         EnterRowOf(walker, tables.TbShopDailyDiscount(), "TbShopDailyDiscount", discount->ID);
         CheckPositions(walker, discount->DiscountWeight, "DiscountWeight");
+        for (const auto& weight : discount->DiscountWeight) {
+            if (!(weight.Discount >= 0.0f && weight.Discount <= 1.0f)) {
+                walker.Report(fmt::format("discount row {} must lie within 0 and 1, not {}", weight.WeightID,
+                                          weight.Discount));
+            }
+        }
         EnterRowOf(walker, tables.TbShopDailyCount(), "TbShopDailyCount", count->ID);
         CheckPositions(walker, count->CountWeight, "CountWeight");
     }

@@ -10,6 +10,16 @@ int main(int argc, char** argv) {
     for (const auto& finding : findings) {
         std::printf("%s\n", finding.Text().c_str());
     }
+    std::vector<ContentCheck::Finding> ignored;
+    const auto& toCome = ContentCheck::AssetIndex::Load(root, ignored).StillToCome();
+    std::printf("content_check: %zu asset%s still to come%s", toCome.size(), toCome.size() == 1 ? "" : "s",
+                toCome.empty() ? "\n" : ":");
+    for (const auto& name : toCome) {
+        std::printf(" %s", name.c_str());
+    }
+    if (!toCome.empty()) {
+        std::printf("\n");
+    }
     std::printf("content_check: %zu problem%s in %s\n", findings.size(), findings.size() == 1 ? "" : "s",
                 root);
     return findings.empty() ? 0 : 1;

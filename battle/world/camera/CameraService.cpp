@@ -1,6 +1,7 @@
 #include "battle/world/camera/CameraService.h"
 
 #include "battle/world/map/MapComponent.h"
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneObject.h"
@@ -83,7 +84,8 @@ bool CameraService::IsOutofCamera(const AABBStruct& box) const {
 }
 
 bool CameraService::OnLoad(const std::string& text) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    const engine::JsonParseResult<nlohmann::json> parsed = engine::ParseJson(text);
+    const nlohmann::json& json = parsed.value;
     if (!json.is_object()) {
         engine::log::Error("camera service: the saved state is not an object");
         return false;

@@ -46,6 +46,7 @@ TEST(EquipmentTables, EntriesAndIconsFollowTheQualityThresholds) {
     Json skills = Json::array({{{"ID", 7},
                                 {"BackpackType", 0},
                                 {"EntryArray", Json::array({{{"Quality", 1}, {"Entry", 10001}},
+                                                            {{"Quality", 2}, {"Entry", 0}},
                                                             {{"Quality", 3}, {"Entry", 10002}},
                                                             {{"Quality", 6}, {"Entry", 10101}}})}}});
     auto tables = TablesWith({{"tbequipmentiteminfo", info},

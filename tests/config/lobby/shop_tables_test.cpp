@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace LobbyTest;
@@ -16,6 +18,14 @@ TEST(ShopTables, DailyPricesRoundHalvesToEven) {
     EXPECT_EQ(GameConfig::GetDailyPrice(3, 7, 0.5f), 10);
     EXPECT_EQ(GameConfig::GetDailyPrice(0, 10, 0.2f), 0);
     EXPECT_FLOAT_EQ(GameConfig::GetDiscountTagValue(0.2f), 8.0f);
+}
+
+TEST(ShopTables, ADiscountOutsideZeroToOneNeverMakesANegativeOrRaisedPrice) {
+    EXPECT_EQ(GameConfig::GetDailyPrice(1, 100, 1.5f), 0);
+    EXPECT_EQ(GameConfig::GetDailyPrice(1, 100, -0.5f), 100);
+    EXPECT_EQ(GameConfig::GetDailyPrice(1, 100, std::numeric_limits<float>::quiet_NaN()), 100);
+    EXPECT_EQ(GameConfig::GetDailyPrice(-1, 100, 0.0f), 0);
+    EXPECT_FLOAT_EQ(GameConfig::GetDiscountTagValue(3.0f), 0.0f);
 }
 
 TEST(ShopTables, PurpleWeightShrinksWithTheFirstCounter) {

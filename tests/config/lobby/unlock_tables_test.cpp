@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace LobbyTest;
@@ -81,6 +83,13 @@ TEST(TalentTables, ProgressSumsAttributesAndCollectsVitalEntries) {
     EXPECT_EQ(GameConfig::GetNextVitalTalent(*tables, 5), nullptr);
     EXPECT_EQ(GameConfig::GetTalentEntries(*tables, 5), (std::vector<std::int32_t>{10101, 10102}));
     EXPECT_TRUE(GameConfig::GetTalentEntries(*tables, 1).empty());
+
+    const int big = std::numeric_limits<std::int32_t>::max();
+    auto large = TablesWith({{"tbtalententry", Json::array({Talent(1, 1, big, 0), Talent(2, 1, big, 0),
+                                                            Talent(3, 0, -big, 0), Talent(4, 0, -big, 0)})}});
+    EXPECT_EQ(GameConfig::GetTalentAttributes(*large, 4),
+              (std::map<Attribute, std::int32_t>{{Attribute::HP, std::numeric_limits<std::int32_t>::min()},
+                                                 {Attribute::DAMAGE, big}}));
 }
 
 TEST(TalentTables, ShippedTipsResolve) {

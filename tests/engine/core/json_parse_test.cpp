@@ -21,7 +21,9 @@ TEST(JsonParse, RefusesBadTextWithANamedError) {
         {"{\"a\": 1", "not valid JSON"},
         {"[1e400]", "1e400"},
         {"{\"a\": 1, \"a\": 2}", "\"a\" appears twice"},
-        {"[{\"b\": {\"x\": 1, \"y\": 2, \"x\": 3}}]", "\"x\" appears twice"},
+        {"[{\"b\": {\"x\": 1, \"y\": [2, {}], \"x\": 3}}]", "\"x\" appears twice in one object at [0].b"},
+        {"[{\"Id\": 1, \"S\": {\"Id\": 1}}, [3], {\"Id\": 2, \"Id\": 3}]",
+         "\"Id\" appears twice in one object at [2]"},
         {Nested(65), "nested deeper than 64 levels at byte 64"},
         {"{\"deep\": " + Nested(100000) + ", \"after\": 1}", "nested deeper than 64"},
     };

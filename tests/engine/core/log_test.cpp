@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(Log, CaptureSeesMessagesWithTheirLevels) {
@@ -18,6 +27,32 @@ TEST(Log, WrittenMessagesAreNotFormats) {
     engine::log::Write(engine::log::Level::Warning, "value {0} %s");
     ASSERT_EQ(capture.Records().size(), 1u);
     EXPECT_EQ(capture.Records()[0].message, "value {0} %s");
+}
+
+TEST(Log, TheLogFileRotatesAtItsCapAndKeepsTheOlderFiles) {
+    const auto folder =
+        std::filesystem::path(QUVARDE_BINARY_DIR) / ("log_file_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    constexpr std::size_t cap = 2048;
+    ASSERT_TRUE(engine::log::OpenFile(folder / "quvarde.log", cap, 2));
+    for (int i = 0; i < 200; ++i)
+        engine::log::Info("line {} of a long run, written to the file as well", i);
+    engine::log::CloseFile();
+    engine::log::Info("after the file was closed");
+
+    std::vector<std::string> names;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        names.push_back(file.path().filename().string());
+        EXPECT_LE(file.file_size(), cap) << names.back();
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"quvarde.1.log", "quvarde.2.log", "quvarde.log"}));
+    std::ifstream newest(folder / "quvarde.log");
+    const std::string text{std::istreambuf_iterator<char>(newest), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("line 199 of a long run"), std::string::npos);
+    EXPECT_EQ(text.find("after the file was closed"), std::string::npos);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

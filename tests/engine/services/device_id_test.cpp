@@ -33,6 +33,8 @@ TEST_F(DeviceIdTest, MadeOnceAndKeptAcrossRuns) {
     std::string first = engine::FileDeviceId(File()).UniqueIdentifier();
     EXPECT_TRUE(engine::FileDeviceId::IsWellFormed(first)) << first;
     EXPECT_EQ(Read(), first);
+    EXPECT_EQ(std::filesystem::status(File()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     engine::FileDeviceId secondRun(File());
     EXPECT_EQ(secondRun.UniqueIdentifier(), first);
     EXPECT_EQ(secondRun.UniqueIdentifier(), first);

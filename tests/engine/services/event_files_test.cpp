@@ -2,12 +2,14 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/Attribution.h"
 #include "engine/services/CrashReport.h"
+#include "engine/services/EventFile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +67,25 @@ TEST_F(EventFilesTest, AnalyticsWritesEachCallAsALineWithItsIdentity) {
     lines = Lines("analytics.jsonl");
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[7]["event"], "app_start");
+}
+
+TEST_F(EventFilesTest, EventFilesAreTheUsersAloneAndBoundedByTheirCap) {
+    constexpr std::uintmax_t cap = 200;
+    {
+        engine::EventFile file(folder_ / "events.jsonl", "test", cap);
+        for (int i = 0; i < 20; ++i)
+            file.Append({{"n", i}, {"pad", "0123456789"}});
+    }
+    namespace fs = std::filesystem;
+    for (const char* name : {"events.jsonl", "events.jsonl.1"}) {
+        ASSERT_TRUE(fs::exists(folder_ / name)) << name;
+        EXPECT_LE(fs::file_size(folder_ / name), cap) << name;
+        EXPECT_EQ(fs::status(folder_ / name).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << name;
+    }
+    EXPECT_EQ(Lines("events.jsonl").back()["n"], 19);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
 }
 
 TEST_F(EventFilesTest, UnwritableFileIsReportedOnceAndEventsStayInTheLog) {

@@ -1,4 +1,5 @@
 #include "CheckFixture.h"
+#include "support/AssetsCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,45 @@ TEST(ContentCheck, ReportsEachProblemWithFileAndRow) {
     EXPECT_TRUE(has("inheroupgrade.txt: no row for level 5 before a level with IsMax"));
     EXPECT_TRUE(has("initem.txt: the game needs the row 1004002"));
     EXPECT_EQ(findings.size(), 8u) << ::testing::PrintToString(findings);
+}
+
+TEST(ContentCheck, ChecksTheFilesThemselvesAndTheManifestListsOnlyWhatIsAbsent) {
+    AssetsCopy assets("content_check_files");
+    std::filesystem::remove(assets.Root() / "Art/Frame/Hero/hero.json");
+    Json manifest = Json::parse(broken_tables::Read(assets.Root() / "AssetManifest.json"));
+    const std::size_t toCome = manifest["assets"].size();
+    manifest["assets"].push_back("Art/Frame/Monster/slime");
+    assets.Put(assets.Root() / "AssetManifest.json", manifest.dump());
+    EXPECT_EQ(
+        Texts(ContentCheck::CheckContent(assets.Root())),
+        (std::vector<std::string>{
+            "AssetManifest.json: \"Art/Frame/Monster/slime\" exists; the list names only what is still to "
+            "come",
+            "inhero.txt row 0 (1) Res: art \"Art/Frame/Hero/hero\" resolves to nothing",
+        }));
+    std::vector<ContentCheck::Finding> ignored;
+    EXPECT_EQ(ContentCheck::AssetIndex::Load(assets.Root(), ignored).StillToCome().size(), toCome);
+}
+
+TEST(ContentCheck, DataThatOnceBrokeTheCheckerBecomesFindings) {
+    struct Case {
+        std::string table;
+        std::string from;
+        std::string to;
+        std::string finding;
+    };
+    const Case cases[] = {
+        {"inmonster", "\"ID\": 1001,", "\"ID\": 1001, \"Huge\": 1e400,", "inmonster.txt: not valid JSON"},
+        {"tbsignin", "\"SignInRewards\": [[{\"PropID\": 1001002, \"Count\": 1000}]]", "\"SignInRewards\": []",
+         "tbsignin.txt row 0 (0) SignInRewards: the game indexes this list; it may not be empty"},
+    };
+    for (const Case& c : cases) {
+        AssetsCopy assets("content_check_crash");
+        broken_tables::Replace(assets.Table(c.table), c.from, c.to);
+        auto texts = Texts(ContentCheck::CheckContent(assets.Root()));
+        ASSERT_FALSE(texts.empty()) << c.table;
+        EXPECT_TRUE(texts.front().starts_with(c.finding)) << ::testing::PrintToString(texts);
+    }
 }
 
 TEST(ContentCheck, ATableThatDoesNotLoadIsOneFindingWithItsFile) {

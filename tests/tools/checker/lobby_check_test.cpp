@@ -37,6 +37,7 @@ TEST(LobbyCheck, ReportsLobbyRulesWithFileAndRow) {
         {"tbsignin",
          [](Json& rows) { rows[6]["SignInRewards"][0].push_back(rows[6]["SignInRewards"][0][0]); }},
         {"tbequipmentattribute", [](Json& rows) { rows.erase(rows.begin() + 5); }},
+        {"tbshopdailydiscount", [](Json& rows) { rows[1]["DiscountWeight"][2]["Discount"] = 1.5; }},
     });
     EXPECT_EQ(
         Sorted(findings),
@@ -52,6 +53,7 @@ TEST(LobbyCheck, ReportsLobbyRulesWithFileAndRow) {
             "tbequipmentattribute.txt: no row for Equipment Weapons at quality 5",
             "tbsignin.txt row 6 (6): the day's reward names item 1001001 twice; the claim keys its rewards "
             "by item",
+            "tbshopdailydiscount.txt row 1 (2): discount row 3 must lie within 0 and 1, not 1.5",
         }));
 }
 
