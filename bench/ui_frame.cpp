@@ -71,7 +71,7 @@ void RowTemplate(engine::SceneObject* content) {
     engine::SceneObject* button = Panel("m_btn_Go", row, {80, 50}, {100, -10});
     button->AddComponent<engine::Button>();
     Label("Go", button, {80, 50}, {});
-    Label("Name", row, {150, 30}, {0, 25});
+    Label("Name", row, {150, 30}, {0, 25})->Owner()->SetName("Name");
     Label("Level 1", row, {150, 30}, {0, 0});
     Label("A short description that wraps", row, {150, 40}, {0, -25});
 }
