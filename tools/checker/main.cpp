@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", finding.Text().c_str());
     }
     std::vector<ContentCheck::Finding> ignored;
-    const auto& toCome = ContentCheck::AssetIndex::Load(root, ignored).StillToCome();
+    const auto index = ContentCheck::AssetIndex::Load(root, ignored);
+    const auto& toCome = index.StillToCome();
     std::printf("content_check: %zu asset%s still to come%s", toCome.size(), toCome.size() == 1 ? "" : "s",
                 toCome.empty() ? "\n" : ":");
     for (const auto& name : toCome) {
