@@ -3,6 +3,10 @@
 #include "battle/rules/Buff.h"
 #include "battle/rules/EffectBuff.h"
 #include "battle/rules/EffectConditionTrigger.h"
+#include "battle/rules/EffectCure.h"
+#include "battle/rules/EffectDamage.h"
+#include "battle/rules/EffectGodLove.h"
+#include "battle/rules/EffectRevive.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -12,7 +16,11 @@ using GameConfig::Enum::EffectType;
 
 EffectService::EffectService() {
     // The kinds of this service come in this order; further kinds register through EffectFactory.
-    factory.Register<EffectBuff>(EffectType::BUFF)
+    factory.Register<EffectDamage>(EffectType::DAMAGE)
+        .Register<EffectCure>(EffectType::CURE)
+        .Register<EffectBuff>(EffectType::BUFF)
+        .Register<EffectRevive>(EffectType::REVIVE)
+        .Register<EffectGodLove>(EffectType::GOD_LOVE)
         .Register<EffectConditionTrigger>(EffectType::CONDITION_TRIGGER);
     cond_factory.Register<EffectCondKills>(EffectConditionType::KILLS)
         .Register<EffectCondHurt>(EffectConditionType::HURT)

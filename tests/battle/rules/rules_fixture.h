@@ -23,7 +23,12 @@ inline const char* RulesRows = R"({
  "ineffectcondkills": [{"ID": 990001, "Count": 30}, {"ID": 990002, "Count": 1}],
  "ineffectcondspecialkills": [{"ID": 990001, "Count": 2}],
  "ineffectcondhurt": [{"ID": 990001, "Type": 1, "Times": 2}, {"ID": 990002, "Type": 0, "Times": 2}],
- "ineffectcondrevive": [{"ID": 990001, "Times": 2}],
+ "ineffectcondrevive": [{"ID": 990001, "Times": 2}, {"ID": 990002, "Times": 1}],
+ "ineffectdamage": [
+   {"ID": 990001, "Type": 1, "DamageRatio": 1, "HurtRes": null, "HasText": false, "DamageTextD": "",
+    "HasFlush": true, "FlushColor": {"x": 1, "y": 0, "z": 0}, "Vibration": true}],
+ "ineffectcure": [{"ID": 990001, "Type": 1, "Precent": 0, "Value": 0}, {"ID": 990002, "Type": 2, "Precent": 0, "Value": 0}],
+ "ineffectrevive": [{"ID": 990001, "HealPre": 0.5, "Res": null, "Effects": [], "Delay": 0.5}],
  "ineffectcondweaponattack": [{"ID": 990001, "Times": 3}],
  "ineffectcondhp": [{"ID": 990001, "Method": 2, "Value": 0.3}, {"ID": 990002, "Method": 9, "Value": 0.3}],
  "ineffectcondbuff": [{"ID": 990001, "Group": [990001, 990003]}],
