@@ -1,6 +1,7 @@
 #include "battle/rules/EffectCure.h"
 
 #include "battle/rules/AttrCharFormula.h"
+#include "battle/rules/BattleServices.h"
 #include "battle/rules/EffectParmas.h"
 #include "battle/rules/EffectService.h"
 #include "battle/rules/HeroService.h"
@@ -14,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-using GameConfig::Enum::Attribute;
+using Attr = GameConfig::Enum::Attribute;
 using GameConfig::Enum::CureType;
 
 void EffectCure::OnUpdate(float) {
@@ -45,8 +46,7 @@ void EffectCure::Heal() {
     const auto* heroes = mgr.Service()->GetService<HeroService>();
     if (heroes != nullptr && casterEntity == heroes->heroEntity) {
         if ((static_cast<int>(config->Type) & static_cast<int>(CureType::BOX)) != 0) {
-            amount = (amount + self.GetValue(Attribute::SUPPLY_HP)) *
-                     (1.0f + self.GetValue(Attribute::PRE_BOX_RESUME));
+            amount = (amount + self.GetValue(Attr::SUPPLY_HP)) * (1.0f + self.GetValue(Attr::PRE_BOX_RESUME));
         }
         if (auto* effects = mgr.Service()->GetService<EffectService>()) {
             effects->TrackCondition(GameConfig::Enum::EffectConditionType::CURE, amount);
@@ -55,7 +55,7 @@ void EffectCure::Heal() {
     const float max = self.GetValue<float>(AttrCharMap::MAX_HP);
     const float hp = self.GetValue<float>(AttrCharMap::HP) + amount;
     self.SetValue<float>(AttrCharMap::HP, std::isnan(hp) ? max : std::min(hp, max));
-    const auto& transforms = *mgr.Pool().TransformPool;
+    auto& transforms = *mgr.Pool().TransformPool;
     const int at = transforms.Has(ownerEntity) ? ownerEntity : casterEntity;
     if (transforms.Has(at)) {
         int sheet = 0;

@@ -14,7 +14,8 @@ using EffectSystemTest = RulesBattle;
 TEST_F(EffectSystemTest, AnEffectWhoseCasterGoesIsNotUpdatedAndEndsOnce) {
     const int caster = Caster();
     // Not linked to the caster, so only its own exit test can end it.
-    const int effect = Mgr().CreateEffect({EffectType::DAMAGE, 1, {}}, caster, caster, -1, 1.0f, {});
+    const int effect =
+        Mgr().CreateEffect({EffectType::MONEY, 1, {}}, caster, caster, -1, 1.0f, {});
     Frames(2);
     EXPECT_EQ(probes.updates, 2);
     Mgr().RemoveCaster(caster);
@@ -27,7 +28,7 @@ TEST_F(EffectSystemTest, AnEffectWhoseCasterGoesIsNotUpdatedAndEndsOnce) {
 TEST_F(EffectSystemTest, ARemovedCasterIsDeletedAfterItsChildrenAndItsDeathDisplay) {
     const int caster = Caster();
     Pools().CasterPool->Get(caster).destroyTime = 0.1f;
-    const int effect = Effect(EffectType::DAMAGE, 1, caster);
+    const int effect = Effect(EffectType::MONEY, 1, caster);
     Mgr().RemoveCaster(caster);
     Frames(3);
     // The effect went first, its exit run once; the caster waits out its display.
@@ -57,7 +58,7 @@ TEST_F(EffectSystemTest, AModifierEndingAfterItsTargetsSetWentBackChangesNothing
     const int hero = Hero();
     const int monster = Caster();
     const int modifier =
-        Effect(EffectType::MOD_ATTR, 5, hero, {std::make_shared<EffectParmas::TargetInfo>(monster)});
+        Effect(EffectType::ITEM_BOX, 5, hero, {std::make_shared<EffectParmas::TargetInfo>(monster)});
     EXPECT_EQ(Set(monster).GetValue(Attribute::DAMAGE), 15.0f);
     // The monster goes at once with its set; the next character is handed the same cells.
     const ::Attribute<float>* cell = Set(monster).GetAttribute(Attribute::DAMAGE);

@@ -1,6 +1,5 @@
 #include "rules_fixture.h"
 
-#include "battle/rules/EffectDamage.h"
 #include "battle/world/MathHelper.h"
 #include "engine/services/Recording.h"
 #include "engine/services/Services.h"
@@ -21,8 +20,6 @@ class HitPointEffects : public RulesBattle {
 protected:
     void SetUp() override {
         RulesBattle::SetUp();
-        // The rules fixture files a probe under this kind; these tests need the real one.
-        Effects().EffectFactory().Register<EffectDamage>(EffectType::DAMAGE);
         auto recorded = std::make_unique<engine::RecordingHaptics>();
         haptics = recorded.get();
         engine::Services::Install(std::move(recorded));

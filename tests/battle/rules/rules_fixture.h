@@ -34,17 +34,17 @@ inline const char* RulesRows = R"({
  "ineffectcondbuff": [{"ID": 990001, "Group": [990001, 990003]}],
  "ineffectcondbulletkills": [{"ID": 990001, "Group": [7]}],
  "ineffectconditiontrigger": [
-   {"ID": 990001, "Condition": {"Type": 0, "ID": 990002}, "CD": 10, "Effects": [{"Type": 0, "ID": 1, "Params": []}]},
+   {"ID": 990001, "Condition": {"Type": 0, "ID": 990002}, "CD": 10, "Effects": [{"Type": 17, "ID": 1, "Params": []}]},
    {"ID": 990002, "Condition": {"Type": 0, "ID": 990002}, "CD": 0,
-    "Effects": [{"Type": 0, "ID": 1, "Params": []}, {"Type": 0, "ID": 2, "Params": []}]}],
+    "Effects": [{"Type": 17, "ID": 1, "Params": []}, {"Type": 17, "ID": 2, "Params": []}]}],
  "ineffectbuff": [
    {"ID": 990001, "Duration": 3, "Interval": 1, "Immediate": false, "Overlays": 2, "ResID": 0,
-    "Effects": [{"Type": 0, "ID": 1, "Params": []}, {"Type": 6, "ID": 5, "Params": []}], "IsSelf": false,
+    "Effects": [{"Type": 17, "ID": 1, "Params": []}, {"Type": 21, "ID": 5, "Params": []}], "IsSelf": false,
     "RemoveCondition": {"Type": 0, "ID": 990002}},
    {"ID": 990002, "Duration": 1, "Interval": -1, "Immediate": false, "Overlays": 1, "ResID": 0,
-    "Effects": [{"Type": 0, "ID": 1, "Params": []}], "IsSelf": true},
+    "Effects": [{"Type": 17, "ID": 1, "Params": []}], "IsSelf": true},
    {"ID": 990003, "Duration": 0, "Interval": 0, "Immediate": true, "Overlays": 0, "ResID": 0,
-    "Effects": [{"Type": 0, "ID": 1, "Params": []}, {"Type": 2, "ID": 1, "Params": []}], "IsSelf": true}]
+    "Effects": [{"Type": 17, "ID": 1, "Params": []}, {"Type": 2, "ID": 1, "Params": []}], "IsSelf": true}]
 })";
 
 // What the probe kinds saw, across every instance.
@@ -100,7 +100,7 @@ struct AddDamageEffect final : EffectBase {
 };
 
 // A running battle with the global, hero and effect services, the effect and caster systems and
-// the probe kinds (under DAMAGE and MOD_ATTR), over the shipped tables and the rows above.
+// the probe kinds (under MONEY and ITEM_BOX, which never get a class of their own), over the shipped tables and the rows above.
 class RulesBattle : public BattleFixture {
 protected:
     static void SetUpTestSuite() {
@@ -126,8 +126,8 @@ protected:
                                   [] { return std::make_unique<GameSystems::CasterSystem>(); });
         host.SetUp();
         probes = ProbeLog{};
-        Effects().EffectFactory().Register<ProbeEffect>(GameConfig::Enum::EffectType::DAMAGE);
-        Effects().EffectFactory().Register<AddDamageEffect>(GameConfig::Enum::EffectType::MOD_ATTR);
+        Effects().EffectFactory().Register<ProbeEffect>(GameConfig::Enum::EffectType::MONEY);
+        Effects().EffectFactory().Register<AddDamageEffect>(GameConfig::Enum::EffectType::ITEM_BOX);
     }
     void TearDown() override {
         host.Clear();

@@ -201,7 +201,7 @@ protected:
         FrameContentMgr::Instance().Active();
         seen = Seen{};
         Service<SkillService>().SkillFactory().Register<FakeSkill>(SkillType::WEAPON);
-        Effects().EffectFactory().Register<FakeEffect>(EffectType::DAMAGE);
+        Effects().EffectFactory().Register<FakeEffect>(EffectType::EQUIP_BOX);
         // The fake conditions stand in for the service's own kinds.
         Effects().ConditionFactory().Clear();
         for (auto type :
@@ -244,7 +244,7 @@ protected:
         if (withCondition)
             cond.emplace(EffectConditionType::KILLS, 1);
         return GameConfig::Internal::EffectBuffCfg(7, 3.0f, 1.0f, immediate, overlays, 0,
-                                                   {EffetInfo(EffectType::DAMAGE, 1, {})}, false, cond);
+                                                   {EffetInfo(EffectType::EQUIP_BOX, 1, {})}, false, cond);
     }
     std::vector<Buff*>& Buffs(int target, int id) { return Pools().CasterPool->Get(target).buffs[id]; }
 
@@ -331,10 +331,10 @@ TEST_F(UnitRecipesTest, CreateEffectInitialisesWithConfiguredOrRunTimeParameters
     const int skill = Mgr().AddSkill(Pistol, caster, -1, nullptr);
     const EffectParamList params{std::make_shared<Marker>()};
     const int configured = Mgr().CreateEffect(
-        EffetInfo(EffectType::DAMAGE, 4, {EffetParam(GameConfig::Enum::EffectParamType::VALUE, 2)}), caster,
+        EffetInfo(EffectType::EQUIP_BOX, 4, {EffetParam(GameConfig::Enum::EffectParamType::VALUE, 2)}), caster,
         caster, skill, 1.0f, params);
     const int plain =
-        Mgr().CreateEffect(EffetInfo(EffectType::DAMAGE, 5, {}), caster, caster, skill, 1.0f, params);
+        Mgr().CreateEffect(EffetInfo(EffectType::EQUIP_BOX, 5, {}), caster, caster, skill, 1.0f, params);
     ASSERT_GE(configured, 0);
     ASSERT_GE(plain, 0);
     EXPECT_EQ(seen.configParams, std::vector<size_t>{1});
@@ -350,7 +350,7 @@ TEST_F(UnitRecipesTest, CreateEffectIsRefusedWhenAnyPartyIsRemovedOrTheKindHasNo
     const int caster = Caster();
     const int gone = Caster();
     Mgr().SetDirty(gone, false);
-    const EffetInfo damage(EffectType::DAMAGE, 1, {});
+    const EffetInfo damage(EffectType::EQUIP_BOX, 1, {});
     const int before = Mgr().World().AliveCount();
     EXPECT_EQ(Mgr().CreateEffect(damage, gone, caster, caster, 1.0f, {}), -1);
     EXPECT_EQ(Mgr().CreateEffect(damage, caster, gone, caster, 1.0f, {}), -1);
