@@ -60,6 +60,8 @@ public:
 private:
     template <typename Table> void LoadRows(GameDefine::ResourcePath path, const Table& table);
 
+    // What the battle starts from, taken once when the entry is entered.
+    AttributeBridge::OutSideAttributeInfo outSideAttributeInfo;
     std::unique_ptr<engine::SceneObjectPool> objectPool;
     std::unique_ptr<EcsComponent> host;
     engine::Subscription gameStartSubscription;
