@@ -40,7 +40,6 @@ void ModuleCenter::Init() {
     popupViewMgr = &AddModule<GameModule::PopupViewMgr>();
 }
 
-
 void ModuleCenter::Release() {
     RemoveCountDownTimer();
     for (const auto& module : modules)

@@ -9,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/scene/SceneObjectPool.h"
-#include "engine/storage/SettingsStore.h"
 #include "meta/AttributeBridgeManager.h"
 #include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
@@ -129,13 +128,13 @@ void BattleEntry::LoadRes(GameDefine::ResourcePath path, const GameConfig::Struc
 }
 
 std::string BattleEntry::PrepareStart() {
-    using AttributeBridge::OutSideAttributeInfo;
-    OutSideAttributeInfo info = OutSideAttributeInfo::LoadStored();
+    AttributeBridge::AttributeBridgeManager& bridge = AttributeBridge::AttributeBridgeManager::Instance();
+    AttributeBridge::OutSideAttributeInfo info = bridge.GetAllOutSideAttributeInfo();
     std::string problem;
     if (info.userData && BattleMap(info.EchoInfo, problem) == nullptr) {
         engine::log::Warning("the stored battle to resume is dropped: {}", problem);
-        engine::SettingsStore::Shared().Remove(OutSideAttributeInfo::KEY);
-        info = OutSideAttributeInfo::LoadStored();
+        bridge.ClearAttributeInfo();
+        info = bridge.GetAllOutSideAttributeInfo();
         problem.clear();
     }
     BattleMap(info.EchoInfo, problem);
