@@ -3,9 +3,9 @@
 #include "meta/TalentModule.h"
 
 #include "engine/storage/SettingsStore.h"
+#include "support/GameRun.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,15 +21,9 @@ namespace fs = std::filesystem;
 using namespace GameModule;
 
 // The real game, self-playing into a battle: what the player owns in the lobby reaches the hero.
-class BattleStartRun : public ::testing::Test {
+class BattleStartRun : public GameRunTest {
 protected:
-    void SetUp() override {
-        if (!fs::exists(binary))
-            GTEST_SKIP() << "quvarde is not built";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    BattleStartRun() : GameRunTest("quvarde-battle-start") {}
 
     // The hit points and damage the hero enters its battle with; (0, 0) when it never did.
     std::pair<float, float> HeroEntersWith() const {
@@ -49,10 +43,6 @@ protected:
             return {0.0f, 0.0f};
         return {std::stof(match[1]), std::stof(match[2])};
     }
-
-    const fs::path binary = fs::path(QUVARDE_BINARY_DIR) / "app" / "quvarde";
-    const fs::path folder =
-        fs::temp_directory_path() / ("quvarde-battle-start-" + std::to_string(::getpid()));
 };
 
 TEST_F(BattleStartRun, TalentsAndWornEquipmentRaiseTheHero) {
