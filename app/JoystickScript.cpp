@@ -1,11 +1,11 @@
 #include "app/JoystickScript.h"
 
-#include "battle/world/BattleRecords.h"
 #include "battle/world/input/MobileJoystick.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Scene.h"
+#include "meta/AttributeBridgeManager.h"
 #include "shell/GameEntryDefine.h"
 #include "shell/GameEvents.h"
 #include "ui/core/UIMgr.h"
@@ -37,13 +37,9 @@ void JoystickScript::Step() {
     if (stick == nullptr && !battleAsked && UIMgr::Instance().GetWindow<GameUI::MainLobbyView>() != nullptr) {
         // The player's tap on the lobby's battle button.
         battleAsked = true;
-        // A fresh player has no chapter chosen yet: the first one.
-        AttributeBridge::OutSideAttributeInfo outSide = AttributeBridge::OutSideAttributeInfo::LoadStored();
-        if (outSide.EchoInfo.Chapter <= 0) {
-            outSide.EchoInfo.Chapter = 1;
-            outSide.userData.emplace();
-            outSide.Save();
-        }
+        // A main-line battle of the player's chosen chapter, as the combat tab starts it.
+        AttributeBridge::AttributeBridgeManager::Instance().StartNewBattle(
+            AttributeBridge::BattleType::MainLine);
         engine::log::Info("self-play: into a battle");
         engine::EventBus::Instance().Send(GameEvents::GameEntryEvent::Get().OnChangeEntry,
                                           GameDefine::GameEntryDefine::Battle);

@@ -41,6 +41,22 @@ bool DataMgr::IsMaxCount(int id, int maxCount) const {
     return it != times.end() && it->second >= maxCount;
 }
 
+void DataMgr::AddPopupShowTime(int id) {
+    auto& times = _commonData.PopupViewShowTimes;
+    const auto it = std::ranges::find(times, id, [](const auto& entry) { return entry.first; });
+    if (it == times.end())
+        times.emplace_back(id, 1);
+    else
+        ++it->second;
+    isDirty = true;
+}
+
+void DataMgr::ResetPopupShowTime(int id) {
+    if (std::erase_if(_commonData.PopupViewShowTimes, [id](const auto& entry) { return entry.first == id; }) >
+        0)
+        isDirty = true;
+}
+
 void DataMgr::OnLateUpdate() {
     if (!isDirty)
         return;

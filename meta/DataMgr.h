@@ -22,6 +22,9 @@ public:
     void AddUnlockFun(int function);
     // False when the popup is not counted or `maxCount` is 0 or less.
     bool IsMaxCount(int id, int maxCount) const;
+    // One more showing of the popup.
+    void AddPopupShowTime(int id);
+    void ResetPopupShowTime(int id);
 
     const CommonData& Data() const { return _commonData; }
 

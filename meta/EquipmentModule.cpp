@@ -328,7 +328,7 @@ EquipmentModule::UnPackPropInfo(const std::vector<std::pair<int, int>>& rewardIn
         if (it == others.end())
             others.push_back({id, count, quality});
         else
-            it->Count += count;
+            it->PropCount += count;
     };
     for (const auto& [id, count] : rewardInfo) {
         if (!IsPackProp(id)) {

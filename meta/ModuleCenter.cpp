@@ -2,6 +2,7 @@
 
 #include "meta/DataMgr.h"
 #include "meta/EquipmentHelper.h"
+#include "meta/FunctionUnlockMgr.h"
 #include "meta/ModuleLinks.h"
 
 #include "battle/world/MathHelper.h"
@@ -32,6 +33,11 @@ void ModuleCenter::Init() {
     playerModule = &AddModule<GameModule::PlayerModule>(*dataFieldModule);
     equipmentModule =
         &AddModule<GameModule::EquipmentModule>(*dataFieldModule, *playerModule, currencyPropDic);
+    // The unlock checks read the player and the equipment, so they start once both exist.
+    FunctionUnlockMgr::Instance();
+    challengeModule = &AddModule<GameModule::ChallengeModule>(*playerModule);
+    talentModule = &AddModule<GameModule::TalentModule>(*playerModule);
+    popupViewMgr = &AddModule<GameModule::PopupViewMgr>();
 }
 
 void ModuleCenter::Release() {
@@ -42,6 +48,9 @@ void ModuleCenter::Release() {
     dataFieldModule = nullptr;
     playerModule = nullptr;
     equipmentModule = nullptr;
+    challengeModule = nullptr;
+    talentModule = nullptr;
+    popupViewMgr = nullptr;
     Singleton::Release();
 }
 
@@ -63,6 +72,7 @@ void ModuleCenter::SaveModuleData() {
 
 void ModuleCenter::ReInitModule() {
     DataMgr::Instance().ReInit();
+    FunctionUnlockMgr::Instance().ReInit();
     for (const auto& module : modules)
         module->ReInit();
 }
@@ -112,7 +122,7 @@ void ModuleCenter::AddProp(const std::vector<PropInfo>& infoArr, ChangeReason re
 
 void ModuleCenter::AddProp(const std::vector<SettlePropInfo>& list, ChangeReason reason) {
     for (const SettlePropInfo& info : list)
-        AddProp(info.PropID, info.Count, info.Quality, reason);
+        AddProp(info.PropID, info.PropCount, info.Quality, reason);
 }
 
 void ModuleCenter::AddEquipment(const std::vector<EquipmentGetParam>& paramArr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meta/ChallengeModule.h"
 #include "meta/DataFieldModule.h"
 #include "meta/DateTime.h"
 #include "meta/EquipmentModule.h"
@@ -7,6 +8,8 @@
 #include "meta/ModuleBase.h"
 #include "meta/ModuleDefine.h"
 #include "meta/PlayerModule.h"
+#include "meta/PopupViewMgr.h"
+#include "meta/TalentModule.h"
 
 #include "engine/core/Lifetime.h"
 #include "engine/core/Singleton.h"
@@ -58,6 +61,9 @@ public:
     GameModule::DataFieldModule& DataFieldModule() { return *dataFieldModule; }
     GameModule::PlayerModule& PlayerModule() { return *playerModule; }
     GameModule::EquipmentModule& EquipmentModule() { return *equipmentModule; }
+    GameModule::ChallengeModule& ChallengeModule() { return *challengeModule; }
+    GameModule::TalentModule& TalentModule() { return *talentModule; }
+    GameModule::PopupViewMgr& PopupViewMgr() { return *popupViewMgr; }
     const std::vector<std::unique_ptr<ModuleBase>>& Modules() const { return modules; }
 
     // Currency kinds to prop ids, in the order filled, and the inverse.
@@ -96,6 +102,9 @@ private:
     GameModule::DataFieldModule* dataFieldModule = nullptr;
     GameModule::PlayerModule* playerModule = nullptr;
     GameModule::EquipmentModule* equipmentModule = nullptr;
+    GameModule::ChallengeModule* challengeModule = nullptr;
+    GameModule::TalentModule* talentModule = nullptr;
+    GameModule::PopupViewMgr* popupViewMgr = nullptr;
     std::vector<std::pair<PlayerCurrencyType, int>> currencyPropDic;
     std::map<int, PlayerCurrencyType> propCurrencyDic;
     DateTime _lastTime;

@@ -2,6 +2,8 @@
 
 #include "meta/LobbyConfig.h"
 
+#include "battle/world/BattleRecords.h"
+
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -54,17 +56,8 @@ inline constexpr int kShopKeyPropID = 2001001;
 enum class PlayerFiled : int { Chapter = 0, UnLockChapter = 1 };
 
 // One granted prop with its quality, as battle settlements and chapter rewards list them.
-struct SettlePropInfo {
-    int PropID = 0;
-    int Count = 0;
-    PropQuality Quality = PropQuality::White;
-    bool operator==(const SettlePropInfo&) const = default;
-};
-
-// Attribute ids (configuration attribute values) to values, in insertion order, and skill-extension entries.
-struct ModuleAttributeInfo {
-    std::vector<std::pair<int, float>> AttrDic;
-    std::vector<int> EntryArr;
-};
+using SettlePropInfo = AttributeBridge::SettlePropInfo;
+// Attribute ids (configuration attribute values) to values, and skill-extension entries.
+using ModuleAttributeInfo = AttributeBridge::ModuleAttributeInfo;
 
 } // namespace GameModule

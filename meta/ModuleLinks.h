@@ -20,6 +20,9 @@ struct ModuleLinks {
     std::function<void(MessageTip tip)> showMessageTip;
     std::function<void(const std::string& text)> showMessageText;
     std::function<void()> showLevelUpView;
+    // Opens a popup's window, which runs `onClose` when the popup queue may go on; false when no
+    // window opened.
+    std::function<bool(GameConfig::Enum::PopupViewType type, std::function<void()> onClose)> openPopupView;
     // Null: the shared settings store and preferences of the data folder.
     engine::SettingsStore* store = nullptr;
     engine::Preferences* preferences = nullptr;

@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Timers.h"
 #include "engine/events/EventBus.h"
-#include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
 #include "shell/TAMgr.h"
 
@@ -103,7 +102,7 @@ void PlayerModule::Save2Local() {
 
 void PlayerModule::UpdateValue() {
     int reached = 0;
-    if (const ChapterMain* row = Config().GetChapterMain(data.UnLockChapter)) {
+    if (const ChapterMain* row = LobbyTables().TbChapterMain().GetOrDefault(data.UnLockChapter)) {
         const auto& marks = row->TimeArr;
         // At or past every mark, all of them count.
         const auto below = std::ranges::find_if(marks, [this](int mark) { return data.SurvivalTime < mark; });
@@ -127,11 +126,11 @@ void PlayerModule::Release() {
 }
 
 int PlayerModule::GetAllChapterCount() const {
-    return Config().ChapterCount();
+    return static_cast<int>(LobbyTables().TbChapterMain().DataList().size());
 }
 
 const Others* PlayerModule::GetOthersCfg() const {
-    return Config().GetOthers();
+    return LobbyTables().TbOthers().GetOrDefault(1);
 }
 
 int PlayerModule::GetChapter() const {
@@ -152,7 +151,7 @@ void PlayerModule::SetChapter(int chapter) {
 }
 
 void PlayerModule::OnSurvival(int chapter, int time, bool pass) {
-    const ChapterMain* row = Config().GetChapterMain(data.UnLockChapter);
+    const ChapterMain* row = LobbyTables().TbChapterMain().GetOrDefault(data.UnLockChapter);
     if (chapter < data.UnLockChapter || row == nullptr)
         return;
     if (pass && (row->TimeArr.empty() || time >= row->TimeArr.back())) {
@@ -172,7 +171,7 @@ void PlayerModule::OnSurvival(int chapter, int time, bool pass) {
 
 std::vector<SettlePropInfo> PlayerModule::GetPassReward(int chapter, bool pass) const {
     std::vector<SettlePropInfo> rewards;
-    const ChapterMain* row = pass ? Config().GetChapterMain(chapter) : nullptr;
+    const ChapterMain* row = pass ? LobbyTables().TbChapterMain().GetOrDefault(chapter) : nullptr;
     if (row == nullptr)
         return rewards;
     for (const PropInfo& prop : row->ChapterPassRewards)
@@ -193,7 +192,7 @@ int PlayerModule::GetRewardRank() const {
 }
 
 bool PlayerModule::StepChestCursor(std::vector<PropInfo>& props, std::vector<EquipmentGetParam>& equipment) {
-    const ChapterMain* row = Config().GetChapterMain(data.RewardChapter);
+    const ChapterMain* row = LobbyTables().TbChapterMain().GetOrDefault(data.RewardChapter);
     if (row == nullptr) {
         engine::log::Error("chapter chest: chapter {} has no row", data.RewardChapter);
         return false;
@@ -260,19 +259,13 @@ void PlayerModule::RemoveEnegryTimerListener(int id) {
 
 ModuleAttributeInfo PlayerModule::GetPlayerAttributeInfo() const {
     ModuleAttributeInfo info;
-    const auto* hero = ConfigMgr::Instance().Tables().InHero().GetOrDefault(1);
+    const auto* hero = LobbyTables().InHero().GetOrDefault(1);
     if (hero == nullptr) {
         engine::log::Error("the hero table has no row 1: the player has no base attributes");
         return info;
     }
-    for (const auto& attribute : hero->Attributes) {
-        const int id = static_cast<int>(attribute.Type);
-        const auto same = std::ranges::find(info.AttrDic, id, [](const auto& entry) { return entry.first; });
-        if (same != info.AttrDic.end())
-            same->second = attribute.Value;
-        else
-            info.AttrDic.emplace_back(id, attribute.Value);
-    }
+    for (const auto& attribute : hero->Attributes)
+        info.AttrDic[static_cast<int>(attribute.Type)] = attribute.Value;
     return info;
 }
 
@@ -307,7 +300,7 @@ void PlayerModule::LeavePlayLogic() {
 void PlayerModule::OnExpChange(float newValue, float change) {
     if (change < 0.0f)
         return;
-    const Upgrade* row = Config().GetUpgrade(static_cast<int>(Level().Value()));
+    const Upgrade* row = LobbyTables().TbPlayerUpgrade().GetOrDefault(static_cast<int>(Level().Value()));
     if (row == nullptr || !(newValue > row->Exp))
         return;
     Exp().SetValue(Exp().Value() - row->Exp, ChangeReason::Cost);

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/scene/SceneObjectPool.h"
-#include "engine/storage/SettingsStore.h"
+#include "meta/AttributeBridgeManager.h"
 #include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
 #include "ui/battle/BattleLoadingView.h"
@@ -78,6 +78,7 @@ BattleEntry::BattleEntry() = default;
 BattleEntry::~BattleEntry() = default;
 
 void BattleEntry::OnEnter() {
+    outSideAttributeInfo = AttributeBridge::AttributeBridgeManager::Instance().GetAllOutSideAttributeInfo();
     FrameContentMgr::Instance().Active();
     CurveMgr::Instance().Active();
     objectPool = std::make_unique<engine::SceneObjectPool>();
@@ -101,8 +102,7 @@ std::vector<engine::Routine> BattleEntry::CollectTask() {
         [this, &tables] { LoadRows(GameDefine::ResourcePath::Bullet, tables.InBullet()); }));
     steps.push_back(GameLoading::OneFrameStep(
         [this, &tables] { LoadRows(GameDefine::ResourcePath::Follower, tables.InFollower()); }));
-    steps.push_back(GameLoading::OneFrameStep(
-        [this] { LoadMapAndMonster(AttributeBridge::OutSideAttributeInfo::LoadStored().EchoInfo); }));
+    steps.push_back(GameLoading::OneFrameStep([this] { LoadMapAndMonster(outSideAttributeInfo.EchoInfo); }));
     steps.push_back(GameLoading::OneFrameStep(LoadUI));
     return steps;
 }
@@ -128,13 +128,13 @@ void BattleEntry::LoadRes(GameDefine::ResourcePath path, const GameConfig::Struc
 }
 
 std::string BattleEntry::PrepareStart() {
-    using AttributeBridge::OutSideAttributeInfo;
-    OutSideAttributeInfo info = OutSideAttributeInfo::LoadStored();
+    AttributeBridge::AttributeBridgeManager& bridge = AttributeBridge::AttributeBridgeManager::Instance();
+    AttributeBridge::OutSideAttributeInfo info = bridge.GetAllOutSideAttributeInfo();
     std::string problem;
     if (info.userData && BattleMap(info.EchoInfo, problem) == nullptr) {
         engine::log::Warning("the stored battle to resume is dropped: {}", problem);
-        engine::SettingsStore::Shared().Remove(OutSideAttributeInfo::KEY);
-        info = OutSideAttributeInfo::LoadStored();
+        bridge.ClearAttributeInfo();
+        info = bridge.GetAllOutSideAttributeInfo();
         problem.clear();
     }
     BattleMap(info.EchoInfo, problem);
@@ -161,7 +161,7 @@ void BattleEntry::LoadMapAndMonster(const AttributeBridge::BattleEchoInfo& echo)
 void BattleEntry::OnTaskFinish() {
     gameStartSubscription = engine::EventBus::Instance().Subscribe(GameEvents::BattleEvent::Get().OnGameStart,
                                                                    [this] { OnGameStart(); });
-    host = std::make_unique<EcsComponent>();
+    host = std::make_unique<EcsComponent>(outSideAttributeInfo);
     engine::Routines::Start(StartHost(host.get()), lifetime.Token());
 }
 

@@ -48,9 +48,9 @@ public:
     // Warms the monsters of the battle's map and preloads the map and its timeline; a monster the
     // tables lack throws, which ends the loading.
     void LoadMapAndMonster(const AttributeBridge::BattleEchoInfo& echo);
-    // Drops a stored battle to resume whose chapter or map has no row any more (with a warning), then
-    // says why the battle the outside record asks for cannot start; empty when it can. Called before
-    // the entry is made, so a bad record never hangs the loading.
+    // Checks the record the bridge will hand the battle: drops a stored battle to resume whose chapter
+    // or map has no row any more (with a warning), then says why the battle cannot start; empty when
+    // it can. Called before the entry is made, so a bad record never hangs the loading.
     static std::string PrepareStart();
     void OnGameStart();
 
@@ -60,6 +60,8 @@ public:
 private:
     template <typename Table> void LoadRows(GameDefine::ResourcePath path, const Table& table);
 
+    // What the battle starts from, taken once when the entry is entered.
+    AttributeBridge::OutSideAttributeInfo outSideAttributeInfo;
     std::unique_ptr<engine::SceneObjectPool> objectPool;
     std::unique_ptr<EcsComponent> host;
     engine::Subscription gameStartSubscription;

@@ -20,12 +20,23 @@ using Attr = GameConfig::Enum::Attribute;
 
 std::shared_ptr<Attributes> HeroService::NewAttributes() {
     std::shared_ptr<Attributes> set = Attributes::New();
-    try {
-        for (const auto& attribute : ConfigMgr::Instance().Tables().InHero().Get(1).Attributes) {
-            set->AddAttribute(attribute.Type, attribute.Value);
+    const GameService* service = GameMgr::Instance().Service();
+    const auto* outSide = service != nullptr ? &service->OutSideAttributeInfo().ModuleAttr.AttrDic : nullptr;
+    if (outSide != nullptr && !outSide->empty()) {
+        for (const auto& [id, value] : *outSide) {
+            set->AddAttribute<float>(id, value);
         }
-    } catch (const std::exception& error) {
-        engine::log::Error("hero attributes: {}", error.what());
+    } else {
+        // A record without the lobby's attributes (kept from before they were stored) still gets a
+        // living hero: the hero row's own values.
+        engine::log::Warning("the battle record carries no hero attributes; the hero row's are used");
+        try {
+            for (const auto& attribute : ConfigMgr::Instance().Tables().InHero().Get(1).Attributes) {
+                set->AddAttribute(attribute.Type, attribute.Value);
+            }
+        } catch (const std::exception& error) {
+            engine::log::Error("hero attributes: {}", error.what());
+        }
     }
     set->AddAttribute<bool>(AttrCharMap::IS_LIVE, true, AttrCharFormula::AttrIsLive);
     set->AddAttribute<bool>(AttrCharMap::IS_DAMAGE_PROTECTED, true, AttrCharFormula::AttrIsDamageProtected);
@@ -52,6 +63,8 @@ std::shared_ptr<Attributes> HeroService::NewAttributes() {
         self->SetValue<float>(AttrCharMap::HP, self->GetValue<float>(AttrCharMap::HP) + max - old);
     });
     maxHp->UpdateValue();
+    engine::log::Info("the hero enters the battle with {} hit points and {} damage",
+                      set->GetValue<float>(AttrCharMap::MAX_HP), set->GetValue(Attr::DAMAGE));
     set->GetAttribute(Attr::EXT_PRE_HP)->AddChangeListener([self](float, float, int) {
         self->UpdateValue(AttrCharMap::MAX_HP);
     });
@@ -69,7 +82,6 @@ std::shared_ptr<Attributes> HeroService::NewAttributes() {
     }
     heroAttributes = set;
     // The battle's coin rewards grow by the hero's coin bonus.
-    const GameService* service = GameMgr::Instance().Service();
     if (StatisticsService* statistics = service != nullptr ? service->GetStatisticsService() : nullptr) {
         statistics->SetCoinBonusSource([held = std::weak_ptr<Attributes>(set)] {
             const std::shared_ptr<Attributes> attributes = held.lock();

@@ -14,6 +14,10 @@ EcsComponent::EcsComponent() {
     instance = this;
 }
 
+EcsComponent::EcsComponent(AttributeBridge::OutSideAttributeInfo outSide) : EcsComponent() {
+    outSideAttributeInfo = std::move(outSide);
+}
+
 EcsComponent::~EcsComponent() {
     Clear();
     if (instance == this) {
@@ -34,7 +38,8 @@ void EcsComponent::SetUp() {
         std::make_unique<CustomWorld>("eventWolrd", engine::ecs::WorldConfig{512, 512, 256, 0, 256}));
     mainCustomWorld = customWorlds.front().second.get();
 
-    gameService = std::make_unique<GameService>();
+    gameService = std::make_unique<GameService>(
+        outSideAttributeInfo ? *outSideAttributeInfo : AttributeBridge::OutSideAttributeInfo::LoadStored());
     GameMgr::Instance().Active(mainCustomWorld->Inner(), *gameService);
     gameService->InitService();
 

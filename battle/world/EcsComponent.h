@@ -6,12 +6,16 @@
 #include "engine/core/FrameLoop.h"
 
 #include <memory>
+#include <optional>
 
 // The battle host: creates the battle's worlds, services and schedules, runs the schedules from
 // the frame loop, and tears it all down again. One at a time.
 class EcsComponent {
 public:
+    // The battle starts from the stored record, read when it is set up.
     EcsComponent();
+    // The battle starts from `outSide`: what the lobby hands over, or a battle to resume.
+    explicit EcsComponent(AttributeBridge::OutSideAttributeInfo outSide);
     ~EcsComponent();
     EcsComponent(const EcsComponent&) = delete;
     EcsComponent& operator=(const EcsComponent&) = delete;
@@ -42,6 +46,7 @@ private:
     std::unique_ptr<UpdateSystems> updateSystems;
     std::unique_ptr<FixedUpdateSystems> fixedUpdateSystems;
     std::unique_ptr<LatedUpdateSystems> lateUpdateSystems;
+    std::optional<AttributeBridge::OutSideAttributeInfo> outSideAttributeInfo;
     std::unique_ptr<GameService> gameService;
     engine::Hook updateHook_;
     engine::Hook lateHook_;

@@ -84,7 +84,11 @@ bool ReadIntList(const nlohmann::json& object, std::string_view name, std::vecto
     return true;
 }
 
-bool ReadIntMap(const nlohmann::json& object, std::string_view name, std::map<int, int>& out) {
+namespace {
+
+// An object member whose names are integer keys in decimal, each value read by `read`.
+template <typename T, typename Read>
+bool ReadKeyed(const nlohmann::json& object, std::string_view name, std::map<int, T>& out, Read read) {
     const nlohmann::json* value = Find(object, name);
     if (value == nullptr) {
         return true;
@@ -92,27 +96,53 @@ bool ReadIntMap(const nlohmann::json& object, std::string_view name, std::map<in
     if (!value->is_object() || value->size() > MaxEntries) {
         return false;
     }
-    std::map<int, int> read;
+    std::map<int, T> parsed;
     for (auto it = value->begin(); it != value->end(); ++it) {
         const std::string& key = it.key();
         int id = 0;
         const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), id);
-        int count = 0;
-        if (error != std::errc() || end != key.data() + key.size() || !ToInt(it.value(), 0, count)) {
+        T entry{};
+        if (error != std::errc() || end != key.data() + key.size() || !read(it.value(), entry)) {
             return false;
         }
-        read[id] = count;
+        parsed[id] = entry;
     }
-    out = std::move(read);
+    out = std::move(parsed);
     return true;
 }
 
-nlohmann::ordered_json WriteIntMap(const std::map<int, int>& map) {
+template <typename T> nlohmann::ordered_json WriteKeyed(const std::map<int, T>& map) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const auto& [id, count] : map) {
-        object[std::to_string(id)] = count;
+    for (const auto& [id, entry] : map) {
+        object[std::to_string(id)] = entry;
     }
     return object;
+}
+
+} // namespace
+
+bool ReadIntMap(const nlohmann::json& object, std::string_view name, std::map<int, int>& out) {
+    return ReadKeyed(object, name, out,
+                     [](const nlohmann::json& value, int& count) { return ToInt(value, 0, count); });
+}
+
+bool ReadFloatMap(const nlohmann::json& object, std::string_view name, std::map<int, float>& out) {
+    return ReadKeyed(object, name, out, [](const nlohmann::json& value, float& number) {
+        if (!value.is_number() || !std::isfinite(value.get<double>()) ||
+            std::abs(value.get<double>()) > std::numeric_limits<float>::max()) {
+            return false;
+        }
+        number = value.get<float>();
+        return true;
+    });
+}
+
+nlohmann::ordered_json WriteIntMap(const std::map<int, int>& map) {
+    return WriteKeyed(map);
+}
+
+nlohmann::ordered_json WriteFloatMap(const std::map<int, float>& map) {
+    return WriteKeyed(map);
 }
 
 bool ParseObject(const std::string& text, nlohmann::json& out) {

@@ -20,7 +20,10 @@ bool ReadBool(const nlohmann::json& object, std::string_view name, bool& out);
 bool ReadIntList(const nlohmann::json& object, std::string_view name, std::vector<int>& out, int min = 0);
 // An object whose member names are integer keys in decimal and whose values are counts.
 bool ReadIntMap(const nlohmann::json& object, std::string_view name, std::map<int, int>& out);
+// The same with finite values of any sign.
+bool ReadFloatMap(const nlohmann::json& object, std::string_view name, std::map<int, float>& out);
 nlohmann::ordered_json WriteIntMap(const std::map<int, int>& map);
+nlohmann::ordered_json WriteFloatMap(const std::map<int, float>& map);
 // Parses text that must hold one JSON object; false for anything else.
 bool ParseObject(const std::string& text, nlohmann::json& out);
 

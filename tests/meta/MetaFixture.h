@@ -2,7 +2,6 @@
 
 #include "meta/DataMgr.h"
 #include "meta/DateTime.h"
-#include "meta/LobbyConfig.h"
 #include "meta/LobbyTables.h"
 #include "meta/ModuleCenter.h"
 #include "meta/ModuleLinks.h"
@@ -17,9 +16,11 @@
 #include "engine/services/Services.h"
 #include "engine/storage/SettingsStore.h"
 #include "shell/PlatformManager.h"
+#include "support/ConfigTables.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,8 +50,7 @@ protected:
         analytics = recording.get();
         engine::Services::Install(std::move(recording));
         Varnel::PlatformManager::Instance().Initialize();
-        GameModule::SetConfig(MakeConfig());
-        GameModule::SetLobbyTables(LobbyTest::TablesWith());
+        GameModule::SetLobbyTables(MakeConfig());
     }
 
     void TearDown() override {
@@ -60,28 +60,42 @@ protected:
         engine::Services::Reset();
         GameModule::Links() = {};
         GameModule::SetClock(nullptr);
-        GameModule::SetConfig(nullptr);
         GameModule::SetLobbyTables(nullptr);
     }
 
     // Energy: regenerates to 30, stores up to 150, one point per 300 s. Levels 1 to 3 need 100, 200
-    // and 300 experience; level 1 grants 50 gold. Three chapters with marks 60, 180, 300.
-    static std::unique_ptr<GameModule::TableLobbyConfig> MakeConfig() {
-        auto config = std::make_unique<GameModule::TableLobbyConfig>();
-        config->others.push_back({30, 150, 300});
-        config->upgrades.push_back({1, 100.0f, {{1001002, 50}}});
-        config->upgrades.push_back({2, 200.0f, {{1001001, 5}}});
-        config->upgrades.push_back({3, 300.0f, {}});
+    // and 300 experience; level 1 grants 50 gold. Three chapters with marks 60, 180, 300. The other
+    // tables as shipped, with `replaced` files in their place.
+    static std::unique_ptr<GameConfig::Tables>
+    MakeConfig(std::map<std::string, GameConfig::Json> replaced = {}) {
+        using GameConfig::Json;
+        using TestTables::RowWith;
+        replaced.try_emplace("tbothers", Json::array({RowWith("tbothers", {{"EnegryReplyMax", 30},
+                                                                           {"EnegryStorageMax", 150},
+                                                                           {"EnegryReplyTime", 300}})}));
+        Json upgrades = Json::array();
+        const Json rewards[] = {Json::array({{{"PropID", 1001002}, {"Count", 50}}}),
+                                Json::array({{{"PropID", 1001001}, {"Count", 5}}}), Json::array()};
+        for (int level = 1; level <= 3; ++level)
+            upgrades.push_back(RowWith(
+                "tbplayerupgrade", {{"ID", level}, {"Exp", 100 * level}, {"PropArray", rewards[level - 1]}}));
+        replaced.try_emplace("tbplayerupgrade", upgrades);
+        Json chapters = Json::array();
         for (int chapter = 1; chapter <= 3; ++chapter) {
-            GameModule::ChapterMain row;
-            row.ID = chapter;
-            row.Enegry = 5;
-            row.TimeArr = {60, 180, 300};
-            row.ChestPropRewards = {{{1001002, 10 * chapter}}, {{1001001, chapter}}, {{1001002, 100}}};
-            row.ChapterPassRewards = {{1001002, 500}, {1001001, 20}};
-            config->chapters.push_back(std::move(row));
+            const auto prop = [](int id, int count) { return Json{{"PropID", id}, {"Count", count}}; };
+            chapters.push_back(
+                RowWith("tbchaptermain",
+                        {{"ID", chapter},
+                         {"Enegry", 5},
+                         {"TimeArr", {60, 180, 300}},
+                         {"ChestPropRewards",
+                          {Json::array({prop(1001002, 10 * chapter)}), Json::array({prop(1001001, chapter)}),
+                           Json::array({prop(1001002, 100)})}},
+                         {"ChestEquipmentRewards", Json::array()},
+                         {"ChapterPassRewards", {prop(1001002, 500), prop(1001001, 20)}}}));
         }
-        return config;
+        replaced.try_emplace("tbchaptermain", chapters);
+        return TestTables::TablesWith(replaced);
     }
 
     GameModule::ModuleCenter& Hub() { return GameModule::ModuleCenter::Instance(); }

@@ -2,6 +2,7 @@
 #include "meta/Records.h"
 
 #include "engine/storage/SettingsStore.h"
+#include "support/GameRun.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -23,17 +24,11 @@ using namespace GameModule;
 
 // The game killed in the middle of a burst of grants and merges keeps every piece whole: each is
 // granted once or not at all, and none is worn twice.
-class EquipmentCrash : public ::testing::Test {
+class EquipmentCrash : public GameRunTest {
 protected:
-    static constexpr int kPistol = 3001001;
+    EquipmentCrash() : GameRunTest("quvarde-crash") {}
 
-    void SetUp() override {
-        if (!fs::exists(binary))
-            GTEST_SKIP() << "quvarde is not built";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    static constexpr int kPistol = 3001001;
 
     pid_t StartBurst() const {
         const pid_t pid = fork();
@@ -54,9 +49,6 @@ protected:
             return nullptr;
         return RecordJson::parse(store.GetString(key, "null"), nullptr, false);
     }
-
-    const fs::path binary = fs::path(QUVARDE_BINARY_DIR) / "app" / "quvarde";
-    const fs::path folder = fs::temp_directory_path() / ("quvarde-crash-" + std::to_string(::getpid()));
 };
 
 TEST_F(EquipmentCrash, KilledMidBurstEveryPieceIsWholeAfterARestart) {

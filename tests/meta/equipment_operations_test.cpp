@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "shell/GameDefine.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,7 @@ TEST_F(EquipmentOperations, PacksRollInOrderAndMergeTheOtherProps) {
         if (same == others.end())
             others.push_back(drawing);
         else
-            ++same->Count;
+            ++same->PropCount;
     }
     pieces.push_back(roll(boxes));
     pieces.push_back(roll(boxes));
@@ -278,7 +279,7 @@ TEST_F(EquipmentOperations, UpgradePaysEveryLevelAndDowngradeRefundsThem) {
 
 TEST_F(EquipmentOperations, WornPiecesMakeTheBattleAttributes) {
     const ModuleAttributeInfo none = Equip().GetEquipmenAttributeInfo();
-    EXPECT_EQ(none.AttrDic, (std::vector<std::pair<int, float>>{{34, 0.0f}, {35, 0.0f}}));
+    EXPECT_EQ(none.AttrDic, (std::map<int, float>{{34, 0.0f}, {35, 0.0f}}));
     EXPECT_TRUE(none.EntryArr.empty());
     const int pistol = Give(Items::Pistol, PropQuality::White, 2);
     Give(Items::Leather);
@@ -287,7 +288,7 @@ TEST_F(EquipmentOperations, WornPiecesMakeTheBattleAttributes) {
     const EquipmentBaseAttribute stats =
         EquipmentHelper::GetOneAttribute(Items::Pistol, 2, PropQuality::White);
     EXPECT_FLOAT_EQ(stats.DAMAGE, 14.4f);
-    EXPECT_EQ(worn.AttrDic, (std::vector<std::pair<int, float>>{{34, stats.HP}, {35, stats.DAMAGE}}));
+    EXPECT_EQ(worn.AttrDic, (std::map<int, float>{{34, stats.HP}, {35, stats.DAMAGE}}));
     EXPECT_EQ(worn.EntryArr, EquipmentHelper::GetActiveEntry(pistol, stats.Entry));
 }
 

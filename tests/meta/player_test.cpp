@@ -352,7 +352,7 @@ TEST_F(PlayerTest, BaseAttributesComeFromTheHeroRow) {
     const ModuleAttributeInfo info = Hub().PlayerModule().GetPlayerAttributeInfo();
     ASSERT_FALSE(info.AttrDic.empty());
     EXPECT_LE(info.AttrDic.size(), hero.Attributes.size());
-    EXPECT_EQ(info.AttrDic.front().first, static_cast<int>(hero.Attributes.front().Type));
+    EXPECT_TRUE(info.AttrDic.contains(static_cast<int>(hero.Attributes.front().Type)));
     EXPECT_TRUE(info.EntryArr.empty());
 }
 
@@ -361,15 +361,14 @@ TEST_F(PlayerTest, ShippedTablesReachTheModules) {
     ConfigMgr::Instance().Active();
     engine::Assets::Instance().SetRoot({});
     ASSERT_TRUE(ConfigMgr::Instance().IsLoaded()) << ConfigMgr::Instance().LoadError();
-    SetConfig(nullptr);
+    SetLobbyTables(nullptr);
     const GameConfig::Tables& tables = ConfigMgr::Instance().Tables();
     const auto& others = tables.TbOthers().Get(1);
     ASSERT_GT(tables.TbChapterMain().DataList().size(), 0u);
     EXPECT_EQ(Player().GetAllChapterCount(), static_cast<int>(tables.TbChapterMain().DataList().size()));
     EXPECT_EQ(Player().Enegry().Max(), static_cast<float>(others.EnegryStorageMax));
     const auto& first = *tables.TbChapterMain().DataList().front();
-    ASSERT_NE(Config().GetChapterMain(first.ID), nullptr);
-    EXPECT_EQ(Config().GetChapterMain(first.ID)->TimeArr, first.TimeArr);
+    EXPECT_EQ(Player().GetUnLockChapter(), first.ID);
 
     const auto& level = tables.TbPlayerUpgrade().Get(1);
     Hub().AddProp(1001006, static_cast<int>(level.Exp) + 1);
@@ -377,6 +376,7 @@ TEST_F(PlayerTest, ShippedTablesReachTheModules) {
 }
 
 TEST_F(PlayerTest, NoHeroRowGivesNoAttributes) {
+    SetLobbyTables(MakeConfig({{"inhero", GameConfig::Json::array()}}));
     engine::log::Capture capture;
     EXPECT_TRUE(Hub().PlayerModule().GetPlayerAttributeInfo().AttrDic.empty());
     EXPECT_EQ(capture.Count(engine::log::Level::Error, "hero table"), 1);
