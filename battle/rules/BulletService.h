@@ -2,6 +2,7 @@
 
 #include "battle/world/Behaviours.h"
 #include "battle/world/ServiceBase.h"
+#include "config/battle/ModifyTables.h"
 #include "shell/MemoryClassFactory.h"
 
 #include <map>
@@ -27,11 +28,18 @@ public:
         return record;
     }
 
+    // Each id of the row's group, in order, takes the row's look and appends its effects; an id
+    // modified twice lists the effects twice. The entries stay until the battle ends.
+    void AddModData(const GameConfig::Internal::EffectModifyBulletCfg& config);
+
     void OnDestroy() override {
         bulletFactory.Clear();
         modDatas.clear();
     }
     std::string_view ClassName() const override { return "BulletService"; }
+
+    // Set by a screen-clearing bomb: the next bullet pass ends every blockable bullet, then clears it.
+    bool IsBomb = false;
 
 private:
     Factory bulletFactory;

@@ -113,10 +113,30 @@ bool EffectBase::GetRandomTargetPosition(const BroadPhasePhysic2D::AABBStruct& a
     return false;
 }
 
-void EffectBase::CreateBullet(int bulletId, glm::vec2 position, glm::vec2 direction) const {
+void EffectBase::FireBullet(int bulletId, glm::vec2 position, glm::vec2 direction, int caster, int owner,
+                            int parent, float damageRatio) {
     BulletService* bullets = BattleService<BulletService>();
     BulletAttribute record = bullets != nullptr ? bullets->NewAttributes(bulletId) : BulletAttribute{};
     record.position = position;
     record.direction = direction;
-    GameMgr::Instance().CreateBullet(bulletId, casterEntity, ownerEntity, parent, damageRatio, record);
+    GameMgr::Instance().CreateBullet(bulletId, caster, owner, parent, damageRatio, record);
+}
+
+void EffectBase::CreateBullet(int bulletId, glm::vec2 position, glm::vec2 direction) const {
+    FireBullet(bulletId, position, direction, casterEntity, ownerEntity, parent, damageRatio);
+}
+
+bool EffectBase::GetConfigValue(float& value) const {
+    for (const auto& param : configParmas) {
+        if (param.Type == GameConfig::Enum::EffectParamType::VALUE) {
+            value = param.Value;
+            return true;
+        }
+    }
+    return false;
+}
+
+glm::vec2 EffectBase::OwnerPosition() const {
+    auto& transforms = *GameMgr::Instance().Pool().TransformPool;
+    return transforms.Has(ownerEntity) ? transforms.Get(ownerEntity).position : glm::vec2(0.0f);
 }

@@ -3,8 +3,10 @@
 #include "battle/world/Behaviours.h"
 #include "battle/world/physics/AABB.h"
 #include "config/battle/EmitterTables.h"
+#include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/scene/Handle.h"
+#include "shell/ConfigTable.h"
 
 #include <glm/vec2.hpp>
 
@@ -48,8 +50,25 @@ public:
         return false;
     }
 
+    // Fires bullet `bulletId` for the given parties, carrying the battle's modification of that id.
+    static void FireBullet(int bulletId, glm::vec2 position, glm::vec2 direction, int caster, int owner,
+                           int parent, float damageRatio);
+
 protected:
     virtual void OnStart() {}
+
+    // The kind's row of `table` by the effect id; a missing row is logged and the effect does nothing.
+    template <typename R> const R* Row(const GameConfig::ConfigTable<R>& table) const {
+        const R* row = table.GetOrDefault(id);
+        if (row == nullptr) {
+            engine::log::Error("effect: no {} row {}", R::TableName, id);
+        }
+        return row;
+    }
+    // The first configured VALUE parameter; false when there is none.
+    bool GetConfigValue(float& value) const;
+    // Where the owner stands now; the origin when it has no transform.
+    glm::vec2 OwnerPosition() const;
 
     glm::vec2 GetDir(GameConfig::Enum::EmitterDir dir) const;
     // For a monster's effect the hero; for the hero's a random live monster in the box.

@@ -2,11 +2,17 @@
 
 #include "battle/rules/Buff.h"
 #include "battle/rules/EffectBuff.h"
+#include "battle/rules/EffectBullets.h"
 #include "battle/rules/EffectConditionTrigger.h"
 #include "battle/rules/EffectCure.h"
 #include "battle/rules/EffectDamage.h"
+#include "battle/rules/EffectEmitters.h"
+#include "battle/rules/EffectField.h"
 #include "battle/rules/EffectGodLove.h"
+#include "battle/rules/EffectModifiers.h"
+#include "battle/rules/EffectMotions.h"
 #include "battle/rules/EffectRevive.h"
+#include "battle/rules/EffectRewards.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -15,13 +21,37 @@ using GameConfig::Enum::EffectConditionType;
 using GameConfig::Enum::EffectType;
 
 EffectService::EffectService() {
-    // The kinds of this service come in this order; further kinds register through EffectFactory.
+    // By number. MOD_SKILL comes with the skill modifiers; SUCK, MONEY, EQUIP_BOX and ITEM_BOX have no class.
     factory.Register<EffectDamage>(EffectType::DAMAGE)
         .Register<EffectCure>(EffectType::CURE)
+        .Register<EffectEmitterLine>(EffectType::EMI_LINE)
+        .Register<EffectEmitterPoint>(EffectType::EMI_POINT)
+        .Register<EffectEmitterCircle>(EffectType::EMI_CIRLCE)
+        .Register<EffectModifyAttribute>(EffectType::MOD_ATTR)
+        .Register<EffectModifyAttributeGlobal>(EffectType::MOD_ATTR_GLOBAL)
+        .Register<EffectSummonFollower>(EffectType::SUMMON_FOLLOWER)
+        .Register<EffectSummonBullet>(EffectType::SUMMON_BULLET)
         .Register<EffectBuff>(EffectType::BUFF)
+        .Register<EffectSeckill>(EffectType::SECKILL)
+        .Register<EffectNormalMagnet>(EffectType::MAGNET)
+        .Register<EffectGoldMagnet>(EffectType::GOLD_MAGNET)
+        .Register<EffectIncreaseExp>(EffectType::INCREASEEXP)
+        .Register<EffectRewardCoin>(EffectType::COIN)
+        .Register<EffectRewardItem>(EffectType::ITEM)
+        .Register<EffectRewardLuckyBox>(EffectType::LUCKY)
+        .Register<EffectRewardLuckyCoinBox>(EffectType::LUCKY_MONEY)
+        .Register<EffectRush>(EffectType::RUSH)
+        .Register<EffectJump>(EffectType::JUMP)
+        .Register<EffectStrike>(EffectType::STRIKE)
+        .Register<EffectRewardLuckyCoin>(EffectType::LUCKY_GOLD)
+        .Register<EffectSkillWarning>(EffectType::SKILL_WARNING)
+        .Register<EffectModifyBullet>(EffectType::MOD_BULLET)
+        .Register<EffectConditionTrigger>(EffectType::CONDITION_TRIGGER)
         .Register<EffectRevive>(EffectType::REVIVE)
         .Register<EffectGodLove>(EffectType::GOD_LOVE)
-        .Register<EffectConditionTrigger>(EffectType::CONDITION_TRIGGER);
+        .Register<EffectBulletSplit>(EffectType::BULLET_SPLIT)
+        .Register<EffectResumWeaponEnergy>(EffectType::RESUME_WEAPON_ENERGY)
+        .Register<EffectMonsterDie>(EffectType::MONSTER_DIE);
     cond_factory.Register<EffectCondKills>(EffectConditionType::KILLS)
         .Register<EffectCondHurt>(EffectConditionType::HURT)
         .Register<EffectCondSpecialKills>(EffectConditionType::SPECIAL_KILLS)

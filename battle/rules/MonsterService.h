@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battle/world/Behaviours.h"
+#include "battle/world/Multicast.h"
 #include "battle/world/ServiceBase.h"
 #include "shell/MemoryClassFactory.h"
 
@@ -23,13 +24,18 @@ public:
                                               std::span<const AttrRatio> attrRatio);
     Factory& MonsterFactory() { return monsterFactory; }
 
-    void OnDestroy() override { monsterFactory.Clear(); }
+    void OnDestroy() override {
+        monsterFactory.Clear();
+        OnMonsterDieEvent.Clear();
+    }
     std::string_view ClassName() const override { return "MonsterService"; }
 
     // Kill every monster in the next monster frame.
     bool IsSeckill = false;
     // Bosses made and not yet dead.
     int BossCount = 0;
+    // Raised with the entity of every monster that dies.
+    Multicast<int> OnMonsterDieEvent;
 
 private:
     // The last boss's death ends the boss phase and clears the field.

@@ -22,6 +22,13 @@
 class Attributes;
 class Buff;
 
+namespace GameComponents::Common {
+struct TransformComponent;
+}
+namespace GameComponents::Physic2D {
+struct RigBodyComponent;
+}
+
 class IBehaviour {
 public:
     virtual ~IBehaviour() = default;
@@ -118,6 +125,10 @@ class IBulletBehaviour : public IBehaviour, public IMemoryDispose, public IColli
 public:
     virtual void OnInit(const GameConfig::Internal::BulletCfg&, int /*caster*/, int /*entity*/,
                         int /*ownerEntity*/, int /*parent*/, float /*damageRaito*/, const BulletAttribute&) {}
+    // Once a frame while enabled; the transform is the bullet's own, changed in place.
+    virtual void OnUpdate(float /*dt*/, GameComponents::Common::TransformComponent&) {}
+    // Asked once a frame before the update; false ends the bullet.
+    virtual bool IsEnable() { return true; }
     // The caster's bullet keep time, speed or size changed.
     virtual void OnCasterAttributeChange(int /*attribute*/, float /*value*/) {}
 };

@@ -117,11 +117,25 @@ void CheckBuffOverlays(Walker& walker) {
     });
 }
 
+// A leap or dash is stepped by its share of the duration; over no time it cannot run at all.
+void CheckMotionDurations(Walker& walker) {
+    const auto check = [&](const auto& row) {
+        if (!(row.Duration > 0.0f)) {
+            FieldScope field(walker, "Duration");
+            walker.Report(fmt::format("Duration {} is not above 0: the effect is refused and does nothing",
+                                      row.Duration));
+        }
+    };
+    EachRow(walker, walker.tables.InEffectJump(), "InEffectJump", check);
+    EachRow(walker, walker.tables.InEffectRush(), "InEffectRush", check);
+}
+
 } // namespace
 
 void CheckEffectRules(Walker& walker) {
     CheckEffectParameters(walker);
     CheckBuffOverlays(walker);
+    CheckMotionDurations(walker);
 }
 
 } // namespace ContentCheck

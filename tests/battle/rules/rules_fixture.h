@@ -100,7 +100,8 @@ struct AddDamageEffect final : EffectBase {
 };
 
 // A running battle with the global, hero and effect services, the effect and caster systems and
-// the probe kinds (under MONEY and ITEM_BOX, which never get a class of their own), over the shipped tables and the rows above.
+// the probe kinds (under MONEY and ITEM_BOX, which never get a class of their own), over the shipped tables
+// and the rows above.
 class RulesBattle : public BattleFixture {
 protected:
     static void SetUpTestSuite() {
@@ -124,6 +125,7 @@ protected:
                                   [] { return std::make_unique<GameSystems::EffectSystem>(); });
         GameRootSystems::SetMaker("CasterSystem",
                                   [] { return std::make_unique<GameSystems::CasterSystem>(); });
+        AddMakers();
         host.SetUp();
         probes = ProbeLog{};
         Effects().EffectFactory().Register<ProbeEffect>(GameConfig::Enum::EffectType::MONEY);
@@ -133,6 +135,8 @@ protected:
         host.Clear();
         BattleFixture::TearDown();
     }
+    // Further services and systems of a suite, made before the battle starts.
+    virtual void AddMakers() {}
 
     EffectService& Effects() { return *host.GetGameService()->GetService<EffectService>(); }
     GameMgr& Mgr() { return GameMgr::Instance(); }

@@ -10,7 +10,7 @@ using namespace CheckFixture;
 
 const Json Value = Json::array({{{"Type", 0}, {"Value", 2}}});
 
-TEST(EffectRulesCheck, ReportsParametersThatHideTheRunTimeTargetAndBuffsWithoutOverlays) {
+TEST(EffectRulesCheck, ReportsHiddenRunTimeTargetsBuffsWithoutOverlaysAndMotionsOverNoTime) {
     auto findings = FindingsWith({
         {"inskill",
          [](Json& rows) {
@@ -24,6 +24,8 @@ TEST(EffectRulesCheck, ReportsParametersThatHideTheRunTimeTargetAndBuffsWithoutO
                                                   {{"Type", 0}, {"ID", 1}, {"Params", Json::array()}}});
          }},
         {"ineffectbuff", [](Json& rows) { rows[0]["Overlays"] = 0; }},
+        {"ineffectjump", [](Json& rows) { rows[0]["Duration"] = 0; }},
+        {"ineffectrush", [](Json& rows) { rows[0]["Duration"] = -0.5; }},
     });
     std::sort(findings.begin(), findings.end());
     EXPECT_EQ(
@@ -33,6 +35,10 @@ TEST(EffectRulesCheck, ReportsParametersThatHideTheRunTimeTargetAndBuffsWithoutO
             "parameters, so this BUFF effect never learns the target to carry it and does nothing",
             "ineffectbuff.txt row 0 (1) Overlays: Overlays 0 below 1: the first buff of this id is taken "
             "and every later one refused for the rest of the battle",
+            "ineffectjump.txt row 0 (1) Duration: Duration 0 is not above 0: the effect is refused and does "
+            "nothing",
+            "ineffectrush.txt row 0 (1) Duration: Duration -0.5 is not above 0: the effect is refused and "
+            "does nothing",
             "inskill.txt row 0 (1001) Effect.Params: configured Params replace the run-time parameters, "
             "so this DAMAGE effect never learns the target it hits and does nothing",
         }));

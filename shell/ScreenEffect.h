@@ -1,0 +1,6 @@
+#pragma once
+
+// Full-screen effects the battle view plays on request.
+enum class ScreenEffect : int {
+    Flush = 0,
+};
