@@ -29,6 +29,7 @@
 #include "shell/PlatformManager.h"
 #include "shell/TAMgr.h"
 #include "ui/core/UIMgr.h"
+#include "ui/dialogs/DialogBindings.h"
 
 #include <array>
 #include <functional>
@@ -70,6 +71,7 @@ void LoadIcon() {
 // Creating the window manager builds the interface root, its window stacks and tip layers.
 void LoadUI() {
     UIMgr::Instance().Active();
+    GameUI::InstallDialogs();
 }
 
 void LoadView() {

@@ -1,5 +1,8 @@
 #include "ui/core/UIBindings.h"
 
+#include "ui/core/InfoBubbleWidget.h"
+#include "ui/core/RedotWidget.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
@@ -87,4 +90,6 @@ void DeclareCoreBindings() {
                           {"MidTipLayer", BindKind::Rect},
                           {"HighTipLayer", BindKind::Rect}}});
     UIBindings::Declare({"UIWindow.Modal", "ModalSprite", {{"", BindKind::Rect}}});
+    RedotWidget::DeclareBindings();
+    InfoBubbleWidget::DeclareBindings();
 }

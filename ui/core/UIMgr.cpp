@@ -1,5 +1,8 @@
 #include "ui/core/UIMgr.h"
 
+#include "engine/scene/ComponentRegistry.h"
+#include "ui/core/InterfaceComponents.h"
+
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -19,6 +22,7 @@ int UIWindowStack::FindIndex(std::uint32_t windowId) const {
 
 void UIMgr::Init() {
     engine::UiSystem::Instance();
+    RegisterInterfaceComponents(engine::ComponentRegistry::Instance());
     engine::SceneObject* root = InstantiateLayout("UIRoot", nullptr);
     if (root == nullptr) {
         engine::log::Error("UIMgr: the interface root \"UIRoot\" did not load; windows will not show");

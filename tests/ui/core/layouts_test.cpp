@@ -5,8 +5,10 @@
 #include "engine/scene/Scene.h"
 #include "shell/LocalizationText.h"
 #include "ui/battle/BattleBindings.h"
+#include "ui/core/InterfaceComponents.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"
+#include "ui/dialogs/DialogBindings.h"
 #include "ui/lobby/LobbyBindings.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,7 @@ protected:
         engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
         RegisterBattleAssembly();
         LocalzationText::Register(engine::ComponentRegistry::Instance());
+        RegisterInterfaceComponents(engine::ComponentRegistry::Instance());
     }
     void TearDown() override { engine::Scene::Main().Clear(); }
 };
@@ -63,6 +66,7 @@ TEST_F(ShippedLayouts, EveryInterfaceLayoutHasDeclaredBindingsThatResolve) {
     DeclareCoreBindings();
     DeclareBattleBindings();
     DeclareLobbyBindings();
+    DeclareDialogBindings();
     const auto& tables = UIBindings::All();
     for (const std::string& path : ShippedTemplates()) {
         if (IsInterfaceLayout(path)) {

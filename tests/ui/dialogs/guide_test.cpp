@@ -1,0 +1,157 @@
+#include "../core/DialogFixture.h"
+
+#include "engine/events/EventBus.h"
+#include "engine/ui/Controls.h"
+#include "shell/GameEvents.h"
+#include "ui/core/MaskClickCheck.h"
+#include "ui/core/PauseHolders.h"
+#include "ui/dialogs/GuideView.h"
+
+namespace {
+
+using GameUI::BattleGuideView;
+using GameUI::GuideView;
+using GameUI::UnlockView;
+
+class Backdrop : public UIWindow {
+public:
+    std::string UIPath() const override { return "Test/"; }
+};
+
+class GuideTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        nlohmann::json target = {
+            {"name", "m_btn_Target"},
+            {"rect", Rect(160, 80, 100, -200)},
+            {"components",
+             {{{"type", "Image"}, {"settings", {{"color", "#40C060FF"}}}}, {{"type", "Button"}}}}};
+        nlohmann::json far = {{"name", "m_btn_Far"},
+                              {"rect", Rect(160, 80, 2000, 0)},
+                              {"components", {{{"type", "Image"}}, {{"type", "Button"}}}}};
+        WriteLayout("Prefab/UI/Test/Backdrop", WindowLayout("Backdrop", "#3a8a50", 600, 900, {target, far}));
+        giveUps = engine::EventBus::Instance().Subscribe(GameUI::CurrenGuideGroupErrorEventID(),
+                                                         [this] { ++gaveUp; });
+        backdrop = UIMgr::Instance().ShowWindow<Backdrop>();
+        Frames(30);
+    }
+    engine::Button* TargetButton() const {
+        return backdrop->FindChildComponent<engine::Button>("Panel/m_btn_Target");
+    }
+    engine::RectTransform* TargetRect(const char* name) const {
+        return backdrop->FindChildComponent<engine::RectTransform>(std::string("Panel/") + name);
+    }
+
+    Backdrop* backdrop = nullptr;
+    int gaveUp = 0;
+    engine::Subscription giveUps;
+};
+
+TEST_F(GuideTest, ATapOnTheHighlightedControlClicksItOnceAndEndsTheStep) {
+    int clicks = 0;
+    int steps = 0;
+    TargetButton()->OnClick().AddListener([&] { ++clicks; });
+    GuideView* guide = UIMgr::Instance().ShowWindow<GuideView>();
+    ASSERT_NE(guide, nullptr);
+    guide->Guide(TargetRect("m_btn_Target"), [&] { ++steps; });
+    Seconds(1.0);
+    EXPECT_NEAR(guide->m_rect_mask->Size().x, 160.0f, 0.5f);
+    Shoot(*guide, "ui_guide_zh.png");
+
+    TapCanvas(-200, 300);
+    Frames(2);
+    EXPECT_EQ(clicks, 0) << "a tap beside the control is swallowed";
+    EXPECT_NE(UIMgr::Instance().GetWindow<GuideView>(), nullptr);
+
+    TapCanvas(100, -200);
+    Frames(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(UIMgr::Instance().GetWindow<GuideView>(), nullptr);
+    EXPECT_EQ(MaskClickCheck::TargetName, "");
+    EXPECT_EQ(gaveUp, 0);
+}
+
+TEST_F(GuideTest, AHiddenOrOffScreenTargetGivesTheGroupUpWithoutTheContinuation) {
+    int steps = 0;
+    GuideView* guide = UIMgr::Instance().ShowWindow<GuideView>();
+    guide->Guide(TargetRect("m_btn_Far"), [&] { ++steps; });
+    Frames(2);
+    EXPECT_EQ(UIMgr::Instance().GetWindow<GuideView>(), nullptr);
+    EXPECT_EQ(gaveUp, 1);
+
+    TargetRect("m_btn_Target")->Owner()->SetActive(false);
+    guide = UIMgr::Instance().ShowWindow<GuideView>();
+    guide->Guide(std::vector<std::string>{"Backdrop", "m_btn_Target"}, [&] { ++steps; });
+    Frames(2);
+    EXPECT_EQ(gaveUp, 2);
+    EXPECT_EQ(steps, 0);
+
+    // A name that matches nothing only logs and closes.
+    engine::log::Capture logs;
+    guide = UIMgr::Instance().ShowWindow<GuideView>();
+    guide->Guide(std::vector<std::string>{"Backdrop", "m_btn_Targe"}, [&] { ++steps; });
+    EXPECT_EQ(logs.Count(engine::log::Level::Error, "m_btn_Targe"), 1);
+    EXPECT_EQ(gaveUp, 2);
+}
+
+TEST_F(GuideTest, TheUnlockAnnouncementNamesItsFeatureAndRunsOnOnce) {
+    int steps = 0;
+    UnlockView* unlock = UIMgr::Instance().ShowWindow<UnlockView>();
+    ASSERT_NE(unlock, nullptr);
+    unlock->Init("1", [&] { ++steps; });
+    Seconds(1.2);
+    EXPECT_EQ(unlock->m_text_title->GetText(), "装备解锁");
+    EXPECT_EQ(unlock->m_img_unlcokIcon->Owner()->LocalScale(), glm::vec3(1.0f, 1.0f, 0.0f));
+    Shoot(*unlock, "ui_unlock_zh.png");
+    SetLanguage(DeviceLanguage::English);
+    unlock->Init("1", [&] { ++steps; });
+    Seconds(1.2);
+    EXPECT_EQ(unlock->m_text_title->GetText(), "Equipment unlocked");
+    Shoot(*unlock, "ui_unlock_en.png");
+    unlock->Close();
+    unlock->Close();
+    EXPECT_EQ(steps, 1);
+
+    SetLanguage(DeviceLanguage::ChineseSimplified);
+    unlock = UIMgr::Instance().ShowWindow<UnlockView>();
+    Frames(30);
+    unlock->Init("2", nullptr);
+    EXPECT_EQ(unlock->m_text_title->GetText(), "功能解锁") << "combat keeps the layout's own text";
+    Seconds(0.55);
+    EXPECT_NE(unlock->m_img_unlcokIcon->Owner()->LocalScale().x, 1.0f) << "but still pops its icon";
+}
+
+TEST_F(GuideTest, TheBattleHintResumesOnlyWhenNothingElseHoldsThePause) {
+    std::vector<std::string> sent;
+    const auto& events = GameEvents::BattleEvent::Get();
+    auto pause = engine::EventBus::Instance().Subscribe(events.OnGamePause, [&] { sent.push_back("pause"); });
+    auto resume =
+        engine::EventBus::Instance().Subscribe(events.OnGameResume, [&] { sent.push_back("resume"); });
+    PauseHolders::Instance();
+    int steps = 0;
+    auto* hint = UIMgr::Instance().ShowWindow<BattleGuideView>();
+    ASSERT_NE(hint, nullptr);
+    hint->Init([&] {
+        ++steps;
+        sent.push_back("continue");
+    });
+    Frames(30);
+    Shoot(*hint, "ui_battle_guide_zh.png");
+    EXPECT_EQ(sent, std::vector<std::string>{"pause"});
+    TapCanvas(0, 600);
+    Frames(30);
+    EXPECT_EQ(sent, (std::vector<std::string>{"pause", "continue", "resume"}));
+
+    // The pause dialog paused the battle as well: closing the hint leaves it paused.
+    sent.clear();
+    hint = UIMgr::Instance().ShowWindow<BattleGuideView>();
+    Frames(30);
+    engine::EventBus::Instance().Send(events.OnGamePause);
+    hint->Close();
+    EXPECT_EQ(sent, (std::vector<std::string>{"pause", "pause"}));
+    EXPECT_TRUE(PauseHolders::Instance().Paused());
+}
+
+} // namespace

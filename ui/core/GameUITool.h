@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+class SceneObject;
+}
+
+// Texts every screen formats the same way: clocks, short numbers, colour tags. Numbers never depend
+// on the device locale (always a point, no grouping).
+namespace GameUITool {
+
+inline constexpr std::string_view DayStr = "DAY";
+inline constexpr std::string_view DaysStr = "DAYS";
+
+// Seconds as "mm:ss", "hh:mm:ss" (hours unbounded) or, with `isDay` past a day, "N DAY(S)".
+std::string FormatTime(int time, bool isFull = false, bool isDay = false);
+// Seconds as "mm:ss" with unbounded minutes.
+std::string FormatTimeSimple(int time);
+// Counts and prices: 12.3, 1.5K, 2.5M, 3B; the shown decimal is cut, never rounded up.
+std::string GetSimpleNumber(float value);
+// As GetSimpleNumber without decimals: 1400 gives 1K, 1500 gives 2K.
+std::string GetSimpleNumberFloor(float value);
+
+std::string GetColorStartTagStr(std::string_view color);
+std::string GetColorEndTagStr();
+std::string GetColorTagStr(std::string_view color, std::string_view text);
+
+// Tells the player that the currency of the prop is full.
+void ShowCurrencyLimitTip(int propId);
+
+// Display length: 1 per ASCII character, 2 per other character (and per question mark).
+int StrLength(std::string_view str);
+
+void ResetLocal(engine::SceneObject& go);
+// Stretches the object's rectangle over its parent.
+void FillRectLayout(engine::SceneObject& go);
+
+} // namespace GameUITool

@@ -1,0 +1,98 @@
+#include "ui/dialogs/ConfirmBuyPropView.h"
+
+#include "engine/assets/Assets.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
+#include "meta/ModuleCenter.h"
+#include "meta/ShowPropMgr.h"
+#include "ui/core/UIBindings.h"
+
+#include <string>
+
+namespace GameUI {
+
+namespace {
+constexpr const char* kTitle = "Main/TopPanel/m_text_Title";
+constexpr const char* kClose = "Main/TopPanel/m_btn_Close";
+constexpr const char* kDesc = "Main/CenterPanel/ItemPanel/m_text_Desc";
+constexpr const char* kItem = "Main/CenterPanel/ItemPanel/m_tf_GetItem";
+constexpr const char* kConfirm = "Main/CenterPanel/m_btn_Confirm";
+constexpr const char* kCostIcon = "Main/CenterPanel/m_btn_Confirm/m_img_Cost_Icon";
+constexpr const char* kCostCount = "Main/CenterPanel/m_btn_Confirm/m_text_Cost_Count";
+constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
+} // namespace
+
+void ConfirmBuyPropView::DeclareBindings() {
+    UIBindings::DeclareWindow<ConfirmBuyPropView>({{kTitle, BindKind::Text},
+                                                   {kClose, BindKind::Button},
+                                                   {kDesc, BindKind::Text},
+                                                   {kItem, BindKind::Rect},
+                                                   {kConfirm, BindKind::Button},
+                                                   {kCostIcon, BindKind::Image},
+                                                   {kCostCount, BindKind::Text}});
+}
+
+void ConfirmBuyPropView::OnScriptGenerator() {
+    m_text_Title = FindChildComponent<engine::Text>(kTitle);
+    m_btn_Close = FindChildComponent<engine::Button>(kClose);
+    m_text_Desc = FindChildComponent<engine::Text>(kDesc);
+    m_tf_GetItem = FindChild(kItem);
+    m_btn_Confirm = FindChildComponent<engine::Button>(kConfirm);
+    m_img_Cost_Icon = FindChildComponent<engine::UiImage>(kCostIcon);
+    m_text_Cost_Count = FindChildComponent<engine::Text>(kCostCount);
+}
+
+void ConfirmBuyPropView::OnRegisterEvent() {
+    if (m_btn_Close != nullptr) {
+        m_btn_Close->OnClick().AddListener([this] { Close(); }, Token());
+    }
+    if (m_btn_Confirm != nullptr) {
+        m_btn_Confirm->OnClick().AddListener(
+            [this] {
+                if (auto action = std::exchange(buyAction, nullptr)) {
+                    action();
+                }
+                Close();
+            },
+            Token());
+    }
+}
+
+void ConfirmBuyPropView::OnCreate() {
+    itemScript.Init(m_tf_GetItem);
+    priceWidget = std::make_unique<CurrencyTextWidget>();
+}
+
+GameModule::PlayerCurrencyType ConfirmBuyPropView::CostCurrency(int costPropId) {
+    const auto& currencies = GameModule::ModuleCenter::Instance().PropCurrencyDic();
+    const auto found = currencies.find(costPropId);
+    if (found != currencies.end()) {
+        return found->second;
+    }
+    return costPropId == kDiamondProp ? GameModule::PlayerCurrencyType::Diamonds
+                                      : GameModule::PlayerCurrencyType::GoldCoin;
+}
+
+void ConfirmBuyPropView::OnVisible() {
+    engine::Audio::Instance().PlaySound(kPopupSound);
+    const auto info = GameModule::ShowPropMgr::Instance().GetShowPropInfo(GameModule::ShowPropType::Buy);
+    buyAction = info.CallBack;
+    if (m_img_Cost_Icon != nullptr) {
+        m_img_Cost_Icon->SetSprite(
+            engine::Assets::Instance().LoadSprite("SpriteAtlas/Icons/Equip", std::to_string(info.ParamInt4)));
+        m_img_Cost_Icon->SetNativeSize();
+    }
+    priceWidget->Init(m_text_Cost_Count, CostCurrency(info.ParamInt4), info.ParamInt5);
+    itemScript.ShowPropItemData(info.ParamInt2, info.ParamInt3);
+    ShowItemNameAndDesc(info.ParamInt2, m_text_Title, m_text_Desc);
+}
+
+void ConfirmBuyPropView::OnDestroy() {
+    if (priceWidget != nullptr) {
+        priceWidget->Release();
+    }
+}
+
+} // namespace GameUI

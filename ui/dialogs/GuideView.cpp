@@ -1,0 +1,310 @@
+#include "ui/dialogs/GuideView.h"
+
+#include "engine/anim/Tween.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/events/EventBus.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "shell/LocalizationMgr.h"
+#include "ui/core/MaskClickCheck.h"
+#include "ui/core/PauseHolders.h"
+#include "ui/core/UIBindings.h"
+#include "ui/core/UIMgr.h"
+
+#include <charconv>
+
+namespace GameUI {
+
+namespace {
+constexpr const char* kGuideMask = "m_tf_guideMask";
+constexpr const char* kMaskFrame = "m_rect_mask";
+constexpr const char* kFinger = "m_tf_finger";
+constexpr const char* kClose = "m_btn_close";
+constexpr const char* kUnlockIcon = "bg/m_img_unlcokIcon";
+constexpr const char* kUnlockTitle = "bg/title/m_text_title";
+constexpr const char* kUnlockDesc = "bg/desc/m_text_desc";
+constexpr const char* kBattleGuideHolder = "BattleGuideView";
+
+std::optional<int> ParseInt(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+engine::SceneObject* FindDescendant(engine::SceneObject& root, const std::string& name) {
+    for (int i = 0; i < root.ChildCount(); ++i) {
+        engine::SceneObject* child = root.Child(i);
+        if (child->Name() == name) {
+            return child;
+        }
+        if (engine::SceneObject* found = FindDescendant(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+glm::vec3 CentreOf(const engine::RectTransform& rect) {
+    const glm::vec2 centre = (rect.WorldMin() + rect.WorldMax()) * 0.5f;
+    return {centre, 0.0f};
+}
+
+struct UnlockText {
+    int type;
+    const char* title;
+    const char* desc;
+    const char* icon;
+};
+constexpr UnlockText kUnlocks[] = {
+    {0, "商店解锁", "商店", "lobby_shop_foucs"},    {1, "装备解锁", "装备", "lobby_equipment_focus"},
+    {4, "天赋解锁", "科技", "lobby_talent_focus"},  {5, "任务解锁", "任务", "tb_rw"},
+    {6, "七日任务解锁", "七日活动挑战", "tb_qrhd"},
+};
+} // namespace
+
+engine::EventId CurrenGuideGroupErrorEventID() {
+    static const engine::EventId id = engine::EventBus::Intern("GuideModule.CurrenGuideGroupErrorEventID");
+    return id;
+}
+
+void GuideView::DeclareBindings() {
+    UIBindings::DeclareWindow<GuideView>({{kGuideMask, BindKind::Object},
+                                          {kGuideMask + std::string("/TargetArea"), BindKind::Rect},
+                                          {kMaskFrame, BindKind::Rect},
+                                          {kFinger, BindKind::Rect},
+                                          {kClose, BindKind::Button}});
+}
+
+void GuideView::OnScriptGenerator() {
+    m_tf_guideMask = FindChild(kGuideMask);
+    m_rect_mask = FindChildComponent<engine::RectTransform>(kMaskFrame);
+    m_tf_finger = FindChild(kFinger);
+    m_btn_close = FindChildComponent<engine::Button>(kClose);
+}
+
+void GuideView::OnRegisterEvent() {
+    if (m_btn_close != nullptr) {
+        m_btn_close->OnClick().AddListener(
+            [this] {
+                Close();
+                engine::EventBus::Instance().Send(CurrenGuideGroupErrorEventID());
+            },
+            Token());
+    }
+}
+
+void GuideView::OnCreate() {
+    // The hole mask never draws and never catches taps: the mask check below does the work.
+    if (m_tf_guideMask != nullptr) {
+        m_tf_guideMask->SetActive(false);
+    }
+}
+
+void GuideView::Guide(const std::vector<std::string>& targetParameter, std::function<void()> callBack) {
+    if (targetParameter.empty()) {
+        engine::log::Error("引导弹窗参数为空");
+        Close();
+        return;
+    }
+    engine::SceneObject* found = engine::Scene::Main().Find(targetParameter[0]);
+    if (found == nullptr || engine::RectOf(found) == nullptr) {
+        engine::log::Error("引导弹窗找不到点击控件: {}", targetParameter[0]);
+        Close();
+        return;
+    }
+    if (targetParameter.size() > 1) {
+        engine::SceneObject* descendant = FindDescendant(*found, targetParameter[1]);
+        if (descendant == nullptr) {
+            engine::log::Error("引导弹窗找不到点击控件: {}", targetParameter[1]);
+            Close();
+            return;
+        }
+        found = descendant;
+        if (targetParameter.size() > 2) {
+            const std::optional<int> index = ParseInt(targetParameter[2]);
+            engine::SceneObject* child =
+                index && *index >= 0 && *index < found->ChildCount() ? found->Child(*index) : nullptr;
+            if (child != nullptr && engine::RectOf(child) != nullptr) {
+                found = child;
+            }
+        }
+    }
+    Guide(engine::RectOf(found), std::move(callBack));
+}
+
+glm::vec3 GuideView::TargetPosition() const {
+    const engine::RectTransform* target = _target.Get();
+    return target == nullptr ? glm::vec3(0.0f) : CentreOf(*target);
+}
+
+void GuideView::GiveUp() {
+    engine::EventBus::Instance().Send(CurrenGuideGroupErrorEventID());
+    _callBack = nullptr;
+    Close();
+}
+
+void GuideView::Guide(engine::RectTransform* target, std::function<void()> callBack) {
+    if (target == nullptr || target->Owner() == nullptr) {
+        engine::log::Error("引导弹窗找不到点击控件: ");
+        Close();
+        return;
+    }
+    MaskClickCheck::TargetName = target->Owner()->Name();
+    MaskClickCheck::CallBack = [token = Token(), this] {
+        if (!token.Expired()) {
+            Close();
+        }
+    };
+    _target = target;
+    _callBack = std::move(callBack);
+    if (!target->Owner()->ActiveInHierarchy()) {
+        engine::log::Error("该控件被隐藏 移除该引导组");
+        GiveUp();
+        return;
+    }
+    const engine::Camera* camera = UIMgr::Instance().Camera();
+    const glm::vec3 at = CentreOf(*target);
+    const glm::vec3 viewport = camera == nullptr ? glm::vec3(0.5f) : camera->WorldToViewport(at);
+    if (viewport.x < 0.0f || viewport.x > 1.0f || viewport.y < 0.0f || viewport.y > 1.0f) {
+        engine::log::Error("屏幕内没有该控件 移除该引导组");
+        GiveUp();
+        return;
+    }
+    engine::SceneObject* root = gameObject();
+    if (m_rect_mask != nullptr && root != nullptr) {
+        m_rect_mask->SetSizeDelta({kMaskStart, kMaskStart});
+        m_rect_mask->Owner()->SetPosition(at);
+        engine::tween::SizeDelta(*m_rect_mask, target->Size(), kMaskTime).SetLink(root);
+    }
+    // The control may still be sliding into place: follow it a few times, then point at it.
+    auto recentre = std::make_shared<int>(0);
+    engine::Sequence& follow = engine::tween::NewSequence();
+    for (int i = 0; i < kRecentres; ++i) {
+        follow.AppendInterval(0.1f).AppendCallback([this, recentre] {
+            if (m_rect_mask != nullptr) {
+                m_rect_mask->Owner()->SetPosition(TargetPosition());
+            }
+            if (++*recentre == kRecentres) {
+                StartFinger();
+            }
+        });
+    }
+    follow.SetLink(root);
+}
+
+void GuideView::StartFinger() {
+    engine::TweenManager::Instance().Kill(this);
+    const engine::RectTransform* target = _target.Get();
+    engine::SceneObject* root = gameObject();
+    if (m_tf_finger == nullptr || target == nullptr || root == nullptr) {
+        return;
+    }
+    m_tf_finger->SetPosition(TargetPosition());
+    glm::vec3 local = m_tf_finger->LocalPosition();
+    local.y += target->Height();
+    local.z = 0.0f;
+    m_tf_finger->SetLocalPosition(local);
+    engine::Sequence& bounce = engine::tween::NewSequence();
+    bounce.Append(engine::tween::LocalMoveY(*m_tf_finger, local.y + 20.0f, 0.2f))
+        .Append(engine::tween::LocalMoveY(*m_tf_finger, local.y, 0.2f));
+    bounce.SetLoops(-1).SetTarget(this).SetLink(root);
+}
+
+void GuideView::Close() {
+    engine::TweenManager::Instance().Kill(this);
+    UIWindow::Close();
+    if (auto callBack = std::exchange(_callBack, nullptr)) {
+        callBack();
+    }
+}
+
+void UnlockView::DeclareBindings() {
+    UIBindings::DeclareWindow<UnlockView>(
+        {{kUnlockIcon, BindKind::Image}, {kUnlockTitle, BindKind::Text}, {kUnlockDesc, BindKind::Text}});
+}
+
+void UnlockView::OnScriptGenerator() {
+    m_img_unlcokIcon = FindChildComponent<engine::UiImage>(kUnlockIcon);
+    m_text_title = FindChildComponent<engine::Text>(kUnlockTitle);
+    m_text_desc = FindChildComponent<engine::Text>(kUnlockDesc);
+}
+
+void UnlockView::Init(const std::string& type, std::function<void()> callBack) {
+    const std::optional<int> n = ParseInt(type);
+    for (const UnlockText& unlock : kUnlocks) {
+        if (!n || unlock.type != *n) {
+            continue;
+        }
+        const LocalizationMgr& texts = LocalizationMgr::Instance();
+        if (m_text_title != nullptr) {
+            m_text_title->SetText(texts.GetText(unlock.title, GameConfig::Enum::TextSheet::UI));
+        }
+        if (m_text_desc != nullptr) {
+            m_text_desc->SetText(texts.GetText(unlock.desc, GameConfig::Enum::TextSheet::UI));
+        }
+        if (m_img_unlcokIcon != nullptr) {
+            m_img_unlcokIcon->SetSprite(
+                engine::Assets::Instance().LoadSprite("SpriteAtlas/Others/UI_Lobby", unlock.icon));
+        }
+    }
+    if (m_img_unlcokIcon != nullptr && gameObject() != nullptr) {
+        engine::SceneObject& icon = *m_img_unlcokIcon->Owner();
+        engine::TweenManager::Instance().Kill(&icon);
+        const engine::Handle<engine::SceneObject> handle(&icon);
+        const auto scaleTo = [handle](float from, float to, float duration) -> engine::Tween& {
+            return engine::tween::Value(from, to, duration, [handle](float value) {
+                if (engine::SceneObject* live = handle.Get()) {
+                    live->SetLocalScale({value, value, 0.0f});
+                }
+            });
+        };
+        engine::Sequence& pop = engine::tween::NewSequence();
+        pop.AppendInterval(0.5f)
+            .Append(scaleTo(1.3f, 1.0f, 0.2f))
+            .Append(scaleTo(1.0f, 1.1f, 0.1f))
+            .Append(scaleTo(1.1f, 1.0f, 0.1f));
+        pop.SetTarget(&icon).SetLink(gameObject());
+    }
+    _callBack = std::move(callBack);
+}
+
+void UnlockView::Close() {
+    UIWindow::Close();
+    if (auto callBack = std::exchange(_callBack, nullptr)) {
+        callBack();
+    }
+}
+
+void BattleGuideView::DeclareBindings() {
+    UIBindings::DeclareWindow<BattleGuideView>({});
+}
+
+void BattleGuideView::OnVisible() {
+    PauseHolders::Instance().Hold(kBattleGuideHolder);
+}
+
+void BattleGuideView::Close() {
+    closing = true;
+    UIWindow::Close();
+    if (auto callBack = std::exchange(_callBack, nullptr)) {
+        callBack();
+    }
+    PauseHolders::Instance().Release(kBattleGuideHolder);
+}
+
+void BattleGuideView::OnDestroy() {
+    // Closed with every window (an entry switch): its hold goes too.
+    if (!closing) {
+        PauseHolders::Instance().Release(kBattleGuideHolder);
+    }
+}
+
+} // namespace GameUI

@@ -1,0 +1,233 @@
+#include "ui/dialogs/PropRewardView.h"
+
+#include "engine/anim/Tween.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
+#include "meta/ModuleCenter.h"
+#include "ui/core/UIBindings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GameUI {
+
+namespace {
+constexpr const char* kTitle = "Main/TopPanel/m_text_getReward";
+constexpr const char* kClose = "Main/TopPanel/m_btn_BottomClose";
+constexpr const char* kCloseLabel = "Main/TopPanel/m_btn_BottomClose/m_text_btn";
+constexpr const char* kScroll = "Main/TopPanel/m_tf_scrollView";
+constexpr const char* kView = "Main/TopPanel/m_tf_scrollView/m_rect_view";
+constexpr const char* kContent = "Main/TopPanel/m_tf_scrollView/m_rect_view/m_rect_GetItem";
+constexpr const char* kWorn = "m_go_Worn";
+constexpr const char* kRewardSound = "Sound/Lobby/ZW_rewards.ogg";
+
+RewardFlight* flightInstalled = nullptr;
+} // namespace
+
+void RewardFlight::Set(RewardFlight* flight) {
+    flightInstalled = flight;
+}
+
+RewardFlight* RewardFlight::Get() {
+    return flightInstalled;
+}
+
+void ItemEquipWidget::DeclareBindings() {
+    UIBindings::Declare({"ItemEquipWidget",
+                         kLayout,
+                         {{EquipmentItem::kQuality, BindKind::Image},
+                          {EquipmentItem::kIcon, BindKind::Image},
+                          {EquipmentItem::kCount, BindKind::Text},
+                          {kWorn, BindKind::Object}}});
+}
+
+void ItemEquipWidget::OnScriptGenerator() {
+    item.Init(gameObject());
+    m_go_Worn = FindChild(kWorn);
+}
+
+void ItemEquipWidget::SetWornTag(bool worn) {
+    if (m_go_Worn != nullptr) {
+        m_go_Worn->SetActive(worn);
+    }
+}
+
+void ItemEquipWidget::ShowItemData(const GameModule::EquipmentStructInfo& record, bool playAnimation) {
+    item.ShowItemData(record);
+    PlayOpen(playAnimation);
+}
+
+void ItemEquipWidget::ShowPropItemData(int id, int count, bool playAnimation) {
+    item.ShowPropItemData(id, count);
+    PlayOpen(playAnimation);
+}
+
+void ItemEquipWidget::PlayOpen(bool playAnimation) {
+    engine::SceneObject* root = gameObject();
+    auto finish = [this] {
+        if (auto callBack = std::exchange(endCallBack, nullptr)) {
+            callBack();
+        }
+    };
+    if (root == nullptr || !playAnimation) {
+        finish();
+        return;
+    }
+    root->SetLocalScale(glm::vec3(0.2f));
+    engine::tween::Scale(*root, 1.0f, kOpenTime).SetEase(engine::Ease::OutBack).OnComplete(finish);
+}
+
+void PropRewardView::DeclareBindings() {
+    UIBindings::DeclareWindow<PropRewardView>({{kTitle, BindKind::Text},
+                                               {kClose, BindKind::Button},
+                                               {kCloseLabel, BindKind::Text},
+                                               {kScroll, BindKind::ScrollRect},
+                                               {kView, BindKind::Rect},
+                                               {kContent, BindKind::Rect}});
+    ItemEquipWidget::DeclareBindings();
+}
+
+void PropRewardView::OnScriptGenerator() {
+    m_text_getReward = FindChildComponent<engine::Text>(kTitle);
+    m_btn_BottomClose = FindChildComponent<engine::Button>(kClose);
+    m_text_btn = FindChildComponent<engine::Text>(kCloseLabel);
+    m_tf_scrollView = FindChildComponent<engine::RectTransform>(kScroll);
+    m_rect_view = FindChildComponent<engine::RectTransform>(kView);
+    m_rect_GetItem = FindChildComponent<engine::RectTransform>(kContent);
+}
+
+void PropRewardView::OnRegisterEvent() {
+    if (m_btn_BottomClose != nullptr) {
+        m_btn_BottomClose->OnClick().AddListener([this] { Close(); }, Token());
+    }
+}
+
+void PropRewardView::OnCreate() {
+    equipmentModule = &GameModule::ModuleCenter::Instance().EquipmentModule();
+    _scroll = FindChildComponent<engine::ScrollRect>(kScroll);
+}
+
+float PropRewardView::VisibleWidth() const {
+    return m_tf_scrollView == nullptr ? 0.0f : m_tf_scrollView->SizeDelta().x;
+}
+
+void PropRewardView::OnVisible() {
+    for (ItemEquipWidget* cell : UsedPool) {
+        cell->SetEndCallback(nullptr);
+        cell->Show(false);
+        FreePool.push_back(cell);
+    }
+    UsedPool.clear();
+    propInfoDic = equipmentModule->GetCachePropInfoDic();
+    _propInfoDic = propInfoDic;
+    const auto& uids = equipmentModule->GetCacheEquipmentArr();
+    _equipmentArrList.assign(uids.begin(), uids.end());
+    if (m_tf_scrollView != nullptr) {
+        const float n = std::clamp(
+            static_cast<float>(_equipmentArrList.size() + _propInfoDic.size()) * kCellSize, 0.0f, kMaxWidth);
+        m_tf_scrollView->SetSizeDelta({n, m_tf_scrollView->SizeDelta().y});
+    }
+    if (m_rect_GetItem != nullptr) {
+        m_rect_GetItem->SetSizeDelta({m_rect_GetItem->SizeDelta().x, 0.0f});
+    }
+    UpdateRewardList();
+    engine::Audio::Instance().PlaySound(kRewardSound);
+}
+
+void PropRewardView::PlaceContent() {
+    if (m_rect_GetItem != nullptr && m_rect_GetItem->SizeDelta().y > kMaxHeight) {
+        m_rect_GetItem->SetAnchoredPosition({0.0f, m_rect_GetItem->SizeDelta().y - kMaxHeight});
+    }
+}
+
+void PropRewardView::UpdateRewardList() {
+    if (m_tf_scrollView != nullptr && m_rect_GetItem != nullptr) {
+        const float content = m_rect_GetItem->SizeDelta().y;
+        if (m_tf_scrollView->SizeDelta().y < content) {
+            m_tf_scrollView->SetSizeDelta(
+                {m_tf_scrollView->SizeDelta().x, std::clamp(content, 0.0f, kMaxHeight)});
+            if (_scroll != nullptr) {
+                _scroll->SetNormalizedPosition({0.0f, 1.0f});
+            }
+            PlaceContent();
+        }
+    }
+    ItemEquipWidget* cell = nullptr;
+    while (cell == nullptr && !_equipmentArrList.empty()) {
+        const int uid = _equipmentArrList.front();
+        _equipmentArrList.erase(_equipmentArrList.begin());
+        const GameModule::EquipmentStructInfo* record = equipmentModule->GetEquipmentInfoDic().Find(uid);
+        if (record == nullptr) {
+            // A piece merged or sold since it was cached: leave it out and show the rest.
+            engine::log::Warning("reward popup: equipment uid {} is no longer owned; skipped", uid);
+            continue;
+        }
+        cell = GetItem();
+        if (cell == nullptr) {
+            return;
+        }
+        cell->SetEndCallback([this] { UpdateRewardList(); });
+        cell->ShowItemData(*record, true);
+    }
+    if (cell == nullptr && !_propInfoDic.empty()) {
+        const auto [id, count] = _propInfoDic.front();
+        _propInfoDic.erase(_propInfoDic.begin());
+        cell = GetItem();
+        if (cell == nullptr) {
+            return;
+        }
+        cell->SetEndCallback([this] { UpdateRewardList(); });
+        cell->ShowPropItemData(id, static_cast<int>(count), true);
+    }
+    if (cell != nullptr) {
+        PlaceContent();
+    }
+}
+
+ItemEquipWidget* PropRewardView::GetItem() {
+    ItemEquipWidget* cell = nullptr;
+    if (!FreePool.empty()) {
+        cell = FreePool.front();
+        FreePool.erase(FreePool.begin());
+        cell->Show(true);
+    } else {
+        cell = CreateWidgetByResPath<ItemEquipWidget>(
+            ItemEquipWidget::kLayout, m_rect_GetItem == nullptr ? nullptr : m_rect_GetItem->Owner());
+        if (cell == nullptr) {
+            return nullptr;
+        }
+        cell->SetWornTag(false);
+    }
+    // Rows of four from the top, the content growing as rows are added.
+    const int index = static_cast<int>(UsedPool.size());
+    UsedPool.push_back(cell);
+    const int row = index / kCellsPerRow;
+    const int column = index % kCellsPerRow;
+    if (engine::RectTransform* rect = cell->transform()) {
+        rect->SetAnchorMin({0.0f, 1.0f});
+        rect->SetAnchorMax({0.0f, 1.0f});
+        rect->SetAnchoredPosition(
+            {(static_cast<float>(column) + 0.5f) * kCellSize, -(static_cast<float>(row) + 0.5f) * kCellSize});
+    }
+    if (m_rect_GetItem != nullptr) {
+        m_rect_GetItem->SetSizeDelta(
+            {m_rect_GetItem->SizeDelta().x, static_cast<float>(row + 1) * kCellSize});
+    }
+    return cell;
+}
+
+void PropRewardView::Close() {
+    if (RewardFlight* flight = RewardFlight::Get()) {
+        for (const auto& [id, count] : propInfoDic) {
+            flight->FlyProp(id, count);
+        }
+    }
+    equipmentModule->ClearCacheInfo();
+    UIWindow::Close();
+    GameModule::ModuleCenter::Instance().PlayerModule().TryShowLevelUpView();
+}
+
+} // namespace GameUI
