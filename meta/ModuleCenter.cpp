@@ -37,6 +37,7 @@ void ModuleCenter::Init() {
     FunctionUnlockMgr::Instance();
     challengeModule = &AddModule<GameModule::ChallengeModule>(*playerModule);
     talentModule = &AddModule<GameModule::TalentModule>(*playerModule);
+    taskModule = &AddModule<GameModule::TaskModule>(*dataFieldModule);
     popupViewMgr = &AddModule<GameModule::PopupViewMgr>();
 }
 
@@ -50,6 +51,7 @@ void ModuleCenter::Release() {
     equipmentModule = nullptr;
     challengeModule = nullptr;
     talentModule = nullptr;
+    taskModule = nullptr;
     popupViewMgr = nullptr;
     Singleton::Release();
 }

@@ -10,6 +10,7 @@
 #include "meta/PlayerModule.h"
 #include "meta/PopupViewMgr.h"
 #include "meta/TalentModule.h"
+#include "meta/TaskModule.h"
 
 #include "engine/core/Lifetime.h"
 #include "engine/core/Singleton.h"
@@ -63,6 +64,7 @@ public:
     GameModule::EquipmentModule& EquipmentModule() { return *equipmentModule; }
     GameModule::ChallengeModule& ChallengeModule() { return *challengeModule; }
     GameModule::TalentModule& TalentModule() { return *talentModule; }
+    GameModule::TaskModule& TaskModule() { return *taskModule; }
     GameModule::PopupViewMgr& PopupViewMgr() { return *popupViewMgr; }
     const std::vector<std::unique_ptr<ModuleBase>>& Modules() const { return modules; }
 
@@ -104,6 +106,7 @@ private:
     GameModule::EquipmentModule* equipmentModule = nullptr;
     GameModule::ChallengeModule* challengeModule = nullptr;
     GameModule::TalentModule* talentModule = nullptr;
+    GameModule::TaskModule* taskModule = nullptr;
     GameModule::PopupViewMgr* popupViewMgr = nullptr;
     std::vector<std::pair<PlayerCurrencyType, int>> currencyPropDic;
     std::map<int, PlayerCurrencyType> propCurrencyDic;

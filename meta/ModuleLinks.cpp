@@ -25,4 +25,14 @@ void MarkArchiveDirty() {
         setDirty();
 }
 
+bool IsUnlcoked(int function) {
+    const auto& isUnlcoked = Links().isUnlcoked;
+    return isUnlcoked && isUnlcoked(function);
+}
+
+void SetRedNodeState(int redotId, int count) {
+    if (const auto& set = Links().setRedNodeState)
+        set(redotId, count);
+}
+
 } // namespace GameModule
