@@ -37,6 +37,7 @@ void ModuleCenter::Init() {
     FunctionUnlockMgr::Instance();
     challengeModule = &AddModule<GameModule::ChallengeModule>(*playerModule);
     talentModule = &AddModule<GameModule::TalentModule>(*playerModule);
+    signInModule = &AddModule<GameModule::MainSignInModule>();
     taskModule = &AddModule<GameModule::TaskModule>(*dataFieldModule);
     popupViewMgr = &AddModule<GameModule::PopupViewMgr>();
 }
@@ -51,6 +52,7 @@ void ModuleCenter::Release() {
     equipmentModule = nullptr;
     challengeModule = nullptr;
     talentModule = nullptr;
+    signInModule = nullptr;
     taskModule = nullptr;
     popupViewMgr = nullptr;
     Singleton::Release();

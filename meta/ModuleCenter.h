@@ -5,6 +5,7 @@
 #include "meta/DateTime.h"
 #include "meta/EquipmentModule.h"
 #include "meta/LobbyConfig.h"
+#include "meta/MainSignInModule.h"
 #include "meta/ModuleBase.h"
 #include "meta/ModuleDefine.h"
 #include "meta/PlayerModule.h"
@@ -64,6 +65,7 @@ public:
     GameModule::EquipmentModule& EquipmentModule() { return *equipmentModule; }
     GameModule::ChallengeModule& ChallengeModule() { return *challengeModule; }
     GameModule::TalentModule& TalentModule() { return *talentModule; }
+    GameModule::MainSignInModule& MainSignInModule() { return *signInModule; }
     GameModule::TaskModule& TaskModule() { return *taskModule; }
     GameModule::PopupViewMgr& PopupViewMgr() { return *popupViewMgr; }
     const std::vector<std::unique_ptr<ModuleBase>>& Modules() const { return modules; }
@@ -106,6 +108,7 @@ private:
     GameModule::EquipmentModule* equipmentModule = nullptr;
     GameModule::ChallengeModule* challengeModule = nullptr;
     GameModule::TalentModule* talentModule = nullptr;
+    GameModule::MainSignInModule* signInModule = nullptr;
     GameModule::TaskModule* taskModule = nullptr;
     GameModule::PopupViewMgr* popupViewMgr = nullptr;
     std::vector<std::pair<PlayerCurrencyType, int>> currencyPropDic;
