@@ -39,7 +39,13 @@ void ModuleCenter::Init() {
     talentModule = &AddModule<GameModule::TalentModule>(*playerModule);
     signInModule = &AddModule<GameModule::MainSignInModule>();
     taskModule = &AddModule<GameModule::TaskModule>(*dataFieldModule);
+    guideModule = &AddModule<GameModule::GuideModule>(*playerModule);
     popupViewMgr = &AddModule<GameModule::PopupViewMgr>();
+}
+
+void ModuleCenter::Active() {
+    for (const auto& module : modules)
+        module->Active();
 }
 
 void ModuleCenter::Release() {
@@ -54,6 +60,7 @@ void ModuleCenter::Release() {
     talentModule = nullptr;
     signInModule = nullptr;
     taskModule = nullptr;
+    guideModule = nullptr;
     popupViewMgr = nullptr;
     Singleton::Release();
 }

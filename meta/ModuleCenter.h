@@ -4,6 +4,7 @@
 #include "meta/DataFieldModule.h"
 #include "meta/DateTime.h"
 #include "meta/EquipmentModule.h"
+#include "meta/GuideModule.h"
 #include "meta/LobbyConfig.h"
 #include "meta/MainSignInModule.h"
 #include "meta/ModuleBase.h"
@@ -31,6 +32,8 @@ namespace GameModule {
 class ModuleCenter final : public engine::Singleton<ModuleCenter> {
 public:
     void Init() override;
+    // The modules' own second start step, in creation order.
+    void Active() override;
     void Release() override;
 
     // Once, when the loading screen closes: first-game check, day check, day timer, enter game.
@@ -67,6 +70,7 @@ public:
     GameModule::TalentModule& TalentModule() { return *talentModule; }
     GameModule::MainSignInModule& MainSignInModule() { return *signInModule; }
     GameModule::TaskModule& TaskModule() { return *taskModule; }
+    GameModule::GuideModule& GuideModule() { return *guideModule; }
     GameModule::PopupViewMgr& PopupViewMgr() { return *popupViewMgr; }
     const std::vector<std::unique_ptr<ModuleBase>>& Modules() const { return modules; }
 
@@ -110,6 +114,7 @@ private:
     GameModule::TalentModule* talentModule = nullptr;
     GameModule::MainSignInModule* signInModule = nullptr;
     GameModule::TaskModule* taskModule = nullptr;
+    GameModule::GuideModule* guideModule = nullptr;
     GameModule::PopupViewMgr* popupViewMgr = nullptr;
     std::vector<std::pair<PlayerCurrencyType, int>> currencyPropDic;
     std::map<int, PlayerCurrencyType> propCurrencyDic;
