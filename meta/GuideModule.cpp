@@ -242,7 +242,7 @@ void GuideModule::CheckReadGuideGroupList() {
             return;
         if (waitNextMoment)
             return;
-        if (const auto& pending = Links().isPopupPending; pending && pending())
+        if (IsPopupPending())
             return;
         for (const GuideStep* step : GroupSteps(head)) {
             if (!Holds(_completeGuideId, step->ID)) {

@@ -114,6 +114,9 @@ void ModuleCenter::AddProp(int propID, int count, PropQuality quality, ChangeRea
     PlayerCurrency* currency = CurrencyOf(propID);
     if (currency == nullptr) {
         equipmentModule->AddEquipmentProp(propID, count, quality, 1, reason);
+        if (propID == kShopKeyPropID &&
+            FunctionUnlockMgr::Instance().IsUnlcoked(FunctionUnlockMgr::FunctionType::Shop))
+            engine::EventBus::Instance().Send(GuideModule::GetCommonKey);
         return;
     }
     const float before = currency->Value();

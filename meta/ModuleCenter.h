@@ -72,6 +72,8 @@ public:
     GameModule::TaskModule& TaskModule() { return *taskModule; }
     GameModule::GuideModule& GuideModule() { return *guideModule; }
     GameModule::PopupViewMgr& PopupViewMgr() { return *popupViewMgr; }
+    // False until the popup manager, the last module, exists.
+    bool IsHadPopupView() const { return popupViewMgr != nullptr && popupViewMgr->IsHadPopupView(); }
     const std::vector<std::unique_ptr<ModuleBase>>& Modules() const { return modules; }
 
     // Currency kinds to prop ids, in the order filled, and the inverse.

@@ -1,5 +1,9 @@
 #include "meta/ModuleLinks.h"
 
+#include "meta/FunctionUnlockMgr.h"
+#include "meta/ModuleCenter.h"
+#include "meta/RedotMgr.h"
+
 #include "engine/storage/Preferences.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -26,13 +30,22 @@ void MarkArchiveDirty() {
 }
 
 bool IsUnlcoked(int function) {
-    const auto& isUnlcoked = Links().isUnlcoked;
-    return isUnlcoked && isUnlcoked(function);
+    if (const auto& isUnlcoked = Links().isUnlcoked)
+        return isUnlcoked(function);
+    return FunctionUnlockMgr::Instance().IsUnlcoked(function);
 }
 
 void SetRedNodeState(int redotId, int count) {
     if (const auto& set = Links().setRedNodeState)
         set(redotId, count);
+    else
+        RedotMgr::Instance().SetRedNodeState(redotId, count);
+}
+
+bool IsPopupPending() {
+    if (const auto& pending = Links().isPopupPending)
+        return pending();
+    return ModuleCenter::Instance().IsHadPopupView();
 }
 
 } // namespace GameModule

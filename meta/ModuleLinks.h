@@ -25,11 +25,10 @@ struct ModuleLinks {
     // Opens a popup's window, which runs `onClose` when the popup queue may go on; false when no
     // window opened.
     std::function<bool(GameConfig::Enum::PopupViewType type, std::function<void()> onClose)> openPopupView;
-    // The function-unlock manager's IsUnlcoked; empty: every function is still locked.
+    // Stand-ins for the function-unlock manager's IsUnlcoked, the red-dot tree's SetRedNodeState and
+    // the popup manager's IsHadPopupView; empty: the managers themselves answer.
     std::function<bool(int function)> isUnlcoked;
-    // The red-dot tree's SetRedNodeState.
     std::function<void(int redotId, int count)> setRedNodeState;
-    // The popup manager has a popup shown or queued.
     std::function<bool()> isPopupPending;
     // The lobby's root window, when open, switches to the tab and performs the navigate action.
     std::function<void(int centerWidget, int navigate)> navigateWidget;
@@ -46,5 +45,6 @@ engine::Preferences& Prefs();
 void MarkArchiveDirty();
 bool IsUnlcoked(int function);
 void SetRedNodeState(int redotId, int count);
+bool IsPopupPending();
 
 } // namespace GameModule
