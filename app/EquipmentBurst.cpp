@@ -1,10 +1,14 @@
 #include "app/EquipmentBurst.h"
 
+#include "engine/storage/Preferences.h"
 #include "meta/ModuleCenter.h"
+#include "shell/CeremonyEntry.h"
 #include "ui/core/UIMgr.h"
 #include "ui/lobby/MainLobbyView.h"
 
 EquipmentBurst::EquipmentBurst() {
+    // The burst plays in the lobby: a fresh player's opening counts as seen, so its entry goes there.
+    engine::Preferences::Shared().SetInt(GameEntry::CeremonyEntry::SettingKey, 1);
     hook = engine::FrameLoop::Instance().AddHook(engine::FramePhase::Update, [this] { Step(); });
 }
 

@@ -18,9 +18,6 @@ namespace GameModule {
 
 namespace {
 
-// The tutorial's trigger for a shop key owned while the shop opens.
-constexpr engine::EventId kGetCommonKey = 1111114;
-
 using Events = GameDefine::EventDefine;
 
 } // namespace
@@ -88,7 +85,7 @@ bool FunctionUnlockMgr::TryUnlock(FunctionType f) {
     DataMgr::Instance().AddUnlockFun(id);
     auto& bus = engine::EventBus::Instance();
     if (f == FunctionType::Shop && ModuleCenter::Instance().EnoughProp(kShopKeyPropID, 1))
-        bus.Send(kGetCommonKey);
+        bus.Send(GuideModule::GetCommonKey);
     bus.Send(Events::Get().FunctionUnlockEvent, id);
     bus.Send(Events::Get().UpdateRedStateEvent);
     engine::EventProperties properties;

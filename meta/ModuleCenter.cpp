@@ -37,7 +37,15 @@ void ModuleCenter::Init() {
     FunctionUnlockMgr::Instance();
     challengeModule = &AddModule<GameModule::ChallengeModule>(*playerModule);
     talentModule = &AddModule<GameModule::TalentModule>(*playerModule);
+    signInModule = &AddModule<GameModule::MainSignInModule>();
+    taskModule = &AddModule<GameModule::TaskModule>(*dataFieldModule);
+    guideModule = &AddModule<GameModule::GuideModule>(*playerModule);
     popupViewMgr = &AddModule<GameModule::PopupViewMgr>();
+}
+
+void ModuleCenter::Active() {
+    for (const auto& module : modules)
+        module->Active();
 }
 
 void ModuleCenter::Release() {
@@ -50,6 +58,9 @@ void ModuleCenter::Release() {
     equipmentModule = nullptr;
     challengeModule = nullptr;
     talentModule = nullptr;
+    signInModule = nullptr;
+    taskModule = nullptr;
+    guideModule = nullptr;
     popupViewMgr = nullptr;
     Singleton::Release();
 }
@@ -103,6 +114,9 @@ void ModuleCenter::AddProp(int propID, int count, PropQuality quality, ChangeRea
     PlayerCurrency* currency = CurrencyOf(propID);
     if (currency == nullptr) {
         equipmentModule->AddEquipmentProp(propID, count, quality, 1, reason);
+        if (propID == kShopKeyPropID &&
+            FunctionUnlockMgr::Instance().IsUnlcoked(FunctionUnlockMgr::FunctionType::Shop))
+            engine::EventBus::Instance().Send(GuideModule::GetCommonKey);
         return;
     }
     const float before = currency->Value();

@@ -4,12 +4,15 @@
 #include "meta/DataFieldModule.h"
 #include "meta/DateTime.h"
 #include "meta/EquipmentModule.h"
+#include "meta/GuideModule.h"
 #include "meta/LobbyConfig.h"
+#include "meta/MainSignInModule.h"
 #include "meta/ModuleBase.h"
 #include "meta/ModuleDefine.h"
 #include "meta/PlayerModule.h"
 #include "meta/PopupViewMgr.h"
 #include "meta/TalentModule.h"
+#include "meta/TaskModule.h"
 
 #include "engine/core/Lifetime.h"
 #include "engine/core/Singleton.h"
@@ -29,6 +32,8 @@ namespace GameModule {
 class ModuleCenter final : public engine::Singleton<ModuleCenter> {
 public:
     void Init() override;
+    // The modules' own second start step, in creation order.
+    void Active() override;
     void Release() override;
 
     // Once, when the loading screen closes: first-game check, day check, day timer, enter game.
@@ -63,7 +68,12 @@ public:
     GameModule::EquipmentModule& EquipmentModule() { return *equipmentModule; }
     GameModule::ChallengeModule& ChallengeModule() { return *challengeModule; }
     GameModule::TalentModule& TalentModule() { return *talentModule; }
+    GameModule::MainSignInModule& MainSignInModule() { return *signInModule; }
+    GameModule::TaskModule& TaskModule() { return *taskModule; }
+    GameModule::GuideModule& GuideModule() { return *guideModule; }
     GameModule::PopupViewMgr& PopupViewMgr() { return *popupViewMgr; }
+    // False until the popup manager, the last module, exists.
+    bool IsHadPopupView() const { return popupViewMgr != nullptr && popupViewMgr->IsHadPopupView(); }
     const std::vector<std::unique_ptr<ModuleBase>>& Modules() const { return modules; }
 
     // Currency kinds to prop ids, in the order filled, and the inverse.
@@ -104,6 +114,9 @@ private:
     GameModule::EquipmentModule* equipmentModule = nullptr;
     GameModule::ChallengeModule* challengeModule = nullptr;
     GameModule::TalentModule* talentModule = nullptr;
+    GameModule::MainSignInModule* signInModule = nullptr;
+    GameModule::TaskModule* taskModule = nullptr;
+    GameModule::GuideModule* guideModule = nullptr;
     GameModule::PopupViewMgr* popupViewMgr = nullptr;
     std::vector<std::pair<PlayerCurrencyType, int>> currencyPropDic;
     std::map<int, PlayerCurrencyType> propCurrencyDic;

@@ -1,5 +1,9 @@
 #include "meta/ModuleLinks.h"
 
+#include "meta/FunctionUnlockMgr.h"
+#include "meta/ModuleCenter.h"
+#include "meta/RedotMgr.h"
+
 #include "engine/storage/Preferences.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -23,6 +27,25 @@ engine::Preferences& Prefs() {
 void MarkArchiveDirty() {
     if (const auto& setDirty = Links().setArchiveDirty)
         setDirty();
+}
+
+bool IsUnlcoked(int function) {
+    if (const auto& isUnlcoked = Links().isUnlcoked)
+        return isUnlcoked(function);
+    return FunctionUnlockMgr::Instance().IsUnlcoked(function);
+}
+
+void SetRedNodeState(int redotId, int count) {
+    if (const auto& set = Links().setRedNodeState)
+        set(redotId, count);
+    else
+        RedotMgr::Instance().SetRedNodeState(redotId, count);
+}
+
+bool IsPopupPending() {
+    if (const auto& pending = Links().isPopupPending)
+        return pending();
+    return ModuleCenter::Instance().IsHadPopupView();
 }
 
 } // namespace GameModule

@@ -12,6 +12,8 @@ class Preferences;
 
 namespace GameModule {
 
+class GuideViews;
+
 // The places where the modules reach parts of the game that fill them when they start. An empty
 // slot does nothing, so the modules run before (and without) those parts.
 struct ModuleLinks {
@@ -23,6 +25,15 @@ struct ModuleLinks {
     // Opens a popup's window, which runs `onClose` when the popup queue may go on; false when no
     // window opened.
     std::function<bool(GameConfig::Enum::PopupViewType type, std::function<void()> onClose)> openPopupView;
+    // Stand-ins for the function-unlock manager's IsUnlcoked, the red-dot tree's SetRedNodeState and
+    // the popup manager's IsHadPopupView; empty: the managers themselves answer.
+    std::function<bool(int function)> isUnlcoked;
+    std::function<void(int redotId, int count)> setRedNodeState;
+    std::function<bool()> isPopupPending;
+    // The lobby's root window, when open, switches to the tab and performs the navigate action.
+    std::function<void(int centerWidget, int navigate)> navigateWidget;
+    // The tutorial's windows; null: no tutorial window can open.
+    GuideViews* guideViews = nullptr;
     // Null: the shared settings store and preferences of the data folder.
     engine::SettingsStore* store = nullptr;
     engine::Preferences* preferences = nullptr;
@@ -32,5 +43,8 @@ ModuleLinks& Links();
 engine::SettingsStore& Store();
 engine::Preferences& Prefs();
 void MarkArchiveDirty();
+bool IsUnlcoked(int function);
+void SetRedNodeState(int redotId, int count);
+bool IsPopupPending();
 
 } // namespace GameModule

@@ -1,52 +1,21 @@
 #include "meta/Records.h"
 
 #include "meta/ModuleLinks.h"
+#include "meta/RecordFields.h"
 
 #include "engine/core/Log.h"
 #include "engine/storage/SettingsStore.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <limits>
-#include <type_traits>
 
 namespace GameModule {
 
 namespace {
 
-// The value as a T, or nullopt when it is of another kind or out of T's range.
-template <typename T> std::optional<T> NumberOf(const RecordJson& value) {
-    if constexpr (std::is_integral_v<T>) {
-        if (value.is_number_unsigned()) {
-            const auto number = value.get<std::uint64_t>();
-            if (number > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-                return std::nullopt;
-            return static_cast<T>(number);
-        }
-        if (!value.is_number_integer())
-            return std::nullopt;
-        const auto number = value.get<std::int64_t>();
-        if (number < std::numeric_limits<T>::min() || number > std::numeric_limits<T>::max())
-            return std::nullopt;
-        return static_cast<T>(number);
-    } else {
-        if (!value.is_number())
-            return std::nullopt;
-        const auto number = value.get<double>();
-        if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<T>::max())
-            return std::nullopt;
-        return static_cast<T>(number);
-    }
-}
-
-std::optional<bool> BoolOf(const RecordJson& value) {
-    return value.is_boolean() ? std::optional<bool>(value.get<bool>()) : std::nullopt;
-}
-
-std::optional<DateTime> DateOf(const RecordJson& value) {
-    return value.is_string() ? DateTime::Parse(value.get_ref<const std::string&>()) : std::nullopt;
-}
+using RecordFields::BoolOf;
+using RecordFields::DateOf;
+using RecordFields::NumberOf;
 
 // Reads the fields of one record object: an absent key leaves its field as it is, a value of the
 // wrong kind leaves it too and is noted in `bad`.
@@ -86,13 +55,7 @@ private:
     BadFields& bad_;
 };
 
-std::optional<int> ParseInt(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    return value;
-}
+using RecordFields::ParseInt;
 
 bool AllFinite(const RecordJson& json) {
     if (json.is_number_float())

@@ -10,6 +10,7 @@
 #include "engine/core/ObjectPool.h"
 #include "engine/scene/SceneObjectPool.h"
 #include "meta/AttributeBridgeManager.h"
+#include "meta/ModuleCenter.h"
 #include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
 #include "ui/battle/BattleLoadingView.h"
@@ -168,6 +169,8 @@ void BattleEntry::OnTaskFinish() {
 void BattleEntry::OnGameStart() {
     gameStartSubscription.Reset();
     UIMgr::Instance().ShowWindow<GameUI::MainBattleView>();
+    GameModule::ModuleCenter::Instance().GuideModule().TryTriggerEvnet(
+        GameModule::GuideModule::BattleGuideWinTip);
 }
 
 void BattleEntry::OnLeave() {

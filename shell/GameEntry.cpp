@@ -33,7 +33,6 @@
 
 #include <array>
 #include <functional>
-#include <stdexcept>
 #include <utility>
 
 namespace GameEntry {
@@ -305,8 +304,7 @@ void GameEntry::OnQuit() {
 }
 
 bool GameEntry::IsGuideComplete(int guideId) {
-    throw std::runtime_error(
-        fmt::format("tutorial state of guide {} cannot be read: no tutorial module", guideId));
+    return GameModule::ModuleCenter::Instance().GuideModule().IsGuideComplete(guideId);
 }
 
 void GameEntry::ShowMessageTip(const std::string& text) {

@@ -2,6 +2,8 @@
 
 #include "meta/DataMgr.h"
 #include "meta/FunctionUnlockMgr.h"
+#include "meta/GuideModule.h"
+#include "meta/RedotMgr.h"
 
 #include "engine/core/Log.h"
 #include "shell/GameEvents.h"
@@ -23,7 +25,8 @@ Json Row(Function id, int unlockType, Json tpye, Json parameter) {
 }
 
 // Talents at level 5 or with chapter 3 unlocked and 2 items owned; the sign-in after 2.5 minutes
-// survived; challenges on request at level 2; patrol with mismatched conditions.
+// survived; challenges on request at level 2, the shop on request at level 1; patrol with
+// mismatched conditions.
 class UnlockTest : public MetaTest {
 protected:
     void SetUp() override {
@@ -32,6 +35,7 @@ protected:
             {{"tbfunctionunlock",
               Json::array({Row(Function::Talent, 1, {{1}, {2, 3}}, {{5}, {3, 2}}),
                            Row(Function::Sign, 1, {{4}}, {{2.5}}), Row(Function::Challenge, 2, {{1}}, {{2}}),
+                           Row(Function::Shop, 2, {{1}}, {{1}}),
                            Row(Function::Patrol, 1, {{1}}, {{1}, {1}})})}}));
         const auto& events = GameDefine::EventDefine::Get();
         auto& bus = engine::EventBus::Instance();
@@ -111,6 +115,35 @@ TEST_F(UnlockTest, AfterAnArchiveReloadTheChecksRunWhenTheLobbyShows) {
     EXPECT_FALSE(Unlocks().IsUnlcoked(Function::Talent));
     engine::EventBus::Instance().Send(GameEvents::ModuleEvent::Get().BackToHomeTrigger);
     EXPECT_TRUE(Unlocks().IsUnlcoked(Function::Talent));
+}
+
+TEST_F(UnlockTest, AShopKeyCallsTheShopTutorialOnceTheShopIsOpen) {
+    Hub();
+    int calls = 0;
+    const engine::Subscription tutorial =
+        engine::EventBus::Instance().Subscribe(GuideModule::GetCommonKey, [&calls] { ++calls; });
+    Hub().AddProp(kShopKeyPropID, 1, PropQuality::White, ChangeReason::Normal);
+    EXPECT_EQ(calls, 0) << "the shop is still locked";
+    // The shop opens while a key is owned, then another key comes.
+    ASSERT_TRUE(Unlocks().TryUnlock(Function::Shop));
+    EXPECT_EQ(calls, 1);
+    Hub().AddProp(kShopKeyPropID, 1, PropQuality::White, ChangeReason::Normal);
+    EXPECT_EQ(calls, 2);
+}
+
+// No stand-ins: the sign-in calendar hears the unlock manager and badges the red-dot tree.
+TEST_F(UnlockTest, TheSignInOpensWithTheUnlockAndBadgesItsDot) {
+    MainSignInModule& signIn = Hub().MainSignInModule();
+    const auto dot = [] {
+        const RedotTreeNode* node = RedotMgr::Instance().GetRedNode(MainSignInModule::SignInNodeRedot);
+        return node != nullptr ? node->Value() : -1;
+    };
+    EXPECT_EQ(signIn.GetSinginDay(), 0);
+    Player().OnSurvival(1, 150, false);
+    engine::EventBus::Instance().Send(GameDefine::EventDefine::Get().SurvivalTimeEvent);
+    ASSERT_TRUE(Unlocks().IsUnlcoked(Function::Sign));
+    EXPECT_EQ(signIn.GetSinginDay(), 1);
+    EXPECT_EQ(dot(), 1);
 }
 
 } // namespace
