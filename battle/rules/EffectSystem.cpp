@@ -1,5 +1,6 @@
 #include "battle/rules/EffectSystem.h"
 
+#include "battle/rules/FinishedEntities.h"
 #include "battle/world/Components.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameStatus.h"
@@ -18,18 +19,7 @@ void EffectSystem::Run(engine::ecs::Systems&) {
     GameMgr& mgr = GameMgr::Instance();
     auto& pools = mgr.Pool();
     const float dt = GameStatus::DeltaTime();
-    for (int entity : e_d_filter->Entities()) {
-        if (pools.DirtyPool->Get(entity).refCount > 0) {
-            continue;
-        }
-        const EffectComponent& effect = pools.EffectPool->Get(entity);
-        mgr.RemoveRef(effect.parent, entity);
-        if (!effect.isDirty && effect.behaviour != nullptr) {
-            effect.behaviour->OnExit();
-        }
-        // The component's reset hands the behaviour back to its pool.
-        mgr.Delete(entity);
-    }
+    DeleteFinished(mgr, *e_d_filter, *pools.EffectPool);
     for (int entity : filter->Entities()) {
         IEffectBehaviour* behaviour = pools.EffectPool->Get(entity).behaviour;
         if (behaviour == nullptr) {

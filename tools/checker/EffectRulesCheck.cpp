@@ -130,12 +130,46 @@ void CheckMotionDurations(Walker& walker) {
     EachRow(walker, walker.tables.InEffectRush(), "InEffectRush", check);
 }
 
+// A bullet whose MaxEffectTimes is 0 passes through everything: its hit effects never start.
+void CheckBulletHitLimits(Walker& walker) {
+    EachRow(walker, walker.tables.InBullet(), "InBullet", [&](const auto& row) {
+        if (row.MaxEffectTimes == 0 && !row.HitEffects.empty()) {
+            FieldScope field(walker, "MaxEffectTimes");
+            walker.Report("MaxEffectTimes 0: the bullet never applies its HitEffects (use -1 for no limit)");
+        }
+    });
+}
+
+// A modification's split of Value 0 or less makes pieces of the hit bullet's id that carry no
+// modification: they lose the modified look and effects.
+void CheckModifiedSplits(Walker& walker) {
+    const auto check = [&](std::string_view field, const std::vector<EffetInfo>& effects) {
+        FieldScope scope(walker, field);
+        for (std::size_t i = 0; i < effects.size(); ++i) {
+            const auto* split = effects[i].Type == EffectType::BULLET_SPLIT
+                                    ? walker.tables.InEffectBulletSplit().GetOrDefault(effects[i].ID)
+                                    : nullptr;
+            if (split != nullptr && split->Value <= 0) {
+                IndexScope index(walker, i);
+                walker.Report(fmt::format("split {} has Value {}: its pieces carry none of this modification",
+                                          split->ID, split->Value));
+            }
+        }
+    };
+    EachRow(walker, walker.tables.InEffectModifyBullet(), "InEffectModifyBullet", [&](const auto& row) {
+        check("HitEffects", row.HitEffects);
+        check("ExtraHitEffects", row.ExtraHitEffects);
+    });
+}
+
 } // namespace
 
 void CheckEffectRules(Walker& walker) {
     CheckEffectParameters(walker);
     CheckBuffOverlays(walker);
     CheckMotionDurations(walker);
+    CheckBulletHitLimits(walker);
+    CheckModifiedSplits(walker);
 }
 
 } // namespace ContentCheck

@@ -1,6 +1,7 @@
 #include "battle/world/recipes/BattleAssembly.h"
 
 #include "battle/rules/BulletService.h"
+#include "battle/rules/BulletSystem.h"
 #include "battle/rules/CasterSystem.h"
 #include "battle/rules/EffectService.h"
 #include "battle/rules/EffectSystem.h"
@@ -47,6 +48,7 @@ void RegisterBattleAssembly() {
                               [] { return std::make_unique<GameSystems::ProceDureSystem>(); });
     GameRootSystems::SetMaker("MapSystem", [] { return std::make_unique<GameSystems::MapSystem>(); });
     GameRootSystems::SetMaker("HeroSystem", [] { return std::make_unique<GameSystems::HeroSystem>(); });
+    GameRootSystems::SetMaker("BulletSystem", [] { return std::make_unique<GameSystems::BulletSystem>(); });
     GameRootSystems::SetMaker("EffectSystem", [] { return std::make_unique<GameSystems::EffectSystem>(); });
     GameRootSystems::SetMaker("CasterSystem", [] { return std::make_unique<GameSystems::CasterSystem>(); });
 }

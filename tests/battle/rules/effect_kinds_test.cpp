@@ -64,23 +64,11 @@ const char* KindRows = R"({
 
 constexpr int Probe = 990001;
 
-// A bullet that only stands where it was made.
-struct StillBullet final : IBulletBehaviour, engine::IPoolable {
-    void OnExit() override {}
-    void Release() override { engine::ObjectPool::Shared().Return(std::unique_ptr<engine::IPoolable>(this)); }
-    void Clear() override {}
-};
-
 class EffectKinds : public RulesBattle {
 protected:
     static void SetUpTestSuite() {
-        static const std::filesystem::path root = [] {
-            nlohmann::json rows = nlohmann::json::parse(RulesRows);
-            rows.update(nlohmann::json::parse(KindRows));
-            const TestAssetFolder folder("effect_kinds_assets");
-            PutTablesWith(folder, rows);
-            return folder.root;
-        }();
+        static const std::filesystem::path root =
+            RulesAssetsWith("effect_kinds_assets", nlohmann::json::parse(KindRows));
         UseAssetsOf(root);
     }
     void AddMakers() override {
@@ -93,7 +81,6 @@ protected:
     }
     void SetUp() override {
         RulesBattle::SetUp();
-        Service<BulletService>().BulletFactory().Register<StillBullet>(GameConfig::Enum::BulletType::NORMAL);
         MathHelper::random.InitState(11);
     }
     template <typename S> S& Service() { return *host.GetGameService()->GetService<S>(); }

@@ -14,8 +14,7 @@ using EffectSystemTest = RulesBattle;
 TEST_F(EffectSystemTest, AnEffectWhoseCasterGoesIsNotUpdatedAndEndsOnce) {
     const int caster = Caster();
     // Not linked to the caster, so only its own exit test can end it.
-    const int effect =
-        Mgr().CreateEffect({EffectType::MONEY, 1, {}}, caster, caster, -1, 1.0f, {});
+    const int effect = Mgr().CreateEffect({EffectType::MONEY, 1, {}}, caster, caster, -1, 1.0f, {});
     Frames(2);
     EXPECT_EQ(probes.updates, 2);
     Mgr().RemoveCaster(caster);

@@ -47,6 +47,15 @@ inline const char* RulesRows = R"({
     "Effects": [{"Type": 17, "ID": 1, "Params": []}, {"Type": 2, "ID": 1, "Params": []}], "IsSelf": true}]
 })";
 
+// The rules' rows with the tables of `extra` on top, in a test asset folder of its own.
+inline std::filesystem::path RulesAssetsWith(const std::string& name, const nlohmann::json& extra) {
+    nlohmann::json rows = nlohmann::json::parse(RulesRows);
+    rows.update(extra);
+    const TestAssetFolder folder(name);
+    PutTablesWith(folder, rows);
+    return folder.root;
+}
+
 // What the probe kinds saw, across every instance.
 struct ProbeLog {
     int inits = 0;
@@ -105,11 +114,7 @@ struct AddDamageEffect final : EffectBase {
 class RulesBattle : public BattleFixture {
 protected:
     static void SetUpTestSuite() {
-        static const std::filesystem::path root = [] {
-            const TestAssetFolder folder("rules_assets");
-            PutTablesWith(folder, nlohmann::json::parse(RulesRows));
-            return folder.root;
-        }();
+        static const std::filesystem::path root = RulesAssetsWith("rules_assets", nlohmann::json::object());
         UseAssetsOf(root);
     }
     static void TearDownTestSuite() { UseShippedAssets(); }
