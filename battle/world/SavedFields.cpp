@@ -1,5 +1,7 @@
 #include "battle/world/SavedFields.h"
 
+#include "engine/core/JsonParse.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -146,11 +148,11 @@ nlohmann::ordered_json WriteFloatMap(const std::map<int, float>& map) {
 }
 
 bool ParseObject(const std::string& text, nlohmann::json& out) {
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    engine::JsonParseResult<nlohmann::json> parsed = engine::ParseJson(text);
+    if (!parsed || !parsed.value.is_object()) {
         return false;
     }
-    out = std::move(parsed);
+    out = std::move(parsed.value);
     return true;
 }
 

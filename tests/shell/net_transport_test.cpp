@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -64,12 +65,16 @@ TEST_F(NetTransport, ServerErrorStatusWithJsonReachesTheHandler) {
 }
 
 TEST_F(NetTransport, BadRepliesReachNoHandlerAndAreLogged) {
+    // Nested far deeper than any reply, inside an object that has members after it.
+    const std::string deep =
+        R"({"Code":0,"MailItems":)" + std::string(100000, '[') + std::string(100000, ']') + R"(,"More":1})";
     const struct {
         const char* name;
         Mode mode;
-        const char* raw;
+        std::string raw;
         const char* logged;
     } cases[] = {
+        {"nested 100000 deep", Mode::Raw, deep, "nested deeper than 64 levels"},
         {"garbage", Mode::Garbage, "", "not JSON"},
         {"array", Mode::Raw, "[1,2]", "is not an object"},
         {"wrong kind", Mode::Raw, R"({"Code":"0"})", "'Code' is not an integer"},

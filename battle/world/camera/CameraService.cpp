@@ -86,7 +86,7 @@ bool CameraService::IsOutofCamera(const AABBStruct& box) const {
 bool CameraService::OnLoad(const std::string& text) {
     const engine::JsonParseResult<nlohmann::json> parsed = engine::ParseJson(text);
     const nlohmann::json& json = parsed.value;
-    if (!json.is_object()) {
+    if (!parsed || !json.is_object()) {
         engine::log::Error("camera service: the saved state is not an object");
         return false;
     }
