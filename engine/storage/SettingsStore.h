@@ -37,6 +37,7 @@ public:
     void SetString(std::string_view name, std::string_view value);
     void Remove(std::string_view name);
     void RemoveAll();
+    std::size_t Count() const { return entries_.size(); }
 
     // Writes the whole file atomically, the previous one kept as its backup. Refused while the file
     // cannot be read (see Unreadable), so that what it holds is never written over.

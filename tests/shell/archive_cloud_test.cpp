@@ -39,8 +39,9 @@ protected:
 
     void SetUp() override {
         NetTest::SetUp();
-        ArchiveMgr::SetModuleHub(
-            {.SaveModuleData = [this] { ++saves; }, .ReInitModule = [this] { ++reinits; }});
+        ArchiveMgr::SetModuleHub({.SaveModuleData = [this] { ++saves; },
+                                  .ReInitModule = [this] { ++reinits; },
+                                  .RecordsReadWhole = [](const engine::SettingsStore&) { return true; }});
     }
     void TearDown() override {
         ArchiveMgr::SetModuleHub({});
