@@ -157,13 +157,23 @@ void ArchiveMgr::SaveArchiveLocal() {
     store.SetInt(SettingDefine::FlagID, counter.flag);
     engine::log::Info("SaveArchive flagID {}", counter.flag);
     store.SetString(AppVersionKey, GameDefine::AppVersion());
-    lastSaveFailed = !store.Save();
-    if (lastSaveFailed) {
-        OnSaveFailed();
-    }
+    // Written and synced on the file writer: a save never stalls the frame.
+    const long long saved = static_cast<long long>(counter.big) * FlagIDWrap + counter.flag;
+    store.SaveInBackground([this, saved, alive = lifetime_.Token()](bool written) {
+        lastSaveFailed = !written;
+        if (written) {
+            engine::log::Info("Settings saved, counter {}", saved);
+        } else if (alive.Alive()) {
+            OnSaveFailed();
+        }
+    });
 }
 
 void ArchiveMgr::OnSaveFailed() {
+    // A file that could not be read is not written over this run; the player was told so at the start.
+    if (engine::SettingsStore::Shared().Unreadable()) {
+        return;
+    }
     if (!failureShown) {
         failureShown = true;
         if (MessageTip()) {
@@ -189,11 +199,12 @@ void ArchiveMgr::SaveArchive() {
     if (_state != ArchiveState::Working || engine::SettingsStore::Shared().Unreadable()) {
         return;
     }
-    const auto body = GetDeserializeByte();
-    if (!body) {
+    // The bytes just saved, as the file holds them once written, without waiting for the disk.
+    std::ostringstream body;
+    if (!engine::SettingsStore::Shared().WriteEntries(body)) {
         return;
     }
-    PostSetArchive(engine::Base64Encode(*body), "Save Archive");
+    PostSetArchive(engine::Base64Encode(body.str()), "Save Archive");
 }
 
 void ArchiveMgr::PostSetArchive(std::string payload, std::string_view what) {

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Timers.h"
 #include "engine/services/Services.h"
+#include "engine/storage/FileWriter.h"
 #include "engine/storage/SettingsStore.h"
 #include "meta/DataMgr.h"
 #include "meta/ModuleCenter.h"
@@ -308,6 +309,8 @@ void GameEntry::OnPause(bool paused) {
 void GameEntry::OnQuit() {
     EndGame();
     SaveArchive();
+    // Quitting waits for the last write to reach the disk.
+    engine::storage::FileWriter::Shared().Flush();
 }
 
 bool GameEntry::IsGuideComplete(int guideId) {

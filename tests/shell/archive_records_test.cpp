@@ -10,6 +10,7 @@
 #include "engine/net/Base64.h"
 #include "engine/services/Recording.h"
 #include "engine/services/Services.h"
+#include "engine/storage/FileWriter.h"
 #include "shell/ArchiveMgr.h"
 #include "shell/LoginMgr.h"
 #include "shell/PlatformManager.h"
@@ -71,6 +72,7 @@ protected:
     void Quit() {
         ArchiveMgr::Instance().SaveArchive();
         Settle();
+        engine::storage::FileWriter::Shared().Flush();
         engine::SingletonRegistry::ReleaseAll();
         engine::Timers::Reset();
     }
