@@ -168,6 +168,17 @@ TEST_F(NetTransport, HostKindsComeFromTheSettingsFile) {
     EXPECT_FALSE(HttpManager::LoadHostSettings(Folder() / "missing.json"));
 }
 
+TEST_F(NetTransport, AHostFileNestedTooDeepIsRefusedWithItsReason) {
+    const auto file = Folder() / "hosts-deep.json";
+    {
+        std::ofstream out(file);
+        out << R"({"Local":)" << std::string(30000, '[') << std::string(30000, ']') << R"(,"Company":"x"})";
+    }
+    engine::log::Capture capture;
+    EXPECT_FALSE(HttpManager::LoadHostSettings(file));
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "nested deeper than"), 1);
+}
+
 TEST_F(NetTransport, ShippedHostSettingsNameEveryKind) {
     ASSERT_TRUE(HttpManager::LoadHostSettings(std::filesystem::path(QUVARDE_TEST_ASSETS) / "Setting" /
                                               HttpManager::HostSettingsFile));
