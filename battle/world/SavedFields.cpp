@@ -26,6 +26,21 @@ bool ToInt(const nlohmann::json& value, int min, int& out) {
     return true;
 }
 
+// A member that is there must be of the kind `is` tests for.
+template <typename T>
+bool ReadKind(const nlohmann::json& object, std::string_view name, T& out,
+              bool (nlohmann::json::*is)() const noexcept) {
+    const nlohmann::json* value = Find(object, name);
+    if (value == nullptr) {
+        return true;
+    }
+    if (!(value->*is)()) {
+        return false;
+    }
+    out = value->get<T>();
+    return true;
+}
+
 } // namespace
 
 bool ReadInt(const nlohmann::json& object, std::string_view name, int& out, int min) {
@@ -55,15 +70,11 @@ bool ReadFloat(const nlohmann::json& object, std::string_view name, float& out) 
 }
 
 bool ReadBool(const nlohmann::json& object, std::string_view name, bool& out) {
-    const nlohmann::json* value = Find(object, name);
-    if (value == nullptr) {
-        return true;
-    }
-    if (!value->is_boolean()) {
-        return false;
-    }
-    out = value->get<bool>();
-    return true;
+    return ReadKind(object, name, out, &nlohmann::json::is_boolean);
+}
+
+bool ReadString(const nlohmann::json& object, std::string_view name, std::string& out) {
+    return ReadKind(object, name, out, &nlohmann::json::is_string);
 }
 
 bool ReadIntList(const nlohmann::json& object, std::string_view name, std::vector<int>& out, int min) {
