@@ -12,6 +12,8 @@
 #include "shell/GameEvents.h"
 #include "shell/TAMgr.h"
 
+#include <algorithm>
+
 namespace GameModule {
 
 ModuleCenter::ModuleCenter()
@@ -86,6 +88,13 @@ void ModuleCenter::ReInitModule() {
     FunctionUnlockMgr::Instance().ReInit();
     for (const auto& module : modules)
         module->ReInit();
+}
+
+bool ModuleCenter::RecordsReadWhole(const engine::SettingsStore& store) const {
+    CommonData common;
+    return std::ranges::all_of(modules,
+                               [&store](const auto& module) { return module->RecordReadsWhole(store); }) &&
+           GameModule::RecordReadsWhole(store, DataMgr::SaveKey, ReaderFor(common));
 }
 
 PlayerCurrency* ModuleCenter::CurrencyOf(int propID) {

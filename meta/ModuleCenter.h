@@ -43,6 +43,9 @@ public:
     void SaveModuleData();
     // After the cloud archive adopted a server copy and reloaded the settings store.
     void ReInitModule();
+    // Whether every record of the lobby in `store` (a copy from elsewhere) reads back whole; the
+    // first that does not is logged.
+    bool RecordsReadWhole(const engine::SettingsStore& store) const;
 
     void AddProp(int propID, int count, PropQuality quality, ChangeReason reason);
     void AddProp(int id, int count) { AddProp(id, count, PropQuality::White, ChangeReason::Normal); }

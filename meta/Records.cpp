@@ -3,6 +3,7 @@
 #include "meta/ModuleLinks.h"
 #include "meta/RecordFields.h"
 
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -210,10 +211,14 @@ namespace {
 enum class TextState { Whole, Missing, Broken, Mended };
 
 TextState ReadText(const std::string& text, const RecordReader& read, BadFields& bad) {
-    const RecordJson json = RecordJson::parse(text, nullptr, false);
-    if (json.is_null() && !json.is_discarded())
+    const engine::JsonParseResult<RecordJson> json = engine::ParseOrderedJson(text);
+    if (!json) {
+        bad.push_back(json.error);
+        return TextState::Broken;
+    }
+    if (json.value.is_null())
         return TextState::Missing;
-    if (json.is_discarded() || !read(json, bad))
+    if (!read(json.value, bad))
         return TextState::Broken;
     return bad.empty() ? TextState::Whole : TextState::Mended;
 }
@@ -242,8 +247,8 @@ RecordState ReadRecordText(std::string_view key, const RecordReader& read, engin
         break;
     }
     engine::log::Error(
-        "saved record '{}' cannot be read; its text is kept under '{}' and the default is used", key,
-        BackupKey(key));
+        "saved record '{}' cannot be read{}; its text is kept under '{}' and the default is used", key,
+        bad.empty() ? std::string() : " (" + bad.front() + ")", BackupKey(key));
     KeepAside(store, key, text);
     return RecordState::Broken;
 }
@@ -251,7 +256,10 @@ RecordState ReadRecordText(std::string_view key, const RecordReader& read, engin
 bool RecordReadsWhole(const engine::SettingsStore& store, std::string_view key, const RecordReader& read) {
     const std::string text = store.GetString(key, kAbsent);
     BadFields bad;
-    return text == kAbsent || (ReadText(text, read, bad) != TextState::Broken && bad.empty());
+    if (text == kAbsent || (ReadText(text, read, bad) != TextState::Broken && bad.empty()))
+        return true;
+    engine::log::Warning("record '{}' does not read back whole", key);
+    return false;
 }
 
 void WriteRecord(std::string_view key, const RecordJson& json) {

@@ -91,7 +91,8 @@ using RecordReader = std::function<bool(const RecordJson& json, BadFields& bad)>
 RecordState ReadRecordText(std::string_view key, const RecordReader& read,
                            engine::SettingsStore* store = nullptr);
 
-// Whether the record under `key` of `store` reads whole, without keeping anything aside.
+// Whether the record under `key` of `store` reads whole (a missing one does), without keeping
+// anything aside; one that does not is logged.
 bool RecordReadsWhole(const engine::SettingsStore& store, std::string_view key, const RecordReader& read);
 
 // Records whose reader has the older form (JSON, record) -> bool count any failure as no record.

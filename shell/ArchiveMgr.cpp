@@ -4,6 +4,7 @@
 #include "engine/core/Timers.h"
 #include "engine/net/Base64.h"
 #include "engine/storage/Preferences.h"
+#include "engine/storage/SafeFile.h"
 #include "shell/AppVersion.h"
 #include "shell/GameDefine.h"
 #include "shell/GameEvents.h"
@@ -58,7 +59,12 @@ void ArchiveMgr::SetModuleHub(ModuleHub hub) {
 }
 
 void ArchiveMgr::Init() {
-    localFilePath = engine::SettingsStore::Shared().File();
+    auto& store = engine::SettingsStore::Shared();
+    localFilePath = store.File();
+    // The backup may be older than what the server holds: compare, as for a missing record.
+    if (store.ReadFromBackup() && store.GetInt(ArchiveCheckKey, 0) == 0) {
+        store.SetInt(ArchiveCheckKey, 1);
+    }
     engine::EventBus::Instance().Subscribe(EvensDefine::Get().OnLoginSuccess, lifetime_.Token(),
                                            [this] { OnLoginSuccess(); });
     lateUpdate_ =
@@ -151,13 +157,23 @@ void ArchiveMgr::SaveArchiveLocal() {
     store.SetInt(SettingDefine::FlagID, counter.flag);
     engine::log::Info("SaveArchive flagID {}", counter.flag);
     store.SetString(AppVersionKey, GameDefine::AppVersion());
-    lastSaveFailed = !store.Save();
-    if (lastSaveFailed) {
-        OnSaveFailed();
-    }
+    // Written and synced on the file writer: a save never stalls the frame.
+    const long long saved = static_cast<long long>(counter.big) * FlagIDWrap + counter.flag;
+    store.SaveInBackground([this, saved, alive = lifetime_.Token()](bool written) {
+        lastSaveFailed = !written;
+        if (written) {
+            engine::log::Info("Settings saved, counter {}", saved);
+        } else if (alive.Alive()) {
+            OnSaveFailed();
+        }
+    });
 }
 
 void ArchiveMgr::OnSaveFailed() {
+    // A file that could not be read is not written over this run; the player was told so at the start.
+    if (engine::SettingsStore::Shared().Unreadable()) {
+        return;
+    }
     if (!failureShown) {
         failureShown = true;
         if (MessageTip()) {
@@ -179,14 +195,16 @@ void ArchiveMgr::OnSaveFailed() {
 
 void ArchiveMgr::SaveArchive() {
     SaveArchiveLocal();
-    if (_state != ArchiveState::Working) {
+    // Data that stands in for a file that could not be read is not known good: nothing goes up.
+    if (_state != ArchiveState::Working || engine::SettingsStore::Shared().Unreadable()) {
         return;
     }
-    const auto body = GetDeserializeByte();
-    if (!body) {
+    // The bytes just saved, as the file holds them once written, without waiting for the disk.
+    std::ostringstream body;
+    if (!engine::SettingsStore::Shared().WriteEntries(body)) {
         return;
     }
-    PostSetArchive(engine::Base64Encode(*body), "Save Archive");
+    PostSetArchive(engine::Base64Encode(body.str()), "Save Archive");
 }
 
 void ArchiveMgr::PostSetArchive(std::string payload, std::string_view what) {
@@ -225,9 +243,9 @@ void ArchiveMgr::OnGetArchive(const GetArchiveResponse& reply) {
         }
     }
     if (!CheckDeserializeArchive(server)) {
-        // The newer server copy is still only on the server: staying in Check keeps this run from
-        // uploading the older local data over it, and the next run compares again.
-        engine::log::Error("The server archive could not be written here; nothing is uploaded this run");
+        // The server copy is still only on the server: staying in Check keeps this run from uploading
+        // the local data over it, and the next run compares again.
+        engine::log::Error("The server archive was not adopted here; nothing is uploaded this run");
         return;
     }
     engine::SettingsStore::Shared().SetInt(ArchiveCheckKey, 0);
@@ -237,32 +255,70 @@ void ArchiveMgr::OnGetArchive(const GetArchiveResponse& reply) {
 }
 
 bool ArchiveMgr::CheckDeserializeArchive(const engine::SettingsStore& server) {
+    auto& store = engine::SettingsStore::Shared();
     const Counter remote = ReadCounter(server);
-    const Counter local = ReadCounter(engine::SettingsStore::Shared());
+    const Counter local = ReadCounter(store);
     engine::log::Warning("CheckArchive  remove flagId -<{} {}>- localflagId -<{} {}>- ", remote.big,
                          remote.flag, local.big, local.flag);
     engine::log::Warning("Check Archive With Local ... Start ...");
-    if (!(remote > local)) {
+    const bool preferServer = store.GetInt(ArchiveCheckKey, 0) >= ArchiveCheckBroken && server.Count() > 0;
+    if (!(remote > local) && !preferServer) {
         engine::log::Warning("Check Archive With Local ... End ...");
         return true;
     }
+    if (!(remote > local)) {
+        engine::log::Warning("A local record could not be read: the server copy is preferred");
+    }
+    if (Hub().RecordsReadWhole && !Hub().RecordsReadWhole(server)) {
+        engine::log::Warning("The server archive holds a record that does not read back; it is refused");
+        return false;
+    }
+    if (store.Unreadable()) {
+        engine::log::Error("The settings file could not be read; the server archive is not written over it");
+        return false;
+    }
+    return Adopt(server);
+}
+
+bool ArchiveMgr::Adopt(const engine::SettingsStore& server) {
     engine::log::Warning("Serialize Archive To Local ...");
+    std::string error;
+    std::error_code missing;
+    const bool keepLocal = std::filesystem::exists(localFilePath, missing);
+    if (keepLocal && !engine::storage::CopyDurably(localFilePath, ReplacedPath(), error)) {
+        engine::log::Warning("Save settings failure with exception '{}'.", error);
+        return false;
+    }
     engine::SettingsStore adopted(localFilePath);
     std::stringstream bytes;
     if (!server.WriteEntries(bytes) || !adopted.ReadEntries(bytes) || !adopted.Save()) {
         return false;
     }
     engine::log::Warning("ReLoad Local Archive To Module ...");
-    ReLoadArchive();
+    const bool readBack = ReLoadArchive() && (!Hub().RecordsReadWhole ||
+                                              Hub().RecordsReadWhole(engine::SettingsStore::Shared()));
+    if (keepLocal && readBack) {
+        std::filesystem::remove(ReplacedPath(), missing);
+    } else if (keepLocal) {
+        engine::log::Error("The adopted archive did not read back; the replaced local copy is kept as {}",
+                           ReplacedPath().string());
+    }
     engine::log::Warning("Check Archive With Local ... End ...");
     return true;
 }
 
-void ArchiveMgr::ReLoadArchive() {
-    (void)engine::SettingsStore::Shared().Reload();
+std::filesystem::path ArchiveMgr::ReplacedPath() const {
+    std::filesystem::path path = localFilePath;
+    path += ".replaced";
+    return path;
+}
+
+bool ArchiveMgr::ReLoadArchive() {
+    const bool reloaded = engine::SettingsStore::Shared().Reload();
     if (Hub().ReInitModule) {
         Hub().ReInitModule();
     }
+    return reloaded;
 }
 
 std::optional<std::string> ArchiveMgr::GetDeserializeByte() const {

@@ -17,7 +17,8 @@
 
 // The cloud archive: counts local saves, writes the settings file, uploads its content every 180
 // seconds of play and on pause and quit once logged in, and, when a module found no saved record at
-// start-up, downloads the server's copy and adopts it if it is newer.
+// start-up, downloads the server's copy and adopts it if it is newer. When a record could not be read,
+// any server copy is preferred; a server copy is adopted only when every record in it reads back.
 class ArchiveMgr : public engine::Singleton<ArchiveMgr> {
 public:
     enum class ArchiveState { Init = 0, Ready = 1, Check = 2, Working = 3, Stop = 4 };
@@ -32,12 +33,16 @@ public:
     // Counter steps wrap into the high part here rather than at the integer limit.
     static constexpr int FlagIDWrap = 2147483001;
     static constexpr const char* ArchiveCheckKey = "ArchiveCheck";
+    // "ArchiveCheck" at this level: a local record could not be read, so any server copy is preferred.
+    static constexpr int ArchiveCheckBroken = 2;
     static constexpr const char* AppVersionKey = "AppVersion";
 
     // What the archive asks of the module hub; start-up points these at it once it exists.
     struct ModuleHub {
         std::function<void()> SaveModuleData;
         std::function<void()> ReInitModule;
+        // Whether every record in a store from elsewhere reads back whole.
+        std::function<bool(const engine::SettingsStore&)> RecordsReadWhole;
     };
     static void SetModuleHub(ModuleHub hub);
     // How the player is told that a save failed; start-up points it at the message tips.
@@ -64,10 +69,14 @@ public:
     std::optional<std::string> GetDeserializeByte() const;
     // Checks the header at the stream's start and gives the bytes behind it; the stream is rewound.
     static std::string DeserializeToByte(std::istream& stream, std::string& error);
-    // Adopts `server` when its counter is ahead of the local one. False only when an adoption was due
-    // and writing it failed, so the local file still holds the older data.
+    // Adopts `server` when its counter is ahead of the local one, or whatever the counters when a local
+    // record could not be read. False when an adoption was due and did not happen (a record of the
+    // server copy does not read back, or writing failed): the server copy is then the one to keep.
     bool CheckDeserializeArchive(const engine::SettingsStore& server);
-    void ReLoadArchive();
+    // Where the local file is kept while an adopted server copy replaces it.
+    std::filesystem::path ReplacedPath() const;
+    // Reloads the store from the file and the modules from the store; false when the file did not load.
+    bool ReLoadArchive();
     void TestClearArcive();
 
     const std::filesystem::path& LocalFilePath() const { return localFilePath; }
@@ -77,6 +86,7 @@ private:
     void OnLateUpdate();
     void OnTimerCall();
     void OnGetArchive(const GetArchiveResponse& reply);
+    bool Adopt(const engine::SettingsStore& server);
     // `what` names the upload in its result log line.
     void PostSetArchive(std::string payload, std::string_view what);
     void OnSaveFailed();

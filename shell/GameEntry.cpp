@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Timers.h"
 #include "engine/services/Services.h"
+#include "engine/storage/FileWriter.h"
 #include "engine/storage/SettingsStore.h"
 #include "meta/DataMgr.h"
 #include "meta/ModuleCenter.h"
@@ -40,6 +41,9 @@ namespace GameEntry {
 namespace {
 
 using Events = GameEvents::GameEntryEvent;
+
+// Told when the saved file exists but cannot be read (a permission or I/O error).
+constexpr std::string_view kProgressUnreadable = "无法读取存档，本次游戏的进度不会保存。";
 
 // Switches run before the late-frame work of everything else, which then sees the new entry.
 constexpr int kSwitchOrder = -1000;
@@ -200,7 +204,10 @@ void GameEntry::ActivateManagers() {
     // Modules mark the archive dirty when they save; the archive saves and reloads the modules.
     GameModule::Links().setArchiveDirty = [] { ArchiveMgr::Instance().SetDirty(); };
     ArchiveMgr::SetModuleHub({[] { GameModule::ModuleCenter::Instance().SaveModuleData(); },
-                              [] { GameModule::ModuleCenter::Instance().ReInitModule(); }});
+                              [] { GameModule::ModuleCenter::Instance().ReInitModule(); },
+                              [](const engine::SettingsStore& store) {
+                                  return GameModule::ModuleCenter::Instance().RecordsReadWhole(store);
+                              }});
     ArchiveMgr::SetMessageTip(
         [](const std::string& tip) { GameModule::ModuleCenter::Instance().ShowMessageTip(tip); });
 
@@ -301,6 +308,8 @@ void GameEntry::OnPause(bool paused) {
 void GameEntry::OnQuit() {
     EndGame();
     SaveArchive();
+    // Quitting waits for the last write to reach the disk.
+    engine::storage::FileWriter::Shared().Flush();
 }
 
 bool GameEntry::IsGuideComplete(int guideId) {
@@ -316,7 +325,12 @@ void GameEntry::RecordEntry(GameEntryDefine entry) {
 }
 
 void GameEntry::StartPlayer() {
-    GameModule::ModuleCenter::Instance().StartPalyer();
+    GameModule::ModuleCenter& hub = GameModule::ModuleCenter::Instance();
+    hub.StartPalyer();
+    // The saved file is left alone and nothing is written over it this run; the player must know.
+    if (engine::SettingsStore::Shared().Unreadable())
+        hub.ShowMessageTip(
+            LocalizationMgr::Instance().GetText(kProgressUnreadable, GameConfig::Enum::TextSheet::Common));
 }
 
 // The hub exists once the game has started; a quit before that has no play time to add.

@@ -1,6 +1,7 @@
 #include "shell/HttpManager.h"
 
 #include "engine/core/DataFolder.h"
+#include "engine/core/JsonParse.h"
 #include "engine/net/HttpClient.h"
 
 #include <fstream>
@@ -34,12 +35,16 @@ std::optional<nlohmann::json> ReadHostFile(const std::filesystem::path& file) {
     }
     std::ifstream in(file, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_object()) {
+    engine::JsonParseResult<nlohmann::json> parsed = engine::ParseJson(text);
+    if (!parsed) {
+        engine::log::Error("Server host settings {} cannot be read: {}", file.string(), parsed.error);
+        return std::nullopt;
+    }
+    if (!parsed.value.is_object()) {
         engine::log::Error("Server host settings {} are not a JSON object", file.string());
         return std::nullopt;
     }
-    return json;
+    return std::move(parsed.value);
 }
 
 // Takes the entries of `json` that name a host kind and hold text; anything else is reported.

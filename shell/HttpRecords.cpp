@@ -33,12 +33,12 @@ std::string Dump(const Json& json) {
 }
 
 std::string Redacted(std::string_view text) {
-    Json json = Json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
+    engine::JsonParseResult<Json> json = engine::ParseOrderedJson(text);
+    if (!json) {
         return "<" + std::to_string(text.size()) + " bytes, not JSON>";
     }
-    Blank(json);
-    return Dump(json);
+    Blank(json.value);
+    return Dump(json.value);
 }
 
 } // namespace HttpJson

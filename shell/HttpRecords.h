@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/JsonParse.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -298,13 +300,13 @@ private:
 
 // Parses a reply body into `record`; on failure `error` says why and `record` is to be ignored.
 template <typename T> bool FromText(std::string_view text, T& record, std::string& error) {
-    Json json = Json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        error = "the reply is not JSON";
+    engine::JsonParseResult<Json> json = engine::ParseOrderedJson(text);
+    if (!json) {
+        error = "the reply is not JSON: " + json.error;
         return false;
     }
     Reader reader;
-    reader.ReadRecord(json, record, "reply");
+    reader.ReadRecord(json.value, record, "reply");
     error = reader.Error();
     return reader.Ok();
 }

@@ -1,5 +1,6 @@
 #include "shell/MailMgr.h"
 
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/SettingsStore.h"
@@ -67,9 +68,10 @@ void MailMgr::CheckMail(int mailId) {
 
 std::vector<std::int64_t> MailMgr::ReadChecked() const {
     const std::string text = engine::SettingsStore::Shared().GetString(CheckedKey, "[]");
-    const auto json = nlohmann::json::parse(text, nullptr, false);
+    const auto parsed = engine::ParseJson(text);
+    const nlohmann::json& json = parsed.value;
     std::vector<std::int64_t> ids;
-    if (!json.is_array()) {
+    if (!parsed || !json.is_array()) {
         engine::log::Error("Setting {} is not a list of mail ids; every mail shows unopened", CheckedKey);
         return ids;
     }

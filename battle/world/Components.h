@@ -60,6 +60,9 @@ struct ParentComponent {
 
 struct SetDirtyComponent {
     int parent;
+    // The parent's generation when asked: a request never reaches the children of a later entity
+    // that took the same id.
+    int parentGen;
     bool autoDelete;
 };
 

@@ -131,6 +131,8 @@ void GameMgr::PlaySound(const std::string& clip) {
 }
 
 void GameMgr::Delete(int entity) {
+    // The caster slot keeps its buff table past a deletion; a later caster on the id starts clean.
+    ReleaseBuffs(entity);
     world->DelEntity(entity);
 }
 
@@ -183,17 +185,33 @@ void GameMgr::SetParent(int parent, int child, bool syncTransform) {
     std::vector<int>& children = children_[parent];
     children.push_back(child);
     if (children.size() % 256 == 0) {
-        std::sort(children.begin(), children.end());
-        children.erase(std::unique(children.begin(), children.end()), children.end());
-        std::erase_if(children, [&](int c) {
-            return !pool->ParentPool->Has(c) || pool->ParentPool->Get(c).parent != parent;
-        });
+        Prune(parent, children);
     }
 }
 
+std::vector<int> GameMgr::ChildrenOf(int parent) const {
+    const auto it = children_.find(parent);
+    if (it == children_.end()) {
+        return {};
+    }
+    std::vector<int> children = it->second;
+    Prune(parent, children);
+    return children;
+}
+
+void GameMgr::Prune(int parent, std::vector<int>& children) const {
+    std::sort(children.begin(), children.end());
+    children.erase(std::unique(children.begin(), children.end()), children.end());
+    std::erase_if(children, [&](int c) {
+        return !pool->ParentPool->Has(c) || pool->ParentPool->Get(c).parent != parent;
+    });
+}
+
 void GameMgr::SetAllChildDirty(int parent, bool autoDelete) {
+    const int parentGen = world->Gen(parent);
     auto& request = pool->SetDirtyPool->Add(world->NewEntity());
     request.parent = parent;
+    request.parentGen = parentGen;
     request.autoDelete = autoDelete;
 }
 

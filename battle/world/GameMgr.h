@@ -106,6 +106,8 @@ public:
     void SetAllDirty(int entity, bool autoDelete);
     // Deletes at once every entity whose parent is `parent`.
     void RemoveAllChild(int parent);
+    // The entities linked to `parent` now, in id order; costs only their number.
+    std::vector<int> ChildrenOf(int parent) const;
 
     // Resource entities: a scene object from the battle's pool for a PREFAB resource; for a FRAME
     // resource a single sprite for followers, heroes and monsters, else an instanced sprite. Its
@@ -141,6 +143,8 @@ public:
     // Also stops the monster colliding at once.
     void RemoveMonster(int entity);
     void RemoveCaster(int casterEntity);
+    // Ends and hands back every buff the caster carries, without removal reports.
+    void ReleaseBuffs(int casterEntity);
 
     // Unit recipes. Skills, effects and bullets are refused with -1 when their caster, owner or
     // parent is marked for removal; a skill also when its caster is dead. An owner of -1 is the
@@ -178,6 +182,8 @@ private:
     // A deleted entity's children lose their parent and its followers their target, so a reused
     // id never adopts them.
     void OnEntityDeleted(int entity);
+    // Keeps each of `children` once, and only those still linked to `parent`.
+    void Prune(int parent, std::vector<int>& children) const;
 
     engine::ecs::World* world = nullptr;
     GameService* service = nullptr;

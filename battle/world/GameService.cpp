@@ -73,6 +73,13 @@ void GameService::Load() {
         return;
     }
     const auto& saved = *outSideAttributeInfo.userData;
+    if (const std::string refusing = FirstRefusing(saved); !refusing.empty()) {
+        engine::log::Warning("battle resume state of {} cannot be read; the whole battle starts fresh",
+                             refusing);
+        outSideAttributeInfo.userData.reset();
+        StartFresh();
+        return;
+    }
     for (auto& service : datas) {
         auto it = saved.find(std::string(service->ClassName()));
         if (it == saved.end()) {
@@ -86,6 +93,20 @@ void GameService::Load() {
             return;
         }
     }
+}
+
+std::string GameService::FirstRefusing(const std::map<std::string, std::string>& saved) const {
+    for (const Maker& maker : TheMakers()) {
+        std::unique_ptr<ServiceBase> scratch = maker ? maker() : nullptr;
+        if (!scratch) {
+            continue;
+        }
+        const auto it = saved.find(std::string(scratch->ClassName()));
+        if (it != saved.end() && !scratch->OnLoad(it->second)) {
+            return std::string(scratch->ClassName());
+        }
+    }
+    return {};
 }
 
 void GameService::StartFresh() {

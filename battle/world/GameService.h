@@ -8,7 +8,9 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The eleven battle services of one battle, their life cycle, the resume data and the settlement.
@@ -65,8 +67,9 @@ public:
 
     // OnInit of every service, then Load.
     void InitData();
-    // Restores every service that has a saved state; a resume record that does not load, or one
-    // without any state, starts a fresh battle instead.
+    // Restores every service that has a saved state, all or nothing: each state is first read by a
+    // scratch service of its kind, and when one refuses, or the record holds no state, every
+    // service starts a fresh battle instead.
     void Load();
     void OnGameStart();
     void OnTimeLineEvent(TimeLineEvent e);
@@ -77,6 +80,8 @@ public:
 
 private:
     void StartFresh();
+    // The first service whose saved state a scratch service of its kind refuses; empty when all read.
+    std::string FirstRefusing(const std::map<std::string, std::string>& saved) const;
 
     std::vector<std::unique_ptr<ServiceBase>> datas;
     StatisticsService* statisticsService = nullptr;

@@ -14,23 +14,22 @@ namespace GameSystems {
 
 void FirstRunSystem::Init(engine::ecs::Systems& systems) {
     setDirty_filter = &systems.GetWorld().GetFilter<SetDirtyComponent>();
-    parent_filter = &systems.GetWorld().GetFilter<ParentComponent>();
 }
 
 void FirstRunSystem::Run(engine::ecs::Systems& systems) {
     GameMgr& mgr = GameMgr::Instance();
     auto& pools = mgr.Pool();
+    engine::ecs::World& world = systems.GetWorld();
     for (int request : setDirty_filter->Entities()) {
         const SetDirtyComponent order = pools.SetDirtyPool->Get(request);
-        // Unlinked children carry parent -1; a request never reaches them.
-        if (order.parent >= 0) {
-            for (int child : parent_filter->Entities()) {
-                if (pools.ParentPool->Get(child).parent == order.parent) {
-                    mgr.SetDirty(child, order.autoDelete);
-                }
+        // A parent deleted since has no children left (they were unlinked), and an entity that took
+        // its id since is not the one asked about.
+        if (world.IsAlive(order.parent) && world.Gen(order.parent) == order.parentGen) {
+            for (int child : mgr.ChildrenOf(order.parent)) {
+                mgr.SetDirty(child, order.autoDelete);
             }
         }
-        systems.GetWorld().DelEntity(request);
+        world.DelEntity(request);
     }
 }
 
@@ -122,10 +121,11 @@ void DeleteEntitySystem::Init(engine::ecs::Systems& systems) {
 
 void DeleteEntitySystem::Run(engine::ecs::Systems& systems) {
     world = &systems.GetWorld();
-    auto& pools = GameMgr::Instance().Pool();
+    GameMgr& mgr = GameMgr::Instance();
+    auto& pools = mgr.Pool();
     for (int entity : dirty_filter->Entities()) {
         if (pools.DirtyPool->Get(entity).autoDelete) {
-            world->DelEntity(entity);
+            mgr.Delete(entity);
         }
     }
     const float dt = GameStatus::DeltaTime();
@@ -133,7 +133,7 @@ void DeleteEntitySystem::Run(engine::ecs::Systems& systems) {
         auto& timed = pools.DelayDeletePool->Get(entity);
         timed.time -= dt;
         if (timed.time <= 0.0f) {
-            world->DelEntity(entity);
+            mgr.Delete(entity);
         }
     }
 }

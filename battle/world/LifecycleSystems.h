@@ -12,7 +12,6 @@ public:
 
 private:
     engine::ecs::Filter* setDirty_filter = nullptr;
-    engine::ecs::Filter* parent_filter = nullptr;
 };
 
 // Runs delayed actions once their time is up, and next-frame actions.

@@ -1,5 +1,7 @@
 #include "battle/world/SavedFields.h"
 
+#include "engine/core/JsonParse.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -21,6 +23,21 @@ bool ToInt(const nlohmann::json& value, int min, int& out) {
         return false;
     }
     out = static_cast<int>(wide);
+    return true;
+}
+
+// A member that is there must be of the kind `is` tests for.
+template <typename T>
+bool ReadKind(const nlohmann::json& object, std::string_view name, T& out,
+              bool (nlohmann::json::*is)() const noexcept) {
+    const nlohmann::json* value = Find(object, name);
+    if (value == nullptr) {
+        return true;
+    }
+    if (!(value->*is)()) {
+        return false;
+    }
+    out = value->get<T>();
     return true;
 }
 
@@ -53,15 +70,11 @@ bool ReadFloat(const nlohmann::json& object, std::string_view name, float& out) 
 }
 
 bool ReadBool(const nlohmann::json& object, std::string_view name, bool& out) {
-    const nlohmann::json* value = Find(object, name);
-    if (value == nullptr) {
-        return true;
-    }
-    if (!value->is_boolean()) {
-        return false;
-    }
-    out = value->get<bool>();
-    return true;
+    return ReadKind(object, name, out, &nlohmann::json::is_boolean);
+}
+
+bool ReadString(const nlohmann::json& object, std::string_view name, std::string& out) {
+    return ReadKind(object, name, out, &nlohmann::json::is_string);
 }
 
 bool ReadIntList(const nlohmann::json& object, std::string_view name, std::vector<int>& out, int min) {
@@ -146,11 +159,11 @@ nlohmann::ordered_json WriteFloatMap(const std::map<int, float>& map) {
 }
 
 bool ParseObject(const std::string& text, nlohmann::json& out) {
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    engine::JsonParseResult<nlohmann::json> parsed = engine::ParseJson(text);
+    if (!parsed || !parsed.value.is_object()) {
         return false;
     }
-    out = std::move(parsed);
+    out = std::move(parsed.value);
     return true;
 }
 

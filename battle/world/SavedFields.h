@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-// Field-by-field reading of saved battle records. A missing member keeps the field's value; a
-// member of the wrong kind or out of range fails the whole record.
+// Field-by-field reading of saved battle records and the battle's settings files. A missing member keeps the
+// field's value; a member of the wrong kind or out of range fails the whole record.
 namespace SavedFields {
 
 inline constexpr size_t MaxEntries = 4096;
@@ -17,6 +17,7 @@ bool ReadInt(const nlohmann::json& object, std::string_view name, int& out, int 
 bool ReadFloat(const nlohmann::json& object, std::string_view name, float& out);
 bool ReadDouble(const nlohmann::json& object, std::string_view name, double& out);
 bool ReadBool(const nlohmann::json& object, std::string_view name, bool& out);
+bool ReadString(const nlohmann::json& object, std::string_view name, std::string& out);
 bool ReadIntList(const nlohmann::json& object, std::string_view name, std::vector<int>& out, int min = 0);
 // An object whose member names are integer keys in decimal and whose values are counts.
 bool ReadIntMap(const nlohmann::json& object, std::string_view name, std::map<int, int>& out);

@@ -6,6 +6,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Counts loaded from a saved battle may sit at the integer limit; they stop there.
+int AddCapped(int total, double add) {
+    constexpr double low = std::numeric_limits<int>::min();
+    constexpr double high = std::numeric_limits<int>::max();
+    const double sum = static_cast<double>(total) + (std::isfinite(add) ? add : 0.0);
+    return static_cast<int>(std::clamp(sum, low, high));
+}
+
+} // namespace
+
 void StatisticsService::SetMonsterKills(int value) {
     userData.monsterKills = value;
     engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().OnMonsterKill, value);
@@ -14,20 +30,22 @@ void StatisticsService::SetMonsterKills(int value) {
 void StatisticsService::RewardItem(int id, int count) {
     if (id == COIN) {
         const float bonus = coinBonus ? coinBonus() : 0.0f;
-        RewardCoin(static_cast<int>(static_cast<float>(count) * (1.0f + bonus)));
+        RewardCoin(AddCapped(0, std::trunc(static_cast<double>(static_cast<float>(count) * (1.0f + bonus)))));
         return;
     }
-    (*userData.rewardItems)[id] += count;
+    int& items = (*userData.rewardItems)[id];
+    items = AddCapped(items, count);
 }
 
 void StatisticsService::RewardCoin(int count) {
-    userData.rewardCoin += count;
+    userData.rewardCoin = AddCapped(userData.rewardCoin, count);
     engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().OnCoinChange, userData.rewardCoin);
     (*userData.rewardItems)[COIN] = userData.rewardCoin;
 }
 
 void StatisticsService::RewardTAItem(int id) {
-    (*userData.rewardTAItems)[id] += 1;
+    int& picks = (*userData.rewardTAItems)[id];
+    picks = AddCapped(picks, 1);
 }
 
 void StatisticsService::StatisticDamage(int skillID, double damage) {

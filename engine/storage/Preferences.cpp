@@ -1,6 +1,7 @@
 #include "engine/storage/Preferences.h"
 
 #include "engine/core/DataFolder.h"
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/storage/SafeFile.h"
 
@@ -20,12 +21,15 @@ Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
     const storage::ReadResult loaded = storage::ReadWithBackup(
         file_, MaxFileBytes,
         [this](std::string_view bytes) -> std::string {
-            nlohmann::json read = nlohmann::json::parse(bytes, nullptr, false);
-            if (!read.is_object()) {
-                return "not a JSON object";
+            JsonParseResult<nlohmann::json> read = ParseJson(bytes);
+            if (!read) {
+                return read.error;
             }
-            values_ = std::move(read);
-            return {};
+            if (!read.value.is_object()) {
+                return std::string("not a JSON object");
+            }
+            values_ = std::move(read.value);
+            return std::string();
         },
         [this](std::string_view error) {
             log::Error("Cannot load preferences {}: {}", file_.string(), error);

@@ -62,26 +62,14 @@ void SyncFolder(const fs::path& folder) {
     }
 }
 
-// Copies the current file to its backup through a temporary synced to disk, so a torn copy never
-// replaces a good backup.
 void KeepBackup(const fs::path& file) {
     std::error_code error;
     if (!fs::exists(file, error)) {
         return;
     }
-    fs::path backup = BackupPath(file);
-    fs::path staging = WithSuffix(backup, ".tmp");
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::string problem;
-    if (!in.is_open() || in.bad()) {
-        problem = "cannot read " + file.string();
-    } else if (WriteAndSync(staging, bytes, problem)) {
-        fs::rename(staging, backup, error);
-        problem = error ? error.message() : std::string();
-    }
-    if (!problem.empty()) {
-        log::Warning("Cannot keep the backup {}: {}", backup.string(), problem);
+    if (!CopyDurably(file, BackupPath(file), problem)) {
+        log::Warning("Cannot keep the backup {}: {}", BackupPath(file).string(), problem);
     }
 }
 
@@ -155,6 +143,26 @@ fs::path BackupPath(const fs::path& file) {
 
 fs::path DamagedPath(const fs::path& file) {
     return WithSuffix(file, ".damaged");
+}
+
+bool CopyDurably(const fs::path& from, const fs::path& to, std::string& error) {
+    fs::path staging = WithSuffix(to, ".tmp");
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.is_open() || in.bad()) {
+        error = "cannot read " + from.string();
+        return false;
+    }
+    if (!WriteAndSync(staging, bytes, error)) {
+        return false;
+    }
+    std::error_code renamed;
+    fs::rename(staging, to, renamed);
+    if (renamed) {
+        error = renamed.message();
+        return false;
+    }
+    return true;
 }
 
 bool WriteAtomically(const fs::path& file, std::string_view bytes, std::string& error) {

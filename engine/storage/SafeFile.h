@@ -19,6 +19,10 @@ std::filesystem::path DamagedPath(const std::filesystem::path& file);
 [[nodiscard]] bool WriteAtomically(const std::filesystem::path& file, std::string_view bytes,
                                    std::string& error);
 
+// Copies `from` to `to` through a temporary synced to disk, so a torn copy never replaces a good one.
+[[nodiscard]] bool CopyDurably(const std::filesystem::path& from, const std::filesystem::path& to,
+                               std::string& error);
+
 // Checks and takes in a file's content; returns an error text, empty when the content was accepted.
 using Parser = std::function<std::string(std::string_view bytes)>;
 using Reporter = std::function<void(std::string_view error)>;

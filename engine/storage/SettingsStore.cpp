@@ -2,6 +2,7 @@
 
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
+#include "engine/storage/FileWriter.h"
 #include "engine/storage/SafeFile.h"
 
 #include <array>
@@ -296,23 +297,50 @@ void SettingsStore::RemoveAll() {
     entries_.clear();
 }
 
-bool SettingsStore::Save() const {
-    std::string error;
+std::string SettingsStore::FileBytes(std::string& error) const {
     if (file_.empty()) {
         error = "the store has no file";
-    } else if (unreadable_) {
-        error = file_.string() + " could not be read, so it is not written over";
-    } else {
-        std::string bytes(kHeader.data(), kHeader.size());
-        if (Encode(entries_, bytes, error) && storage::WriteAtomically(file_, bytes, error)) {
-            return true;
-        }
+        return {};
     }
-    SaveFailure(error);
-    return false;
+    if (unreadable_) {
+        error = file_.string() + " could not be read, so it is not written over";
+        return {};
+    }
+    std::string bytes(kHeader.data(), kHeader.size());
+    return Encode(entries_, bytes, error) ? bytes : std::string();
+}
+
+bool SettingsStore::Save() const {
+    bool saved = false;
+    SaveInBackground([&saved](bool written) { saved = written; });
+    storage::FileWriter::Shared().Flush();
+    return saved;
+}
+
+void SettingsStore::SaveInBackground(std::function<void(bool saved)> done) const {
+    std::string error;
+    std::string bytes = FileBytes(error);
+    if (bytes.empty()) {
+        SaveFailure(error);
+        if (done) {
+            done(false);
+        }
+        return;
+    }
+    storage::FileWriter::Shared().Write(file_, std::move(bytes),
+                                        [done = std::move(done)](bool written, const std::string& problem) {
+                                            if (!written) {
+                                                SaveFailure(problem);
+                                            }
+                                            if (done) {
+                                                done(written);
+                                            }
+                                        });
 }
 
 bool SettingsStore::Load() {
+    // A write still on its way holds newer data than the file.
+    storage::FileWriter::Shared().Flush();
     if (file_.empty()) {
         LoadFailure("the store has no file");
         return false;

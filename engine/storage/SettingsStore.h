@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -37,10 +38,14 @@ public:
     void SetString(std::string_view name, std::string_view value);
     void Remove(std::string_view name);
     void RemoveAll();
+    std::size_t Count() const { return entries_.size(); }
 
-    // Writes the whole file atomically, the previous one kept as its backup. Refused while the file
-    // cannot be read (see Unreadable), so that what it holds is never written over.
+    // Writes the whole file atomically, the previous one kept as its backup, and waits for it. Refused
+    // while the file cannot be read (see Unreadable), so that what it holds is never written over.
     [[nodiscard]] bool Save() const;
+    // The same without waiting: the bytes are made now, written and synced on the shared file writer
+    // in the order asked; `done` is told the outcome in a later late frame (or at a Flush).
+    void SaveInBackground(std::function<void(bool saved)> done = {}) const;
     // A missing file leaves the store as it is. A damaged file is set aside and its backup read; a
     // file that cannot be read for another reason (permission, I/O) is left alone and nothing read.
     [[nodiscard]] bool Load();
@@ -57,6 +62,9 @@ public:
     const std::filesystem::path& File() const { return file_; }
 
 private:
+    // The file's bytes, or empty with `error` set when the store cannot be saved.
+    std::string FileBytes(std::string& error) const;
+
     std::filesystem::path file_;
     std::map<std::string, std::string, OrdinalLess> entries_;
     bool fromBackup_ = false;

@@ -52,3 +52,18 @@ TEST_F(HeadlessRun, SecondRunReadsBackWhatTheFirstSaved) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HeadlessRun, ARecordNestedFarTooDeepDoesNotStopTheGame) {
+    fs::create_directories(folder);
+    engine::SettingsStore store(folder / engine::SettingsStore::FileName);
+    store.SetString("ModuleData_PlayerModule",
+                    R"({"Level":)" + std::string(100000, '[') + std::string(100000, ']') + R"(,"Exp":1})");
+    ASSERT_TRUE(store.Save());
+    ASSERT_EQ(Run(), 0);
+    EXPECT_TRUE(Player().is_object());
+    ASSERT_EQ(Run(), 0);
+}
+
+} // namespace

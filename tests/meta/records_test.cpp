@@ -195,6 +195,20 @@ TEST_F(RecordsTest, BrokenRecordIsKeptAsideAndNotSilentlyLost) {
     EXPECT_EQ(store.GetInt(kArchiveCheckKey), kArchiveCheckBroken);
 }
 
+TEST_F(RecordsTest, ARecordNestedFarTooDeepIsNoRecordAndNoCrash) {
+    const std::string deep = R"({"Level":3.0,"Exp":)" + std::string(100000, '[') + std::string(100000, ']') +
+                             R"(,"Diamonds":5.0})";
+    store.SetString("ModuleData_PlayerModule", deep);
+    engine::log::Capture capture;
+    Hub();
+    EXPECT_TRUE(capture.Contains("nested deeper than 64 levels"));
+    EXPECT_EQ(Player().LoadState(), RecordState::Broken);
+    EXPECT_EQ(Saved("ModuleData_PlayerModule_Backup"), deep);
+    RunFrame();
+    Restart();
+    EXPECT_EQ(Player().LoadState(), RecordState::Loaded);
+}
+
 TEST_F(RecordsTest, TheLastFewBrokenTextsAreKeptNewestFirst) {
     for (const std::string broken : {"{1", "{2", "{3", "{4", "{4"}) {
         store.SetString("ModuleData_PlayerModule", broken);

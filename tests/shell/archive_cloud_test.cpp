@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/net/Base64.h"
+#include "engine/storage/FileWriter.h"
 #include "shell/AppVersion.h"
 #include "shell/ArchiveMgr.h"
 #include "shell/LoginMgr.h"
@@ -39,8 +40,9 @@ protected:
 
     void SetUp() override {
         NetTest::SetUp();
-        ArchiveMgr::SetModuleHub(
-            {.SaveModuleData = [this] { ++saves; }, .ReInitModule = [this] { ++reinits; }});
+        ArchiveMgr::SetModuleHub({.SaveModuleData = [this] { ++saves; },
+                                  .ReInitModule = [this] { ++reinits; },
+                                  .RecordsReadWhole = [](const engine::SettingsStore&) { return true; }});
     }
     void TearDown() override {
         ArchiveMgr::SetModuleHub({});
@@ -131,6 +133,7 @@ TEST_F(ArchiveTest, ADirtyMarkSavesOnceInTheNextLateFrame) {
     loop.RunFrame();
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(Store().GetInt("FlagID"), 1);
+    engine::storage::FileWriter::Shared().Flush();
     EXPECT_TRUE(std::filesystem::exists(Store().File()));
 }
 
@@ -241,6 +244,7 @@ TEST_F(ArchiveTest, UploadsEvery180SecondsOnlyWhileWorking) {
     ASSERT_EQ(server.Count("set-archive"), 1u);
     const auto uploaded = engine::Base64Decode(server.Archive(kUid).value_or(""));
     ASSERT_TRUE(uploaded);
+    engine::storage::FileWriter::Shared().Flush();
     EXPECT_EQ(*uploaded, FileBytes(Store().File()).substr(3));
     PlaySeconds(ArchiveMgr::SaveInterval);
     EXPECT_EQ(server.Count("set-archive"), 2u);
@@ -275,6 +279,7 @@ TEST_F(ArchiveTest, PauseAndQuitSavesUploadOnlyWhenWorking) {
     Archive().SaveArchive();
     Settle();
     EXPECT_EQ(Store().GetInt("FlagID"), 1);
+    engine::storage::FileWriter::Shared().Flush();
     EXPECT_TRUE(std::filesystem::exists(Store().File()));
     EXPECT_EQ(server.Count("set-archive"), 0u);
 

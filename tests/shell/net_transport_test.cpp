@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -64,12 +65,16 @@ TEST_F(NetTransport, ServerErrorStatusWithJsonReachesTheHandler) {
 }
 
 TEST_F(NetTransport, BadRepliesReachNoHandlerAndAreLogged) {
+    // Nested far deeper than any reply, inside an object that has members after it.
+    const std::string deep =
+        R"({"Code":0,"MailItems":)" + std::string(100000, '[') + std::string(100000, ']') + R"(,"More":1})";
     const struct {
         const char* name;
         Mode mode;
-        const char* raw;
+        std::string raw;
         const char* logged;
     } cases[] = {
+        {"nested 100000 deep", Mode::Raw, deep, "nested deeper than 64 levels"},
         {"garbage", Mode::Garbage, "", "not JSON"},
         {"array", Mode::Raw, "[1,2]", "is not an object"},
         {"wrong kind", Mode::Raw, R"({"Code":"0"})", "'Code' is not an integer"},
@@ -161,6 +166,17 @@ TEST_F(NetTransport, HostKindsComeFromTheSettingsFile) {
     EXPECT_TRUE(Exchange<LoginResponse>(HttpDefine::Login, LoginRequest{}));
 
     EXPECT_FALSE(HttpManager::LoadHostSettings(Folder() / "missing.json"));
+}
+
+TEST_F(NetTransport, AHostFileNestedTooDeepIsRefusedWithItsReason) {
+    const auto file = Folder() / "hosts-deep.json";
+    {
+        std::ofstream out(file);
+        out << R"({"Local":)" << std::string(30000, '[') << std::string(30000, ']') << R"(,"Company":"x"})";
+    }
+    engine::log::Capture capture;
+    EXPECT_FALSE(HttpManager::LoadHostSettings(file));
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "nested deeper than"), 1);
 }
 
 TEST_F(NetTransport, ShippedHostSettingsNameEveryKind) {

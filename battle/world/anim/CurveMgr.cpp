@@ -1,5 +1,6 @@
 #include "battle/world/anim/CurveMgr.h"
 
+#include "battle/world/SavedFields.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 
@@ -14,10 +15,6 @@ constexpr size_t kMaxKeys = 64;
 
 AnimationCurve DefaultCurve() {
     return AnimationCurve{{{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}}};
-}
-
-bool Finite(float v) {
-    return std::isfinite(v);
 }
 
 } // namespace
@@ -59,10 +56,11 @@ bool AnimationCurve::FromJson(const nlohmann::json& json, AnimationCurve& curve,
             error = "a key must be an object";
             return false;
         }
-        Key key{k.value("time", 0.0f), k.value("value", 0.0f), k.value("inTangent", 0.0f),
-                k.value("outTangent", 0.0f)};
-        if (!Finite(key.time) || !Finite(key.value) || !Finite(key.inTangent) || !Finite(key.outTangent)) {
-            error = "key numbers must be finite";
+        Key key{0.0f, 0.0f, 0.0f, 0.0f};
+        if (!SavedFields::ReadFloat(k, "time", key.time) || !SavedFields::ReadFloat(k, "value", key.value) ||
+            !SavedFields::ReadFloat(k, "inTangent", key.inTangent) ||
+            !SavedFields::ReadFloat(k, "outTangent", key.outTangent)) {
+            error = "key members must be finite numbers";
             return false;
         }
         curve.keys.push_back(key);
@@ -77,7 +75,10 @@ void CurveMgr::Active() {
     auto json = engine::Assets::Instance().LoadJson("Setting/CurveSetting.json");
     if (json && json->is_object() && json->contains("contents") && (*json)["contents"].is_array()) {
         for (const auto& entry : (*json)["contents"]) {
-            const int id = entry.is_object() ? entry.value("id", -1) : -1;
+            int id = -1;
+            if (!entry.is_object() || !SavedFields::ReadInt(entry, "id", id)) {
+                id = -1;
+            }
             AnimationCurve curve;
             std::string error = "unknown curve id";
             if (id < 0 || id >= static_cast<int>(array.size()) || !entry.contains("curve") ||

@@ -1,5 +1,6 @@
 #include "battle/world/anim/FrameContent.h"
 
+#include "battle/world/SavedFields.h"
 #include "battle/world/render/RenderLayer.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -81,10 +82,17 @@ void FrameContentMgr::Active() {
     _setting = FrameSetting{};
     if (auto json = engine::Assets::Instance().LoadJson("Setting/FrameSetting.json");
         json && json->is_object()) {
-        _setting.quadMesh = json->value("quadMesh", std::string());
-        _setting.unitMateral = json->value("unitMateral", std::string());
-        _setting.instanceMateral = json->value("instanceMateral", std::string());
-        _setting.isCombineTexture = json->value("isCombineTexture", false);
+        // A member of the wrong kind keeps its default.
+        for (const auto& [name, field] :
+             {std::pair{"quadMesh", &_setting.quadMesh}, std::pair{"unitMateral", &_setting.unitMateral},
+              std::pair{"instanceMateral", &_setting.instanceMateral}}) {
+            if (!SavedFields::ReadString(*json, name, *field)) {
+                engine::log::Error("Setting/FrameSetting: \"{}\" is not text; skipped", name);
+            }
+        }
+        if (!SavedFields::ReadBool(*json, "isCombineTexture", _setting.isCombineTexture)) {
+            engine::log::Error("Setting/FrameSetting: \"isCombineTexture\" is not true or false; skipped");
+        }
     }
     LoadSpriteContent("Default");
 }

@@ -86,13 +86,19 @@ bool CameraService::IsOutofCamera(const AABBStruct& box) const {
 bool CameraService::OnLoad(const std::string& text) {
     const engine::JsonParseResult<nlohmann::json> parsed = engine::ParseJson(text);
     const nlohmann::json& json = parsed.value;
-    if (!json.is_object()) {
+    if (!parsed || !json.is_object()) {
         engine::log::Error("camera service: the saved state is not an object");
         return false;
     }
     auto it = json.find("size");
-    // A size that is not a number is replaced at battle start.
-    userData.size = it != json.end() && it->is_number() ? it->get<float>() : 0.0f;
+    // A size that is not a number, or not one this game writes, is replaced at battle start.
+    const double size = it != json.end() && it->is_number() ? it->get<double>() : 0.0;
+    const bool inRange = size >= 0.0 && size <= MaxSavedSize;
+    if (!inRange) {
+        engine::log::Warning("camera service: the saved size {} is out of range; the map's own is used",
+                             size);
+    }
+    userData.size = inRange ? static_cast<float>(size) : 0.0f;
     return true;
 }
 

@@ -14,6 +14,8 @@
 class CameraService : public ServiceBase {
 public:
     static constexpr float EPSILON = 1.1920929e-7f;
+    // Far beyond any map's zoom; a larger saved size is no record this game wrote.
+    static constexpr double MaxSavedSize = 1000.0;
     struct UserData {
         float size = 0.0f;
     };

@@ -22,12 +22,18 @@ template <typename T> bool Advance(T& tween, float dt) {
     return tween.time >= tween.duration;
 }
 
-// Runs the completion action, then deletes the entity or drops only the tween.
+// Runs the completion action, then deletes the entity or drops only the tween. An action that
+// deleted the entity itself (and maybe made a new one on its id) leaves nothing more to do.
 template <typename T> void Finish(engine::ecs::World& world, engine::ecs::Pool<T>& pool, int entity) {
     const auto onComplete = pool.Get(entity).onComplete;
     const bool autoDelete = pool.Get(entity).autoDelete;
+    const engine::ecs::PackedEntity packed = world.Pack(entity);
     if (onComplete) {
         onComplete();
+    }
+    int still = engine::ecs::NoEntity;
+    if (!world.Unpack(packed, still)) {
+        return;
     }
     if (autoDelete) {
         world.DelEntity(entity);
@@ -58,6 +64,28 @@ void TweenSystem::Init(engine::ecs::Systems& systems) {
     extrusion_filter = &world->GetFilter<ExtrusionToComponent, TransformComponent>();
     colorLerp_filter = &world->GetFilter<ColorLerpComponent, ColorComponent>();
     colorChange_filter = &world->GetFilter<ColorChangeComponent, ColorComponent>();
+    // A tween toward an entity that is deleted heads for the origin, never for a later entity on its id.
+    deleteListener = world->AddDeleteListener([this](int entity) { ForgetTarget(entity); });
+}
+
+void TweenSystem::Destroy(engine::ecs::Systems&) {
+    if (world != nullptr) {
+        world->RemoveDeleteListener(deleteListener);
+    }
+}
+
+void TweenSystem::ForgetTarget(int entity) {
+    const auto forget = [entity](auto& pool, engine::ecs::Filter& filter) {
+        for (int tween : filter.Entities()) {
+            if (pool.Get(tween).target == entity) {
+                pool.Get(tween).target = engine::ecs::NoEntity;
+            }
+        }
+    };
+    // Only tweens on entities with a transform ever run.
+    forget(*moveToTarget, *moveToTarget_filter);
+    forget(*moveLerpToTarget, *moveLerpToTarget_filter);
+    forget(*bezier, *bezier_filter);
 }
 
 void TweenSystem::Run(engine::ecs::Systems&) {

@@ -11,9 +11,12 @@ class TweenSystem : public engine::ecs::System {
 public:
     void Init(engine::ecs::Systems& systems) override;
     void Run(engine::ecs::Systems& systems) override;
+    void Destroy(engine::ecs::Systems& systems) override;
     void Step(float dt);
 
 private:
+    void ForgetTarget(int entity);
+
     template <typename T> using P = engine::ecs::Pool<T>*;
     engine::ecs::World* world = nullptr;
     P<GameComponents::Common::TransformComponent> transforms = nullptr;
@@ -34,6 +37,7 @@ private:
     engine::ecs::Filter* extrusion_filter = nullptr;
     engine::ecs::Filter* colorLerp_filter = nullptr;
     engine::ecs::Filter* colorChange_filter = nullptr;
+    int deleteListener = 0;
 };
 
 } // namespace GameSystems

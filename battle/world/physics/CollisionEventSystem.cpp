@@ -26,6 +26,10 @@ void CollisionEventSystem::PreInit(engine::ecs::Systems& systems) {
     monsterPool = &world.GetPool<GameComponents::Element::MonsterComponent>();
     bulletPool = &world.GetPool<GameComponents::Skill::BulletComponent>();
     collision = BroadPhasePhysic2D::MakeBattleLayers();
+    // A deleted entity leaves every contact set, so a new one on its id starts with an enter.
+    world_ = &world;
+    deleteListener_ =
+        world.AddDeleteListener([](int entity) { BroadPhasePhysic2D::GameCollision::RemoveEntity(entity); });
     const auto bind = [this](auto method) {
         return [this, method](int e1, int e2, const std::string& layer, const ContactInfo& info) {
             (this->*method)(e1, e2, layer, info);
@@ -45,6 +49,10 @@ void CollisionEventSystem::PreInit(engine::ecs::Systems& systems) {
 }
 
 void CollisionEventSystem::Destroy(engine::ecs::Systems&) {
+    if (world_ != nullptr) {
+        world_->RemoveDeleteListener(deleteListener_);
+        world_ = nullptr;
+    }
     collision.reset();
 }
 

@@ -37,6 +37,8 @@ private:
                       const ContactInfo& info);
 
     std::unique_ptr<BroadPhasePhysic2D::GameCollision> collision;
+    engine::ecs::World* world_ = nullptr;
+    int deleteListener_ = 0;
     engine::ecs::Pool<GameComponents::Element::MonsterComponent>* monsterPool = nullptr;
     engine::ecs::Pool<GameComponents::Skill::BulletComponent>* bulletPool = nullptr;
 };

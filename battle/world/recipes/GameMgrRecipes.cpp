@@ -95,11 +95,7 @@ void GameMgr::SetAllDirty(int entity, bool autoDelete) {
 }
 
 void GameMgr::RemoveAllChild(int parent) {
-    std::vector<int> children;
-    for (int entity : world->GetFilter<ParentComponent>().Entities())
-        if (pool->ParentPool->Get(entity).parent == parent)
-            children.push_back(entity);
-    for (int child : children)
+    for (int child : ChildrenOf(parent))
         Delete(child);
 }
 
@@ -145,18 +141,23 @@ void GameMgr::RemoveMonster(int entity) {
     RemoveCaster(entity);
 }
 
-void GameMgr::RemoveCaster(int casterEntity) {
-    if (casterEntity >= 0 && pool->CasterPool->Has(casterEntity)) {
-        // Cleared without removal reports; the buffs go back to their pool.
-        auto buffs = std::move(pool->CasterPool->Get(casterEntity).buffs);
-        pool->CasterPool->Get(casterEntity).buffs.clear();
-        for (auto& [id, list] : buffs) {
-            for (Buff* buff : list) {
-                buff->Clear();
-                Buff::Release(buff);
-            }
+void GameMgr::ReleaseBuffs(int casterEntity) {
+    if (casterEntity < 0 || !pool->CasterPool->Has(casterEntity)) {
+        return;
+    }
+    // Cleared without removal reports; the buffs go back to their pool.
+    auto buffs = std::move(pool->CasterPool->Get(casterEntity).buffs);
+    pool->CasterPool->Get(casterEntity).buffs.clear();
+    for (auto& [id, list] : buffs) {
+        for (Buff* buff : list) {
+            buff->Clear();
+            Buff::Release(buff);
         }
     }
+}
+
+void GameMgr::RemoveCaster(int casterEntity) {
+    ReleaseBuffs(casterEntity);
     SetDirty(casterEntity, false);
     SetAllChildDirty(casterEntity, false);
 }

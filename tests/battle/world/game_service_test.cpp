@@ -2,6 +2,7 @@
 
 #include "battle/world/GameService.h"
 #include "battle/world/StatisticsService.h"
+#include "battle/world/camera/CameraService.h"
 #include "engine/core/Log.h"
 #include "engine/events/EventBus.h"
 #include "engine/storage/SettingsStore.h"
@@ -9,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,8 +95,9 @@ TEST_F(GameServiceTest, ResumedBattleLoadsWhatWasSavedAndSkipsServicesWithoutAnE
     GameService service{Resume({{"HeroService", "{}"}})};
     service.InitService();
     service.InitData();
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"MapService init", "HeroService init", "HeroService load {}"}));
+    // Read first by a scratch service, then by the battle's own.
+    EXPECT_EQ(calls, (std::vector<std::string>{"MapService init", "HeroService init", "HeroService load {}",
+                                               "HeroService load {}"}));
 }
 
 TEST_F(GameServiceTest, AnEmptyResumeMapStartsAFreshBattle) {
@@ -129,7 +132,16 @@ TEST_F(GameServiceTest, ARecordThatDoesNotLoadStartsAFreshBattleAndIsLogged) {
     EXPECT_EQ(calls, (std::vector<std::string>{"MapService init", "HeroService init", "MapService load {}",
                                                "HeroService load bad", "MapService new", "HeroService new"}));
     EXPECT_FALSE(service.OutSideAttributeInfo().userData.has_value());
-    EXPECT_EQ(capture.Count(engine::log::Level::Error, "HeroService"), 1);
+    EXPECT_EQ(capture.Count(engine::log::Level::Warning, "HeroService"), 1);
+}
+
+TEST_F(GameServiceTest, AResumeRefusedByALaterServiceLeavesNoEarlierServiceLoaded) {
+    GameService::SetMaker(GameService::Slot::CameraService, [] { return std::make_unique<CameraService>(); });
+    GameService service{Resume({{"CameraService", "{\"size\":30}"}, {"HeroService", "bad"}})};
+    service.InitService();
+    service.InitData();
+    EXPECT_EQ(service.GetService<CameraService>()->Size(), 0.0f) << "the camera starts fresh too";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "MapService new"), 1);
 }
 
 TEST_F(GameServiceTest, StoredRecordsThatCannotBeReadAreIgnored) {
@@ -183,6 +195,19 @@ TEST_F(StatisticsTest, CoinsAndRewards) {
     EXPECT_TRUE(statistics.DamageCached().empty());
     statistics.StatisticDamage(1, 2.5);
     EXPECT_EQ(statistics.DamageCached().at(1), 2.5);
+}
+
+TEST_F(StatisticsTest, CountsLoadedAtTheIntegerLimitStayThere) {
+    StatisticsService statistics;
+    statistics.SetCoinBonusSource([] { return 1e30f; });
+    ASSERT_TRUE(statistics.OnLoad(R"({"rewardCoin":2147483647,"rewardItems":{"2001":2147483647},)"
+                                  R"("rewardTAItems":{"7":2147483647}})"));
+    statistics.RewardItem(StatisticsService::COIN, 3);
+    statistics.RewardItem(2001, 5);
+    statistics.RewardTAItem(7);
+    EXPECT_EQ(statistics.Coin(), 2147483647);
+    EXPECT_EQ(statistics.RewardItems()->at(2001), 2147483647);
+    EXPECT_EQ(statistics.RewardTAItems()->at(7), 2147483647);
 }
 
 TEST_F(StatisticsTest, SavedAndReloadedAndBadTextsRefused) {

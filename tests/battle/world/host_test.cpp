@@ -216,7 +216,7 @@ TEST_F(HostTest, AResumedBattleRestoresStatistics) {
     corrupt.SetUp();
     EXPECT_EQ(corrupt.GetGameService()->GetStatisticsService()->BossKills(), 0);
     EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "service new"), 1) << "a fresh battle instead";
-    EXPECT_EQ(capture.Count(engine::log::Level::Error, "StatisticsService"), 1);
+    EXPECT_EQ(capture.Count(engine::log::Level::Warning, "StatisticsService"), 1);
     corrupt.Clear();
 }
 

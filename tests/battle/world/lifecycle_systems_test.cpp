@@ -1,5 +1,6 @@
 #include "battle_fixture.h"
 
+#include "battle/rules/Buff.h"
 #include "battle/world/EcsComponent.h"
 #include "battle/world/GameStatus.h"
 #include "engine/audio/Audio.h"
@@ -198,6 +199,39 @@ TEST_F(LifecycleTest, ADeletedParentsChildrenAreUnlinkedSoAReusedIdAdoptsNone) {
     Mgr().SetAllChildDirty(reused, false);
     Frames(1);
     EXPECT_FALSE(Mgr().IsDirty(child));
+}
+
+TEST_F(LifecycleTest, ARemovalRequestNeverReachesTheChildrenOfAnEntityOnItsParentsReusedId) {
+    const int parent = Placed({0, 0});
+    const int child = Placed({0, 0});
+    Mgr().AddRef(parent, child);
+    Mgr().SetAllChildDirty(parent, false);
+    Mgr().Delete(parent);
+    const int reused = Placed({0, 0});
+    ASSERT_EQ(reused, parent);
+    const int newChild = Placed({0, 0});
+    Mgr().AddRef(reused, newChild);
+    Frames(1);
+    EXPECT_FALSE(Mgr().IsDirty(newChild));
+    EXPECT_FALSE(Mgr().IsDirty(child));
+    EXPECT_EQ(Pools().SetDirtyPool->Count(), 0) << "the request is served and deleted all the same";
+}
+
+TEST_F(LifecycleTest, ACasterDeletedByItsRemovalMarkTakesItsBuffsWithIt) {
+    const int caster = Placed({0, 0});
+    Pools().CasterPool->Add(caster);
+    Buff* buff = Buff::New();
+    buff->effectEntity = Placed({0, 0});
+    const int display = buff->effectEntity;
+    Pools().CasterPool->Get(caster).buffs[7].push_back(buff);
+    // As a follower goes with its parent: marked, then deleted at the end of the frame.
+    Mgr().SetDirty(caster, true);
+    Frames(1);
+    ASSERT_FALSE(World().IsAlive(caster));
+    EXPECT_FALSE(World().IsAlive(display)) << "the buff ended with its caster";
+    const int next = Placed({0, 0});
+    ASSERT_EQ(next, caster);
+    EXPECT_TRUE(Pools().CasterPool->Add(next).buffs.empty());
 }
 
 TEST_F(LifecycleTest, VibrationIsStoredInverted) {

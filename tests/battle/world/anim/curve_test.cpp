@@ -38,7 +38,9 @@ TEST(Curves, TheAssetLaterEntryWinsAndBadEntriesAreSkipped) {
             {"id": 1, "curve": {"keys": [{"time": 0, "value": 5}]}},
             {"id": 1, "curve": {"keys": [{"time": 0, "value": 7}]}},
             {"id": 9, "curve": {"keys": [{"time": 0, "value": 1}]}},
-            {"id": 0, "curve": {"keys": "none"}}]})";
+            {"id": 0, "curve": {"keys": "none"}},
+            {"id": "2", "curve": {"keys": [{"time": 0, "value": 1}]}},
+            {"id": 2, "curve": {"keys": [{"time": "0", "value": 1}]}}]})";
     engine::Assets::Instance().SetRoot(root);
     engine::log::Capture capture;
     CurveMgr::Instance().Active();
@@ -46,6 +48,7 @@ TEST(Curves, TheAssetLaterEntryWinsAndBadEntriesAreSkipped) {
     EXPECT_FLOAT_EQ(CurveMgr::Instance().Evaluate(Curve::DAMAGE_COLOR_LERP, 0.5f), 7.0f);
     EXPECT_FLOAT_EQ(CurveMgr::Instance().Evaluate(Curve::TEXT_SCALE, 0.5f), 0.5f);
     EXPECT_EQ(CurveMgr::Instance().Setting().contents.size(), 2u);
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "skipped"), 4);
 }
 
 TEST(Curves, TheShippedCurvesLoad) {

@@ -1,10 +1,13 @@
 #include "battle/world/anim/SpriteAnimationSystems.h"
 #include "battle/world/render/sprite_fixture.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/ParallelFor.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -81,6 +84,23 @@ TEST_F(FrameRegistryTest, MissingOrFramelessVisualsFallBackToTheDefault) {
     const FrameContent* fallback = FrameContentMgr::Instance().GetFrameConent(Index("Nowhere"));
     ASSERT_NE(fallback, nullptr);
     EXPECT_FLOAT_EQ(fallback->GetSpriteUVInfo(0, 0).size.x, 0.2f);
+}
+
+TEST_F(FrameRegistryTest, ASettingOfTheWrongKindKeepsItsDefaultAndIsLogged) {
+    const auto root = std::filesystem::path(QUVARDE_BINARY_DIR) / "frame_setting_test_assets";
+    std::filesystem::create_directories(root / "Setting");
+    std::ofstream(root / "Setting/FrameSetting.json")
+        << R"({"quadMesh": 5, "unitMateral": "Unit", "isCombineTexture": "yes"})";
+    engine::Assets::Instance().SetRoot(root);
+    engine::log::Capture capture;
+    FrameContentMgr::Instance().Active();
+    const FrameSetting setting = FrameContentMgr::Instance().Setting();
+    FrameContentMgr::Instance().Release();
+    engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
+    EXPECT_EQ(setting.quadMesh, "");
+    EXPECT_EQ(setting.unitMateral, "Unit");
+    EXPECT_FALSE(setting.isCombineTexture);
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "Setting/FrameSetting"), 2);
 }
 
 TEST_F(FrameRegistryTest, ClipsFramesAndSharedMaterials) {

@@ -57,8 +57,9 @@ TEST_F(CameraTest, BattleStartKeepsOnlyALargerSavedZoom) {
         std::string saved;
         float expected;
     };
-    for (const Case& c : {Case{"{\"size\": 0}", 4.0f}, Case{"{\"size\": 6}", 6.0f},
-                          Case{"{\"size\": 3}", 4.0f}, Case{"{\"size\": \"big\"}", 4.0f}}) {
+    for (const Case& c :
+         {Case{"{\"size\": 0}", 4.0f}, Case{"{\"size\": 6}", 6.0f}, Case{"{\"size\": 3}", 4.0f},
+          Case{"{\"size\": \"big\"}", 4.0f}, Case{"{\"size\": 1e30}", 4.0f}, Case{"{\"size\": -6}", 4.0f}}) {
         CameraService service;
         ASSERT_TRUE(service.OnLoad(c.saved));
         service.OnGameStart(8.0f);

@@ -116,6 +116,33 @@ TEST_F(TweenTest, TargetMovesBendTowardTheTargetOfThisFrame) {
     EXPECT_FALSE(Has<MoveToTargetComponent>(follower));
 }
 
+TEST_F(TweenTest, NothingReachesALaterEntityOnADeletedTweensOrTargetsId) {
+    // An action that deletes its own entity, whose id a new entity then takes.
+    const int doomed = Placed({0, 0});
+    auto& move = Add<MoveToComponent>(doomed);
+    move.duration = 0.0f;
+    move.autoDelete = true;
+    int reborn = -1;
+    move.onComplete = [&] {
+        World().DelEntity(doomed);
+        reborn = Placed({5, 5});
+    };
+    Tweens().Step(0.1f);
+    ASSERT_EQ(reborn, doomed);
+    EXPECT_TRUE(World().IsAlive(reborn)) << "the new entity on the id is not deleted";
+
+    const int target = Placed({10, 0});
+    const int flyer = Placed({0, 0});
+    auto& fly = Add<MoveToTargetComponent>(flyer);
+    fly.target = target;
+    fly.duration = 1.0f;
+    World().DelEntity(target);
+    const int stranger = Placed({-10, 0});
+    ASSERT_EQ(stranger, target);
+    Tweens().Step(0.5f);
+    EXPECT_FLOAT_EQ(Position(flyer).x, 0.0f) << "a deleted target's goal is the origin";
+}
+
 TEST_F(TweenTest, SquashFollowsTheCurveAndRestoresTheScale) {
     const int e = Placed({0, 0});
     auto& squash = Add<ExtrusionToComponent>(e);

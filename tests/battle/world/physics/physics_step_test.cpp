@@ -268,6 +268,24 @@ TEST_F(PhysicsStepTest, RemovedBulletIsPurgedFromContactsAndRaisesNoExit) {
     (void)monster;
 }
 
+TEST_F(PhysicsStepTest, ABulletOnADeletedBulletsIdStartsWithAnEnter) {
+    const int monster = Body(Names::Monster, ColliderType::Circle, {0, 0});
+    const int bullet = Body(Names::HeroBullet, ColliderType::Circle, {0.3f, 0}, 0.2f);
+    AttachBullet(bullet);
+    Frame();
+    Frame();
+    // Deleted without the bullet removal, as any deletion of an entity may happen.
+    world.DelEntity(bullet);
+    const int next = Body(Names::HeroBullet, ColliderType::Circle, {0.3f, 0}, 0.2f);
+    ASSERT_EQ(next, bullet);
+    AttachBullet(next);
+    log.lines.clear();
+    Frame();
+    const std::string m = std::to_string(monster);
+    const std::string b = std::to_string(next);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"bullet-enter " + b + " " + m + " Monster"}));
+}
+
 TEST_F(PhysicsStepTest, DeletedBodyLeavesTheGridAndTearDownIsSafe) {
     const int a = Body(Names::Monster, ColliderType::Circle, {0, 0});
     const int b = Body(Names::Monster, ColliderType::Circle, {0.5f, 0});
