@@ -12,6 +12,10 @@
 #include <glm/vec4.hpp>
 
 #include <functional>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -232,6 +236,85 @@ TEST_F(LifecycleTest, ACasterDeletedByItsRemovalMarkTakesItsBuffsWithIt) {
     const int next = Placed({0, 0});
     ASSERT_EQ(next, caster);
     EXPECT_TRUE(Pools().CasterPool->Add(next).buffs.empty());
+}
+
+// Entities made, linked, followed, asked about and deleted every frame, their ids reused at once:
+// a removal request marks exactly the children its parent had when it was served, a follower
+// never follows a later entity on its target's id, and no caster starts with buffs.
+TEST_F(LifecycleTest, ChurnOverReusedIdsReachesOnlyTheEntitiesMeant) {
+    std::mt19937 random(20261228);
+    std::map<int, int> serialOf;                  // live entity -> the number it was made as
+    std::map<int, std::pair<int, int>> following; // follower -> target and its number
+    int serials = 0;
+    const auto pick = [&] {
+        auto it = serialOf.begin();
+        std::advance(it, static_cast<long>(random() % serialOf.size()));
+        return it->first;
+    };
+    const auto make = [&] {
+        const int e = Placed({0, 0});
+        serialOf[e] = ++serials;
+        EXPECT_TRUE(Pools().CasterPool->Add(e).buffs.empty()) << "entity " << e << " starts with buffs";
+        Pools().CasterPool->Get(e).buffs[serials].push_back(Buff::New());
+    };
+    for (int frame = 0; frame < 300; ++frame) {
+        std::vector<std::pair<int, int>> requests;
+        for (int op = 0; op < 12; ++op) {
+            const unsigned roll = serialOf.size() < 4 ? 0 : random() % 5;
+            if (roll == 0) {
+                make();
+            } else if (roll == 1) {
+                const int parent = pick();
+                const int child = pick();
+                if (parent != child) {
+                    Mgr().SetParent(parent, child, false);
+                }
+            } else if (roll == 2) {
+                const int victim = pick();
+                Mgr().Delete(victim);
+                serialOf.erase(victim);
+                following.erase(victim);
+            } else if (roll == 3) {
+                const int parent = pick();
+                Mgr().SetAllChildDirty(parent, false);
+                requests.emplace_back(parent, serialOf[parent]);
+            } else {
+                const int follower = pick();
+                const int target = pick();
+                if (!Pools().FollowPool->Has(follower)) {
+                    Pools().FollowPool->Add(follower) = {target, glm::vec2(0.0f), 0.0f};
+                    following[follower] = {target, serialOf[target]};
+                }
+            }
+        }
+        std::set<int> expected;
+        for (const auto& [parent, serial] : requests) {
+            if (serialOf.contains(parent) && serialOf[parent] == serial) {
+                for (const auto& [e, made] : serialOf) {
+                    if (Pools().ParentPool->Has(e) && Pools().ParentPool->Get(e).parent == parent) {
+                        expected.insert(e);
+                    }
+                }
+            }
+        }
+        Frames(1);
+        std::set<int> marked;
+        for (const auto& [e, made] : serialOf) {
+            if (Mgr().IsDirty(e)) {
+                marked.insert(e);
+            }
+        }
+        ASSERT_EQ(marked, expected) << "frame " << frame;
+        for (int e : marked) {
+            Pools().DirtyPool->Del(e);
+        }
+        for (const auto& [follower, target] : following) {
+            const int now = Pools().FollowPool->Get(follower).target;
+            EXPECT_TRUE(now == -1 ||
+                        (now == target.first && serialOf.contains(now) && serialOf.at(now) == target.second))
+                << "frame " << frame << ": follower " << follower << " follows " << now;
+        }
+    }
 }
 
 TEST_F(LifecycleTest, VibrationIsStoredInverted) {
