@@ -19,6 +19,7 @@
 #include "shell/CeremonyEntry.h"
 #include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
+#include "shell/GuideWindows.h"
 #include "shell/HttpManager.h"
 #include "shell/IconMgr.h"
 #include "shell/LoadingWindow.h"
@@ -71,6 +72,7 @@ void LoadIcon() {
 void LoadUI() {
     UIMgr::Instance().Active();
     GameUI::InstallDialogs();
+    GuideWindows::Install();
 }
 
 void LoadView() {
