@@ -20,6 +20,7 @@
 #include "shell/CeremonyEntry.h"
 #include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
+#include "shell/GuideWindows.h"
 #include "shell/HttpManager.h"
 #include "shell/IconMgr.h"
 #include "shell/LoadingWindow.h"
@@ -75,6 +76,7 @@ void LoadIcon() {
 void LoadUI() {
     UIMgr::Instance().Active();
     GameUI::InstallDialogs();
+    GuideWindows::Install();
 }
 
 void LoadView() {
