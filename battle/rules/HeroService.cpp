@@ -1,6 +1,7 @@
 #include "battle/rules/HeroService.h"
 
 #include "battle/rules/AttrCharFormula.h"
+#include "battle/rules/EffectParmas.h"
 #include "battle/rules/EffectService.h"
 #include "battle/rules/MapService.h"
 #include "battle/world/GameMgr.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 
 using Attr = GameConfig::Enum::Attribute;
 
@@ -226,6 +228,7 @@ bool HeroService::OnLoad(const std::string& text) {
 }
 
 void HeroService::OnStart() {
+    CreateExtraSkillEntries();
     const float max = heroAttributes ? heroAttributes->GetValue<float>(AttrCharMap::MAX_HP) : 0.0f;
     // A resumed hero comes back with the share of its hit points it was saved with.
     if (!isNew && heroAttributes)
@@ -233,6 +236,25 @@ void HeroService::OnStart() {
     OnChangeHP(max * userData.hpPorgress);
     if (isNew)
         userData.autoReviveTimes = static_cast<int>(AttributeOf(Attr::EXT_REVIVE_TIMES));
+}
+
+void HeroService::CreateExtraSkillEntries() const {
+    const GameService* service = Container();
+    if (service == nullptr)
+        return;
+    GameMgr& mgr = GameMgr::Instance();
+    const auto& table = ConfigMgr::Instance().Tables().InSkillExt();
+    for (const int id : service->OutSideAttributeInfo().ModuleAttr.EntryArr) {
+        const auto* row = table.GetOrDefault(id);
+        if (row == nullptr) {
+            engine::log::Error("hero entry {} has no InSkillExt row", id);
+            continue;
+        }
+        const float ratio = row->DamageRatio > 0.0f ? row->DamageRatio : 1.0f;
+        mgr.CreateEffect(row->Effect, heroEntity, heroEntity, heroEntity, ratio, {});
+        for (const auto& effect : row->ExtraEffects)
+            mgr.CreateEffect(effect, heroEntity, heroEntity, heroEntity, ratio, {});
+    }
 }
 
 void HeroService::IncreaseExp(float exp) {
@@ -277,6 +299,22 @@ void HeroService::LevelUp() {
     const auto& events = GameEvents::BattleEvent::Get();
     Send(events.OnHeroLevelUp, userData.level);
     Send(events.PushProcedure, GameProcedure::GameProcedureDefine::LevelUp);
+    const float heal = heroAttributes != nullptr ? heroAttributes->GetValue(Attr::PRE_LEVEL_UP_HP_RESUME) *
+                                                       heroAttributes->GetValue<float>(AttrCharMap::MAX_HP)
+                                                 : 0.0f;
+    const GameService* service = Container();
+    auto* effects = service != nullptr ? service->GetService<EffectService>() : nullptr;
+    if (heal > 0.0f && IsLive() && effects != nullptr) {
+        auto cure = std::make_shared<EffectParmas::CureInfo>();
+        cure->value = heal;
+        // Healed at once: the effect runs one step and goes back to its pool.
+        if (IEffectBehaviour* effect = effects->GetBehaviour(GameConfig::Enum::EffectType::CURE, 1,
+                                                             heroEntity, 0.0f, EffectParamList{cure})) {
+            effect->OnUpdate(0.0f);
+            effect->OnExit();
+            effect->Release();
+        }
+    }
 }
 
 void HeroService::Revive(bool isAuto) {
