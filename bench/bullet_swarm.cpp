@@ -135,8 +135,11 @@ void BM_BulletPass(benchmark::State& state) {
         state.ResumeTiming();
         swarm.bulletSystem->Run(systems);
     }
-    state.counters["bullets"] =
-        static_cast<double>(GameMgr::Instance().World().GetFilter<BulletComponent>().Count());
+    engine::ecs::World& world = GameMgr::Instance().World();
+    state.counters["bullets"] = static_cast<double>(world.GetFilter<BulletComponent>().Count());
+    // Hit effects started in the last frame and not yet removed.
+    state.counters["hits"] =
+        static_cast<double>(world.GetFilter<GameComponents::Skill::EffectComponent>().Count());
 }
 
 // The whole frame of the battle around the bullets: physics, collisions, bullets, effects.

@@ -267,13 +267,15 @@ TEST_F(BattleRunTest, ExperienceFillsTheBarAndEachLevelPushesTheChoice) {
     hero.heroAttributes->AddAttribute(GameConfig::Enum::Attribute::EXT_PRE_EXP, 0.25f);
     hero.heroAttributes->SetValue(GameConfig::Enum::Attribute::EXT_PRE_EXP, 0.25f);
     Frames(121);
+    // The hero's weapon may already have earned some.
+    const int earned = hero.Exp();
     hero.IncreaseExp(10.0f);
-    EXPECT_EQ(hero.Exp(), 12) << "12.5 truncated";
+    EXPECT_EQ(hero.Exp(), earned + 12) << "12.5 truncated";
     // Level 1 needs 5: the bar fills, the level rises with 7 left over and the choice opens.
     RunUntil([&] { return !levels.empty(); }, 600);
     EXPECT_EQ(levels, std::vector<int>{2});
     EXPECT_EQ(hero.Level(), 2);
-    EXPECT_EQ(hero.Exp(), 7);
+    EXPECT_EQ(hero.Exp(), earned + 7);
     EXPECT_EQ(current, Define::LevelUp);
     EXPECT_EQ(windows.shown, std::vector<std::string>{"SelectSkillView"});
     EXPECT_FALSE(GameStatus::IsRunning);
