@@ -12,6 +12,7 @@
 #include "battle/rules/MonsterService.h"
 #include "battle/rules/ProceDureSystem.h"
 #include "battle/rules/SkillService.h"
+#include "battle/rules/SkillSystem.h"
 
 #include "battle/world/GameRootSystems.h"
 #include "battle/world/GameService.h"
@@ -49,4 +50,5 @@ void RegisterBattleAssembly() {
     GameRootSystems::SetMaker("HeroSystem", [] { return std::make_unique<GameSystems::HeroSystem>(); });
     GameRootSystems::SetMaker("EffectSystem", [] { return std::make_unique<GameSystems::EffectSystem>(); });
     GameRootSystems::SetMaker("CasterSystem", [] { return std::make_unique<GameSystems::CasterSystem>(); });
+    GameRootSystems::SetMaker("SkillSystem", [] { return std::make_unique<GameSystems::SkillSystem>(); });
 }
