@@ -11,6 +11,7 @@
 #include "battle/rules/MapSystem.h"
 #include "battle/rules/MonsterService.h"
 #include "battle/rules/ProceDureSystem.h"
+#include "battle/rules/SkillGroupService.h"
 #include "battle/rules/SkillService.h"
 #include "battle/rules/SkillSystem.h"
 
@@ -40,6 +41,8 @@ void RegisterBattleAssembly() {
     GameService::SetMaker(GameService::Slot::HeroService, [] { return std::make_unique<HeroService>(); });
     GameService::SetMaker(GameService::Slot::MonsterService,
                           [] { return std::make_unique<MonsterService>(); });
+    GameService::SetMaker(GameService::Slot::SkillGroupService,
+                          [] { return std::make_unique<SkillGroupService>(); });
     GameService::SetMaker(GameService::Slot::SkillService, [] { return std::make_unique<SkillService>(); });
     GameService::SetMaker(GameService::Slot::EffectService, [] { return std::make_unique<EffectService>(); });
     GameService::SetMaker(GameService::Slot::BulletService, [] { return std::make_unique<BulletService>(); });
