@@ -7,6 +7,7 @@
 #include "battle/rules/GlobalService.h"
 #include "battle/rules/HeroService.h"
 #include "battle/rules/HeroSystem.h"
+#include "battle/rules/ItemSystem.h"
 #include "battle/rules/MapService.h"
 #include "battle/rules/MapSystem.h"
 #include "battle/rules/MonsterService.h"
@@ -54,4 +55,6 @@ void RegisterBattleAssembly() {
     GameRootSystems::SetMaker("EffectSystem", [] { return std::make_unique<GameSystems::EffectSystem>(); });
     GameRootSystems::SetMaker("CasterSystem", [] { return std::make_unique<GameSystems::CasterSystem>(); });
     GameRootSystems::SetMaker("SkillSystem", [] { return std::make_unique<GameSystems::SkillSystem>(); });
+    GameRootSystems::SetMaker("ItemJobSystem", [] { return std::make_unique<GameSystems::ItemJobSystem>(); });
+    GameRootSystems::SetMaker("ItemSystem", [] { return std::make_unique<GameSystems::ItemSystem>(); });
 }
