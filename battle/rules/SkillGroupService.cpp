@@ -29,14 +29,23 @@ bool Contains(const std::vector<int>& list, int id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
 
-// The hero's weapon: the first InWeapon row.
+// The skill group of the battle's weapon. A record without a weapon (0) has the default weapon, the
+// first InWeapon row; a weapon without a row is logged and gets the default too.
 int WeaponGroupID() {
-    const auto weapons = ConfigMgr::Instance().Tables().InWeapon().DataList();
-    if (weapons.empty()) {
+    const auto& weapons = ConfigMgr::Instance().Tables().InWeapon();
+    const GameService* service = GameMgr::Instance().Service();
+    const int id = service != nullptr ? service->OutSideAttributeInfo().WeaponsID : 0;
+    if (const auto* row = weapons.GetOrDefault(id)) {
+        return row->SkilGroup;
+    }
+    if (weapons.DataList().empty()) {
         engine::log::Error("no InWeapon row: the hero starts without a weapon");
         return 0;
     }
-    return weapons.front()->SkilGroup;
+    if (id != 0) {
+        engine::log::Error("weapon {}: no such row in InWeapon; the hero takes the default weapon", id);
+    }
+    return weapons.DataList().front()->SkilGroup;
 }
 
 bool IsChallenge() {

@@ -28,7 +28,18 @@ inline nlohmann::json GroupRows() {
             GroupRow(990170, {990171}, 20, 32 | 16),
             GroupRow(990180, {990181}, 20, 16),
             replacing,
-            GroupRow(990200, {990201}, 40, 1 | 4)};
+            GroupRow(990200, {990201}, 40, 1 | 4),
+            GroupRow(990210, {990201}, 0, 1)};
+}
+
+// The test weapon first, so it is the default, and a second one of group 990210.
+inline nlohmann::json Weapons(const nlohmann::json& rows) {
+    nlohmann::json weapons = rows["inweapon"];
+    nlohmann::json second = weapons[0];
+    second["ID"] = 990002;
+    second["SkilGroup"] = 990210;
+    weapons.push_back(second);
+    return weapons;
 }
 
 inline nlohmann::json RuleRows() {
@@ -50,7 +61,7 @@ protected:
         nlohmann::json rows = SkillTestRows();
         static const std::filesystem::path root = Folder(
             "skill_groups_assets", rows,
-            {{"inskillgroup", GroupRows()}, {"inskillrules", RuleRows()}, {"inweapon", rows["inweapon"]}});
+            {{"inskillgroup", GroupRows()}, {"inskillrules", RuleRows()}, {"inweapon", Weapons(rows)}});
         UseAssetsOf(root);
     }
     void AddMakers() override {

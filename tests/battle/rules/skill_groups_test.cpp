@@ -94,6 +94,23 @@ TEST_F(SkillGroupTest, WithNothingAdmittedTheOfferIsTheSupplyGroupsOrNothing) {
     EXPECT_EQ(Ids(Groups().GetCoinSkill()), std::vector<int>{990180});
 }
 
+// A battle with the second weapon.
+class SecondWeaponTest : public SkillGroupBattle {
+protected:
+    void AddMakers() override {
+        SkillGroupBattle::AddMakers();
+        AttributeBridge::OutSideAttributeInfo stored;
+        stored.WeaponsID = 990002;
+        stored.userData.emplace();
+        stored.Save();
+    }
+};
+
+TEST_F(SecondWeaponTest, TheBattleStartsWithTheGroupOfTheHerosWeapon) {
+    EXPECT_EQ(HeroSkills(), std::vector<int>{990201});
+    EXPECT_EQ(Ids(Groups().Store()), std::vector<int>{990210});
+}
+
 // The same pool in a challenge battle.
 class ChallengeGroupTest : public SkillGroupBattle {
 protected:
