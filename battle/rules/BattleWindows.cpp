@@ -24,11 +24,26 @@ std::string_view NameOf(BattleWindow window) {
     return "?";
 }
 
-void BattleWindows::Show(BattleWindow window) {
-    if (current == nullptr) {
+namespace {
+
+bool Registered(BattleWindow window, const IBattleWindows* opener) {
+    if (opener == nullptr) {
         engine::log::Warning("battle window {} cannot be opened: no battle windows are registered",
                              NameOf(window));
-        return;
     }
-    current->Show(window);
+    return opener != nullptr;
+}
+
+} // namespace
+
+void BattleWindows::Show(BattleWindow window) {
+    if (Registered(window, current)) {
+        current->Show(window);
+    }
+}
+
+void BattleWindows::ShowSkillTrain(const SkillTrainDraw& draw) {
+    if (Registered(BattleWindow::SkillTrainView, current)) {
+        current->ShowSkillTrain(draw);
+    }
 }

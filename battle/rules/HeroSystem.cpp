@@ -1,7 +1,9 @@
 #include "battle/rules/HeroSystem.h"
 
+#include "battle/rules/BattleServices.h"
 #include "battle/rules/EffectService.h"
 #include "battle/rules/HeroService.h"
+#include "battle/rules/SkillGroupService.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameProcedureDefine.h"
 #include "battle/world/GameService.h"
@@ -99,6 +101,12 @@ void HeroSystem::OnInput(float, glm::vec2 direction) {
 void HeroSystem::OnLifeChange(bool alive) {
     GameMgr& mgr = GameMgr::Instance();
     mgr.ChangeFrameState(heroService->heroEntity, alive ? heroIdleState : heroDieState);
+    if (const SkillGroupService* groups = BattleService<SkillGroupService>()) {
+        if (alive)
+            groups->ReStoreSkill();
+        else
+            groups->StoreSkill();
+    }
     if (!alive) {
         mgr.PlaySound(SoundResource::Sound_Hero_Die);
         mgr.DelayExecute(

@@ -16,8 +16,8 @@ void ProceDureSystem::Init(engine::ecs::Systems& systems) {
     AddProcedure(Define::Boss, std::make_unique<ProcedureBoss>());
     AddProcedure(Define::Failed, std::make_unique<ProcedureFailed>(*service));
     AddProcedure(Define::Reward, std::make_unique<ProcedureReward>(*service));
-    AddProcedure(Define::RewardSkill, std::make_unique<ProcedureReawrdSkill>());
-    AddProcedure(Define::RewardCoin, std::make_unique<ProcedureRewardCoin>());
+    AddProcedure(Define::RewardSkill, std::make_unique<ProcedureReawrdSkill>(*service));
+    AddProcedure(Define::RewardCoin, std::make_unique<ProcedureRewardCoin>(*service));
     AddProcedure(Define::Pause, std::make_unique<ProcedurePause>());
     AddProcedure(Define::HeroDie, std::make_unique<ProcedureHeroDie>());
 

@@ -71,15 +71,26 @@ public:
     void OnEnter(Define last) override;
 };
 
-// The lucky boxes: the battle pauses under the looping lucky sound while the roulette runs.
+// The lucky boxes: the battle pauses under the looping lucky sound while the roulette spins for a
+// draw of skill levels, and gold for the skill box.
 class ProcedureReawrdSkill final : public IGameProcedure {
 public:
+    static constexpr int MAX_SIZE = 5;
+    explicit ProcedureReawrdSkill(GameService& service) : service(service) {}
     void OnEnter(Define last) override;
     void OnLeave(Define next) override;
+
+private:
+    int DrawCoin(int k) const;
+    GameService& service;
 };
 
 class ProcedureRewardCoin final : public IGameProcedure {
 public:
+    explicit ProcedureRewardCoin(GameService& service) : service(service) {}
     void OnEnter(Define last) override;
     void OnLeave(Define next) override;
+
+private:
+    GameService& service;
 };

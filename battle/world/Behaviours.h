@@ -105,6 +105,10 @@ class ISkillBehaviour : public IBehaviour, public IMemoryDispose {
 public:
     virtual void OnInit(const GameConfig::Internal::SkillCfg&, int /*caster*/, int /*entity*/,
                         int /*ownerEntity*/, const ISkillParams*) {}
+    virtual void OnUpdate(float) {}
+    // False once the skill should end; the skill system then marks it for removal.
+    virtual bool IsEnable() { return true; }
+    virtual void OnCast() {}
 };
 
 class IEffectBehaviour : public IBehaviour, public IMemoryDispose {

@@ -4,6 +4,9 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
 #include <optional>
 
 namespace engine {
@@ -14,6 +17,9 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer> {
 public:
     SpriteRenderer() = default;
     SpriteRenderer(const SpriteRenderer& other);
+    // Settings: {"sprite": [atlas name, sprite name], "sortingOrder"}; a sprite that cannot be
+    // found is a logged error and draws nothing.
+    static std::unique_ptr<Component> FromSettings(const nlohmann::json& settings);
 
     void SetSprite(const Sprite& sprite) { sprite_ = sprite; }
     const Sprite* GetSprite() const { return sprite_ ? &*sprite_ : nullptr; }

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/Standins.h"
+#include "engine/render/SpriteRenderer.h"
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
@@ -44,6 +45,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register("Animation", Animation::FromSettings);
     registry.Register("SkeletonAnimation", SkeletonAnimation::FromSettings);
     registry.Register("ParticleSystem", ParticleSystem::FromSettings);
+    registry.Register("SpriteRenderer", SpriteRenderer::FromSettings);
 }
 
 } // namespace engine

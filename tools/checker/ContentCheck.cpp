@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -159,6 +160,27 @@ void CheckMaps(Walker& walker) {
         if (walker.tables.InMapEffect().GetOrDefault(debuffs[i]->ID) == nullptr) {
             walker.EnterRow("InEffectDebuff", i, std::to_string(debuffs[i]->ID));
             walker.Report("no InMapEffect row with this ID");
+        }
+    }
+}
+
+// The lucky coin box draws its rewards from the coin groups of the pool.
+void CheckLuckyBoxes(Walker& walker) {
+    using GameConfig::Enum::SkillGroupType;
+    const auto has = [](SkillGroupType type, SkillGroupType bit) {
+        return (static_cast<int>(type) & static_cast<int>(bit)) != 0;
+    };
+    const auto& groups = walker.tables.InSkillGroup().DataList();
+    const bool coinGroup = std::any_of(groups.begin(), groups.end(), [&has](const auto* group) {
+        return group->Weight > 0 && has(group->Type, SkillGroupType::COIN) &&
+               !has(group->Type, SkillGroupType::RESUME);
+    });
+    const auto& maps = walker.tables.InMap().DataList();
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        if (maps[i]->HasLuckyCoin && !coinGroup) {
+            walker.EnterRow("InMap", i, std::to_string(maps[i]->ID));
+            walker.Report(
+                "a map with lucky coin boxes needs a COIN group that is no RESUME group in the skill pool");
         }
     }
 }
@@ -343,6 +365,7 @@ std::vector<Finding> CheckTables(const GameConfig::Tables& tables, const AssetIn
     CheckSkills(walker);
     CheckUnits(walker);
     CheckMaps(walker);
+    CheckLuckyBoxes(walker);
     CheckEffectRules(walker);
     CheckLobby(walker);
     CheckTextSheets(walker, tables.LocalzationCommon(), "LocalzationCommon");

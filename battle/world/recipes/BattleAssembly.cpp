@@ -8,11 +8,14 @@
 #include "battle/rules/GlobalService.h"
 #include "battle/rules/HeroService.h"
 #include "battle/rules/HeroSystem.h"
+#include "battle/rules/ItemSystem.h"
 #include "battle/rules/MapService.h"
 #include "battle/rules/MapSystem.h"
 #include "battle/rules/MonsterService.h"
 #include "battle/rules/ProceDureSystem.h"
+#include "battle/rules/SkillGroupService.h"
 #include "battle/rules/SkillService.h"
+#include "battle/rules/SkillSystem.h"
 
 #include "battle/world/GameRootSystems.h"
 #include "battle/world/GameService.h"
@@ -40,6 +43,8 @@ void RegisterBattleAssembly() {
     GameService::SetMaker(GameService::Slot::HeroService, [] { return std::make_unique<HeroService>(); });
     GameService::SetMaker(GameService::Slot::MonsterService,
                           [] { return std::make_unique<MonsterService>(); });
+    GameService::SetMaker(GameService::Slot::SkillGroupService,
+                          [] { return std::make_unique<SkillGroupService>(); });
     GameService::SetMaker(GameService::Slot::SkillService, [] { return std::make_unique<SkillService>(); });
     GameService::SetMaker(GameService::Slot::EffectService, [] { return std::make_unique<EffectService>(); });
     GameService::SetMaker(GameService::Slot::BulletService, [] { return std::make_unique<BulletService>(); });
@@ -51,4 +56,7 @@ void RegisterBattleAssembly() {
     GameRootSystems::SetMaker("BulletSystem", [] { return std::make_unique<GameSystems::BulletSystem>(); });
     GameRootSystems::SetMaker("EffectSystem", [] { return std::make_unique<GameSystems::EffectSystem>(); });
     GameRootSystems::SetMaker("CasterSystem", [] { return std::make_unique<GameSystems::CasterSystem>(); });
+    GameRootSystems::SetMaker("SkillSystem", [] { return std::make_unique<GameSystems::SkillSystem>(); });
+    GameRootSystems::SetMaker("ItemJobSystem", [] { return std::make_unique<GameSystems::ItemJobSystem>(); });
+    GameRootSystems::SetMaker("ItemSystem", [] { return std::make_unique<GameSystems::ItemSystem>(); });
 }

@@ -262,6 +262,8 @@ TEST_F(BattleRunTest, TimedSpawnsComeEachIntervalUpToTheirCapsAndTheLuckyCoinBox
 }
 
 TEST_F(BattleRunTest, ExperienceFillsTheBarAndEachLevelPushesTheChoice) {
+    // Items the hero happens to pick up would add experience of their own.
+    GameRootSystems::SetMaker("ItemSystem", {});
     Start();
     HeroService& hero = Service<HeroService>();
     hero.heroAttributes->AddAttribute(GameConfig::Enum::Attribute::EXT_PRE_EXP, 0.25f);

@@ -51,6 +51,22 @@ TEST(ContentCheck, ReportsEachProblemWithFileAndRow) {
     EXPECT_EQ(findings.size(), 8u) << ::testing::PrintToString(findings);
 }
 
+TEST(ContentCheck, MapsWithLuckyCoinBoxesNeedACoinGroup) {
+    const auto findings = FindingsWith({
+        {"inskillgroup",
+         [](Json& rows) {
+             for (Json& row : rows)
+                 if ((row["Type"].get<int>() & 16) != 0)
+                     row["Weight"] = 0;
+         }},
+    });
+    const std::string finding =
+        ": a map with lucky coin boxes needs a COIN group that is no RESUME group in the skill pool";
+    EXPECT_EQ(findings,
+              (std::vector<std::string>{"inmap.txt row 0 (1)" + finding, "inmap.txt row 1 (2)" + finding,
+                                        "inmap.txt row 2 (3)" + finding}));
+}
+
 TEST(ContentCheck, ChecksTheFilesThemselvesAndTheManifestListsOnlyWhatIsAbsent) {
     AssetsCopy assets("content_check_files");
     std::filesystem::remove(assets.Root() / "Art/Frame/Hero/hero.json");

@@ -200,6 +200,8 @@ protected:
         host.SetUp();
         FrameContentMgr::Instance().Active();
         seen = Seen{};
+        // The fake skill stands in for the service's own weapon kind.
+        Service<SkillService>().SkillFactory().Clear();
         Service<SkillService>().SkillFactory().Register<FakeSkill>(SkillType::WEAPON);
         Effects().EffectFactory().Register<FakeEffect>(EffectType::EQUIP_BOX);
         // The fake conditions stand in for the service's own kinds.
@@ -331,8 +333,8 @@ TEST_F(UnitRecipesTest, CreateEffectInitialisesWithConfiguredOrRunTimeParameters
     const int skill = Mgr().AddSkill(Pistol, caster, -1, nullptr);
     const EffectParamList params{std::make_shared<Marker>()};
     const int configured = Mgr().CreateEffect(
-        EffetInfo(EffectType::EQUIP_BOX, 4, {EffetParam(GameConfig::Enum::EffectParamType::VALUE, 2)}), caster,
-        caster, skill, 1.0f, params);
+        EffetInfo(EffectType::EQUIP_BOX, 4, {EffetParam(GameConfig::Enum::EffectParamType::VALUE, 2)}),
+        caster, caster, skill, 1.0f, params);
     const int plain =
         Mgr().CreateEffect(EffetInfo(EffectType::EQUIP_BOX, 5, {}), caster, caster, skill, 1.0f, params);
     ASSERT_GE(configured, 0);
