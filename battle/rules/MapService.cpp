@@ -340,10 +340,13 @@ void MapService::AutoGen() {
             }
         }
         if (box_monster_count < config->MaxRandomBoxCount) {
-            box_monster_count += 1;
+            // A box monster whose kind has no behaviour is not made, and does not count.
             const int monster = mgr.CreateMonster(RandomMapPosition(0.8f), BOX_MONSTER_ID, {});
-            mgr.Pool().RemovePool->Add(monster).AddHandler([this] { box_monster_count -= 1; });
-            mgr.Pool().MapClampPool->Add(monster);
+            if (monster >= 0) {
+                box_monster_count += 1;
+                mgr.Pool().RemovePool->Add(monster).AddHandler([this] { box_monster_count -= 1; });
+                mgr.Pool().MapClampPool->Add(monster);
+            }
         }
     }
     if (box_item_count <= 0 && config->HasLuckyCoin && isNew) {
