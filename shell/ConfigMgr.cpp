@@ -3,20 +3,43 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// A missing folder is named as such, not by the first table it lacks.
+std::string MissingFolder(const std::filesystem::path& assetsRoot) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(assetsRoot, error))
+        return assetsRoot.string() + ": the assets folder is missing";
+    const std::filesystem::path tables = assetsRoot / "Text" / "ConfigJson";
+    if (!std::filesystem::is_directory(tables, error))
+        return tables.string() + ": the tables folder is missing";
+    return {};
+}
+
+} // namespace
+
 void ConfigMgr::Active() {
     if (loaded_) {
         return;
     }
-    try {
-        tables_ =
-            std::make_unique<::GameConfig::Tables>([this](const std::string& name) { return Loader(name); });
-        loaded_ = true;
-        loadError_.clear();
-    } catch (const ::GameConfig::ConfigLoadError& error) {
-        tables_ = std::make_unique<::GameConfig::Tables>();
-        loadError_ = error.what();
-        engine::log::Error("配置加载失败: {}", loadError_);
+    std::string error = MissingFolder(engine::Assets::Instance().Root());
+    if (error.empty()) {
+        try {
+            tables_ = std::make_unique<::GameConfig::Tables>(
+                [this](const std::string& name) { return Loader(name); });
+            loaded_ = true;
+            loadError_.clear();
+            return;
+        } catch (const ::GameConfig::ConfigLoadError& failure) {
+            error = failure.what();
+        }
     }
+    tables_ = std::make_unique<::GameConfig::Tables>();
+    loadError_ = std::move(error);
+    engine::log::Error("配置加载失败: {}", loadError_);
 }
 
 std::optional<std::string> ConfigMgr::Loader(const std::string& fileName) const {

@@ -11,8 +11,8 @@
 class ConfigMgr : public engine::Singleton<ConfigMgr> {
 public:
     // Builds the registry. A file that is missing, too large or does not match its schema logs an
-    // error naming the file and leaves every table empty; IsLoaded then stays false and the start
-    // goes no further.
+    // error naming the file, a missing assets or tables folder one naming the folder; every table
+    // is left empty, IsLoaded stays false and the start goes no further.
     void Active() override;
     bool IsLoaded() const { return loaded_; }
     // The logged load error, empty after a good load.

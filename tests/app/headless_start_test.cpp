@@ -61,6 +61,16 @@ TEST_F(HeadlessStart, ABadTableEndsTheRunWithAnErrorNamingTheFile) {
     }
 }
 
+TEST_F(HeadlessStart, AMissingAssetsFolderEndsTheRunWithAnErrorNamingTheFolder) {
+    const std::filesystem::path missing = data / "no_assets";
+    const GameRun run = RunGame("--assets " + missing.string() + " --data-dir " + data.string());
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(
+        run.output.find("the game cannot start: " + missing.string() + ": the assets folder is missing"),
+        std::string::npos)
+        << run.output;
+}
+
 TEST_F(HeadlessStart, AFailedSaveIsToldOnceAndTheExitCodeSaysIt) {
     // A folder that cannot be made, for any user: its parent is a plain file.
     std::ofstream(data / "plain") << "x";

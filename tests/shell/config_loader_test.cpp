@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -252,14 +254,25 @@ TEST(ConfigRegistry, MalformedFilesGiveANamedErrorWithTheFile) {
     }
 }
 
-TEST(ConfigMgr, FailedLoadLogsTheFileAndLeavesEmptyTables) {
+TEST(ConfigMgr, FailedLoadLogsTheFileOrFolderAndLeavesEmptyTables) {
     engine::log::Capture capture;
     ConfigMgr& manager = ConfigMgr::Instance();
-    engine::Assets::Instance().SetRoot("/nonexistent-assets");
-    manager.Active();
-    EXPECT_FALSE(manager.IsLoaded());
-    EXPECT_EQ(capture.Count(engine::log::Level::Error, "inskill.txt: file not found"), 1);
-    EXPECT_EQ(manager.Tables().InHero().GetOrDefault(1), nullptr);
+    const std::filesystem::path noTables =
+        std::filesystem::path(QUVARDE_BINARY_DIR) / "assets_without_tables";
+    std::filesystem::create_directories(noTables);
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {"/nonexistent-assets", "/nonexistent-assets: the assets folder is missing"},
+        {noTables, (noTables / "Text" / "ConfigJson").string() + ": the tables folder is missing"},
+    };
+    for (const auto& [root, error] : cases) {
+        engine::Assets::Instance().SetRoot(root);
+        manager.Active();
+        EXPECT_FALSE(manager.IsLoaded());
+        EXPECT_EQ(manager.LoadError(), error);
+        EXPECT_EQ(capture.Count(engine::log::Level::Error, error), 1);
+        EXPECT_EQ(manager.Tables().InHero().GetOrDefault(1), nullptr);
+    }
+    EXPECT_FALSE(capture.Contains("file not found"));
 
     engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
     manager.Active();
