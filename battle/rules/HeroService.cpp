@@ -1,6 +1,7 @@
 #include "battle/rules/HeroService.h"
 
 #include "battle/rules/AttrCharFormula.h"
+#include "battle/rules/EffectParmas.h"
 #include "battle/rules/EffectService.h"
 #include "battle/rules/MapService.h"
 #include "battle/world/GameMgr.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 
 using Attr = GameConfig::Enum::Attribute;
 
@@ -277,6 +279,22 @@ void HeroService::LevelUp() {
     const auto& events = GameEvents::BattleEvent::Get();
     Send(events.OnHeroLevelUp, userData.level);
     Send(events.PushProcedure, GameProcedure::GameProcedureDefine::LevelUp);
+    const float heal = heroAttributes != nullptr ? heroAttributes->GetValue(Attr::PRE_LEVEL_UP_HP_RESUME) *
+                                                       heroAttributes->GetValue<float>(AttrCharMap::MAX_HP)
+                                                 : 0.0f;
+    const GameService* service = Container();
+    auto* effects = service != nullptr ? service->GetService<EffectService>() : nullptr;
+    if (heal > 0.0f && IsLive() && effects != nullptr) {
+        auto cure = std::make_shared<EffectParmas::CureInfo>();
+        cure->value = heal;
+        // Healed at once: the effect runs one step and goes back to its pool.
+        if (IEffectBehaviour* effect = effects->GetBehaviour(GameConfig::Enum::EffectType::CURE, 1,
+                                                             heroEntity, 0.0f, EffectParamList{cure})) {
+            effect->OnUpdate(0.0f);
+            effect->OnExit();
+            effect->Release();
+        }
+    }
 }
 
 void HeroService::Revive(bool isAuto) {

@@ -1,6 +1,9 @@
 #include "battle/world/battle_fixture.h"
 
 #include "battle/rules/BattleWindows.h"
+#include "battle/rules/EffectBase.h"
+#include "battle/rules/EffectParmas.h"
+#include "battle/rules/EffectService.h"
 #include "battle/rules/HeroService.h"
 #include "battle/rules/MapService.h"
 #include "battle/world/EcsComponent.h"
@@ -279,6 +282,37 @@ TEST_F(BattleRunTest, ExperienceFillsTheBarAndEachLevelPushesTheChoice) {
     Frames(120);
     EXPECT_EQ(levels.size(), 1u);
     EXPECT_GT(hero.ExpPorgress(), 0.6f);
+}
+
+// Heals asked of the cure kind, by amount.
+std::vector<float> cures;
+struct RecordingCure final : EffectBase {
+    void OnUpdate(float) override {
+        EffectParmas::CureInfo cure;
+        if (GetUserParmas(cure) && cure.precent == 0.0f)
+            cures.push_back(cure.value);
+        Exit();
+    }
+};
+
+TEST_F(BattleRunTest, ALevelUpHealsItsShareOfTheMaximumWhileTheHeroLives) {
+    Start();
+    cures.clear();
+    Service<EffectService>().EffectFactory().Register<RecordingCure>(GameConfig::Enum::EffectType::CURE);
+    HeroService& hero = Service<HeroService>();
+    Attributes& set = *hero.heroAttributes;
+    set.AddAttribute(GameConfig::Enum::Attribute::PRE_LEVEL_UP_HP_RESUME, 0.1f);
+    set.SetValue(GameConfig::Enum::Attribute::PRE_LEVEL_UP_HP_RESUME, 0.1f);
+    const float max = set.GetValue<float>(AttrCharMap::MAX_HP);
+    hero.LevelUp();
+    EXPECT_EQ(cures, std::vector<float>{0.1f * max});
+    Kill(set);
+    hero.LevelUp();
+    EXPECT_EQ(cures.size(), 1u) << "no heal for a dead hero";
+    Heal(set);
+    set.SetValue(GameConfig::Enum::Attribute::PRE_LEVEL_UP_HP_RESUME, 0.0f);
+    hero.LevelUp();
+    EXPECT_EQ(cures.size(), 1u);
 }
 
 TEST_F(BattleRunTest, DeathRevivesAutomaticallyThenOffersTheReviveDialogThenFails) {
