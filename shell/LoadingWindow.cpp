@@ -159,8 +159,6 @@ void LoadingWindow::Draw() const {
     const glm::vec2 half = camera->HalfExtents();
     const float pixelsPerUnit = camera->PixelHeight() / (2.0f * kHalfHeight);
     renderer.DrawRect(*camera, Box({0.0f, 0.0f}, half * 2.0f), {0.07f, 0.09f, 0.16f, 1.0f}, 0);
-    renderer.DrawRect(*camera, Box({0.0f, -half.y + 1.2f}, {half.x * 2.0f, 2.4f}),
-                      {0.11f, 0.09f, 0.07f, 1.0f}, 1);
 
     engine::TextStyle title;
     title.pixelSize = 72;
