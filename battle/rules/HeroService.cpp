@@ -228,6 +228,7 @@ bool HeroService::OnLoad(const std::string& text) {
 }
 
 void HeroService::OnStart() {
+    CreateExtraSkillEntries();
     const float max = heroAttributes ? heroAttributes->GetValue<float>(AttrCharMap::MAX_HP) : 0.0f;
     // A resumed hero comes back with the share of its hit points it was saved with.
     if (!isNew && heroAttributes)
@@ -235,6 +236,25 @@ void HeroService::OnStart() {
     OnChangeHP(max * userData.hpPorgress);
     if (isNew)
         userData.autoReviveTimes = static_cast<int>(AttributeOf(Attr::EXT_REVIVE_TIMES));
+}
+
+void HeroService::CreateExtraSkillEntries() const {
+    const GameService* service = Container();
+    if (service == nullptr)
+        return;
+    GameMgr& mgr = GameMgr::Instance();
+    const auto& table = ConfigMgr::Instance().Tables().InSkillExt();
+    for (const int id : service->OutSideAttributeInfo().ModuleAttr.EntryArr) {
+        const auto* row = table.GetOrDefault(id);
+        if (row == nullptr) {
+            engine::log::Error("hero entry {} has no InSkillExt row", id);
+            continue;
+        }
+        const float ratio = row->DamageRatio > 0.0f ? row->DamageRatio : 1.0f;
+        mgr.CreateEffect(row->Effect, heroEntity, heroEntity, heroEntity, ratio, {});
+        for (const auto& effect : row->ExtraEffects)
+            mgr.CreateEffect(effect, heroEntity, heroEntity, heroEntity, ratio, {});
+    }
 }
 
 void HeroService::IncreaseExp(float exp) {

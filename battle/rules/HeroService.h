@@ -80,6 +80,8 @@ public:
 
 private:
     void OnChangeHP(float hp);
+    // The lobby's extra skill entries, each one's effects put on the hero at the start.
+    void CreateExtraSkillEntries() const;
     // Every live bullet hears of it.
     static void OnBulletAttributeChange(int attribute, float value);
     float AttributeOf(GameConfig::Enum::Attribute id) const;

@@ -1,9 +1,6 @@
 #include "battle/world/battle_fixture.h"
 
 #include "battle/rules/BattleWindows.h"
-#include "battle/rules/EffectBase.h"
-#include "battle/rules/EffectParmas.h"
-#include "battle/rules/EffectService.h"
 #include "battle/rules/HeroService.h"
 #include "battle/rules/MapService.h"
 #include "battle/world/EcsComponent.h"
@@ -12,6 +9,7 @@
 #include "battle/world/anim/FrameContent.h"
 #include "battle/world/recipes/BattleAssembly.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
 #include "engine/events/EventBus.h"
 #include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
@@ -21,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,9 +102,11 @@ protected:
         FrameContentMgr::Instance().Release();
         BattleFixture::TearDown();
     }
-    void Start(std::optional<std::map<std::string, std::string>> resume = std::nullopt, int chapter = 1) {
+    void Start(std::optional<std::map<std::string, std::string>> resume = std::nullopt, int chapter = 1,
+               std::vector<int> entries = {}) {
         AttributeBridge::OutSideAttributeInfo stored;
         stored.EchoInfo.Chapter = chapter;
+        stored.ModuleAttr.EntryArr = std::move(entries);
         // The record is read back only with a resume map; an empty one starts fresh.
         stored.userData = resume.value_or(std::map<std::string, std::string>{});
         stored.Save();
@@ -284,35 +285,37 @@ TEST_F(BattleRunTest, ExperienceFillsTheBarAndEachLevelPushesTheChoice) {
     EXPECT_GT(hero.ExpPorgress(), 0.6f);
 }
 
-// Heals asked of the cure kind, by amount.
-std::vector<float> cures;
-struct RecordingCure final : EffectBase {
-    void OnUpdate(float) override {
-        EffectParmas::CureInfo cure;
-        if (GetUserParmas(cure) && cure.precent == 0.0f)
-            cures.push_back(cure.value);
-        Exit();
-    }
-};
-
 TEST_F(BattleRunTest, ALevelUpHealsItsShareOfTheMaximumWhileTheHeroLives) {
     Start();
-    cures.clear();
-    Service<EffectService>().EffectFactory().Register<RecordingCure>(GameConfig::Enum::EffectType::CURE);
     HeroService& hero = Service<HeroService>();
     Attributes& set = *hero.heroAttributes;
     set.AddAttribute(GameConfig::Enum::Attribute::PRE_LEVEL_UP_HP_RESUME, 0.1f);
     set.SetValue(GameConfig::Enum::Attribute::PRE_LEVEL_UP_HP_RESUME, 0.1f);
     const float max = set.GetValue<float>(AttrCharMap::MAX_HP);
+    set.SetValue<float>(AttrCharMap::HP, max / 2.0f);
     hero.LevelUp();
-    EXPECT_EQ(cures, std::vector<float>{0.1f * max});
+    EXPECT_FLOAT_EQ(set.GetValue<float>(AttrCharMap::HP), max * 0.6f);
     Kill(set);
     hero.LevelUp();
-    EXPECT_EQ(cures.size(), 1u) << "no heal for a dead hero";
-    Heal(set);
+    EXPECT_EQ(set.GetValue<float>(AttrCharMap::HP), 0.0f) << "no heal for a dead hero";
+    set.SetValue<float>(AttrCharMap::HP, max / 2.0f);
+    set.UpdateValue(AttrCharMap::IS_LIVE);
     set.SetValue(GameConfig::Enum::Attribute::PRE_LEVEL_UP_HP_RESUME, 0.0f);
     hero.LevelUp();
-    EXPECT_EQ(cures.size(), 1u);
+    EXPECT_FLOAT_EQ(set.GetValue<float>(AttrCharMap::HP), max / 2.0f);
+}
+
+TEST_F(BattleRunTest, TheLobbysExtraSkillEntriesActOnTheHeroFromTheStart) {
+    Start();
+    const float plainMax = Service<HeroService>().heroAttributes->GetValue<float>(AttrCharMap::MAX_HP);
+    host.Clear();
+    engine::log::Capture capture;
+    // Damage +5%, hit points +10%, and an entry the table does not know.
+    Start(std::nullopt, 1, {10001, 10002, 990999});
+    const Attributes& set = *Service<HeroService>().heroAttributes;
+    EXPECT_FLOAT_EQ(set.GetValue(GameConfig::Enum::Attribute::EXT_PRE_DAMAGE), 0.05f);
+    EXPECT_FLOAT_EQ(set.GetValue<float>(AttrCharMap::MAX_HP), plainMax * 1.1f);
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "hero entry 990999 has no InSkillExt row"), 1);
 }
 
 TEST_F(BattleRunTest, DeathRevivesAutomaticallyThenOffersTheReviveDialogThenFails) {
