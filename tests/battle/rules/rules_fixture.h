@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/world/battle_fixture.h"
+#include "support/OwnAssetsBattle.h"
 
 #include "battle/rules/AttrCharFormula.h"
 #include "battle/rules/Buff.h"
@@ -108,22 +108,19 @@ struct AddDamageEffect final : EffectBase {
     AttributeRef<float> cell;
 };
 
+// The shipped tables with the rows above, in a folder of the process's own.
+inline std::filesystem::path RulesAssets() {
+    return RulesAssetsWith("rules_assets", nlohmann::json::object());
+}
+
 // A running battle with the global, hero and effect services, the effect and caster systems and
 // the probe kinds (under MONEY and ITEM_BOX, which never get a class of their own), over the shipped tables
 // and the rows above.
-class RulesBattle : public BattleFixture {
+class RulesBattle : public OwnAssetsBattle<RulesAssets> {
 protected:
-    static void SetUpTestSuite() {
-        static const std::filesystem::path root = RulesAssetsWith("rules_assets", nlohmann::json::object());
-        UseAssetsOf(root);
-    }
-    static void TearDownTestSuite() { UseShippedAssets(); }
     void SetUp() override {
-        BattleFixture::SetUp();
-        ASSERT_TRUE(ConfigMgr::Instance().IsLoaded()) << ConfigMgr::Instance().LoadError();
-        GameService::SetMaker(GameService::Slot::GlobalService,
-                              [] { return std::make_unique<GlobalService>(); });
-        GameService::SetMaker(GameService::Slot::HeroService, [] { return std::make_unique<HeroService>(); });
+        OwnAssetsBattle::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         GameService::SetMaker(GameService::Slot::EffectService,
                               [] { return std::make_unique<EffectService>(); });
         GameRootSystems::SetMaker("EffectSystem",

@@ -1,5 +1,5 @@
 
-#include "battle/world/battle_fixture.h"
+#include "support/OwnAssetsBattle.h"
 
 #include "battle/rules/AttrCharFormula.h"
 #include "battle/rules/Buff.h"
@@ -176,19 +176,11 @@ std::filesystem::path TestAssets() {
 
 // A running battle with the rule services and fake kinds for skills, effects, conditions and
 // monsters, over the assets above.
-class UnitRecipesTest : public BattleFixture {
+class UnitRecipesTest : public OwnAssetsBattle<TestAssets> {
 protected:
-    static void SetUpTestSuite() {
-        static const std::filesystem::path root = TestAssets();
-        UseAssetsOf(root);
-    }
-    static void TearDownTestSuite() { UseShippedAssets(); }
     void SetUp() override {
-        BattleFixture::SetUp();
-        ASSERT_TRUE(ConfigMgr::Instance().IsLoaded()) << ConfigMgr::Instance().LoadError();
-        GameService::SetMaker(GameService::Slot::GlobalService,
-                              [] { return std::make_unique<GlobalService>(); });
-        GameService::SetMaker(GameService::Slot::HeroService, [] { return std::make_unique<HeroService>(); });
+        OwnAssetsBattle::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         GameService::SetMaker(GameService::Slot::MonsterService,
                               [] { return std::make_unique<MonsterService>(); });
         GameService::SetMaker(GameService::Slot::SkillService,
