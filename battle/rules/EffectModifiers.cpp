@@ -5,6 +5,7 @@
 #include "battle/rules/EffectParmas.h"
 #include "battle/rules/GlobalService.h"
 #include "battle/rules/HeroService.h"
+#include "battle/rules/SkillService.h"
 #include "battle/world/GameMgr.h"
 #include "engine/events/EventBus.h"
 #include "shell/ConfigMgr.h"
@@ -112,6 +113,14 @@ void EffectModifyAttributeGlobal::OnInit() {
 
 void EffectModifyAttributeGlobal::OnExit() {
     Unlink(attribute, this);
+}
+
+void EffectModifySkill::OnInit() {
+    EffectBase::OnInit();
+    const auto* config = Row(ConfigMgr::Instance().Tables().InEffectModifySkill());
+    if (SkillService* skills = BattleService<SkillService>(); skills != nullptr && config != nullptr) {
+        skills->InjectSkill(config->Group, *config);
+    }
 }
 
 void EffectResumWeaponEnergy::OnUpdate(float) {

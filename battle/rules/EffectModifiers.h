@@ -3,6 +3,7 @@
 #include "battle/rules/Attribute.h"
 #include "battle/rules/EffectBase.h"
 #include "config/battle/AttributeTables.h"
+#include "config/battle/ModifyTables.h"
 
 // A link on one float cell of a character for as long as the effect lives: it adds or multiplies by
 // the row's value (or the configured VALUE), scaled by the character's PRE_PASSIVE when a passive
@@ -34,6 +35,14 @@ private:
     const GameConfig::Internal::EffectModifyAttributeGlobalCfg* config = nullptr;
     AttributeRef<float> attribute;
     float value = 0.0f;
+};
+
+// Hands the row's skill modifiers to the skill service; they stay for the rest of the battle.
+class EffectModifySkill final : public EffectBase {
+public:
+    using EffectBase::OnInit;
+    void OnInit() override;
+    bool IsEnableUpdate() override { return false; }
 };
 
 // One charge back for the energy weapon, on the first update.

@@ -21,7 +21,7 @@ using GameConfig::Enum::EffectConditionType;
 using GameConfig::Enum::EffectType;
 
 EffectService::EffectService() {
-    // By number. MOD_SKILL comes with the skill modifiers; SUCK, MONEY, EQUIP_BOX and ITEM_BOX have no class.
+    // By number. SUCK, MONEY, EQUIP_BOX and ITEM_BOX have no class.
     factory.Register<EffectDamage>(EffectType::DAMAGE)
         .Register<EffectCure>(EffectType::CURE)
         .Register<EffectEmitterLine>(EffectType::EMI_LINE)
@@ -46,6 +46,7 @@ EffectService::EffectService() {
         .Register<EffectRewardLuckyCoin>(EffectType::LUCKY_GOLD)
         .Register<EffectSkillWarning>(EffectType::SKILL_WARNING)
         .Register<EffectModifyBullet>(EffectType::MOD_BULLET)
+        .Register<EffectModifySkill>(EffectType::MOD_SKILL)
         .Register<EffectConditionTrigger>(EffectType::CONDITION_TRIGGER)
         .Register<EffectRevive>(EffectType::REVIVE)
         .Register<EffectGodLove>(EffectType::GOD_LOVE)

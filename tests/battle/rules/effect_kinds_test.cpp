@@ -2,6 +2,7 @@
 
 #include "battle/rules/BulletService.h"
 #include "battle/rules/MonsterService.h"
+#include "battle/rules/SkillService.h"
 #include "battle/world/GameProcedureDefine.h"
 #include "battle/world/MathHelper.h"
 #include "battle/world/StatisticsService.h"
@@ -58,6 +59,8 @@ const char* KindRows = R"({
  "ineffectrush": [{"ID": 990001, "EmitterDir": 4, "Duration": 0.25, "Distance": 5},
                   {"ID": 990002, "EmitterDir": 4, "Duration": 0, "Distance": 5}],
  "ineffectskillwarning": [{"ID": 990001, "ResrouceID": "warn_line", "Duration": 1, "Size": {"x": 1, "y": 6}}],
+ "ineffectmodifyskill": [{"ID": 990001, "Group": [1001], "Array": [{"Type": 1, "ID": 990001}]}],
+ "inmodifyskillcd": [{"ID": 990001, "Value": 0.5, "Method": 1}],
  "ineffectmonsterdie": [{"ID": 990001, "Effects": [{"Type": 17, "ID": 5, "Params": []},
                                                    {"Type": 17, "ID": 6, "Params": []}]}]
 })";
@@ -78,6 +81,8 @@ protected:
                               [] { return std::make_unique<MonsterService>(); });
         GameService::SetMaker(GameService::Slot::CameraService,
                               [] { return std::make_unique<CameraService>(); });
+        GameService::SetMaker(GameService::Slot::SkillService,
+                              [] { return std::make_unique<SkillService>(); });
     }
     void SetUp() override {
         RulesBattle::SetUp();
@@ -401,6 +406,18 @@ TEST_F(EffectKinds, ABombFlashesAndArmsTheMonsterAndBulletPasses) {
     Frames(1);
     EXPECT_EQ(flashes, std::vector<int>{0});
     EXPECT_TRUE(Service<MonsterService>().IsSeckill);
+}
+
+TEST_F(EffectKinds, SkillModifiersStayAfterTheirEffectEnds) {
+    using GameConfig::Enum::SkillModifyType;
+    const SkillService& skills = Service<SkillService>();
+    const float plain = skills.DoModify(10.0f, SkillModifyType::SKILL_MODIFY_CD, 1001);
+    const int effect = Effect(EffectType::MOD_SKILL, 990001, Hero());
+    const float modified = skills.DoModify(10.0f, SkillModifyType::SKILL_MODIFY_CD, 1001);
+    EXPECT_NE(modified, plain);
+    EXPECT_EQ(skills.DoModify(10.0f, SkillModifyType::SKILL_MODIFY_CD, 1002), plain);
+    Mgr().RemoveEffect(effect);
+    EXPECT_EQ(skills.DoModify(10.0f, SkillModifyType::SKILL_MODIFY_CD, 1001), modified);
 }
 
 TEST_F(EffectKinds, BulletModificationsOnlyGrowAndTheLaterScaleWins) {
