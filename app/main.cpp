@@ -1,4 +1,5 @@
 #include "app/BattleDrawDemo.h"
+#include "app/DialogScript.h"
 #include "app/EquipmentBurst.h"
 #include "app/JoystickScript.h"
 #include "app/Options.h"
@@ -109,8 +110,11 @@ int main(int argc, char** argv) {
                     loop.RequestQuit();
             });
         std::unique_ptr<JoystickScript> hand;
-        if (options.selfPlay)
+        std::unique_ptr<DialogScript> eyes;
+        if (options.selfPlay) {
             hand = std::make_unique<JoystickScript>();
+            eyes = std::make_unique<DialogScript>(options.screenshotDir);
+        }
         std::unique_ptr<EquipmentBurst> burst;
         if (options.equipmentBurst)
             burst = std::make_unique<EquipmentBurst>();

@@ -30,6 +30,7 @@
 #include "shell/MailMgr.h"
 #include "shell/PlatformManager.h"
 #include "shell/TAMgr.h"
+#include "ui/battle/BattleWindowOpener.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/DialogBindings.h"
 
@@ -77,6 +78,7 @@ void LoadUI() {
     UIMgr::Instance().Active();
     GameUI::InstallDialogs();
     GuideWindows::Install();
+    GameUI::InstallBattleWindows();
 }
 
 void LoadView() {

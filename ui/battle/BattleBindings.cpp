@@ -1,11 +1,22 @@
 #include "ui/battle/BattleBindings.h"
 
 #include "ui/battle/BattleLoadingView.h"
+#include "ui/battle/HeroDieView.h"
 #include "ui/battle/MainBattleView.h"
-#include "ui/core/UIBindings.h"
+#include "ui/battle/MessageBoxView.h"
+#include "ui/battle/PauseView.h"
+#include "ui/battle/ResultViews.h"
+#include "ui/battle/StatisticsView.h"
 
 void DeclareBattleBindings() {
     GameUI::BattleLoadingView::DeclareBindings();
-    // The joystick finds its parts by its own settings; the window binds nothing yet.
-    UIBindings::DeclareWindow<GameUI::MainBattleView>({});
+    GameUI::MainBattleView::DeclareBindings();
+    GameUI::PauseView::DeclareBindings();
+    GameUI::MessageBoxView::DeclareBindings();
+    GameUI::HeroDieView::DeclareBindings();
+    GameUI::StatisticsView::DeclareBindings();
+    GameUI::FailedNormalView::DeclareBindings();
+    GameUI::FailedChallengeView::DeclareBindings();
+    GameUI::RewardNormalView::DeclareBindings();
+    GameUI::RewardChallengeView::DeclareBindings();
 }

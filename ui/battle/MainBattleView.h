@@ -1,16 +1,77 @@
 #pragma once
 
+#include "battle/world/GameProcedureDefine.h"
+#include "engine/events/EventBus.h"
 #include "ui/core/UIWindow.h"
 
+#include <glm/glm.hpp>
+
+#include <cstdint>
 #include <string>
+#include <vector>
+
+namespace engine {
+class Animator;
+class Button;
+class RectTransform;
+class Text;
+class UiImage;
+} // namespace engine
 
 namespace GameUI {
 
-// The battle's heads-up display; for now its layout, with the joystick, is all it has.
+// The battle's permanent screen: hit points, experience and level, the survival clock, coins and
+// kills, the boss bar, the weapon's cooldown, the aim arrow and the pause button.
 class MainBattleView : public UIWindow {
 public:
+    static void DeclareBindings();
+
     std::string UIPath() const override { return "Battle/"; }
     ModalType GetModalType() const override { return ModalType::NoneType; }
+    void OnScriptGenerator() override;
+    void OnRegisterEvent() override;
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    void OnHeroHPChange(float progress);
+    void OnHeroLevelUp(int level);
+    void OnChangeProcedure(GameProcedure::GameProcedureDefine define);
+    void OnHeroWeaponEnergy(int count);
+    void OnJoystick(glm::vec2 direction);
+    void OnHeroPositionChange(glm::vec2 position);
+    void OnCameraSizeChange(float size);
+    void OnPause();
+
+    engine::RectTransform* m_rect_status = nullptr;
+    engine::UiImage* m_img_hp = nullptr;
+    engine::UiImage* m_img_hp1 = nullptr;
+    engine::UiImage* m_img_hp2 = nullptr;
+    engine::SceneObject* m_go_cd_bar = nullptr;
+    engine::UiImage* m_img_cd = nullptr;
+    engine::RectTransform* m_rect_dir = nullptr;
+    engine::SceneObject* m_go_energy_bar = nullptr;
+    engine::Button* m_btn_pause = nullptr;
+    engine::Text* m_text_coin = nullptr;
+    engine::Text* m_text_count = nullptr;
+    engine::SceneObject* m_go_exp = nullptr;
+    engine::UiImage* m_img_exp = nullptr;
+    engine::Text* m_text_lv = nullptr;
+    engine::SceneObject* m_go_boss = nullptr;
+    engine::UiImage* m_img_boss_hp = nullptr;
+    engine::Text* m_text_time = nullptr;
+    engine::Animator* m_animator_warning = nullptr;
+    engine::SceneObject* m_rect_guideTip = nullptr;
+
+    glm::vec2 size{0.0f};
+    std::vector<engine::SceneObject*> weaponEnergySlots;
+
+private:
+    void Subscribe();
+
+    std::vector<engine::Subscription> subscriptions;
+    std::uint64_t joystickKey = 0;
+    // Pressed and not yet answered by a procedure change: further presses wait.
+    bool pausePressed = false;
 };
 
 } // namespace GameUI

@@ -1,0 +1,117 @@
+#include "app/DialogScript.h"
+
+#include "battle/world/GameProcedureDefine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/EventSystem.h"
+#include "shell/GameEvents.h"
+#include "ui/battle/HeroDieView.h"
+#include "ui/battle/MainBattleView.h"
+#include "ui/battle/PauseView.h"
+#include "ui/battle/ResultViews.h"
+#include "ui/core/UIMgr.h"
+
+#include <filesystem>
+
+namespace {
+
+void Press(engine::Button* button) {
+    if (button != nullptr && button->Owner()->ActiveInHierarchy()) {
+        engine::EventSystem::Click(button->Owner());
+    }
+}
+
+template <typename T> T* Shown() {
+    T* window = UIMgr::Instance().GetWindow<T>();
+    return window != nullptr && window->Visible() ? window : nullptr;
+}
+
+} // namespace
+
+DialogScript::DialogScript(std::string screenshotDir) : dir(std::move(screenshotDir)) {
+    hook = engine::FrameLoop::Instance().AddHook(engine::FramePhase::LateUpdate, [this] { Step(); });
+    procedure = engine::EventBus::Instance().Subscribe(
+        GameEvents::BattleEvent::Get().OnChangeProcedure, [this](GameProcedure::GameProcedureDefine define) {
+            inBoss = define == GameProcedure::GameProcedureDefine::Boss;
+        });
+}
+
+void DialogScript::Picture(const std::string& name) {
+    if (dir.empty() || !pictured.insert(name).second) {
+        return;
+    }
+    const std::string path = (std::filesystem::path(dir) / ("battle_" + name + ".png")).string();
+    engine::Renderer::Instance().RequestScreenshot(path);
+    engine::log::Info("self-play: picture of {}", name);
+}
+
+bool DialogScript::Ready(const std::string& window) {
+    const double now = engine::Time::RealtimeSinceStartup();
+    if (shownWindow != window) {
+        shownWindow = window;
+        shownSince = now;
+    }
+    return now - shownSince >= Settle;
+}
+
+void DialogScript::Step() {
+    auto* hud = UIMgr::Instance().GetWindow<GameUI::MainBattleView>();
+    if (hud == nullptr) {
+        battleTime = -1.0;
+        return;
+    }
+    battleTime = battleTime < 0.0 ? 0.0 : battleTime + engine::Time::UnscaledDeltaTime();
+    if (auto* pause = Shown<GameUI::PauseView>()) {
+        if (Ready("PauseView")) {
+            Picture("pause");
+            Press(pause->m_btn_continue);
+        }
+        return;
+    }
+    if (auto* die = Shown<GameUI::HeroDieView>()) {
+        if (Ready("HeroDieView")) {
+            Picture("revive");
+            // An advert first (headless ones play to the end), else whichever pay button shows.
+            Press(die->m_btn_ad);
+            if (Shown<GameUI::HeroDieView>() != nullptr) {
+                Press(die->m_btn_reviveCoin);
+                Press(die->m_btn_daimond);
+            }
+            if (Shown<GameUI::HeroDieView>() != nullptr) {
+                Press(die->m_btn_exit);
+            }
+        }
+        return;
+    }
+    GameUI::ResultViewBase* result = nullptr;
+    std::string name;
+    if ((result = Shown<GameUI::FailedNormalView>()) || (result = Shown<GameUI::FailedChallengeView>())) {
+        name = "result_failed";
+    } else if ((result = Shown<GameUI::RewardNormalView>()) ||
+               (result = Shown<GameUI::RewardChallengeView>())) {
+        name = "result_reward";
+    }
+    if (result != nullptr) {
+        if (Ready(name)) {
+            Picture(name);
+            Press(result->m_btn_continue);
+        }
+        return;
+    }
+    shownWindow.clear();
+    if (battleTime >= HudAt) {
+        Picture("hud");
+    }
+    if (inBoss && !bossShot) {
+        bossShot = true;
+        Picture("boss");
+    }
+    if (!paused && battleTime >= PauseAt) {
+        paused = true;
+        engine::log::Info("self-play: pause");
+        Press(hud->m_btn_pause);
+    }
+}

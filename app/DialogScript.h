@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/core/FrameLoop.h"
+#include "engine/events/EventBus.h"
+
+#include <set>
+#include <string>
+
+// Self-play's eyes and finger on the battle screens: it pictures the heads-up display mid-wave and
+// in the boss fight, presses pause once, and on each dialog takes a picture and presses the button
+// a player would, through the button itself.
+class DialogScript {
+public:
+    static constexpr double PauseAt = 14.0;
+    static constexpr double HudAt = 12.0;
+    // A dialog is pictured once its open animation has played.
+    static constexpr double Settle = 1.0;
+
+    // Pictures go to `screenshotDir`; none are taken when it is empty.
+    explicit DialogScript(std::string screenshotDir);
+
+private:
+    void Step();
+    void Picture(const std::string& name);
+    // True once the window of that class has been shown for `Settle` seconds.
+    bool Ready(const std::string& window);
+
+    std::string dir;
+    double battleTime = -1.0;
+    double shownSince = -1.0;
+    std::string shownWindow;
+    bool paused = false;
+    bool bossShot = false;
+    std::set<std::string> pictured;
+    engine::Subscription procedure;
+    bool inBoss = false;
+    engine::Hook hook;
+};

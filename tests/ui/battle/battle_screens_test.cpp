@@ -1,0 +1,301 @@
+#include "../core/DialogFixture.h"
+
+#include "battle/world/BattleRecords.h"
+#include "battle/world/GameProcedureDefine.h"
+#include "battle/world/recipes/BattleAssembly.h"
+#include "engine/ui/Controls.h"
+#include "shell/BattleEventStruct.h"
+#include "shell/GameEntryDefine.h"
+#include "shell/GameEvents.h"
+#include "ui/battle/BattleSkills.h"
+#include "ui/battle/HeroDieView.h"
+#include "ui/battle/MainBattleView.h"
+#include "ui/battle/MessageBoxView.h"
+#include "ui/battle/PauseView.h"
+#include "ui/battle/ResultViews.h"
+#include "ui/battle/StatisticsView.h"
+#include "ui/core/RewardButtons.h"
+
+#include <cmath>
+
+namespace {
+
+using Define = GameProcedure::GameProcedureDefine;
+using namespace GameUI;
+
+class Skills : public IBattleSkills {
+public:
+    std::vector<OwnedSkill> Owned() const override { return owned; }
+    std::vector<OwnedSkill> owned;
+};
+
+class BattleScreenTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        RegisterBattleAssembly();
+        const auto& events = GameEvents::BattleEvent::Get();
+        auto& bus = engine::EventBus::Instance();
+        subscriptions.push_back(
+            bus.Subscribe(events.PushProcedure, [this](Define d) { pushed.push_back(d); }));
+        subscriptions.push_back(bus.Subscribe(events.PopProcedure, [this] { ++pops; }));
+        subscriptions.push_back(
+            bus.Subscribe(GameEvents::GameEntryEvent::Get().OnChangeEntry,
+                          [this](GameDefine::GameEntryDefine e) { entries.push_back(e); }));
+        IBattleSkills::Set(&skills);
+    }
+    void TearDown() override {
+        IBattleSkills::Set(nullptr);
+        subscriptions.clear();
+        DialogTest::TearDown();
+    }
+    static void Click(engine::Button* button) {
+        ASSERT_NE(button, nullptr);
+        button->OnClick().Invoke();
+    }
+    static void Send(Define define) {
+        engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().OnChangeProcedure, define);
+    }
+    // Both languages, with every text inside its box.
+    void ShootBoth(const UIWindowBase& window, const std::string& name) {
+        SetLanguage(DeviceLanguage::ChineseSimplified);
+        Shoot(window, name + "_zh.png");
+        SetLanguage(DeviceLanguage::English);
+        Shoot(window, name + "_en.png");
+        SetLanguage(DeviceLanguage::ChineseSimplified);
+    }
+
+    Skills skills;
+    std::vector<Define> pushed;
+    int pops = 0;
+    std::vector<GameDefine::GameEntryDefine> entries;
+    std::vector<engine::Subscription> subscriptions;
+};
+
+TEST_F(BattleScreenTest, TheHeadsUpDisplayShowsOneHitPointBarAndTheBossBarOnlyInTheBossProcedure) {
+    auto* hud = UIMgr::Instance().ShowWindow<MainBattleView>();
+    ASSERT_NE(hud, nullptr);
+    const struct {
+        float p;
+        int shown;
+    } cases[] = {{1.0f, 0}, {0.5001f, 0}, {0.5f, 1}, {0.26f, 1}, {0.25f, 2}, {0.0f, 2}};
+    for (const auto& c : cases) {
+        const auto& events = GameEvents::BattleEvent::Get();
+        engine::EventBus::Instance().Send(events.OnHeroHPChange, c.p);
+        const engine::UiImage* bars[] = {hud->m_img_hp, hud->m_img_hp1, hud->m_img_hp2};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(bars[i]->Owner()->ActiveSelf(), i == c.shown) << c.p << " bar " << i;
+            EXPECT_FLOAT_EQ(bars[i]->FillAmount(), c.p);
+        }
+    }
+    Send(Define::Boss);
+    EXPECT_TRUE(hud->m_go_boss->ActiveSelf());
+    EXPECT_FALSE(hud->m_go_exp->ActiveSelf());
+    for (Define other : {Define::Pause, Define::LevelUp}) {
+        Send(other);
+        EXPECT_TRUE(hud->m_go_boss->ActiveSelf());
+    }
+    engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().OnBossHPChange,
+                                      GameEvents::BattleEventStruct::BossHPChange{200.0f, 50.0f, "7"});
+    EXPECT_FLOAT_EQ(hud->m_img_boss_hp->FillAmount(), 0.25f);
+    Send(Define::Normal);
+    EXPECT_FALSE(hud->m_go_boss->ActiveSelf());
+    EXPECT_TRUE(hud->m_go_exp->ActiveSelf());
+    EXPECT_FLOAT_EQ(hud->m_img_boss_hp->FillAmount(), 1.0f);
+
+    const auto& events = GameEvents::BattleEvent::Get();
+    engine::EventBus::Instance().Send(events.OnTimeChange, 125);
+    engine::EventBus::Instance().Send(events.OnHeroLevelUp, 3);
+    engine::EventBus::Instance().Send(events.OnHeroEXPChange, 0.4f);
+    engine::EventBus::Instance().Send(events.OnMonsterKill, 57);
+    engine::EventBus::Instance().Send(events.OnCoinChange, 1234);
+    EXPECT_EQ(hud->m_text_time->GetText(), "02:05");
+    EXPECT_EQ(hud->m_text_lv->GetText(), "3");
+    EXPECT_EQ(hud->m_text_count->GetText(), "57");
+    EXPECT_FLOAT_EQ(hud->m_img_exp->FillAmount(), 0.4f);
+    engine::EventBus::Instance().Send(events.OnHeroHPChange, 0.7f);
+    Shoot(*hud, "ui_hud_zh.png");
+    Send(Define::Boss);
+    Shoot(*hud, "ui_hud_boss_zh.png");
+}
+
+TEST_F(BattleScreenTest, EnergyShowsTheSlotsOrTheCooldownAndTheAimKeepsItsLastDirection) {
+    auto* hud = UIMgr::Instance().ShowWindow<MainBattleView>();
+    const auto& events = GameEvents::BattleEvent::Get();
+    engine::EventBus::Instance().Send(events.OnHeroWeaponEnergy, 0);
+    EXPECT_TRUE(hud->m_go_cd_bar->ActiveSelf());
+    EXPECT_FALSE(hud->m_go_energy_bar->ActiveSelf());
+    engine::EventBus::Instance().Send(events.OnHeroWeaponEnergy, 2);
+    EXPECT_FALSE(hud->m_go_cd_bar->ActiveSelf());
+    EXPECT_TRUE(hud->m_go_energy_bar->ActiveSelf());
+
+    hud->OnJoystick({1.0f, 0.0f});
+    const glm::quat right = hud->m_rect_dir->Owner()->Rotation();
+    EXPECT_NEAR(std::fmod(hud->m_rect_dir->Owner()->LocalEulerAngles().z + 360.0f, 360.0f), 270.0f, 0.1f);
+    hud->OnJoystick({0.0f, 0.0f});
+    EXPECT_EQ(hud->m_rect_dir->Owner()->Rotation(), right);
+}
+
+TEST_F(BattleScreenTest, ASecondPauseWhileTheFirstIsAnsweredDoesNothing) {
+    auto* hud = UIMgr::Instance().ShowWindow<MainBattleView>();
+    Frames(30);
+    Click(hud->m_btn_pause);
+    Click(hud->m_btn_pause);
+    EXPECT_EQ(pushed, std::vector<Define>{Define::Pause});
+    Send(Define::Pause);
+    Click(hud->m_btn_pause);
+    Send(Define::Normal);
+    Click(hud->m_btn_pause);
+    EXPECT_EQ(pushed, (std::vector<Define>{Define::Pause, Define::Pause}));
+}
+
+TEST_F(BattleScreenTest, ThePauseDialogListsOwnedSkillsByKindAndItsHomeBoxLeavesWithoutTheRun) {
+    skills.owned = {{101, 101, "手枪", {}, 3, true, false},
+                    {201, 201, "守护法球", {}, 5, false, true},
+                    {102, 102, "霰弹枪", {}, 1, true, false}};
+    auto* pause = UIMgr::Instance().ShowWindow<PauseView>();
+    ASSERT_NE(pause, nullptr);
+    Frames(30);
+    EXPECT_TRUE(pause->skilWidgets1[0]->m_go_root->ActiveSelf());
+    EXPECT_TRUE(pause->skilWidgets1[1]->m_go_root->ActiveSelf());
+    EXPECT_FALSE(pause->skilWidgets1[2]->m_go_root->ActiveSelf());
+    EXPECT_TRUE(pause->skilWidgets2[0]->m_go_root->ActiveSelf());
+    EXPECT_TRUE(pause->skilWidgets2[0]->FindChild("m_go_root/m_go_max")->ActiveSelf());
+    EXPECT_TRUE(pause->skilWidgets1[0]->FindChild("m_go_root/m_rect_star/star_bg3/star")->ActiveSelf());
+    EXPECT_FALSE(pause->skilWidgets1[0]->FindChild("m_go_root/m_rect_star/star_bg4/star")->ActiveSelf());
+    ShootBoth(*pause, "ui_pause");
+
+    engine::SettingsStore::Shared().SetString(AttributeBridge::OutSideAttributeInfo::KEY, "{}");
+    Click(pause->m_btn_home);
+    auto* box = UIMgr::Instance().GetWindow<MessageBoxView>();
+    ASSERT_NE(box, nullptr);
+    Frames(30);
+    EXPECT_EQ(box->m_text_yes->GetText(), "继续游戏");
+    ShootBoth(*box, "ui_message_box");
+    Click(box->m_btn_continue);
+    EXPECT_FALSE(box->Visible());
+    EXPECT_TRUE(pause->Visible());
+    EXPECT_TRUE(entries.empty());
+    Click(pause->m_btn_home);
+    Click(box->m_btn_exit);
+    EXPECT_EQ(entries, std::vector<GameDefine::GameEntryDefine>{GameDefine::GameEntryDefine::Lobby});
+    EXPECT_EQ(engine::SettingsStore::Shared().GetString(AttributeBridge::OutSideAttributeInfo::KEY), "");
+
+    Click(pause->m_btn_continue);
+    EXPECT_EQ(pops, 1);
+    EXPECT_FALSE(pause->Visible());
+}
+
+TEST_F(BattleScreenTest, TheReviveDialogCountsDownAndChoosesItsPayButtonEachTimeItShows) {
+    Player().ReviveCoin().SetValue(1, GameModule::ChangeReason::Normal);
+    auto* die = UIMgr::Instance().ShowWindow<HeroDieView>();
+    ASSERT_NE(die, nullptr);
+    Frames(1);
+    EXPECT_EQ(die->m_text_time->GetText(), "5");
+    EXPECT_TRUE(die->m_btn_reviveCoin->Owner()->ActiveSelf());
+    EXPECT_FALSE(die->m_btn_daimond->Owner()->ActiveSelf());
+    std::vector<std::string> shown;
+    for (int second = 0; second < 6; ++second) {
+        shown.push_back(die->m_text_time->GetText());
+        Seconds(1.0);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
+    EXPECT_TRUE(die->Visible()) << "the countdown only informs";
+    ShootBoth(*die, "ui_revive");
+
+    Click(die->m_btn_reviveCoin);
+    EXPECT_EQ(pops, 1);
+    EXPECT_FALSE(die->Visible());
+    EXPECT_FLOAT_EQ(Player().ReviveCoin().Value(), 0.0f);
+
+    // The second death: no revive coin left, so the diamond button shows.
+    Player().Diamonds().SetValue(100, GameModule::ChangeReason::Normal);
+    UIMgr::Instance().ShowWindow<HeroDieView>();
+    Frames(1);
+    EXPECT_FALSE(die->m_btn_reviveCoin->Owner()->ActiveSelf());
+    EXPECT_TRUE(die->m_btn_daimond->Owner()->ActiveSelf());
+    Click(die->m_btn_exit);
+    EXPECT_EQ(pushed, std::vector<Define>{Define::Failed});
+    EXPECT_EQ(pops, 1);
+}
+
+TEST_F(BattleScreenTest, AResultListsThePassRewardsFirstAndKeepsTheBestTime) {
+    SettleResult result;
+    result.info.EchoInfo.Chapter = 2;
+    result.info.SurvivalTime = 125;
+    result.info.MonsterKills = 321;
+    result.passList = {{1001001, 50, GameModule::PropQuality::White}};
+    result.rewardList = {{1001002, 1500, GameModule::PropQuality::White},
+                         {1001004, 1, GameModule::PropQuality::White}};
+    result.maxTime = 100;
+    auto* failed = UIMgr::Instance().ShowWindow<FailedNormalView>();
+    ASSERT_NE(failed, nullptr);
+    failed->Show(result);
+    failed->Show(result);
+    Frames(30);
+    EXPECT_EQ(failed->itemCount, 3);
+    EXPECT_EQ(failed->m_text_time->GetText(), "02:05");
+    EXPECT_EQ(failed->m_text_count->GetText(), "321");
+    EXPECT_EQ(failed->m_text_chapter->GetText(), "章节 2");
+    EXPECT_TRUE(failed->m_go_new_record->ActiveSelf());
+    EXPECT_EQ(failed->m_text_best_time->GetText(), "02:05");
+    engine::SceneObject* first = failed->m_rect_content->Child(0);
+    EXPECT_TRUE(first->Find("m_go_pass")->ActiveSelf());
+    EXPECT_FALSE(failed->m_rect_content->Child(1)->Find("m_go_pass")->ActiveSelf());
+    EXPECT_EQ(failed->m_rect_content->Child(1)->Find("m_text_count")->GetComponent<engine::Text>()->GetText(),
+              "x 1.5K");
+    ShootBoth(*failed, "ui_result_failed");
+    Click(failed->m_btn_continue);
+    EXPECT_EQ(entries, std::vector<GameDefine::GameEntryDefine>{GameDefine::GameEntryDefine::Lobby});
+    UIMgr::Instance().CloseWindow<FailedNormalView>();
+
+    result.maxTime = -1;
+    auto* again = UIMgr::Instance().ShowWindow<FailedNormalView>();
+    again->Show(result);
+    EXPECT_FALSE(again->m_go_new_record->ActiveSelf());
+    UIMgr::Instance().CloseWindow<FailedNormalView>();
+
+    auto* won = UIMgr::Instance().ShowWindow<RewardNormalView>();
+    won->Show(result);
+    Frames(30);
+    ShootBoth(*won, "ui_result_reward");
+    auto* challenge = UIMgr::Instance().ShowWindow<RewardChallengeView>();
+    challenge->Show(result);
+    EXPECT_EQ(challenge->itemCount, 0);
+}
+
+TEST_F(BattleScreenTest, DamageSharesGoToEveryGroupHoldingTheSkillLargestFirstAndTiesKeepTheirOrder) {
+    const std::vector<OwnedSkill> owned = {{1, 101, "手枪", {1011, 1012}, 1, true, false},
+                                           {2, 201, "守护法球", {2011}, 1, false, false},
+                                           {3, 202, "闪电", {2011, 3011}, 1, false, false}};
+    const auto shares =
+        StatisticsView::GroupShares({{2011, 100.0}, {1011, 300.0}, {9999, 50.0}, {1012, 0.5}}, owned);
+    ASSERT_EQ(shares.size(), 3u);
+    EXPECT_EQ(shares[0].group.groupId, 2);
+    EXPECT_EQ(shares[1].group.groupId, 3);
+    EXPECT_EQ(shares[2].group.groupId, 1);
+    EXPECT_DOUBLE_EQ(shares[2].damage, 300.5);
+    EXPECT_EQ(HurtWidget::Percent(0.75f), "75.00%");
+    EXPECT_EQ(HurtWidget::Percent(0.125f), "12.50%");
+
+    auto* statistics = UIMgr::Instance().ShowWindow<StatisticsView>();
+    ASSERT_NE(statistics, nullptr);
+    const float progress[] = {0.25f, 0.5f, 0.25f, 0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 6; ++i) {
+        statistics->widgets[static_cast<std::size_t>(i)]->SetProgress(progress[i]);
+    }
+    const auto order = statistics->RowsInOrder();
+    EXPECT_EQ(order[0], statistics->widgets[1]);
+    EXPECT_EQ(order[1], statistics->widgets[0]);
+    EXPECT_EQ(order[2], statistics->widgets[2]);
+    for (int i = 0; i < 3; ++i) {
+        auto* row = statistics->widgets[static_cast<std::size_t>(i)];
+        row->SetDisplay(true);
+        row->SetIcon(owned[static_cast<std::size_t>(i)].icon);
+        row->SetName(owned[static_cast<std::size_t>(i)].name);
+    }
+    Frames(30);
+    ShootBoth(*statistics, "ui_statistics");
+}
+
+} // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+namespace engine {
+class SceneObject;
+}
+
+namespace GameUI {
+
+// Null-safe: a missing bound child is left alone.
+void SetActive(engine::SceneObject* go, bool active);
+// A battle sound by its clip name, on the sound channel.
+void PlayBattleSound(std::string_view clip);
+
+} // namespace GameUI

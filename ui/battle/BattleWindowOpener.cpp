@@ -1,0 +1,74 @@
+#include "ui/battle/BattleWindowOpener.h"
+
+#include "battle/rules/BattleWindows.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/events/EventBus.h"
+#include "shell/GameEvents.h"
+#include "ui/battle/BattleSettlement.h"
+#include "ui/battle/HeroDieView.h"
+#include "ui/battle/PauseView.h"
+#include "ui/battle/ResultViews.h"
+#include "ui/core/UIMgr.h"
+
+namespace GameUI {
+
+namespace {
+
+engine::Routine PopNextFrame() {
+    co_await engine::WaitFrame();
+    engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().PopProcedure);
+}
+
+// The settlement comes first, so a screen that cannot be made loses nothing.
+template <typename View> void ShowResult(bool isPass) {
+    const SettleResult& result = SettleOnce(isPass);
+    View* view = UIMgr::Instance().ShowWindow<View>();
+    if (view == nullptr) {
+        engine::log::Error("the result screen {} did not open; the battle is settled", TypeNameOf<View>());
+        return;
+    }
+    view->Show(result);
+}
+
+class BattleWindowOpener final : public IBattleWindows {
+public:
+    void Show(BattleWindow window) override {
+        switch (window) {
+        case BattleWindow::PauseView:
+            UIMgr::Instance().ShowWindow<PauseView>();
+            return;
+        case BattleWindow::HeroDieView:
+            UIMgr::Instance().ShowWindow<HeroDieView>();
+            return;
+        case BattleWindow::FailedNormalView:
+            ShowResult<FailedNormalView>(false);
+            return;
+        case BattleWindow::FailedChallengeView:
+            ShowResult<FailedChallengeView>(false);
+            return;
+        case BattleWindow::RewardNormalView:
+            ShowResult<RewardNormalView>(true);
+            return;
+        case BattleWindow::RewardChallengeView:
+            ShowResult<RewardChallengeView>(true);
+            return;
+        case BattleWindow::SelectSkillView:
+        case BattleWindow::SkillTrainView:
+            // Not built yet: the battle goes on rather than waiting for a choice nobody can make.
+            engine::log::Warning("battle window {} is not built yet; the battle goes on", NameOf(window));
+            engine::Routines::Start(PopNextFrame());
+            return;
+        }
+    }
+};
+
+BattleWindowOpener opener;
+
+} // namespace
+
+void InstallBattleWindows() {
+    BattleWindows::SetOpener(&opener);
+}
+
+} // namespace GameUI

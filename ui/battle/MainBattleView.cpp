@@ -1,0 +1,283 @@
+#include "ui/battle/MainBattleView.h"
+
+#include "battle/rules/HeroService.h"
+#include "battle/rules/MapService.h"
+#include "battle/world/StatisticsService.h"
+#include "battle/world/camera/CameraService.h"
+#include "battle/world/feedback/SoundSystem.h"
+#include "battle/world/input/MobileJoystick.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
+#include "shell/BattleEventStruct.h"
+#include "shell/GameEvents.h"
+#include "shell/TimeLineEvent.h"
+#include "ui/battle/BattleServices.h"
+#include "ui/battle/BattleSettlement.h"
+#include "ui/battle/BattleUiHelpers.h"
+#include "ui/core/GameUITool.h"
+#include "ui/core/UIBindings.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+#include <string>
+
+namespace GameUI {
+
+namespace {
+using Define = GameProcedure::GameProcedureDefine;
+using Boss = GameEvents::BattleEventStruct::BossHPChange;
+using WeaponCD = GameEvents::BattleEventStruct::HeroWeaponCD;
+
+constexpr const char* kStatus = "m_rect_status";
+constexpr const char* kHp = "m_rect_status/root/m_go_hp_bar/m_img_hp";
+constexpr const char* kHp1 = "m_rect_status/root/m_go_hp_bar/m_img_hp1";
+constexpr const char* kHp2 = "m_rect_status/root/m_go_hp_bar/m_img_hp2";
+constexpr const char* kCdBar = "m_rect_status/root/m_go_cd_bar";
+constexpr const char* kCd = "m_rect_status/root/m_go_cd_bar/m_img_cd";
+constexpr const char* kDir = "m_rect_status/root/m_rect_dir";
+constexpr const char* kAim = "m_rect_status/root/m_rect_dir/m_img_aim";
+constexpr const char* kEnergyBar = "m_rect_status/root/m_go_energy_bar";
+constexpr const char* kEnergyTemplate = "m_rect_status/root/m_go_energy_bar/m_img_energy_tmp";
+constexpr const char* kItemTips = "m_rect_item_tips_root";
+constexpr const char* kPause = "Top/m_btn_pause";
+constexpr const char* kCoin = "Top/img_jb/m_text_coin";
+constexpr const char* kKills = "Top/img_g/m_text_count";
+constexpr const char* kExp = "Top/m_go_exp";
+constexpr const char* kExpFill = "Top/m_go_exp/m_img_exp";
+constexpr const char* kLevel = "Top/m_go_exp/m_text_lv";
+constexpr const char* kBoss = "Top/m_go_boss";
+constexpr const char* kBossFill = "Top/m_go_boss/m_img_boss_hp";
+constexpr const char* kTime = "Top/m_text_time";
+constexpr const char* kWarning = "Top/m_animator_warning";
+constexpr const char* kGuideTip = "m_rect_guideTip";
+constexpr const char* kFlush = "ScreenEffect/m_animation_flush";
+
+void SetFill(engine::UiImage* image, float amount) {
+    if (image != nullptr) {
+        image->SetFillAmount(amount);
+    }
+}
+
+void SetText(engine::Text* text, std::string value) {
+    if (text != nullptr) {
+        text->SetText(std::move(value));
+    }
+}
+
+} // namespace
+
+void MainBattleView::DeclareBindings() {
+    UIBindings::DeclareWindow<MainBattleView>({
+        {kFlush, BindKind::Animation},
+        {kStatus, BindKind::Rect},
+        {kHp, BindKind::Image},
+        {kHp1, BindKind::Image},
+        {kHp2, BindKind::Image},
+        {kCdBar, BindKind::Object},
+        {kCd, BindKind::Image},
+        {kDir, BindKind::Rect},
+        {kAim, BindKind::Image},
+        {kEnergyBar, BindKind::Object},
+        {kEnergyTemplate, BindKind::Image},
+        {kItemTips, BindKind::Rect},
+        {kPause, BindKind::Button},
+        {kCoin, BindKind::Text},
+        {kKills, BindKind::Text},
+        {kExp, BindKind::Object},
+        {kExpFill, BindKind::Image},
+        {kLevel, BindKind::Text},
+        {kBoss, BindKind::Object},
+        {kBossFill, BindKind::Image},
+        {kTime, BindKind::Text},
+        {kWarning, BindKind::Animator},
+        {kGuideTip, BindKind::Rect},
+    });
+}
+
+void MainBattleView::OnScriptGenerator() {
+    m_rect_status = FindChildComponent<engine::RectTransform>(kStatus);
+    m_img_hp = FindChildComponent<engine::UiImage>(kHp);
+    m_img_hp1 = FindChildComponent<engine::UiImage>(kHp1);
+    m_img_hp2 = FindChildComponent<engine::UiImage>(kHp2);
+    m_go_cd_bar = FindChild(kCdBar);
+    m_img_cd = FindChildComponent<engine::UiImage>(kCd);
+    m_rect_dir = FindChildComponent<engine::RectTransform>(kDir);
+    m_go_energy_bar = FindChild(kEnergyBar);
+    m_btn_pause = FindChildComponent<engine::Button>(kPause);
+    m_text_coin = FindChildComponent<engine::Text>(kCoin);
+    m_text_count = FindChildComponent<engine::Text>(kKills);
+    m_go_exp = FindChild(kExp);
+    m_img_exp = FindChildComponent<engine::UiImage>(kExpFill);
+    m_text_lv = FindChildComponent<engine::Text>(kLevel);
+    m_go_boss = FindChild(kBoss);
+    m_img_boss_hp = FindChildComponent<engine::UiImage>(kBossFill);
+    m_text_time = FindChildComponent<engine::Text>(kTime);
+    m_animator_warning = FindChildComponent<engine::Animator>(kWarning);
+    m_rect_guideTip = FindChild(kGuideTip);
+}
+
+void MainBattleView::OnRegisterEvent() {
+    if (m_btn_pause != nullptr) {
+        m_btn_pause->OnClick().AddListener([this] { OnPause(); }, Token());
+    }
+    Subscribe();
+}
+
+void MainBattleView::Subscribe() {
+    const auto& events = GameEvents::BattleEvent::Get();
+    auto& bus = engine::EventBus::Instance();
+    joystickKey = InputBehaviour::inputEvent.Combine([token = Token(), this](float, glm::vec2 direction) {
+        if (!token.Expired()) {
+            OnJoystick(direction);
+        }
+    });
+    subscriptions.push_back(
+        bus.Subscribe(events.OnHeroEXPChange, [this](float progress) { SetFill(m_img_exp, progress); }));
+    subscriptions.push_back(bus.Subscribe(events.OnHeroLevelUp, [this](int level) { OnHeroLevelUp(level); }));
+    subscriptions.push_back(bus.Subscribe(events.OnTimeChange, [this](int seconds) {
+        SetText(m_text_time, GameUITool::FormatTimeSimple(seconds));
+    }));
+    subscriptions.push_back(
+        bus.Subscribe(events.OnHeroHPChange, [this](float progress) { OnHeroHPChange(progress); }));
+    subscriptions.push_back(bus.Subscribe(events.OnBossHPChange, [this](const Boss& boss) {
+        SetFill(m_img_boss_hp, boss.max > 0.0f ? boss.current / boss.max : 0.0f);
+    }));
+    subscriptions.push_back(bus.Subscribe(events.OnTimeLineEvent, [this](TimeLineEvent e) {
+        // The boss procedure itself is entered by the procedure system, so headless battles move on too.
+        if (e == TimeLineEvent::WARNING_ENEMY || e == TimeLineEvent::WARNING_BOSS) {
+            if (m_animator_warning != nullptr) {
+                m_animator_warning->Play(e == TimeLineEvent::WARNING_ENEMY ? "Enemy" : "Boss");
+            }
+            PlayBattleSound(SoundResource::Sound_Enemy_Warning);
+        }
+        if (e == TimeLineEvent::WARNING_BOSS) {
+            engine::Audio::Instance().StopMusic();
+            PlayBattleSound(SoundResource::Sound_Stop_Bgm);
+        }
+    }));
+    subscriptions.push_back(bus.Subscribe(
+        events.OnMonsterKill, [this](int kills) { SetText(m_text_count, std::to_string(kills)); }));
+    subscriptions.push_back(bus.Subscribe(
+        events.OnCoinChange, [this](int coins) { SetText(m_text_coin, std::to_string(coins)); }));
+    subscriptions.push_back(
+        bus.Subscribe(events.OnChangeProcedure, [this](Define define) { OnChangeProcedure(define); }));
+    subscriptions.push_back(bus.Subscribe(events.OnHeroWeaponCD, [this](const WeaponCD& cd) {
+        SetFill(m_img_cd, cd.max > 0.0f ? cd.current / cd.max : 0.0f);
+    }));
+    subscriptions.push_back(
+        bus.Subscribe(events.OnHeroWeaponEnergy, [this](int count) { OnHeroWeaponEnergy(count); }));
+    subscriptions.push_back(bus.Subscribe(events.OnCameraSizeChange,
+                                          [this](float cameraSize) { OnCameraSizeChange(cameraSize); }));
+    subscriptions.push_back(
+        bus.Subscribe(events.OnHeroPositionChange, [this](glm::vec2 p) { OnHeroPositionChange(p); }));
+}
+
+void MainBattleView::OnCreate() {
+    // A new battle: its result is still to be settled.
+    ForgetSettlement();
+    SetActive(m_rect_guideTip, false);
+    weaponEnergySlots.clear();
+    if (engine::RectTransform* rect = transform()) {
+        size = rect->Size();
+    }
+    // The first values once the window exists, so a resumed battle opens with its own numbers.
+    if (const auto* map = BattleService<MapService>()) {
+        SetText(m_text_time, GameUITool::FormatTimeSimple(map->Time()));
+    }
+    if (const auto* hero = BattleService<HeroService>()) {
+        SetFill(m_img_exp, hero->ExpPorgress());
+    }
+    if (const auto* statistics = BattleService<StatisticsService>()) {
+        SetText(m_text_coin, std::to_string(statistics->Coin()));
+        SetText(m_text_count, std::to_string(statistics->MonsterKills()));
+    }
+    if (const auto* hero = BattleService<HeroService>()) {
+        OnHeroLevelUp(hero->Level());
+        OnHeroHPChange(hero->HeroHpPorgress());
+    }
+}
+
+void MainBattleView::OnDestroy() {
+    InputBehaviour::inputEvent.Remove(joystickKey);
+    subscriptions.clear();
+}
+
+void MainBattleView::OnHeroHPChange(float p) {
+    for (engine::UiImage* bar : {m_img_hp, m_img_hp1, m_img_hp2}) {
+        SetFill(bar, p);
+    }
+    SetActive(m_img_hp == nullptr ? nullptr : m_img_hp->Owner(), p > 0.5f);
+    SetActive(m_img_hp1 == nullptr ? nullptr : m_img_hp1->Owner(), p > 0.25f && p <= 0.5f);
+    SetActive(m_img_hp2 == nullptr ? nullptr : m_img_hp2->Owner(), p <= 0.25f);
+}
+
+void MainBattleView::OnHeroLevelUp(int level) {
+    SetText(m_text_lv, std::to_string(level));
+    if (level >= 2) {
+        // The level-up tutorial belongs to the tutorial module; its hint stays hidden here.
+        SetActive(m_rect_guideTip, false);
+    }
+}
+
+void MainBattleView::OnChangeProcedure(Define define) {
+    if (define != Define::Pause) {
+        pausePressed = false;
+    }
+    if (define == Define::Boss) {
+        SetActive(m_go_boss, true);
+        SetActive(m_go_exp, false);
+    } else if (define == Define::Normal) {
+        SetActive(m_go_boss, false);
+        SetActive(m_go_exp, true);
+        SetFill(m_img_boss_hp, 1.0f);
+    }
+}
+
+void MainBattleView::OnHeroWeaponEnergy(int count) {
+    SetActive(m_go_energy_bar, count > 0);
+    SetActive(m_go_cd_bar, count <= 0);
+    for (std::size_t i = 0; i < weaponEnergySlots.size(); ++i) {
+        SetActive(weaponEnergySlots[i], static_cast<int>(i) < count);
+    }
+}
+
+void MainBattleView::OnJoystick(glm::vec2 direction) {
+    if ((direction.x == 0.0f && direction.y == 0.0f) || m_rect_dir == nullptr) {
+        return;
+    }
+    m_rect_dir->Owner()->SetRotation(
+        glm::angleAxis(-std::atan2(direction.x, direction.y), glm::vec3(0, 0, 1)));
+}
+
+void MainBattleView::OnHeroPositionChange(glm::vec2 position) {
+    const auto* cameras = BattleService<CameraService>();
+    if (m_rect_status == nullptr || cameras == nullptr || cameras->Camera() == nullptr) {
+        return;
+    }
+    const glm::vec3 v = cameras->Camera()->WorldToViewport({position, 0.0f});
+    m_rect_status->Owner()->SetLocalPosition({(v.x - 0.5f) * size.x, (v.y - 0.5f) * size.y, 0.0f});
+}
+
+void MainBattleView::OnCameraSizeChange(float cameraSize) {
+    const auto* cameras = BattleService<CameraService>();
+    if (m_rect_status == nullptr || cameras == nullptr || cameraSize <= 0.0f) {
+        return;
+    }
+    const float scale = cameras->DesignBoundsSize() / cameraSize;
+    m_rect_status->Owner()->SetLocalScale({scale, scale, 1.0f});
+}
+
+void MainBattleView::OnPause() {
+    if (pausePressed) {
+        return;
+    }
+    pausePressed = true;
+    engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().PushProcedure, Define::Pause);
+}
+
+} // namespace GameUI

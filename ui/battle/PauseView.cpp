@@ -1,0 +1,179 @@
+#include "ui/battle/PauseView.h"
+
+#include "battle/world/BattleRecords.h"
+#include "battle/world/GameMgr.h"
+#include "battle/world/GameProcedureDefine.h"
+#include "engine/assets/Assets.h"
+#include "engine/events/EventBus.h"
+#include "engine/storage/SettingsStore.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
+#include "shell/GameEntryDefine.h"
+#include "shell/GameEvents.h"
+#include "ui/battle/BattleSkills.h"
+#include "ui/battle/BattleUiHelpers.h"
+#include "ui/battle/MessageBoxView.h"
+#include "ui/battle/StatisticsView.h"
+#include "ui/core/UIBindings.h"
+#include "ui/core/UIMgr.h"
+
+#include <string>
+
+namespace GameUI {
+
+namespace {
+constexpr const char* kRow1 = "m_go_skill1";
+constexpr const char* kRow2 = "m_go_skill2";
+constexpr const char* kStatistics = "m_btn_statistics";
+constexpr const char* kHome = "m_btn_home";
+constexpr const char* kContinue = "m_btn_continue";
+constexpr const char* kSound = "m_btn_sound";
+constexpr const char* kShake = "m_btn_shake";
+constexpr int kStars = 5;
+
+void Marker(engine::Button* button, bool off) {
+    if (button != nullptr) {
+        SetActive(button->Owner()->Find("not"), off);
+    }
+}
+} // namespace
+
+void Skill1Widget::DeclareBindings() {
+    std::vector<UIBinding> bindings{{"m_go_root", BindKind::Object},
+                                    {"m_go_root/m_go_max", BindKind::Object},
+                                    {"m_go_root/m_img_icon", BindKind::Image},
+                                    {"m_go_root/m_rect_star", BindKind::Rect},
+                                    {"m_go_root/m_rect_star1", BindKind::Rect}};
+    for (int k = 1; k <= kStars; ++k) {
+        bindings.push_back({"m_go_root/m_rect_star/star_bg" + std::to_string(k) + "/star", BindKind::Image});
+    }
+    UIBindings::Declare({"Skill1Widget", kLayout, std::move(bindings)});
+}
+
+void Skill1Widget::OnScriptGenerator() {
+    m_go_root = FindChild("m_go_root");
+    m_go_max = FindChild("m_go_root/m_go_max");
+    m_rect_star = FindChild("m_go_root/m_rect_star");
+    m_rect_star1 = FindChild("m_go_root/m_rect_star1");
+}
+
+void Skill1Widget::SetDisplay(bool display) {
+    SetActive(m_go_root, display);
+}
+
+void Skill1Widget::SetLevel(int level) {
+    for (int k = 1; k <= kStars; ++k) {
+        SetActive(FindChild("m_go_root/m_rect_star/star_bg" + std::to_string(k) + "/star"), k <= level);
+    }
+}
+
+void Skill1Widget::SetIcon(int icon) {
+    if (auto* image = FindChildComponent<engine::UiImage>("m_go_root/m_img_icon")) {
+        image->Owner()->SetActive(true);
+        image->SetSprite(
+            engine::Assets::Instance().LoadSprite("SpriteAtlas/Icons/Skill", std::to_string(icon)));
+    }
+}
+
+void Skill1Widget::SetMax(bool max) {
+    SetActive(m_rect_star, !max);
+    SetActive(m_rect_star1, max);
+    SetActive(m_go_max, max);
+}
+
+void PauseView::DeclareBindings() {
+    UIBindings::DeclareWindow<PauseView>({{kRow1, BindKind::Object},
+                                          {kRow2, BindKind::Object},
+                                          {kStatistics, BindKind::Button},
+                                          {kHome, BindKind::Button},
+                                          {kContinue, BindKind::Button},
+                                          {kSound, BindKind::Button},
+                                          {std::string(kSound) + "/not", BindKind::Object},
+                                          {kShake, BindKind::Button},
+                                          {std::string(kShake) + "/not", BindKind::Object}});
+    Skill1Widget::DeclareBindings();
+}
+
+void PauseView::OnScriptGenerator() {
+    m_btn_statistics = FindChildComponent<engine::Button>(kStatistics);
+    m_btn_home = FindChildComponent<engine::Button>(kHome);
+    m_btn_continue = FindChildComponent<engine::Button>(kContinue);
+    m_btn_sound = FindChildComponent<engine::Button>(kSound);
+    m_btn_shake = FindChildComponent<engine::Button>(kShake);
+}
+
+void PauseView::OnCreate() {
+    for (int i = 0; i < MAX_SKILL; ++i) {
+        skilWidgets1[static_cast<std::size_t>(i)] =
+            CreateWidgetByResPath<Skill1Widget>(Skill1Widget::kLayout, FindChild(kRow1));
+        skilWidgets2[static_cast<std::size_t>(i)] =
+            CreateWidgetByResPath<Skill1Widget>(Skill1Widget::kLayout, FindChild(kRow2));
+    }
+    const auto wire = [this](engine::Button* button, auto action) {
+        if (button != nullptr) {
+            button->OnClick().AddListener(action, Token());
+        }
+    };
+    wire(m_btn_continue, [this] { OnContinue(); });
+    wire(m_btn_home, [this] { OnHome(); });
+    wire(m_btn_statistics, [] { UIMgr::Instance().ShowWindow<StatisticsView>(); });
+    wire(m_btn_sound, [this] {
+        GameMgr::SetMusic(!GameMgr::Music());
+        ShowMarkers();
+    });
+    wire(m_btn_shake, [this] {
+        GameMgr::SetVibration(!GameMgr::Vibration());
+        ShowMarkers();
+    });
+}
+
+void PauseView::OnVisible() {
+    for (auto* row : {&skilWidgets1, &skilWidgets2}) {
+        for (Skill1Widget* cell : *row) {
+            if (cell != nullptr) {
+                cell->SetDisplay(false);
+            }
+        }
+    }
+    std::size_t normal = 0;
+    std::size_t other = 0;
+    for (const OwnedSkill& skill : IBattleSkills::Current()) {
+        std::size_t& next = skill.normal ? normal : other;
+        auto& row = skill.normal ? skilWidgets1 : skilWidgets2;
+        if (next >= row.size() || row[next] == nullptr) {
+            continue;
+        }
+        Skill1Widget* cell = row[next++];
+        cell->SetDisplay(true);
+        cell->SetLevel(skill.level);
+        cell->SetIcon(skill.icon);
+        cell->SetMax(skill.height);
+    }
+    ShowMarkers();
+}
+
+void PauseView::ShowMarkers() {
+    Marker(m_btn_sound, !GameMgr::Music());
+    Marker(m_btn_shake, !GameMgr::Vibration());
+}
+
+void PauseView::OnContinue() {
+    Show(false);
+    engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().PopProcedure);
+}
+
+void PauseView::OnHome() {
+    auto* box = UIMgr::Instance().ShowWindow<MessageBoxView>();
+    if (box == nullptr) {
+        return;
+    }
+    box->Display(
+        {"返回主页", "本局游戏将不会有任何收益，确定返回主页吗？", "继续游戏", "退出游戏", nullptr, [] {
+             // Leaving without a settlement: the run can no longer be resumed.
+             engine::SettingsStore::Shared().Remove(AttributeBridge::OutSideAttributeInfo::KEY);
+             engine::EventBus::Instance().Send(GameEvents::GameEntryEvent::Get().OnChangeEntry,
+                                               GameDefine::GameEntryDefine::Lobby);
+         }});
+}
+
+} // namespace GameUI

@@ -1,0 +1,194 @@
+#include "ui/battle/StatisticsView.h"
+
+#include "battle/world/Components.h"
+#include "battle/world/GameMgr.h"
+#include "battle/world/GameService.h"
+#include "battle/world/StatisticsService.h"
+#include "engine/assets/Assets.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphic.h"
+#include "shell/LocalizationText.h"
+#include "ui/core/UIBindings.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+
+namespace GameUI {
+
+namespace {
+constexpr const char* kRowParent = "m_go_root";
+constexpr const char* kIcon = "m_go_root/m_img_icon";
+constexpr const char* kFill = "m_go_root/jd/m_img_progress";
+constexpr const char* kName = "m_go_root/m_text_name";
+constexpr const char* kValue = "m_go_root/m_text_value";
+constexpr const char* kMax = "m_go_root/m_go_max";
+} // namespace
+
+void HurtWidget::DeclareBindings() {
+    UIBindings::Declare({"HurtWidget",
+                         kLayout,
+                         {{"m_go_root", BindKind::Object},
+                          {kMax, BindKind::Object},
+                          {kIcon, BindKind::Image},
+                          {kFill, BindKind::Image},
+                          {kName, BindKind::Text},
+                          {kValue, BindKind::Text}}});
+}
+
+void HurtWidget::OnScriptGenerator() {
+    m_go_root = FindChild("m_go_root");
+}
+
+void HurtWidget::SetDisplay(bool display) {
+    if (m_go_root != nullptr) {
+        m_go_root->SetActive(display);
+    }
+}
+
+void HurtWidget::SetIcon(int icon) {
+    if (auto* image = FindChildComponent<engine::UiImage>(kIcon)) {
+        image->SetSprite(
+            engine::Assets::Instance().LoadSprite("SpriteAtlas/Icons/Skill", std::to_string(icon)));
+    }
+}
+
+void HurtWidget::SetName(const std::string& name) {
+    if (auto* text = FindChildComponent<engine::Text>(kName)) {
+        LocalizationExtensoin::SetLocalText(*text, name, GameConfig::Enum::TextSheet::Common);
+    }
+}
+
+void HurtWidget::SetMax(bool max) {
+    if (engine::SceneObject* mark = FindChild(kMax)) {
+        mark->SetActive(max);
+    }
+}
+
+std::string HurtWidget::Percent(float share) {
+    return fmt::format("{:.2f}%", static_cast<double>(share) * 100.0);
+}
+
+void HurtWidget::SetProgress(float share) {
+    mProgress = share;
+    if (auto* text = FindChildComponent<engine::Text>(kValue)) {
+        text->SetText(Percent(share));
+    }
+    if (auto* fill = FindChildComponent<engine::UiImage>(kFill)) {
+        fill->SetFillAmount(share);
+    }
+}
+
+void StatisticsView::DeclareBindings() {
+    UIBindings::DeclareWindow<StatisticsView>({{kRowParent, BindKind::Object}});
+    HurtWidget::DeclareBindings();
+}
+
+std::vector<StatisticsView::Share>
+StatisticsView::GroupShares(const std::vector<std::pair<int, double>>& skillDamage,
+                            const std::vector<OwnedSkill>& owned) {
+    std::vector<Share> shares;
+    for (const auto& [id, damage] : skillDamage) {
+        for (const OwnedSkill& group : owned) {
+            if (std::find(group.skills.begin(), group.skills.end(), id) == group.skills.end()) {
+                continue;
+            }
+            auto it = std::find_if(shares.begin(), shares.end(),
+                                   [&](const Share& share) { return share.group.groupId == group.groupId; });
+            if (it == shares.end()) {
+                shares.push_back({group, 0.0});
+                it = shares.end() - 1;
+            }
+            it->damage += damage;
+        }
+    }
+    return shares;
+}
+
+std::vector<std::pair<int, double>> StatisticsView::HeroSkillDamage() {
+    std::vector<std::pair<int, double>> totals;
+    const auto add = [&totals](int id, double damage) {
+        auto it =
+            std::find_if(totals.begin(), totals.end(), [id](const auto& entry) { return entry.first == id; });
+        if (it == totals.end()) {
+            totals.emplace_back(id, damage);
+        } else {
+            it->second += damage;
+        }
+    };
+    GameMgr& game = GameMgr::Instance();
+    GameService* service = game.Service();
+    if (service == nullptr) {
+        return totals;
+    }
+    using GameComponents::Element::CasterComponent;
+    using GameComponents::Skill::SKillComponent;
+    auto& pools = game.Pool();
+    for (int entity : game.World().GetFilter<SKillComponent>().Entities()) {
+        const SKillComponent& skill = pools.SkillPool->Get(entity);
+        if (skill.damage > 0.0 && pools.CasterPool->Has(skill.casterEntity) &&
+            pools.CasterPool->Get(skill.casterEntity).camp == GameComponents::Element::CharacterCamp::HERO) {
+            add(skill.id, skill.damage);
+        }
+    }
+    if (const StatisticsService* statistics = service->GetStatisticsService()) {
+        for (const auto& [id, damage] : statistics->DamageCached()) {
+            if (damage > 0.0) {
+                add(id, damage);
+            }
+        }
+    }
+    return totals;
+}
+
+void StatisticsView::OnCreate() {
+    for (HurtWidget*& row : widgets) {
+        row = CreateWidgetByResPath<HurtWidget>(HurtWidget::kLayout, FindChild(kRowParent));
+        if (row != nullptr) {
+            row->SetDisplay(false);
+        }
+    }
+}
+
+void StatisticsView::OnVisible() {
+    const std::vector<Share> shares = GroupShares(HeroSkillDamage(), IBattleSkills::Current());
+    double total = 0.0;
+    for (const Share& share : shares) {
+        total += share.damage;
+    }
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        HurtWidget* row = widgets[i];
+        if (row == nullptr) {
+            continue;
+        }
+        const bool shown = i < shares.size() && total > 0.0;
+        row->SetDisplay(shown);
+        row->SetProgress(shown ? static_cast<float>(shares[i].damage / total) : 0.0f);
+        if (shown) {
+            row->SetIcon(shares[i].group.icon);
+            row->SetName(shares[i].group.name);
+            row->SetMax(shares[i].group.height);
+        }
+    }
+    // Largest share on top; equal shares keep the order in which their groups were first credited.
+    std::vector<HurtWidget*> order = RowsInOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        (*it)->gameObject()->SetAsFirstSibling();
+    }
+}
+
+std::vector<HurtWidget*> StatisticsView::RowsInOrder() const {
+    std::vector<HurtWidget*> order;
+    for (HurtWidget* row : widgets) {
+        if (row != nullptr) {
+            order.push_back(row);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [](const HurtWidget* a, const HurtWidget* b) {
+        return static_cast<int>(a->Progress() * 1000.0f) > static_cast<int>(b->Progress() * 1000.0f);
+    });
+    return order;
+}
+
+} // namespace GameUI
