@@ -6,6 +6,7 @@
 #include "ui/battle/MessageBoxView.h"
 #include "ui/battle/PauseView.h"
 #include "ui/battle/ResultViews.h"
+#include "ui/battle/SelectSkillView.h"
 #include "ui/battle/StatisticsView.h"
 
 void DeclareBattleBindings() {
@@ -19,4 +20,5 @@ void DeclareBattleBindings() {
     GameUI::FailedChallengeView::DeclareBindings();
     GameUI::RewardNormalView::DeclareBindings();
     GameUI::RewardChallengeView::DeclareBindings();
+    GameUI::SelectSkillView::DeclareBindings();
 }

@@ -2,23 +2,17 @@
 
 #include "battle/rules/BattleWindows.h"
 #include "engine/core/Log.h"
-#include "engine/core/Routine.h"
-#include "engine/events/EventBus.h"
-#include "shell/GameEvents.h"
 #include "ui/battle/BattleSettlement.h"
+#include "ui/battle/BattleUiHelpers.h"
 #include "ui/battle/HeroDieView.h"
 #include "ui/battle/PauseView.h"
 #include "ui/battle/ResultViews.h"
+#include "ui/battle/SelectSkillView.h"
 #include "ui/core/UIMgr.h"
 
 namespace GameUI {
 
 namespace {
-
-engine::Routine PopNextFrame() {
-    co_await engine::WaitFrame();
-    engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().PopProcedure);
-}
 
 // The settlement comes first, so a screen that cannot be made loses nothing.
 template <typename View> void ShowResult(bool isPass) {
@@ -54,10 +48,17 @@ public:
             ShowResult<RewardChallengeView>(true);
             return;
         case BattleWindow::SelectSkillView:
+            if (ISkillChoice::Get() != nullptr) {
+                UIMgr::Instance().ShowWindow<SelectSkillView>();
+                return;
+            }
+            engine::log::Warning("no skill groups to choose from; the battle goes on");
+            PopProcedureNextFrame();
+            return;
         case BattleWindow::SkillTrainView:
-            // Not built yet: the battle goes on rather than waiting for a choice nobody can make.
+            // Not built yet: the battle goes on rather than waiting for a wheel nobody can spin.
             engine::log::Warning("battle window {} is not built yet; the battle goes on", NameOf(window));
-            engine::Routines::Start(PopNextFrame());
+            PopProcedureNextFrame();
             return;
         }
     }

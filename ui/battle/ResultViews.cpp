@@ -56,7 +56,7 @@ void ItemWidget::Display(const GameModule::SettlePropInfo& prop) {
         }
     }
     if (auto* count = FindChildComponent<engine::Text>("m_text_count")) {
-        count->SetText("x " + GameUITool::GetSimpleNumber(static_cast<float>(prop.Count)));
+        count->SetText("x " + GameUITool::GetSimpleNumber(static_cast<float>(prop.PropCount)));
     }
 }
 

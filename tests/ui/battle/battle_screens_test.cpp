@@ -13,10 +13,12 @@
 #include "ui/battle/MessageBoxView.h"
 #include "ui/battle/PauseView.h"
 #include "ui/battle/ResultViews.h"
+#include "ui/battle/SelectSkillView.h"
 #include "ui/battle/StatisticsView.h"
 #include "ui/core/RewardButtons.h"
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -296,6 +298,124 @@ TEST_F(BattleScreenTest, DamageSharesGoToEveryGroupHoldingTheSkillLargestFirstAn
     }
     Frames(30);
     ShootBoth(*statistics, "ui_statistics");
+}
+
+} // namespace
+
+namespace {
+
+class Choice : public GameUI::ISkillChoice {
+public:
+    std::vector<Unit> Selector(int count) override {
+        std::vector<Unit> next = offers.empty() ? std::vector<Unit>{} : offers.front();
+        if (!offers.empty()) {
+            offers.erase(offers.begin());
+        }
+        if (static_cast<int>(next.size()) > count) {
+            next.resize(static_cast<std::size_t>(count));
+        }
+        last = next;
+        return next;
+    }
+    void Select(int index) override { picked.push_back(last.at(static_cast<std::size_t>(index)).groupId); }
+    bool HasPoolSkill(int groupId) const override { return pool.contains(groupId); }
+    bool HasStoreSkill(int groupId) const override { return store.contains(groupId); }
+    int ReselectCount() const override { return reselect; }
+    void SetReselectCount(int count) override { reselect = count; }
+    int ChapterCoin(int) const override { return 300; }
+    int Level() const override { return 4; }
+    int Time() const override { return 61; }
+    int MonsterKills() const override { return 12; }
+
+    std::vector<std::vector<Unit>> offers;
+    std::vector<Unit> last;
+    std::vector<int> picked;
+    std::set<int> pool;
+    std::set<int> store;
+    int reselect = 0;
+};
+
+class SkillChoiceTest : public BattleScreenTest {
+protected:
+    void SetUp() override {
+        BattleScreenTest::SetUp();
+        GameUI::ISkillChoice::Set(&choice);
+    }
+    void TearDown() override {
+        GameUI::ISkillChoice::Set(nullptr);
+        BattleScreenTest::TearDown();
+    }
+    GameUI::SelectSkillView* Open() {
+        auto* view = UIMgr::Instance().ShowWindow<GameUI::SelectSkillView>();
+        Frames(30);
+        return view;
+    }
+    Choice choice;
+};
+
+TEST_F(SkillChoiceTest, OffersOfThreeTwoAndOneHideTheCardsTheyDoNotFill) {
+    for (std::size_t count : {3u, 2u, 1u}) {
+        std::vector<GameUI::ISkillChoice::Unit> offer{{101, 2}, {202, 0}, {301, 0}};
+        offer.resize(count);
+        choice.offers = {offer};
+        auto* view = Open();
+        ASSERT_NE(view, nullptr);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(view->groupWidgets[i]->Visible(), i < count) << count << " card " << i;
+        }
+        UIMgr::Instance().CloseWindow<GameUI::SelectSkillView>();
+        Frames(2);
+    }
+}
+
+TEST_F(SkillChoiceTest, CardsShowStarsTheNewMarkAndOnlyPooledRelatedGroupsAndAReRollAddsItsIds) {
+    choice.pool = {402, 401, 305, 403};
+    choice.store = {403};
+    choice.reselect = 1;
+    choice.offers = {{{101, 2}, {202, 0}, {307, 0}}, {{102, 0}, {999, 0}}};
+    skills.owned = {{101, 101, "手枪", {}, 2, true, false}, {301, 301, "力量", {}, 1, false, false}};
+    auto* view = Open();
+    ASSERT_NE(view, nullptr);
+    GameUI::SelectSkillWidget* pistol = view->groupWidgets[0];
+    EXPECT_EQ(pistol->m_text_name->GetText(), "手枪");
+    EXPECT_FALSE(pistol->m_go_new->ActiveSelf());
+    EXPECT_TRUE(view->groupWidgets[1]->m_go_new->ActiveSelf()) << "level 1 is new";
+    EXPECT_TRUE(pistol->FindChild("m_btn_select/m_go_fetter/m_img_fetter_a")->ActiveSelf());
+    EXPECT_FALSE(pistol->FindChild("m_btn_select/m_go_fetter/m_img_fetter_b")->ActiveSelf());
+    GameUI::SelectSkillWidget* lightning = view->groupWidgets[1];
+    EXPECT_TRUE(lightning->FindChild("m_btn_select/m_go_fetter/m_img_fetter_b")->ActiveSelf());
+    EXPECT_TRUE(lightning->FindChild("m_btn_select/m_go_fetter/m_img_fetter_b/arrow")->ActiveSelf());
+    EXPECT_FALSE(view->groupWidgets[2]->FindChild("m_btn_select/m_go_fetter")->ActiveSelf())
+        << "a related group not in the pool is not shown";
+    EXPECT_TRUE(view->m_btn_reselect->Owner()->ActiveSelf());
+    ShootBoth(*view, "ui_select_skill");
+
+    engine::log::Capture logs;
+    Click(view->m_btn_reselect);
+    EXPECT_EQ(choice.reselect, 0);
+    EXPECT_FALSE(view->m_btn_reselect->Owner()->ActiveSelf());
+    EXPECT_FALSE(view->groupWidgets[2]->Visible());
+    EXPECT_EQ(logs.Count(engine::log::Level::Error, "Error :999"), 1)
+        << "a unit past its list shows an empty card";
+    EXPECT_EQ(view->tA.show, (std::vector<int>{1003, 2011, 3071, 1011}));
+    EXPECT_TRUE(view->tA.isRefresh);
+
+    Click(view->groupWidgets[0]->m_btn_select);
+    Click(view->groupWidgets[0]->m_btn_select);
+    Seconds(0.3);
+    EXPECT_TRUE(choice.picked.empty()) << "the choice waits for its half second";
+    Seconds(0.4);
+    EXPECT_EQ(choice.picked, std::vector<int>{102});
+    EXPECT_EQ(pops, 1);
+    EXPECT_FALSE(view->Visible());
+    EXPECT_EQ(view->tA.select, 1011);
+}
+
+TEST_F(SkillChoiceTest, AnEmptyOfferClosesAndPopsAtTheNextFrame) {
+    auto* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->Visible());
+    EXPECT_EQ(pops, 1);
 }
 
 } // namespace

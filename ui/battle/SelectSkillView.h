@@ -1,0 +1,103 @@
+#pragma once
+
+#include "config/battle/SkillTables.h"
+#include "engine/core/Routine.h"
+#include "ui/battle/SkillChoice.h"
+#include "ui/core/UIWindow.h"
+#include "ui/core/UIWindowWidget.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Button;
+class Text;
+} // namespace engine
+
+namespace GameUI {
+
+// One offered card: the skill's next level, its description, stars and related groups.
+class SelectSkillWidget : public UIWindowWidget {
+public:
+    void OnScriptGenerator() override;
+
+    void Reset();
+    void SetName(const std::string& name);
+    void SetLevel(int level);
+    void SetMaxLevel(int maxLevel);
+    // The description's source text and the values it takes.
+    void SetDesc(const std::string& desc, std::vector<std::string> args);
+    void SetFetter(const std::vector<int>& groups, const ISkillChoice& choice);
+    void SetIcon(int icon);
+    void SetMax(bool max);
+    void SetIsPassive(bool passive);
+    void Select(bool isSelect);
+
+    std::function<void()> action;
+    engine::Button* m_btn_select = nullptr;
+    engine::Text* m_text_name = nullptr;
+    engine::Text* m_text_desc = nullptr;
+    engine::SceneObject* m_go_new = nullptr;
+
+private:
+    // The star that lights up when this card is chosen.
+    engine::SceneObject* chosenStar = nullptr;
+};
+
+// One owned-skill cell of the level-up screen.
+class SkillWidget : public UIWindowWidget {
+public:
+    void SetDisplay(bool display);
+    void SetMax(bool max);
+    void SetIcon(int icon);
+};
+
+// The level-up dialog: up to three skill groups to pick from, the groups owned, and re-rolls.
+class SelectSkillView : public UIWindow {
+public:
+    static constexpr int MAX_SELECT = 3;
+    static constexpr int MAX_SKILL = 6;
+    static constexpr float kChoiceDelay = 0.5f;
+    static void DeclareBindings();
+
+    struct TAData {
+        std::vector<int> show;
+        int select = 0;
+        int level = 0;
+        int time = 0;
+        bool isRefresh = false;
+        int monsterKills = 0;
+    };
+
+    std::string UIPath() const override { return "Battle/"; }
+    UIWindowType GetWindowType() const override { return UIWindowType::WindowTop; }
+    ModalType GetModalType() const override { return ModalType::NormalNoClose; }
+    void OnScriptGenerator() override;
+    void OnCreate() override;
+    void OnVisible() override;
+    void OnDestroy() override;
+
+    void ShowInfo();
+    void ReSelelct();
+    // What a skill's description is formatted with: the coin it grants, where it grants coin.
+    static std::vector<std::string> DescriptionArgs(const GameConfig::Internal::SkillCfg& skill,
+                                                    const ISkillChoice& choice);
+
+    std::array<SelectSkillWidget*, MAX_SELECT> groupWidgets{};
+    std::array<SkillWidget*, MAX_SKILL> skilWidgets1{};
+    std::array<SkillWidget*, MAX_SKILL> skilWidgets2{};
+    engine::Button* m_btn_reselect = nullptr;
+    TAData tA;
+
+private:
+    void Choose(int index, int skillId);
+    void Finish();
+    void ShowOwned();
+
+    engine::RoutineId choosing = 0;
+    std::vector<ISkillChoice::Unit> offer;
+};
+
+} // namespace GameUI
