@@ -12,6 +12,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
+#include "meta/GuideModule.h"
+#include "meta/ModuleCenter.h"
 #include "shell/BattleEventStruct.h"
 #include "shell/GameEvents.h"
 #include "shell/TimeLineEvent.h"
@@ -175,6 +177,8 @@ void MainBattleView::Subscribe() {
                                           [this](float cameraSize) { OnCameraSizeChange(cameraSize); }));
     subscriptions.push_back(
         bus.Subscribe(events.OnHeroPositionChange, [this](glm::vec2 p) { OnHeroPositionChange(p); }));
+    subscriptions.push_back(bus.Subscribe(GameModule::GuideModule::BattlePopEventID,
+                                          [this] { SetActive(m_rect_guideTip, true); }));
 }
 
 void MainBattleView::OnCreate() {
@@ -219,7 +223,8 @@ void MainBattleView::OnHeroHPChange(float p) {
 void MainBattleView::OnHeroLevelUp(int level) {
     SetText(m_text_lv, std::to_string(level));
     if (level >= 2) {
-        // The level-up tutorial belongs to the tutorial module; its hint stays hidden here.
+        GameModule::ModuleCenter::Instance().GuideModule().TryTriggerEvnet(
+            GameModule::GuideModule::BattleGuideUpLv);
         SetActive(m_rect_guideTip, false);
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/events/EventBus.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
+#include "meta/GuideModule.h"
 #include "shell/LocalizationText.h"
 #include "ui/core/UIBindings.h"
 
@@ -24,8 +25,7 @@ void SetUiText(engine::Text* text, const std::string& source) {
 } // namespace
 
 engine::EventId ReSetCurrentGuideEvent() {
-    static const engine::EventId id = engine::EventBus::Intern("GuideModule.ReSetCurrentGuideEvent");
-    return id;
+    return GameModule::GuideModule::ReSetCurrentGuideEvent;
 }
 
 void MessageBoxView::DeclareBindings() {

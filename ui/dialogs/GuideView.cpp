@@ -10,6 +10,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "meta/GuideModule.h"
 #include "shell/LocalizationMgr.h"
 #include "ui/core/MaskClickCheck.h"
 #include "ui/core/PauseHolders.h"
@@ -71,8 +72,7 @@ constexpr UnlockText kUnlocks[] = {
 } // namespace
 
 engine::EventId CurrenGuideGroupErrorEventID() {
-    static const engine::EventId id = engine::EventBus::Intern("GuideModule.CurrenGuideGroupErrorEventID");
-    return id;
+    return GameModule::GuideModule::CurrenGuideGroupErrorEventID;
 }
 
 void GuideView::DeclareBindings() {
@@ -218,6 +218,11 @@ void GuideView::StartFinger() {
     bounce.SetLoops(-1).SetTarget(this).SetLink(root);
 }
 
+void GuideView::CloseWithoutCallBack() {
+    _callBack = nullptr;
+    Close();
+}
+
 void GuideView::Close() {
     engine::TweenManager::Instance().Kill(this);
     UIWindow::Close();
@@ -276,6 +281,11 @@ void UnlockView::Init(const std::string& type, std::function<void()> callBack) {
     _callBack = std::move(callBack);
 }
 
+void UnlockView::CloseWithoutCallBack() {
+    _callBack = nullptr;
+    Close();
+}
+
 void UnlockView::Close() {
     UIWindow::Close();
     if (auto callBack = std::exchange(_callBack, nullptr)) {
@@ -289,6 +299,11 @@ void BattleGuideView::DeclareBindings() {
 
 void BattleGuideView::OnVisible() {
     PauseHolders::Instance().Hold(kBattleGuideHolder);
+}
+
+void BattleGuideView::CloseWithoutCallBack() {
+    _callBack = nullptr;
+    Close();
 }
 
 void BattleGuideView::Close() {

@@ -18,7 +18,7 @@ class UiImage;
 
 namespace GameUI {
 
-// The tutorial gives up its current group when this is sent.
+// The tutorial module's give-up event: it drops its current group when this is sent.
 engine::EventId CurrenGuideGroupErrorEventID();
 
 // Highlights one control of the screen below: a frame shrinks onto it and a finger bounces above.
@@ -38,6 +38,7 @@ public:
     void OnRegisterEvent() override;
     void OnCreate() override;
     void Close() override;
+    void CloseWithoutCallBack();
 
     // The control at a scene path, optionally a named descendant and a child index of that.
     void Guide(const std::vector<std::string>& targetParameter, std::function<void()> callBack);
@@ -67,6 +68,7 @@ public:
     ModalType GetModalType() const override { return ModalType::NormalHaveClose; }
     void OnScriptGenerator() override;
     void Close() override;
+    void CloseWithoutCallBack();
 
     // `type` is the feature's number as text: 0 shop, 1 equipment, 4 talents, 5 tasks, 6 seven days.
     void Init(const std::string& type, std::function<void()> callBack);
@@ -90,6 +92,7 @@ public:
     void OnVisible() override;
     void OnDestroy() override;
     void Close() override;
+    void CloseWithoutCallBack();
 
     void Init(std::function<void()> callBack) { _callBack = std::move(callBack); }
 
