@@ -8,6 +8,7 @@
 #include "battle/world/input/MobileJoystick.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Routine.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Controls.h"
@@ -189,7 +190,17 @@ void MainBattleView::OnCreate() {
     if (engine::RectTransform* rect = transform()) {
         size = rect->Size();
     }
-    // The first values once the window exists, so a resumed battle opens with its own numbers.
+    // The first values a frame after the window exists, so a resumed battle opens with its own numbers
+    // and a tutorial the level triggers never opens in the middle of this window's creation.
+    engine::Routines::Start(
+        [](MainBattleView* self) -> engine::Routine {
+            co_await engine::WaitFrame();
+            self->ApplyFirstValues();
+        }(this),
+        Token());
+}
+
+void MainBattleView::ApplyFirstValues() {
     if (const auto* map = BattleService<MapService>()) {
         SetText(m_text_time, GameUITool::FormatTimeSimple(map->Time()));
     }

@@ -41,6 +41,8 @@ public:
     void OnHeroPositionChange(glm::vec2 position);
     void OnCameraSizeChange(float size);
     void OnPause();
+    // Time, experience, coins, kills, level and hit points as the battle holds them now.
+    void ApplyFirstValues();
 
     engine::RectTransform* m_rect_status = nullptr;
     engine::UiImage* m_img_hp = nullptr;
