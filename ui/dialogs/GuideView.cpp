@@ -218,11 +218,6 @@ void GuideView::StartFinger() {
     bounce.SetLoops(-1).SetTarget(this).SetLink(root);
 }
 
-void GuideView::CloseWithoutCallBack() {
-    _callBack = nullptr;
-    Close();
-}
-
 void GuideView::Close() {
     engine::TweenManager::Instance().Kill(this);
     UIWindow::Close();
@@ -281,11 +276,6 @@ void UnlockView::Init(const std::string& type, std::function<void()> callBack) {
     _callBack = std::move(callBack);
 }
 
-void UnlockView::CloseWithoutCallBack() {
-    _callBack = nullptr;
-    Close();
-}
-
 void UnlockView::Close() {
     UIWindow::Close();
     if (auto callBack = std::exchange(_callBack, nullptr)) {
@@ -299,11 +289,6 @@ void BattleGuideView::DeclareBindings() {
 
 void BattleGuideView::OnVisible() {
     PauseHolders::Instance().Hold(kBattleGuideHolder);
-}
-
-void BattleGuideView::CloseWithoutCallBack() {
-    _callBack = nullptr;
-    Close();
 }
 
 void BattleGuideView::Close() {

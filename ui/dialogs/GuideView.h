@@ -38,7 +38,6 @@ public:
     void OnRegisterEvent() override;
     void OnCreate() override;
     void Close() override;
-    void CloseWithoutCallBack();
 
     // The control at a scene path, optionally a named descendant and a child index of that.
     void Guide(const std::vector<std::string>& targetParameter, std::function<void()> callBack);
@@ -68,7 +67,6 @@ public:
     ModalType GetModalType() const override { return ModalType::NormalHaveClose; }
     void OnScriptGenerator() override;
     void Close() override;
-    void CloseWithoutCallBack();
 
     // `type` is the feature's number as text: 0 shop, 1 equipment, 4 talents, 5 tasks, 6 seven days.
     void Init(const std::string& type, std::function<void()> callBack);
@@ -92,7 +90,6 @@ public:
     void OnVisible() override;
     void OnDestroy() override;
     void Close() override;
-    void CloseWithoutCallBack();
 
     void Init(std::function<void()> callBack) { _callBack = std::move(callBack); }
 

@@ -2,12 +2,9 @@
 
 #include "engine/events/EventBus.h"
 #include "engine/ui/Controls.h"
-#include "meta/GuideViews.h"
-#include "meta/ModuleLinks.h"
 #include "shell/GameEvents.h"
 #include "ui/core/MaskClickCheck.h"
 #include "ui/core/PauseHolders.h"
-#include "ui/dialogs/DialogBindings.h"
 #include "ui/dialogs/GuideView.h"
 
 namespace {
@@ -155,27 +152,6 @@ TEST_F(GuideTest, TheBattleHintResumesOnlyWhenNothingElseHoldsThePause) {
     hint->Close();
     EXPECT_EQ(sent, (std::vector<std::string>{"pause", "pause"}));
     EXPECT_TRUE(PauseHolders::Instance().Paused());
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(GuideTest, TheTutorialModuleReachesItsWindowsThroughTheLinks) {
-    GameUI::InstallDialogs();
-    GameModule::GuideViews* views = GameModule::Links().guideViews;
-    ASSERT_NE(views, nullptr);
-    int closed = 0;
-    EXPECT_TRUE(views->OpenUnlockView("5", [&] { ++closed; }));
-    EXPECT_TRUE(views->OpenGuideView());
-    views->Guide(*TargetRect("m_btn_Target")->Owner(), [&] { ++closed; });
-    Frames(30);
-    EXPECT_EQ(UIMgr::Instance().GetWindow<UnlockView>()->m_text_title->GetText(), "任务解锁");
-    views->HideAllGuideView();
-    Frames(2);
-    EXPECT_EQ(UIMgr::Instance().GetWindow<UnlockView>(), nullptr);
-    EXPECT_EQ(UIMgr::Instance().GetWindow<GuideView>(), nullptr);
-    EXPECT_EQ(closed, 0) << "hidden without their callbacks";
 }
 
 } // namespace
