@@ -98,20 +98,24 @@ void CallbackList::Merge() {
 }
 
 Hook::Hook(Hook&& other) noexcept
-    : list_(std::exchange(other.list_, nullptr)), id_(std::exchange(other.id_, 0)) {}
+    : list_(std::exchange(other.list_, nullptr)), listAlive_(std::exchange(other.listAlive_, {})),
+      id_(std::exchange(other.id_, 0)) {}
 
 Hook& Hook::operator=(Hook&& other) noexcept {
     if (this != &other) {
         Reset();
         list_ = std::exchange(other.list_, nullptr);
+        listAlive_ = std::exchange(other.listAlive_, {});
         id_ = std::exchange(other.id_, 0);
     }
     return *this;
 }
 
 void Hook::Reset() {
-    if (list_)
-        std::exchange(list_, nullptr)->Remove(std::exchange(id_, 0));
+    CallbackList* list = std::exchange(list_, nullptr);
+    const std::uint64_t id = std::exchange(id_, 0);
+    if (list && std::exchange(listAlive_, {}).Alive())
+        list->Remove(id);
 }
 
 FrameLoop& FrameLoop::Instance() {

@@ -23,6 +23,8 @@ public:
     std::uint64_t Add(Callback callback, int order, LifeToken owner);
     void Remove(std::uint64_t id);
     void Dispatch(bool value, std::string_view where);
+    // Lets a hook that outlives the list (a manager torn down at process exit) leave it alone.
+    LifeToken Token() const { return lifetime_.Token(); }
 
 private:
     struct Entry {
@@ -38,13 +40,14 @@ private:
     std::vector<Entry> added_;
     std::uint64_t nextId_ = 1;
     int dispatching_ = 0;
+    Lifetime lifetime_;
 };
 
-// Removes its callback when destroyed.
+// Removes its callback when destroyed; does nothing once its list is gone.
 class [[nodiscard]] Hook {
 public:
     Hook() = default;
-    Hook(CallbackList& list, std::uint64_t id) : list_(&list), id_(id) {}
+    Hook(CallbackList& list, std::uint64_t id) : list_(&list), listAlive_(list.Token()), id_(id) {}
     Hook(Hook&& other) noexcept;
     Hook& operator=(Hook&& other) noexcept;
     Hook(const Hook&) = delete;
@@ -54,6 +57,7 @@ public:
 
 private:
     CallbackList* list_ = nullptr;
+    LifeToken listAlive_;
     std::uint64_t id_ = 0;
 };
 

@@ -139,6 +139,21 @@ TEST_F(FrameLoopTest, HooksAddedOrRemovedDuringDispatch) {
     EXPECT_EQ(seen, "sknk");
 }
 
+// A manager never released keeps its hook until the process exits, after the loop's lists are gone.
+TEST(FrameLoopHook, RemovesItsCallbackWhileTheListLivesAndLeavesADeadListAlone) {
+    auto list = std::make_unique<engine::CallbackList>();
+    std::string seen;
+    engine::Hook first(*list, list->Add([&](bool) { seen += 'a'; }, 0, {}));
+    engine::Hook moved(*list, list->Add([&](bool) { seen += 'b'; }, 0, {}));
+    engine::Hook second = std::move(moved);
+    list->Dispatch(false, "test");
+    first.Reset();
+    list->Dispatch(false, "test");
+    EXPECT_EQ(seen, "abb");
+    list.reset();
+    second.Reset();
+}
+
 TEST_F(FrameLoopTest, OwnerBoundHooksGoWithTheirOwner) {
     int calls = 0;
     auto owner = std::make_unique<engine::Lifetime>();
