@@ -80,7 +80,10 @@ CardDrawAlgorithm::GetQuality(const NoramlDrawCardInfo& info,
         return nullptr;
     }
     std::vector<const PoolQualityWeight*> entries(qualityList.begin(), qualityList.end());
-    if (IsHitMaxTime(info))
+    // The cap yields to a guarantee: a list of purples alone (a due must-hit rule, the newcomer
+    // qualities) keeps them rather than leaving nothing to draw.
+    if (IsHitMaxTime(info) &&
+        std::ranges::any_of(entries, [](const auto* e) { return e->Quality != PropQuality::Purple; }))
         std::erase_if(entries, [](const auto* entry) { return entry->Quality == PropQuality::Purple; });
     const int counter = info.MustHitLeftTime.empty() ? 0 : info.MustHitLeftTime.front();
     return PickByWeight<PoolQualityWeight>(

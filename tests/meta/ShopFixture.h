@@ -15,6 +15,16 @@
 #include <string>
 #include <vector>
 
+// A patrol revenue row: the gold an hour of the chapter, 60 experience, one drawing and one
+// equipment pack an hour.
+inline GameConfig::Json PatrolRevenue(int chapter, int gold) {
+    return {{"chapter", chapter},
+            {"gold_coin", gold},
+            {"exp", 60},
+            {"drawing", {{"PropID", 2005001}, {"Count", 1}}},
+            {"equipment", {{"PropID", 2005003}, {"Count", 1}}}};
+}
+
 // The shop over the shipped tables, with some files replaced before the hub is made; message tips
 // are recorded in order.
 class ShopTest : public MetaTest {

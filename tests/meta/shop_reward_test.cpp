@@ -29,15 +29,9 @@ std::map<std::string, GameConfig::Json> RewardTables(GameConfig::Json prices = {
                    {"PatrolDailyFastADTimes", 2},
                    {"PatrolDailyFastEnegryTimes", 3},
                    {"PatrolFastEnegryCount", 15}});
-    const auto revenue = [](int chapter, int gold) {
-        return Json{{"chapter", chapter},
-                    {"gold_coin", gold},
-                    {"exp", 60},
-                    {"drawing", {{"PropID", 2005001}, {"Count", 1}}},
-                    {"equipment", {{"PropID", 2005003}, {"Count", 1}}}};
-    };
     return {{"tbothers", Json::array({others})},
-            {"tbpatrolrevenue", Json::array({revenue(1, 100), revenue(2, 150), revenue(3, 200)})}};
+            {"tbpatrolrevenue",
+             Json::array({PatrolRevenue(1, 100), PatrolRevenue(2, 150), PatrolRevenue(3, 200)})}};
 }
 
 class RewardTest : public ShopTest {
