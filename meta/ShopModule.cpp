@@ -2,6 +2,7 @@
 
 #include "meta/EquipmentModule.h"
 #include "meta/ModuleCenter.h"
+#include "meta/RedotMgr.h"
 #include "meta/ShopModuleDaily.h"
 #include "meta/ShopModuleDrawCard.h"
 #include "meta/ShopModuleGoldCoin.h"
@@ -108,6 +109,7 @@ void ShopModule::UpdateRedState() {
     for (const auto& one : part)
         shop.Add(one->UpdateRedState());
     shopPageDot = shop.claimable ? 1 : 0;
+    RedotMgr::Instance().SetRedNodeState(RedotMgr::RedPathType::ShopPage, shopPageDot);
     CancelRedRecheck();
     if (shop.nextInSeconds)
         redRecheckTimer = engine::Timers::Once(

@@ -58,8 +58,6 @@ protected:
 // part each; the ad offers of the lobby answer from these parts.
 class ShopModule final : public ModuleBase, private AdsOfferHost {
 public:
-    static constexpr int kShopPageRedot = 1000000;
-
     explicit ShopModule(PlayerModule& playerModule);
     ~ShopModule() override;
 

@@ -39,7 +39,7 @@ protected:
 
     // Installs the tables; call before the hub is first reached.
     void Tables(const std::map<std::string, Json>& replaced) {
-        GameModule::SetLobbyTables(LobbyTest::TablesWith(replaced));
+        GameModule::SetLobbyTables(MakeConfig(replaced));
     }
 
     GameModule::ShopModule& Shop() { return Hub().ShopModule(); }

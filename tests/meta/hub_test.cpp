@@ -222,7 +222,7 @@ TEST_F(HubTest, ManyChangesInAFrameSaveOnceAndMarkTheArchiveOnce) {
 
 TEST_F(HubTest, SeedsTheBattleGeneratorFromTheClock) {
     // Without daily goods the shop rolls nothing at its start.
-    GameModule::SetLobbyTables(LobbyTest::TablesWith({{"tbshopdailyopen", GameConfig::Json::array()}}));
+    GameModule::SetLobbyTables(MakeConfig({{"tbshopdailyopen", GameConfig::Json::array()}}));
     Hub();
     std::uint32_t x = static_cast<std::uint32_t>(At(2026, 12, 27, 10).Ticks());
     x ^= x << 13;
