@@ -38,8 +38,8 @@ RewardGetInfo ShopModuleRewardGet::RefreshGetInfo(RewardGetInfo info) {
     return info;
 }
 
-const GameConfig::Player::Others* ShopModuleRewardGet::Tuning() {
-    const auto* row = LobbyTables().TbOthers().GetOrDefault(1);
+const GameConfig::Player::Others* ShopModuleRewardGet::Tuning() const {
+    const auto* row = playerModule->GetOthersCfg();
     if (row == nullptr)
         engine::log::Error("the tuning table has no row 1; energy and patrol offers are closed");
     return row;

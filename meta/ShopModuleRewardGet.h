@@ -72,7 +72,7 @@ public:
 private:
     void OnInit() override;
     // Null, logged, when the tuning table has no row 1.
-    static const GameConfig::Player::Others* Tuning();
+    const GameConfig::Player::Others* Tuning() const;
     // Null, logged, when the highest unlocked chapter has no patrol row.
     const GameConfig::Patrol::Revenue* Revenue() const;
     void GivePatrolFastReward();
