@@ -1,6 +1,8 @@
 #include "meta/EquipmentData.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -9,6 +11,23 @@ namespace GameModule {
 namespace {
 
 using GameConfig::Enum::EnumName;
+
+std::optional<int> IntOf(const RecordJson& value) {
+    if (!value.is_number_integer())
+        return std::nullopt;
+    const auto number = value.get<std::int64_t>();
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
+std::optional<int> IntOfText(std::string_view text) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return number;
+}
 
 std::optional<BackpackType> WearSlotNamed(std::string_view name) {
     for (int slot = static_cast<int>(BackpackType::Weapons); slot <= static_cast<int>(BackpackType::Shose);
@@ -43,7 +62,7 @@ std::optional<EquipmentStructInfo> ItemOf(const RecordJson& json) {
 void ReadBag(const RecordJson& json, EquipmentBag& bag, BadFields& bad) {
     for (const auto& [key, value] : json.items()) {
         const std::optional<EquipmentStructInfo> info = ItemOf(value);
-        if (!info || IntOfKey(key) != info->UID || !bag.Insert(*info))
+        if (!info || IntOfText(key) != info->UID || !bag.Insert(*info))
             bad.push_back("EquipmentInfoDic." + key);
     }
 }
@@ -65,7 +84,7 @@ void ReadWorn(const RecordJson& json, const EquipmentBag& bag, std::map<Backpack
 
 void ReadProps(const RecordJson& json, PropCounts& props, BadFields& bad) {
     for (const auto& [key, value] : json.items()) {
-        const std::optional<int> id = IntOfKey(key);
+        const std::optional<int> id = IntOfText(key);
         const std::optional<int> count = IntOf(value);
         if (!id || !count || *count < 0)
             bad.push_back("EquipmentPropDic." + key);

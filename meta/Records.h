@@ -64,11 +64,6 @@ RecordJson ToJson(const PlayerData& data);
 RecordJson ToJson(const DataFieldData& data);
 RecordJson ToJson(const CommonData& data);
 
-// An integer of int's range; nullopt for any other value.
-std::optional<int> IntOf(const RecordJson& value);
-// A map key that is an integer's text; nullopt for any other text.
-std::optional<int> IntOfKey(std::string_view text);
-
 // Names of the fields of a record that could not be read.
 using BadFields = std::vector<std::string>;
 

@@ -1,5 +1,7 @@
 #include "meta/ShopData.h"
 
+#include "meta/RecordFields.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,7 +22,7 @@ public:
 
     void Int(const char* key, int& out) {
         if (const RecordJson* value = Find(key))
-            Take(key, IntOf(*value), out);
+            Take(key, RecordFields::NumberOf<int>(*value), out);
     }
     void Date(const char* key, DateTime& out) {
         if (const RecordJson* value = Find(key))
@@ -32,7 +34,7 @@ public:
         const RecordJson* value = Find(key);
         if (value == nullptr)
             return;
-        const std::optional<int> number = IntOf(*value);
+        const std::optional<int> number = RecordFields::NumberOf<int>(*value);
         Take(key,
              number && IsMember(static_cast<E>(*number)) ? std::optional(static_cast<E>(*number))
                                                          : std::nullopt,
@@ -45,7 +47,7 @@ public:
         std::vector<int> read;
         bool whole = value->is_array() && value->size() <= kMaxEntries;
         for (std::size_t i = 0; whole && i < value->size(); ++i) {
-            const std::optional<int> number = IntOf((*value)[i]);
+            const std::optional<int> number = RecordFields::NumberOf<int>((*value)[i]);
             whole = number.has_value();
             read.push_back(number.value_or(0));
         }
@@ -217,7 +219,7 @@ bool FromJson(const RecordJson& json, ShopData& out, BadFields& bad) {
         for (const auto& [key, value] : pools->items()) {
             const std::string path = "PoolInfoDic." + key;
             NoramlDrawCardInfo info;
-            const std::optional<int> id = IntOfKey(key);
+            const std::optional<int> id = RecordFields::ParseInt(key);
             if (!id)
                 bad.push_back(path);
             else if (Read(value, path, info, bad))
