@@ -35,6 +35,7 @@ void ModuleCenter::Init() {
     playerModule = &AddModule<GameModule::PlayerModule>(*dataFieldModule);
     equipmentModule =
         &AddModule<GameModule::EquipmentModule>(*dataFieldModule, *playerModule, currencyPropDic);
+    shopModule = &AddModule<GameModule::ShopModule>(*playerModule);
     // The unlock checks read the player and the equipment, so they start once both exist.
     FunctionUnlockMgr::Instance();
     challengeModule = &AddModule<GameModule::ChallengeModule>(*playerModule);
@@ -58,6 +59,7 @@ void ModuleCenter::Release() {
     dataFieldModule = nullptr;
     playerModule = nullptr;
     equipmentModule = nullptr;
+    shopModule = nullptr;
     challengeModule = nullptr;
     talentModule = nullptr;
     signInModule = nullptr;

@@ -11,6 +11,7 @@
 #include "meta/ModuleDefine.h"
 #include "meta/PlayerModule.h"
 #include "meta/PopupViewMgr.h"
+#include "meta/ShopModule.h"
 #include "meta/TalentModule.h"
 #include "meta/TaskModule.h"
 
@@ -69,6 +70,7 @@ public:
     GameModule::DataFieldModule& DataFieldModule() { return *dataFieldModule; }
     GameModule::PlayerModule& PlayerModule() { return *playerModule; }
     GameModule::EquipmentModule& EquipmentModule() { return *equipmentModule; }
+    GameModule::ShopModule& ShopModule() { return *shopModule; }
     GameModule::ChallengeModule& ChallengeModule() { return *challengeModule; }
     GameModule::TalentModule& TalentModule() { return *talentModule; }
     GameModule::MainSignInModule& MainSignInModule() { return *signInModule; }
@@ -115,6 +117,7 @@ private:
     GameModule::DataFieldModule* dataFieldModule = nullptr;
     GameModule::PlayerModule* playerModule = nullptr;
     GameModule::EquipmentModule* equipmentModule = nullptr;
+    GameModule::ShopModule* shopModule = nullptr;
     GameModule::ChallengeModule* challengeModule = nullptr;
     GameModule::TalentModule* talentModule = nullptr;
     GameModule::MainSignInModule* signInModule = nullptr;

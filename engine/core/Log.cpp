@@ -15,9 +15,12 @@ std::shared_ptr<spdlog::sinks::sink> g_fileSink;
 std::mutex g_capturesMutex;
 std::vector<Capture*> g_captures;
 
+// Never destroyed, and kept out of spdlog's registry (which is torn down at exit): a worker thread or
+// a static made before the first message may still write while the process exits.
 spdlog::logger& Logger() {
-    static std::shared_ptr<spdlog::logger> logger = [] {
-        auto created = spdlog::stderr_color_mt("quvarde");
+    static spdlog::logger* logger = [] {
+        auto* created =
+            new spdlog::logger("quvarde", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
         created->set_pattern("%H:%M:%S.%e %^%l%$ %v");
         created->set_level(spdlog::level::trace);
         return created;

@@ -61,8 +61,8 @@ TEST_F(HubTest, FreshInstallRunsItsMomentsInOrder) {
         if (entry.name == "User")
             user.push_back(entry.properties.begin().key());
     EXPECT_EQ(user, (std::vector<std::string>{"bornTime", "loginDay", "loginTime"}));
-    EXPECT_EQ(Tracked()[0].properties["bornTime"], "2026-12-27T10:00:00+01:00");
-    EXPECT_EQ(Tracked()[1].properties["lastTime"], "0001-01-01T00:00:00");
+    EXPECT_EQ(analytics->Named("User")[0].properties["bornTime"], "2026-12-27T10:00:00+01:00");
+    EXPECT_EQ(analytics->Named("User")[1].properties["lastTime"], "0001-01-01T00:00:00");
     // From the day check on, saves stamp the online time; the next start is no first game.
     RunSeconds(1);
     EXPECT_TRUE(Player().Data().IsFirstLoginDay);
@@ -221,6 +221,8 @@ TEST_F(HubTest, ManyChangesInAFrameSaveOnceAndMarkTheArchiveOnce) {
 }
 
 TEST_F(HubTest, SeedsTheBattleGeneratorFromTheClock) {
+    // Without daily goods the shop rolls nothing at its start.
+    GameModule::SetLobbyTables(MakeConfig({{"tbshopdailyopen", GameConfig::Json::array()}}));
     Hub();
     std::uint32_t x = static_cast<std::uint32_t>(At(2026, 12, 27, 10).Ticks());
     x ^= x << 13;

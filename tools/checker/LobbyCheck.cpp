@@ -623,6 +623,27 @@ void CheckPools(Walker& walker) {
                 walker.Report(
                     fmt::format("the newcomer item {} is not among the pool's equipment", greener.PropID));
             }
+            // The newcomer result draws a piece of its slots and of the rolled quality's kind.
+            for (const auto& row : q) {
+                if (greener.PropID == -1 && Contains(greener.Quality, row.Quality) &&
+                    std::none_of(e.begin(), e.end(), [&](const auto& piece) {
+                        return Contains(greener.Type, piece.EquipmentType) && piece.Type == row.Type;
+                    })) {
+                    walker.Report(
+                        fmt::format("the newcomer draws {} pieces of its slots, and the pool has none",
+                                    EnumName(row.Type)));
+                }
+            }
+            // Newcomer draws take the least-owned wear slot, which can be any of them.
+            for (int slot = 0; slot <= static_cast<int>(GameConfig::Enum::BackpackType::Shose); ++slot) {
+                auto wear = static_cast<GameConfig::Enum::BackpackType>(slot);
+                if (std::none_of(e.begin(), e.end(),
+                                 [&](const auto& piece) { return piece.EquipmentType == wear; })) {
+                    walker.Report(
+                        fmt::format("newcomer draws may fill the {} slot, and the pool has no piece of it",
+                                    EnumName(wear)));
+                }
+            }
         }
         if (info->PriceInfo.empty() && info->KeyID <= 0) {
             walker.Report("a pool without prices needs a key");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,6 +54,21 @@ TEST(Log, TheLogFileRotatesAtItsCapAndKeepsTheOlderFiles) {
     EXPECT_NE(text.find("line 199 of a long run"), std::string::npos);
     EXPECT_EQ(text.find("after the file was closed"), std::string::npos);
     std::filesystem::remove_all(folder);
+}
+
+// A writer thread or a static made before the first message outlives the statics made after it.
+TEST(LogDeathTest, MessagesWrittenWhileTheProcessExitsStillReachTheLog) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct WritesAtExit {
+        ~WritesAtExit() { engine::log::Warning("written at exit"); }
+    };
+    EXPECT_EXIT(
+        {
+            static WritesAtExit early;
+            engine::log::Info("first message");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "written at exit");
 }
 
 } // namespace

@@ -121,4 +121,30 @@ TEST(LobbyCheck, ReportsShopTaskAndTutorialRules) {
         }));
 }
 
+TEST(LobbyCheck, NewcomerDrawsNeedPiecesOfTheirSlotsAndOfEveryWearSlot) {
+    auto findings = FindingsWith({
+        {"tbshoppoolinfo",
+         [](Json& rows) {
+             rows[1]["GreenerHitInfo"][0]["PropID"] = -1;
+             rows[1]["GreenerHitInfo"][0]["Type"] = Json::array({2});
+         }},
+        {"tbshoppoolequipment",
+         [](Json& rows) {
+             auto& pieces = rows[1]["EquipmentWeigh"];
+             for (std::size_t i = pieces.size(); i-- > 0;)
+                 if (pieces[i]["EquipmentType"] == 2)
+                     pieces.erase(i);
+             for (std::size_t i = 0; i < pieces.size(); ++i)
+                 pieces[i]["WeightID"] = i + 1;
+         }},
+    });
+    EXPECT_EQ(Sorted(findings), Sorted({
+                                    "tbshoppoolinfo.txt row 1 (2): the newcomer draws Equipment pieces of "
+                                    "its slots, and the pool has none",
+                                    "tbshoppoolinfo.txt row 1 (2): newcomer draws may fill the Necklace "
+                                    "slot, and the pool has no piece "
+                                    "of it",
+                                }));
+}
+
 } // namespace
