@@ -7,12 +7,16 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "shell/GameEvents.h"
 #include "ui/battle/HeroDieView.h"
 #include "ui/battle/MainBattleView.h"
 #include "ui/battle/PauseView.h"
 #include "ui/battle/ResultViews.h"
+#include "ui/battle/SelectSkillView.h"
+#include "ui/battle/SkillTrainView.h"
 #include "ui/core/UIMgr.h"
+#include "ui/dialogs/GuideView.h"
 
 #include <filesystem>
 
@@ -68,6 +72,37 @@ void DialogScript::Step() {
         if (Ready("PauseView")) {
             Picture("pause");
             Press(pause->m_btn_continue);
+        }
+        return;
+    }
+    if (auto* guide = Shown<GameUI::BattleGuideView>()) {
+        if (Ready("BattleGuideView")) {
+            Picture("guide");
+            // "Tap anywhere": the window's mask closes it.
+            if (engine::UiImage* mask = guide->ModalImage()) {
+                engine::EventSystem::Click(mask->Owner());
+            }
+        }
+        return;
+    }
+    if (auto* choice = Shown<GameUI::SelectSkillView>()) {
+        if (Ready("SelectSkillView")) {
+            Picture("select_skill");
+            if (GameUI::SelectSkillWidget* card = choice->groupWidgets[0]) {
+                Press(card->m_btn_select);
+            }
+        }
+        return;
+    }
+    if (auto* wheel = Shown<GameUI::SkillTrainView>()) {
+        // Start the wheel, picture it spinning, and go on once the wins are listed.
+        if (!wheel->startDisplay && Ready("SkillTrainView")) {
+            Press(wheel->m_btn_continue);
+        } else if (wheel->startDisplay && !wheel->ResultsShown() && Ready("SkillTrainViewSpin")) {
+            Picture("roulette");
+        } else if (wheel->ResultsShown() && Ready("SkillTrainViewResults")) {
+            Picture("roulette_result");
+            Press(wheel->m_btn_continue);
         }
         return;
     }

@@ -107,6 +107,14 @@ void Audio::StopVoice(float fadeSeconds) {
     }
 }
 
+void Audio::StopSounds() {
+    if (device_) {
+        for (int slot = AudioDevice::kVoiceSlot + 1; slot < device_->SlotCount(); ++slot) {
+            device_->Stop(slot, 0.0f);
+        }
+    }
+}
+
 void Audio::StopAll() {
     music_.clear();
     if (device_) {

@@ -37,6 +37,8 @@ public:
     bool PlayMusic(std::string_view path, bool loop = true, float volume = 1.0f);
     void StopMusic(float fadeSeconds = 0.0f);
     void StopVoice(float fadeSeconds = 0.0f);
+    // The one-shot sounds only; music and voice play on.
+    void StopSounds();
     void StopAll();
     // Path of the music playing, empty when none.
     const std::string& CurrentMusic() const { return music_; }

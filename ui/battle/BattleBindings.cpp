@@ -7,6 +7,7 @@
 #include "ui/battle/PauseView.h"
 #include "ui/battle/ResultViews.h"
 #include "ui/battle/SelectSkillView.h"
+#include "ui/battle/SkillTrainView.h"
 #include "ui/battle/StatisticsView.h"
 
 void DeclareBattleBindings() {
@@ -21,4 +22,5 @@ void DeclareBattleBindings() {
     GameUI::RewardNormalView::DeclareBindings();
     GameUI::RewardChallengeView::DeclareBindings();
     GameUI::SelectSkillView::DeclareBindings();
+    GameUI::SkillTrainView::DeclareBindings();
 }

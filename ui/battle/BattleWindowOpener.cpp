@@ -3,12 +3,16 @@
 #include "battle/rules/BattleWindows.h"
 #include "engine/core/Log.h"
 #include "ui/battle/BattleSettlement.h"
+#include "ui/battle/BattleSkillSources.h"
 #include "ui/battle/BattleUiHelpers.h"
 #include "ui/battle/HeroDieView.h"
 #include "ui/battle/PauseView.h"
 #include "ui/battle/ResultViews.h"
 #include "ui/battle/SelectSkillView.h"
+#include "ui/battle/SkillTrainView.h"
 #include "ui/core/UIMgr.h"
+
+#include <algorithm>
 
 namespace GameUI {
 
@@ -56,11 +60,27 @@ public:
             PopProcedureNextFrame();
             return;
         case BattleWindow::SkillTrainView:
-            // Not built yet: the battle goes on rather than waiting for a wheel nobody can spin.
-            engine::log::Warning("battle window {} is not built yet; the battle goes on", NameOf(window));
+            // The wheel needs its draw: without one there is nothing to spin.
+            engine::log::Error("the roulette opens only with a draw; the battle goes on");
             PopProcedureNextFrame();
             return;
         }
+    }
+
+    void ShowSkillTrain(const SkillTrainDraw& draw) override {
+        if (auto* view = UIMgr::Instance().ShowWindow<SkillTrainView>()) {
+            view->Display(draw.select, draw.rewardCount, draw.coin, draw.pool);
+            return;
+        }
+        // The box is still paid out when its wheel cannot be shown.
+        engine::log::Error("the roulette did not open; its rewards are granted directly");
+        if (ISkillChoice* choice = ISkillChoice::Get()) {
+            for (int i = 0; i < draw.rewardCount && i < static_cast<int>(draw.select.size()); ++i) {
+                choice->Grant(draw.select[static_cast<std::size_t>(i)]->GroupID);
+            }
+            choice->RewardCoin(std::max(draw.coin, 0));
+        }
+        PopProcedureNextFrame();
     }
 };
 
@@ -70,6 +90,7 @@ BattleWindowOpener opener;
 
 void InstallBattleWindows() {
     BattleWindows::SetOpener(&opener);
+    InstallBattleSkillSources();
 }
 
 } // namespace GameUI

@@ -2,7 +2,7 @@
 
 namespace GameUI {
 
-// Registers the battle dialogs with the battle procedures.
+// Registers the battle dialogs with the battle procedures and gives them the battle's skills.
 void InstallBattleWindows();
 
 } // namespace GameUI

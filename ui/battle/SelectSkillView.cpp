@@ -1,13 +1,11 @@
 #include "ui/battle/SelectSkillView.h"
 
 #include "engine/anim/Tween.h"
-#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/events/EventBus.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
-#include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
 #include "shell/LocalizationMgr.h"
 #include "shell/LocalizationText.h"
@@ -36,25 +34,6 @@ const engine::Color kStarOn{1.0f, 0.82f, 0.3f, 1.0f};
 const engine::Color kStarOff{0.25f, 0.28f, 0.36f, 1.0f};
 
 ISkillChoice* installed = nullptr;
-
-bool Has(SkillGroupType type, SkillGroupType bit) {
-    return (static_cast<int>(type) & static_cast<int>(bit)) != 0;
-}
-
-const GameConfig::Internal::SkillGroupCfg* GroupRow(int id) {
-    return ConfigMgr::Instance().Tables().InSkillGroup().GetOrDefault(id);
-}
-
-const GameConfig::Internal::SkillCfg* SkillRow(int id) {
-    return ConfigMgr::Instance().Tables().InSkill().GetOrDefault(id);
-}
-
-void SetSkillIcon(engine::UiImage* image, int icon) {
-    if (image != nullptr) {
-        image->SetSprite(
-            engine::Assets::Instance().LoadSprite("SpriteAtlas/Icons/Skill", std::to_string(icon)));
-    }
-}
 
 std::string CardPath(int i) {
     return std::string(kGroupRoot) + "/SelectSkillWidget" + std::to_string(i);
@@ -142,7 +121,7 @@ void SelectSkillWidget::SetFetter(const std::vector<int>& groups, const ISkillCh
         if (c < 2) {
             const std::string path =
                 std::string("m_btn_select/m_go_fetter/") + (c == 0 ? "m_img_fetter_a" : "m_img_fetter_b");
-            if (const auto* group = GroupRow(id)) {
+            if (const auto* group = SkillGroupRow(id)) {
                 SetSkillIcon(FindChildComponent<engine::UiImage>(path), group->Icon);
             }
             SetActive(FindChild(path + "/arrow"), choice.HasStoreSkill(id));
@@ -318,7 +297,7 @@ void SelectSkillView::ShowInfo() {
             continue;
         }
         const ISkillChoice::Unit& unit = offer[static_cast<std::size_t>(i)];
-        const auto* group = GroupRow(unit.groupId);
+        const auto* group = SkillGroupRow(unit.groupId);
         if (group == nullptr || unit.next < 0 || unit.next >= static_cast<int>(group->Group.size())) {
             // Never offered by a sound service: the card stays empty.
             engine::log::Error("Error :{}", unit.groupId);
@@ -338,8 +317,8 @@ void SelectSkillView::ShowInfo() {
         }
         card->SetFetter(group->Fetters, *choice);
         card->SetIcon(group->Icon);
-        card->SetMax(Has(group->Type, SkillGroupType::HEIGHT));
-        card->SetIsPassive(Has(group->Type, SkillGroupType::PASSIVE));
+        card->SetMax(HasKind(group->Type, SkillGroupType::HEIGHT));
+        card->SetIsPassive(HasKind(group->Type, SkillGroupType::PASSIVE));
         card->action = [this, i, skillId] { Choose(i, skillId); };
     }
     ShowOwned();

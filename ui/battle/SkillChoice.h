@@ -4,8 +4,9 @@
 
 namespace GameUI {
 
-// What the level-up choice reads and writes of the battle: the skill-group service's offer, pool
-// and pick, the hero's re-rolls and the chapter's coin. The battle installs one; tests a fake.
+// What the level-up choice and the roulette read and write of the battle: the skill-group service's
+// offer, pool and pick, the hero's re-rolls, the chapter's coin and the run's coin. The battle
+// installs one; tests a fake.
 class ISkillChoice {
 public:
     struct Unit {
@@ -27,6 +28,9 @@ public:
     virtual int Level() const = 0;
     virtual int Time() const = 0;
     virtual int MonsterKills() const = 0;
+    // One level of a group won on the roulette.
+    virtual void Grant(int groupId) = 0;
+    virtual void RewardCoin(int coin) = 0;
 
     // Borrowed until replaced; null: no choice can be offered.
     static void Set(ISkillChoice* choice);

@@ -2,6 +2,7 @@
 
 #include "battle/world/BattleRecords.h"
 #include "battle/world/GameProcedureDefine.h"
+#include "battle/world/MathHelper.h"
 #include "battle/world/recipes/BattleAssembly.h"
 #include "engine/ui/Controls.h"
 #include "shell/BattleEventStruct.h"
@@ -14,6 +15,7 @@
 #include "ui/battle/PauseView.h"
 #include "ui/battle/ResultViews.h"
 #include "ui/battle/SelectSkillView.h"
+#include "ui/battle/SkillTrainView.h"
 #include "ui/battle/StatisticsView.h"
 #include "ui/core/RewardButtons.h"
 
@@ -326,8 +328,12 @@ public:
     int Level() const override { return 4; }
     int Time() const override { return 61; }
     int MonsterKills() const override { return 12; }
+    void Grant(int groupId) override { granted.push_back(groupId); }
+    void RewardCoin(int coin) override { coins.push_back(coin); }
 
     std::vector<std::vector<Unit>> offers;
+    std::vector<int> granted;
+    std::vector<int> coins;
     std::vector<Unit> last;
     std::vector<int> picked;
     std::set<int> pool;
@@ -416,6 +422,155 @@ TEST_F(SkillChoiceTest, AnEmptyOfferClosesAndPopsAtTheNextFrame) {
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->Visible());
     EXPECT_EQ(pops, 1);
+}
+
+// Shipped groups: 202 lightning (five levels, active), 205 (two levels), 301 (passive), 401 (evolved).
+class SkillTrainTest : public SkillChoiceTest {
+protected:
+    using Unit = SkillGroupService::Unit;
+    void SetUp() override {
+        SkillChoiceTest::SetUp();
+        MathHelper::random.InitState(11);
+        for (int id : {202, 205, 301, 401, 203, 204}) {
+            auto unit = std::make_unique<Unit>();
+            unit->GroupID = id;
+            units.push_back(std::move(unit));
+        }
+    }
+    Unit* Of(int id) {
+        for (auto& unit : units) {
+            if (unit->GroupID == id) {
+                return unit.get();
+            }
+        }
+        return nullptr;
+    }
+    SkillTrainView* Open(const std::vector<int>& won, int coin) {
+        SkillGroupService::Units select;
+        for (int id : won) {
+            select.push_back(Of(id));
+        }
+        SkillGroupService::Units pool;
+        for (auto& unit : units) {
+            pool.push_back(unit.get());
+        }
+        auto* view = UIMgr::Instance().ShowWindow<SkillTrainView>();
+        if (view != nullptr) {
+            view->Display(select, static_cast<int>(select.size()), coin, pool);
+            Frames(30);
+        }
+        return view;
+    }
+    static std::set<int> Slots(const SkillTrainView& view, bool (Skill3Widget::*state)() const) {
+        std::set<int> slots;
+        for (int i = 0; i < SkillTrainView::MAX_SIZE; ++i) {
+            if ((view.skill3Widgets[static_cast<std::size_t>(i)]->*state)()) {
+                slots.insert(i);
+            }
+        }
+        return slots;
+    }
+    // Runs the wheel until its results show; false when they never do.
+    static bool RunToResults(const SkillTrainView& view, double limit) {
+        for (double t = 0.0; t < limit && !view.ResultsShown(); t += 0.1) {
+            Seconds(0.1);
+        }
+        return view.ResultsShown();
+    }
+    static int StarsLit(Skill2Widget& row) {
+        int lit = 0;
+        for (int k = 1; k <= 5; ++k) {
+            engine::SceneObject* star =
+                row.FindChild("m_btn_select/level/m_rect_star/star_bg" + std::to_string(k) + "/star");
+            lit += star != nullptr && star->ActiveSelf() ? 1 : 0;
+        }
+        return lit;
+    }
+    std::vector<std::unique_ptr<Unit>> units;
+};
+
+TEST_F(SkillTrainTest, EachSpinStopsOnItsRewardSlotAndTheWinsArePaidOnceWithTheResults) {
+    const struct {
+        std::vector<int> won;
+        int coin;
+    } cases[] = {{{202}, 0}, {{202, 301, 401}, 250}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.won.size());
+        choice.granted.clear();
+        choice.coins.clear();
+        auto* view = Open(c.won, c.coin);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->result.size(), c.won.size());
+        EXPECT_EQ(std::set<int>(view->result.begin(), view->result.end()).size(), c.won.size());
+        EXPECT_EQ(view->FindChild("Main/bgk/m_go_coin")->ActiveSelf(), c.coin > 0);
+        Seconds(2.0);
+        EXPECT_TRUE(Slots(*view, &Skill3Widget::Lit).empty()) << "the wheel waits for the start press";
+
+        Click(view->m_btn_continue);
+        // A spin runs eight turns and more: a few seconds, never under two.
+        Seconds(2.0);
+        EXPECT_TRUE(Slots(*view, &Skill3Widget::Triggered).empty());
+        ASSERT_TRUE(RunToResults(*view, 12.0 * static_cast<double>(c.won.size())));
+        EXPECT_EQ(Slots(*view, &Skill3Widget::Triggered),
+                  std::set<int>(view->result.begin(), view->result.end()));
+        EXPECT_EQ(choice.granted, c.won);
+        EXPECT_EQ(choice.coins, std::vector<int>{c.coin});
+        EXPECT_EQ(view->m_text_coin->GetText(), std::to_string(c.coin));
+        Seconds(1.0);
+        EXPECT_EQ(choice.granted.size(), c.won.size()) << "paid once";
+
+        const int before = pops;
+        Click(view->m_btn_continue);
+        Frames(2);
+        EXPECT_FALSE(view->Visible());
+        EXPECT_EQ(pops, before + 1);
+    }
+}
+
+TEST_F(SkillTrainTest, FiveWinsRunAsOneBandThatLeavesOnlyItsOwnSlotsLit) {
+    auto* view = Open({202, 203, 204, 205, 301}, 0);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->result.size(), 5u);
+    for (std::size_t i = 1; i < view->result.size(); ++i) {
+        EXPECT_EQ(view->result[i], (view->result[0] + static_cast<int>(i)) % SkillTrainView::MAX_SIZE);
+    }
+    Click(view->m_btn_continue);
+    Seconds(1.0);
+    EXPECT_LE(Slots(*view, &Skill3Widget::Lit).size(), 7u) << "the band and the slots it is leaving";
+    ShootBoth(*view, "ui_skill_train_band");
+    ASSERT_TRUE(RunToResults(*view, 15.0));
+    const std::set<int> won(view->result.begin(), view->result.end());
+    EXPECT_EQ(Slots(*view, &Skill3Widget::Triggered), won);
+    EXPECT_EQ(Slots(*view, &Skill3Widget::Lit), won);
+    EXPECT_EQ(choice.granted, (std::vector<int>{202, 203, 204, 205, 301}));
+}
+
+TEST_F(SkillTrainTest, QuickShowsTheEndAtOnceAndAGroupWonTwiceClimbsTwoLevels) {
+    Of(205)->Next = 1;
+    auto* view = Open({205, 205, 202}, 400);
+    ASSERT_NE(view, nullptr);
+    Click(view->m_btn_continue);
+    Seconds(1.0);
+    EXPECT_FALSE(view->m_btn_quick->Owner()->ActiveSelf());
+    Seconds(0.7);
+    ASSERT_TRUE(view->m_btn_quick->Owner()->ActiveSelf());
+    Click(view->m_btn_quick);
+    EXPECT_EQ(view->m_text_coin->GetText(), "400");
+    EXPECT_EQ(Slots(*view, &Skill3Widget::Triggered),
+              std::set<int>(view->result.begin(), view->result.end()));
+    EXPECT_FALSE(view->ResultsShown());
+    Seconds(1.1);
+    ASSERT_TRUE(view->ResultsShown());
+    EXPECT_EQ(choice.granted, (std::vector<int>{205, 205, 202}));
+    EXPECT_EQ(choice.coins, std::vector<int>{400});
+    ASSERT_EQ(view->skill2Widgets.size(), 3u);
+    // 205 has two levels: its second win stays at the last one.
+    EXPECT_EQ(StarsLit(*view->skill2Widgets[0]), 2);
+    EXPECT_EQ(StarsLit(*view->skill2Widgets[1]), 2);
+    EXPECT_EQ(StarsLit(*view->skill2Widgets[2]), 1);
+    ShootBoth(*view, "ui_skill_train");
+    Seconds(10.0);
+    EXPECT_EQ(choice.granted.size(), 3u) << "the stopped spin pays nothing more";
 }
 
 } // namespace
