@@ -2,6 +2,8 @@
 
 namespace GameDefine {
 
-std::string_view AppVersion() { return QUVARDE_VERSION; }
+std::string_view AppVersion() {
+    return QUVARDE_VERSION;
+}
 
 } // namespace GameDefine

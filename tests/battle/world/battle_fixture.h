@@ -9,11 +9,10 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/storage/SettingsStore.h"
 #include "shell/ConfigMgr.h"
+#include "support/ProcessFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,10 +20,9 @@
 #include <memory>
 #include <string>
 
-// An assets folder of the test process's own: CTest runs the tests of a binary side by side.
+// An assets folder of the test process's own, gone when the process exits.
 struct TestAssetFolder {
-    explicit TestAssetFolder(const std::string& name)
-        : root(std::filesystem::path(QUVARDE_BINARY_DIR) / (name + "_" + std::to_string(::getpid()))) {}
+    explicit TestAssetFolder(const std::string& name) : root(ProcessFolder(QUVARDE_BINARY_DIR, name)) {}
     void Put(const std::string& file, const std::string& text) const {
         std::filesystem::create_directories((root / file).parent_path());
         std::ofstream(root / file) << text;

@@ -11,10 +11,9 @@ TEST(WindowShape, FitsTheProportionsIntoTheRoom) {
         glm::ivec2 fitted;
     };
     const Case cases[] = {
-        {{540, 960}, {1200, 800}, {450, 800}},  // landscape: bars beside
-        {{540, 960}, {540, 1200}, {540, 960}},  // taller: bars above and below
-        {{540, 960}, {540, 960}, {540, 960}},
-        {{9, 16}, {0, 0}, {1, 1}},
+        {{540, 960}, {1200, 800}, {450, 800}}, // landscape: bars beside
+        {{540, 960}, {540, 1200}, {540, 960}}, // taller: bars above and below
+        {{540, 960}, {540, 960}, {540, 960}},     {{9, 16}, {0, 0}, {1, 1}},
         {{540, 960}, {8192, 8192}, {4608, 8192}},
     };
     for (const Case& c : cases)

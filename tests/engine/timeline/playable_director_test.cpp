@@ -3,10 +3,9 @@
 #include "engine/assets/Assets.h"
 #include "engine/scene/Scene.h"
 #include "engine/timeline/PlayableDirector.h"
+#include "support/ProcessFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,8 +16,7 @@ class PlayableDirectorTest : public LoopTest {
 protected:
     void SetUp() override {
         LoopTest::SetUp();
-        root =
-            std::filesystem::path(QUVARDE_BINARY_DIR) / ("playable_director_" + std::to_string(::getpid()));
+        root = ProcessFolder(QUVARDE_BINARY_DIR, "playable_director");
         std::filesystem::create_directories(root / "TimeLine");
         std::ofstream(root / "TimeLine/Opening.json") << R"({"duration": 2, "tracks": [{"clips": [
             {"start": 0.5, "end": 1, "kind": "Activation", "settings": {"path": "A"}},

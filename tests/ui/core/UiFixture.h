@@ -7,6 +7,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
+#include "support/ProcessFolder.h"
 #include "ui/core/UIMgr.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 // An assets root holding the shipped interface layouts plus the sample windows of these tests.
 inline const std::filesystem::path& TestAssetsRoot() {
     static const std::filesystem::path root = [] {
         namespace fs = std::filesystem;
-        const fs::path dir = fs::temp_directory_path() / ("quvarde_ui_core_" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        const fs::path dir = ProcessFolder(fs::temp_directory_path(), "quvarde_ui_core");
         fs::copy(fs::path(QUVARDE_TEST_ASSETS) / "Templates", dir / "Templates", fs::copy_options::recursive);
         return dir;
     }();
