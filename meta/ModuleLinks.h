@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class SettingsStore;
@@ -22,6 +24,8 @@ struct ModuleLinks {
     std::function<void(MessageTip tip)> showMessageTip;
     std::function<void(const std::string& text)> showMessageText;
     std::function<void()> showLevelUpView;
+    // Flies the props' icons to their lobby counters, from the pointer or from the screen centre.
+    std::function<void(const std::vector<std::pair<int, float>>& props, bool fromPointer)> flyProps;
     // Opens a popup's window, which runs `onClose` when the popup queue may go on; false when no
     // window opened.
     std::function<bool(GameConfig::Enum::PopupViewType type, std::function<void()> onClose)> openPopupView;

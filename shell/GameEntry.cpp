@@ -33,6 +33,7 @@
 #include "ui/battle/BattleWindowOpener.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/DialogBindings.h"
+#include "ui/lobby/EffectMgr.h"
 
 #include <array>
 #include <functional>
@@ -77,6 +78,7 @@ void LoadIcon() {
 void LoadUI() {
     UIMgr::Instance().Active();
     GameUI::InstallDialogs();
+    GameUI::EffectMgr::Install();
     GuideWindows::Install();
     GameUI::InstallBattleWindows();
 }

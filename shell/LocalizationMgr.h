@@ -45,7 +45,12 @@ public:
     static constexpr DeviceLanguage cnt = DeviceLanguage::ChineseTraditional;
 
     // The device language Active applies; the environment's unless the command line chose one.
-    void SetDeviceLanguage(DeviceLanguage language) { deviceLanguage_ = language; }
+    void SetDeviceLanguage(DeviceLanguage language) {
+        deviceLanguage_ = language;
+        deviceLanguageChosen_ = true;
+    }
+    // The command line named the language: it wins over the player's saved choice for this run.
+    bool DeviceLanguageChosen() const { return deviceLanguageChosen_; }
 
     // Creates the sheet lookups over the registry's text tables and chooses the language.
     void Active() override;
@@ -77,6 +82,7 @@ private:
     }
 
     DeviceLanguage deviceLanguage_ = LanguageFromEnvironment();
+    bool deviceLanguageChosen_ = false;
     DeviceLanguage systemLanguage_ = DeviceLanguage::Unknown;
     std::unique_ptr<ILocalzationText> commonText_;
     std::unique_ptr<ILocalzationText> uiText_;

@@ -1,37 +1,74 @@
 #pragma once
 
-#include "meta/EquipmentData.h"
+#include "ui/core/ItemCellParts.h"
 
-#include "engine/scene/Handle.h"
+#include "engine/scene/Component.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace engine {
-class SceneObject;
+class ComponentRegistry;
 class Text;
-class UiImage;
 } // namespace engine
+
+namespace GameModule {
+class EquipmentModule;
+}
 
 // The name and description of an item's row in its two labels; the labels keep their text when the
 // item has no row.
 void ShowItemNameAndDesc(int id, engine::Text* name, engine::Text* desc);
 
-// An item cell's look on a layout object: the quality frame, the icon and the count below it.
-// Children: "m_img_Quality", "m_img_Icon", "m_text_Count" (each optional).
-class EquipmentItem {
+// The item cell of the dialogs: its parts are named in its layout's settings rather than found by
+// fixed child paths, and it keeps the layout's own icon for an item the atlas has no icon for.
+class EquipmentItem : public engine::ComponentOf<EquipmentItem> {
 public:
-    static constexpr const char* kQuality = "m_img_Quality";
-    static constexpr const char* kIcon = "m_img_Icon";
-    static constexpr const char* kCount = "m_text_Count";
+    static constexpr const char* kLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Equipment/EquipmentItem";
+    // The settings keys, each the path of its part below the component's object.
+    static constexpr const char* kPartNames[] = {
+        "BgImg",      "ItemIcon",  "GradeBg",  "Super",      "PosBg",        "PosIcon",   "GradeObj",
+        "WearTagObj", "SynTagObj", "MaskObj",  "MaskPosObj", "MaskGradeObj", "SelTagObj", "LockTagObj",
+        "GradeTxt",   "LevelTxt",  "CountTxt", "NameTxt",    "ClickBtn"};
 
-    void Init(engine::SceneObject* root);
-    // A prop with its count ("x3"); a count of 0 or less hides the count.
-    void ShowPropItemData(int id, int count);
-    // An owned piece of equipment, at its quality, with its level.
-    void ShowItemData(const GameModule::EquipmentStructInfo& record);
+    // The parts the shipped cell layout names, for the layout check.
+    static void DeclareBindings();
+    // Settings: {part name: path below the object} for any of kPartNames.
+    static std::unique_ptr<engine::Component> FromSettings(const nlohmann::json& settings);
+
+    // Takes the equipment module and adds the click listener (none: no listener); gives its key.
+    std::uint64_t Init(EquipmentItemClick itemClick);
+    // Removes the listener of that key, or every listener when given none.
+    void ClearEvent(std::uint64_t key = 0);
+    void SetItemData(int ID, EquipmentItemType type);
+    void ShowEquipmentData(const GameModule::EquipmentStructInfo& info);
+    void ShowPropItemData(int ID, int Count);
+    void SetSynState(SynItemState state, bool withCount);
+
+    int ItemID() const { return itemID; }
+    EquipmentItemType ItemType() const { return itemType; }
+    bool ShowEquip() const { return showEquip; }
+    const ItemCellParts& Parts() const { return parts; }
+
+    void OnAwake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
 
 private:
-    void ShowIcon(int id, GameModule::PropQuality quality);
+    void Click();
 
-    engine::Handle<engine::UiImage> quality;
-    engine::Handle<engine::UiImage> icon;
-    engine::Handle<engine::Text> count;
+    std::map<std::string, std::string> partPaths;
+    ItemCellParts parts;
+    engine::Handle<engine::SceneObject> button;
+    GameModule::EquipmentModule* equipmentModule = nullptr;
+    int itemID = 0;
+    EquipmentItemType itemType = EquipmentItemType::Equipment;
+    std::shared_ptr<const engine::Sprite> oriSprite;
+    bool oriSpriteTaken = false;
+    bool showEquip = false;
+    EquipmentItemClickEvent OnItemClickEvent;
 };

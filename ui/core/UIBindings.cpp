@@ -1,7 +1,11 @@
 #include "ui/core/UIBindings.h"
 
+#include "ui/core/EquipmentItem.h"
+#include "ui/core/EquipmentItemWidget.h"
 #include "ui/core/InfoBubbleWidget.h"
+#include "ui/core/ItemEquipWidget.h"
 #include "ui/core/RedotWidget.h"
+#include "ui/core/UIEffectItem.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/ui/Canvas.h"
@@ -92,4 +96,8 @@ void DeclareCoreBindings() {
     UIBindings::Declare({"UIWindow.Modal", "ModalSprite", {{"", BindKind::Rect}}});
     RedotWidget::DeclareBindings();
     InfoBubbleWidget::DeclareBindings();
+    ItemEquipWidget::DeclareBindings();
+    EquipmentItem::DeclareBindings();
+    EquipmentItemWidget::DeclareBindings();
+    UIEffectItem::DeclareBindings();
 }

@@ -61,7 +61,10 @@ void ConfirmBuyPropView::OnRegisterEvent() {
 }
 
 void ConfirmBuyPropView::OnCreate() {
-    itemScript.Init(m_tf_GetItem);
+    itemScript = m_tf_GetItem == nullptr ? nullptr : m_tf_GetItem->GetComponent<EquipmentItem>();
+    if (itemScript != nullptr) {
+        itemScript->Init(nullptr);
+    }
     priceWidget = std::make_unique<CurrencyTextWidget>();
 }
 
@@ -85,7 +88,9 @@ void ConfirmBuyPropView::OnVisible() {
         m_img_Cost_Icon->SetNativeSize();
     }
     priceWidget->Init(m_text_Cost_Count, CostCurrency(info.ParamInt4), info.ParamInt5);
-    itemScript.ShowPropItemData(info.ParamInt2, info.ParamInt3);
+    if (itemScript != nullptr) {
+        itemScript->ShowPropItemData(info.ParamInt2, info.ParamInt3);
+    }
     ShowItemNameAndDesc(info.ParamInt2, m_text_Title, m_text_Desc);
 }
 

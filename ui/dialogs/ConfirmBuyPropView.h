@@ -46,7 +46,7 @@ public:
     std::unique_ptr<CurrencyTextWidget> priceWidget;
 
 private:
-    EquipmentItem itemScript;
+    EquipmentItem* itemScript = nullptr;
     std::function<void()> buyAction;
 };
 

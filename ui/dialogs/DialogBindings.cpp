@@ -1,12 +1,16 @@
 #include "ui/dialogs/DialogBindings.h"
 
 #include "engine/core/Log.h"
+#include "meta/ModuleLinks.h"
 #include "meta/ShowPropMgr.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/ConfirmBuyPropView.h"
 #include "ui/dialogs/GuideView.h"
+#include "ui/dialogs/LevelUpView.h"
 #include "ui/dialogs/MessageTipView.h"
 #include "ui/dialogs/PropRewardView.h"
+#include "ui/dialogs/ResumeBattleView.h"
+#include "ui/dialogs/SetupView.h"
 #include "ui/dialogs/WaitHint.h"
 
 void DeclareDialogBindings() {
@@ -17,6 +21,9 @@ void DeclareDialogBindings() {
     GameUI::GuideView::DeclareBindings();
     GameUI::UnlockView::DeclareBindings();
     GameUI::BattleGuideView::DeclareBindings();
+    GameUI::LevelUpView::DeclareBindings();
+    GameUI::SetupView::DeclareBindings();
+    GameUI::ResumeBattleView::DeclareBindings();
 }
 
 namespace GameUI {
@@ -37,11 +44,26 @@ public:
 
 DialogWindowOpener opener;
 
+// The popups whose windows exist; a type without one is refused and the popup queue goes on.
+bool OpenPopupView(GameConfig::Enum::PopupViewType type, std::function<void()> onClose) {
+    if (type != GameConfig::Enum::PopupViewType::ResumeBattleView) {
+        return false;
+    }
+    ResumeBattleView* view = UIMgr::Instance().ShowWindow<ResumeBattleView>();
+    if (view == nullptr) {
+        return false;
+    }
+    view->InitPopupCallBack(std::move(onClose));
+    return true;
+}
+
 } // namespace
 
 void InstallDialogs() {
     InstallMessageTips();
     GameModule::ShowPropMgr::SetWindowOpener(&opener);
+    GameModule::Links().showLevelUpView = [] { UIMgr::Instance().ShowWindow<LevelUpView>(); };
+    GameModule::Links().openPopupView = OpenPopupView;
 }
 
 } // namespace GameUI

@@ -1,12 +1,12 @@
 #include "ui/dialogs/PropRewardView.h"
 
-#include "engine/anim/Tween.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
 #include "meta/ModuleCenter.h"
+#include "meta/ModuleLinks.h"
 #include "ui/core/UIBindings.h"
 
 #include <algorithm>
@@ -21,64 +21,8 @@ constexpr const char* kCloseLabel = "Main/TopPanel/m_btn_BottomClose/m_text_btn"
 constexpr const char* kScroll = "Main/TopPanel/m_tf_scrollView";
 constexpr const char* kView = "Main/TopPanel/m_tf_scrollView/m_rect_view";
 constexpr const char* kContent = "Main/TopPanel/m_tf_scrollView/m_rect_view/m_rect_GetItem";
-constexpr const char* kWorn = "m_go_Worn";
 constexpr const char* kRewardSound = "Sound/Lobby/ZW_rewards.ogg";
-
-RewardFlight* flightInstalled = nullptr;
 } // namespace
-
-void RewardFlight::Set(RewardFlight* flight) {
-    flightInstalled = flight;
-}
-
-RewardFlight* RewardFlight::Get() {
-    return flightInstalled;
-}
-
-void ItemEquipWidget::DeclareBindings() {
-    UIBindings::Declare({"ItemEquipWidget",
-                         kLayout,
-                         {{EquipmentItem::kQuality, BindKind::Image},
-                          {EquipmentItem::kIcon, BindKind::Image},
-                          {EquipmentItem::kCount, BindKind::Text},
-                          {kWorn, BindKind::Object}}});
-}
-
-void ItemEquipWidget::OnScriptGenerator() {
-    item.Init(gameObject());
-    m_go_Worn = FindChild(kWorn);
-}
-
-void ItemEquipWidget::SetWornTag(bool worn) {
-    if (m_go_Worn != nullptr) {
-        m_go_Worn->SetActive(worn);
-    }
-}
-
-void ItemEquipWidget::ShowItemData(const GameModule::EquipmentStructInfo& record, bool playAnimation) {
-    item.ShowItemData(record);
-    PlayOpen(playAnimation);
-}
-
-void ItemEquipWidget::ShowPropItemData(int id, int count, bool playAnimation) {
-    item.ShowPropItemData(id, count);
-    PlayOpen(playAnimation);
-}
-
-void ItemEquipWidget::PlayOpen(bool playAnimation) {
-    engine::SceneObject* root = gameObject();
-    auto finish = [this] {
-        if (auto callBack = std::exchange(endCallBack, nullptr)) {
-            callBack();
-        }
-    };
-    if (root == nullptr || !playAnimation) {
-        finish();
-        return;
-    }
-    root->SetLocalScale(glm::vec3(0.2f));
-    engine::tween::Scale(*root, 1.0f, kOpenTime).SetEase(engine::Ease::OutBack).OnComplete(finish);
-}
 
 void PropRewardView::DeclareBindings() {
     UIBindings::DeclareWindow<PropRewardView>({{kTitle, BindKind::Text},
@@ -87,7 +31,6 @@ void PropRewardView::DeclareBindings() {
                                                {kScroll, BindKind::ScrollRect},
                                                {kView, BindKind::Rect},
                                                {kContent, BindKind::Rect}});
-    ItemEquipWidget::DeclareBindings();
 }
 
 void PropRewardView::OnScriptGenerator() {
@@ -116,7 +59,7 @@ float PropRewardView::VisibleWidth() const {
 
 void PropRewardView::OnVisible() {
     for (ItemEquipWidget* cell : UsedPool) {
-        cell->SetEndCallback(nullptr);
+        cell->InitCallBack(nullptr);
         cell->Show(false);
         FreePool.push_back(cell);
     }
@@ -169,7 +112,7 @@ void PropRewardView::UpdateRewardList() {
         if (cell == nullptr) {
             return;
         }
-        cell->SetEndCallback([this] { UpdateRewardList(); });
+        cell->InitCallBack([this] { UpdateRewardList(); });
         cell->ShowItemData(*record, true);
     }
     if (cell == nullptr && !_propInfoDic.empty()) {
@@ -179,8 +122,8 @@ void PropRewardView::UpdateRewardList() {
         if (cell == nullptr) {
             return;
         }
-        cell->SetEndCallback([this] { UpdateRewardList(); });
-        cell->ShowPropItemData(id, static_cast<int>(count), true);
+        cell->InitCallBack([this] { UpdateRewardList(); });
+        cell->ShowPropItemData(id, static_cast<int>(count));
     }
     if (cell != nullptr) {
         PlaceContent();
@@ -195,11 +138,11 @@ ItemEquipWidget* PropRewardView::GetItem() {
         cell->Show(true);
     } else {
         cell = CreateWidgetByResPath<ItemEquipWidget>(
-            ItemEquipWidget::kLayout, m_rect_GetItem == nullptr ? nullptr : m_rect_GetItem->Owner());
+            ItemEquipWidget::kEffectLayout, m_rect_GetItem == nullptr ? nullptr : m_rect_GetItem->Owner());
         if (cell == nullptr) {
             return nullptr;
         }
-        cell->SetWornTag(false);
+        cell->SetWearTagEnable(false);
     }
     // Rows of four from the top, the content growing as rows are added.
     const int index = static_cast<int>(UsedPool.size());
@@ -220,10 +163,8 @@ ItemEquipWidget* PropRewardView::GetItem() {
 }
 
 void PropRewardView::Close() {
-    if (RewardFlight* flight = RewardFlight::Get()) {
-        for (const auto& [id, count] : propInfoDic) {
-            flight->FlyProp(id, count);
-        }
+    if (const auto& fly = GameModule::Links().flyProps) {
+        fly(propInfoDic, false);
     }
     equipmentModule->ClearCacheInfo();
     UIWindow::Close();

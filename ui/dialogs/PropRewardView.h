@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/core/EquipmentItem.h"
+#include "ui/core/ItemEquipWidget.h"
 #include "ui/core/UIWindow.h"
 #include "ui/core/UIWindowWidget.h"
 
@@ -21,29 +21,6 @@ class EquipmentModule;
 }
 
 namespace GameUI {
-
-// One reward cell: an item that pops in and then tells whoever waits on it.
-class ItemEquipWidget : public UIWindowWidget {
-public:
-    static constexpr const char* kLayout =
-        "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Equipment/ItemPart_EquipPanelEffect";
-    static constexpr float kOpenTime = 0.18f;
-    static void DeclareBindings();
-
-    void OnScriptGenerator() override;
-    void ShowItemData(const GameModule::EquipmentStructInfo& record, bool playAnimation);
-    void ShowPropItemData(int id, int count, bool playAnimation);
-    void SetWornTag(bool worn);
-    // Runs once, when the next open animation ends.
-    void SetEndCallback(std::function<void()> callBack) { endCallBack = std::move(callBack); }
-
-private:
-    void PlayOpen(bool playAnimation);
-
-    EquipmentItem item;
-    engine::SceneObject* m_go_Worn = nullptr;
-    std::function<void()> endCallBack;
-};
 
 // The rewards just gained, shown cell after cell; closing flies the props to their counters.
 class PropRewardView : public UIWindow {
@@ -87,16 +64,6 @@ private:
     std::vector<std::pair<int, float>> propInfoDic;
     std::vector<int> _equipmentArrList;
     std::vector<std::pair<int, float>> _propInfoDic;
-};
-
-// Where a closing reward popup sends its icons: the lobby's flying-icon effect installs one.
-class RewardFlight {
-public:
-    virtual ~RewardFlight() = default;
-    virtual void FlyProp(int propId, float count) = 0;
-    // Borrowed until replaced; null flies nothing.
-    static void Set(RewardFlight* flight);
-    static RewardFlight* Get();
 };
 
 } // namespace GameUI

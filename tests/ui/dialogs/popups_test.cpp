@@ -89,11 +89,12 @@ TEST_F(PopupTest, TheBuyConfirmationPaysInTheCostsCurrencyAndBuysOnlyOnConfirm) 
 }
 
 TEST_F(PopupTest, RewardCellsAppearOneAfterAnotherEquipmentFirstAndOnlyPropsFly) {
-    struct Flight : GameUI::RewardFlight {
-        void FlyProp(int id, float count) override { flown.emplace_back(id, count); }
-        std::vector<std::pair<int, float>> flown;
-    } flight;
-    GameUI::RewardFlight::Set(&flight);
+    std::vector<std::pair<int, float>> flown;
+    GameModule::Links().flyProps = [&flown](const std::vector<std::pair<int, float>>& props,
+                                            bool fromPointer) {
+        EXPECT_FALSE(fromPointer) << "the rewards fly from the screen centre";
+        flown.insert(flown.end(), props.begin(), props.end());
+    };
     auto& hub = GameModule::ModuleCenter::Instance();
     hub.AddEquipment(GameModule::EquipmentGetParam{3001001, 1, GameModule::PropQuality::White});
     hub.AddEquipment(GameModule::EquipmentGetParam{3001002, 1, GameModule::PropQuality::White});
@@ -113,7 +114,7 @@ TEST_F(PopupTest, RewardCellsAppearOneAfterAnotherEquipmentFirstAndOnlyPropsFly)
     Shoot(*view, "ui_prop_reward_en.png");
     view->Close();
     Frames(30);
-    EXPECT_EQ(flight.flown,
+    EXPECT_EQ(flown,
               (std::vector<std::pair<int, float>>{{kGold, 300.0f}, {kDiamonds, 20.0f}, {1001004, 1.0f}}));
     EXPECT_TRUE(hub.EquipmentModule().GetCachePropInfoDic().empty());
 
@@ -121,7 +122,6 @@ TEST_F(PopupTest, RewardCellsAppearOneAfterAnotherEquipmentFirstAndOnlyPropsFly)
     view = UIMgr::Instance().ShowWindow<PropRewardView>();
     ASSERT_NE(view, nullptr);
     EXPECT_FLOAT_EQ(view->VisibleWidth(), 125.0f);
-    GameUI::RewardFlight::Set(nullptr);
 }
 
 TEST_F(PopupTest, TipsPlayApartAndGoBackToThePool) {

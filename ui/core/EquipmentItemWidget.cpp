@@ -1,0 +1,85 @@
+#include "ui/core/EquipmentItemWidget.h"
+
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
+#include "meta/EquipmentHelper.h"
+#include "meta/ModuleCenter.h"
+#include "ui/core/UIBindings.h"
+
+#include <string>
+
+namespace {
+constexpr const char* kPanel = "m_btn_ClickPanel";
+constexpr ItemCellPaths kPaths{
+    .bgQuality = "m_btn_ClickPanel/m_img_BgQuality",
+    .itemIcon = "m_btn_ClickPanel/m_img_ItemIcon",
+    .gradeFrame = "m_btn_ClickPanel/m_img_GradeFrame",
+    .posBg = "m_btn_ClickPanel/m_img_PosBg",
+    .posIcon = "m_btn_ClickPanel/m_img_PosIcon",
+    .gradeValue = "m_btn_ClickPanel/m_text_GradeValue",
+    .level = "m_btn_ClickPanel/m_text_Level",
+    .count = "m_btn_ClickPanel/m_text_Count",
+    .name = "m_btn_ClickPanel/m_text_Name",
+    .super = "m_btn_ClickPanel/m_go_Super",
+    .grade = "m_btn_ClickPanel/m_go_Grade",
+    .wearTag = "m_btn_ClickPanel/m_go_WearTag",
+    .synTag = "m_btn_ClickPanel/m_go_SynTag",
+    .mask = "m_btn_ClickPanel/m_go_Mask",
+    .maskGrade = "m_btn_ClickPanel/m_go_MaskGrade",
+    .maskPos = "m_btn_ClickPanel/m_go_MaskPos",
+    .selected = "m_btn_ClickPanel/m_go_Selected",
+    .locked = "m_btn_ClickPanel/m_go_Locked",
+};
+} // namespace
+
+void EquipmentItemWidget::DeclareBindings() {
+    std::vector<UIBinding> bindings = ItemCell::Bindings(kPaths);
+    bindings.push_back({kPanel, BindKind::Button});
+    UIBindings::Declare({"EquipmentItemWidget", kLayout, std::move(bindings)});
+}
+
+void EquipmentItemWidget::OnScriptGenerator() {
+    m_btn_ClickPanel = FindChildComponent<engine::Button>(kPanel);
+    parts = ItemCell::Bind(*this, kPaths);
+}
+
+void EquipmentItemWidget::OnDestroy() {
+    ClearEvent();
+}
+
+void EquipmentItemWidget::Init(EquipmentItemClick itemClick) {
+    equipmentModule = &GameModule::ModuleCenter::Instance().EquipmentModule();
+    if (m_btn_ClickPanel == nullptr || !itemClick) {
+        return;
+    }
+    m_btn_ClickPanel->OnClick().AddListener(
+        [this, click = std::move(itemClick)] { click(itemID, itemType, glm::vec3(0.0f)); }, Token());
+}
+
+void EquipmentItemWidget::ClearEvent() {
+    if (m_btn_ClickPanel != nullptr) {
+        m_btn_ClickPanel->OnClick().RemoveAllListeners();
+    }
+}
+
+void EquipmentItemWidget::ShowPropItemData(int ID, int Count) {
+    using namespace ItemCell;
+    itemID = ID;
+    SetSprite(parts.itemIcon,
+              std::to_string(GameModule::EquipmentHelper::GetIconID(ID, GameModule::PropQuality::White)),
+              true);
+    SetGrade(parts, false, {}, 0);
+    SetPosBg(parts, false, {});
+    SetMarker(parts, false, GameModule::BackpackType::Weapons);
+    SetActive(parts.grade, false);
+    SetActive(parts.super, false);
+    if (const auto* row = GameModule::EquipmentHelper::GetItemConfigByID(ID)) {
+        SetSprite(parts.bgQuality, row->BgSource);
+    }
+    SetText(parts.level, {});
+    SetName(parts.name, ID);
+    SetActive(parts.count, true);
+    SetText(parts.count, CountText("x", Count));
+    SetActive(parts.synTag, false);
+    SetActive(parts.wearTag, false);
+}

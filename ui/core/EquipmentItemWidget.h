@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ui/core/ItemCellParts.h"
+#include "ui/core/UIWindowWidget.h"
+
+namespace engine {
+class Button;
+}
+
+namespace GameModule {
+class EquipmentModule;
+}
+
+// The item cell of prop lists (reward bubble, mail, sign-in): a prop with its name and count.
+class EquipmentItemWidget : public UIWindowWidget {
+public:
+    static constexpr const char* kLayout =
+        "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Equipment/EquipmentItemWidget";
+
+    static void DeclareBindings();
+
+    void OnScriptGenerator() override;
+    void OnDestroy() override;
+
+    // Takes the equipment module and wires the cell's click to `itemClick` (id, type, zero position).
+    void Init(EquipmentItemClick itemClick);
+    void ClearEvent();
+    void ShowPropItemData(int ID, int Count);
+
+    int ItemID() const { return itemID; }
+    const ItemCellParts& Parts() const { return parts; }
+
+    engine::Button* m_btn_ClickPanel = nullptr;
+
+private:
+    ItemCellParts parts;
+    GameModule::EquipmentModule* equipmentModule = nullptr;
+    int itemID = 0;
+    EquipmentItemType itemType = EquipmentItemType::Material;
+};
