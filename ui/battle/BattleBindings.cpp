@@ -6,6 +6,7 @@
 #include "ui/battle/MessageBoxView.h"
 #include "ui/battle/PauseView.h"
 #include "ui/battle/ResultViews.h"
+#include "ui/battle/RewardSkillView.h"
 #include "ui/battle/SelectSkillView.h"
 #include "ui/battle/SkillTrainView.h"
 #include "ui/battle/StatisticsView.h"
@@ -23,4 +24,5 @@ void DeclareBattleBindings() {
     GameUI::RewardChallengeView::DeclareBindings();
     GameUI::SelectSkillView::DeclareBindings();
     GameUI::SkillTrainView::DeclareBindings();
+    GameUI::RewardSkillView::DeclareBindings();
 }

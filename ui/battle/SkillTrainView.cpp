@@ -161,6 +161,29 @@ void Skill2Widget::SetIsPassive(bool passive) {
     SetActive(FindChild("m_btn_select/m_go_passive"), passive);
 }
 
+void Skill2Widget::ShowSkill(const GameConfig::Internal::SkillGroupCfg& group,
+                             const GameConfig::Internal::SkillCfg* skill, std::vector<std::string> descArgs) {
+    Show(true);
+    SetLevel(skill == nullptr ? 1 : skill->Level);
+    SetIcon(group.Icon);
+    SetMax(HasKind(group.Type, SkillGroupType::HEIGHT));
+    SetName(skill == nullptr ? group.Name : skill->Name);
+    SetDesc(skill == nullptr ? std::string() : skill->Desc, std::move(descArgs));
+    SetIsPassive(HasKind(group.Type, SkillGroupType::PASSIVE));
+}
+
+Skill2Widget* Skill2Widget::RowAt(UIWindowBase& owner, std::vector<Skill2Widget*>& rows, std::size_t index,
+                                  engine::SceneObject* parent) {
+    while (rows.size() <= index) {
+        Skill2Widget* row = owner.CreateWidgetByResPath<Skill2Widget>(kLayout, parent, false);
+        if (row == nullptr) {
+            return nullptr;
+        }
+        rows.push_back(row);
+    }
+    return rows[index];
+}
+
 void SkillTrainView::DeclareBindings() {
     std::vector<UIBinding> bindings{
         {kEffect1, BindKind::Object},    {kEffect2, BindKind::Object},
@@ -341,16 +364,9 @@ void SkillTrainView::ShowResults() {
     ISkillChoice* choice = ISkillChoice::Get();
     for (std::size_t i = 0; i < reward.size(); ++i) {
         const Won& won = reward[i];
-        if (i >= skill2Widgets.size()) {
-            Skill2Widget* row =
-                CreateWidgetByResPath<Skill2Widget>(Skill2Widget::kLayout, FindChild(kRewardRoot), false);
-            if (row == nullptr) {
-                break;
-            }
-            skill2Widgets.push_back(row);
-        }
+        Skill2Widget* row = Skill2Widget::RowAt(*this, skill2Widgets, i, FindChild(kRewardRoot));
         const auto* group = SkillGroupRow(won.groupId);
-        if (group == nullptr || group->Group.empty()) {
+        if (row == nullptr || group == nullptr || group->Group.empty()) {
             engine::log::Error("Error :{}", won.groupId);
             continue;
         }
@@ -361,18 +377,11 @@ void SkillTrainView::ShowResults() {
         const int index = std::clamp(won.next + static_cast<int>(earlier), 0, last);
         const auto* skill = SkillRow(group->Group[static_cast<std::size_t>(index)]);
         const auto* top = SkillRow(group->Group.back());
-        Skill2Widget* row = skill2Widgets[i];
-        row->Show(true);
-        row->SetLevel(skill == nullptr ? 1 : skill->Level);
+        row->ShowSkill(*group, skill,
+                       skill == nullptr || choice == nullptr
+                           ? std::vector<std::string>{}
+                           : SelectSkillView::DescriptionArgs(*skill, *choice));
         row->SetMaxLevel(top == nullptr ? kStars : top->Level);
-        row->SetIcon(group->Icon);
-        row->SetMax(HasKind(group->Type, SkillGroupType::HEIGHT));
-        row->SetName(skill == nullptr ? group->Name : skill->Name);
-        if (skill != nullptr) {
-            row->SetDesc(skill->Desc, choice == nullptr ? std::vector<std::string>{}
-                                                        : SelectSkillView::DescriptionArgs(*skill, *choice));
-        }
-        row->SetIsPassive(HasKind(group->Type, SkillGroupType::PASSIVE));
     }
     if (choice == nullptr) {
         engine::log::Error("no battle to hand the wheel's rewards to");

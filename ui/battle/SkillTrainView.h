@@ -51,6 +51,13 @@ public:
     void SetName(const std::string& name);
     void SetDesc(const std::string& desc, std::vector<std::string> args);
     void SetIsPassive(bool passive);
+    // Icon, kind marks, name and description of one level of a group; `skill` may be missing.
+    void ShowSkill(const GameConfig::Internal::SkillGroupCfg& group,
+                   const GameConfig::Internal::SkillCfg* skill, std::vector<std::string> descArgs);
+    // Row `index` of `rows`, created hidden under `parent` when it does not exist yet; null when
+    // it cannot be made.
+    static Skill2Widget* RowAt(UIWindowBase& owner, std::vector<Skill2Widget*>& rows, std::size_t index,
+                               engine::SceneObject* parent);
 };
 
 // The lucky wheel of the lucky box and the coin box: sixteen slots, a light that slows down onto

@@ -14,6 +14,7 @@
 #include "ui/battle/MessageBoxView.h"
 #include "ui/battle/PauseView.h"
 #include "ui/battle/ResultViews.h"
+#include "ui/battle/RewardSkillView.h"
 #include "ui/battle/SelectSkillView.h"
 #include "ui/battle/SkillTrainView.h"
 #include "ui/battle/StatisticsView.h"
@@ -571,6 +572,26 @@ TEST_F(SkillTrainTest, QuickShowsTheEndAtOnceAndAGroupWonTwiceClimbsTwoLevels) {
     ShootBoth(*view, "ui_skill_train");
     Seconds(10.0);
     EXPECT_EQ(choice.granted.size(), 3u) << "the stopped spin pays nothing more";
+}
+
+TEST_F(SkillTrainTest, TheRewardListShowsTheLevelEachGroupHoldsAndAppliesNothing) {
+    Of(202)->Index = 2;
+    Of(401)->Index = 0;
+    auto* view = UIMgr::Instance().ShowWindow<RewardSkillView>();
+    ASSERT_NE(view, nullptr);
+    view->Reward({Of(202), Of(401)});
+    Frames(30);
+    ASSERT_EQ(view->skilWidgets.size(), 2u);
+    EXPECT_EQ(StarsLit(*view->skilWidgets[0]), 3);
+    EXPECT_TRUE(view->skilWidgets[1]->FindChild("m_btn_select/m_go_max")->ActiveSelf());
+    ShootBoth(*view, "ui_reward_skill");
+    view->Reward({Of(301)});
+    EXPECT_FALSE(view->skilWidgets[1]->Visible());
+    Click(view->m_btn_continue);
+    Frames(2);
+    EXPECT_FALSE(view->Visible());
+    EXPECT_EQ(pops, 1);
+    EXPECT_TRUE(choice.granted.empty());
 }
 
 } // namespace
