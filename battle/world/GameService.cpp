@@ -1,5 +1,7 @@
 #include "battle/world/GameService.h"
 
+#include "battle/rules/HeroService.h"
+
 #include "battle/world/feedback/TextService.h"
 #include "engine/core/Log.h"
 #include "shell/GameEvents.h"
@@ -86,8 +88,8 @@ void GameService::Load() {
             continue;
         }
         if (!service->OnLoad(it->second)) {
-            engine::log::Error("battle resume state of {} cannot be read; starting a fresh battle",
-                               service->ClassName());
+            engine::log::Warning("battle resume state of {} cannot be read; starting a fresh battle",
+                                 service->ClassName());
             outSideAttributeInfo.userData.reset();
             StartFresh();
             return;
@@ -151,6 +153,9 @@ AttributeBridge::SettleInfo GameService::Settle(bool isPass) const {
         info.MonsterKills = statisticsService->MonsterKills();
         info.BossKills = statisticsService->BossKills();
         info.TaData.PickItems = statisticsService->RewardTAItems();
+    }
+    if (const HeroService* hero = GetService<HeroService>()) {
+        info.TaData.ReviveTime = hero->ReviveTime();
     }
     return info;
 }
