@@ -6,6 +6,11 @@
 #include "battle/world/BattleRecords.h"
 #include "battle/world/EcsComponent.h"
 #include "engine/core/Log.h"
+#include "engine/services/Recording.h"
+#include "engine/services/Services.h"
+#include "shell/AdjustManager.h"
+#include "shell/GameEvents.h"
+#include "shell/ServiceSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +137,37 @@ TEST_F(HeadlessBattleTest, TheSettlementCarriesTheHerosReviveTimes) {
     const auto info = host.GetGameService()->Settle(false);
     EXPECT_EQ(info.TaData.ReviveTime, std::vector<int>{1});
     host.Clear();
+}
+
+TEST_F(HeadlessBattleTest, TheSurvivalMilestoneReportsOnTheRunningBattle) {
+    const GameDefine::ServiceSetting kept = GameDefine::ServiceSetting::Get();
+    GameDefine::ServiceSetting setting = kept;
+    setting.attributionEventTokens = {{"passlevel1of5", "tok005"}};
+    GameDefine::ServiceSetting::Set(setting);
+    auto recording = std::make_unique<engine::RecordingAttribution>();
+    engine::RecordingAttribution& attribution = *recording;
+    engine::Services::Install(std::move(recording));
+    AdjustManager::Instance();
+    auto report = [] {
+        engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().OnTimeLineEvent,
+                                          TimeLineEvent::TA_REPORT);
+    };
+    {
+        AttributeBridge::OutSideAttributeInfo fresh;
+        fresh.userData.emplace();
+        fresh.Save();
+        EcsComponent host;
+        host.SetUp();
+        host.GetGameService()->GetService<MapService>()->Director().SetTime(300.5);
+        report();
+        host.Clear();
+    }
+    report();
+    EXPECT_EQ(attribution.tokens, std::vector<std::string>{"tok005"})
+        << "the battle's chapter 1 at 300 s, once";
+    AdjustManager::Instance().Release();
+    engine::Services::Reset();
+    GameDefine::ServiceSetting::Set(kept);
 }
 
 } // namespace
