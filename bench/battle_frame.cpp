@@ -4,6 +4,7 @@
 #include "battle/rules/HeroService.h"
 #include "battle/rules/MonsterService.h"
 #include "battle/world/BattleRecords.h"
+#include "battle/world/Components.h"
 #include "battle/world/EcsComponent.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameService.h"
@@ -71,16 +72,8 @@ public:
             bulletService.BulletFactory().Register<StandingBullet>(type);
         }
         monsterTarget = monsters;
+        bulletTarget = bullets;
         TopUp();
-        GameMgr& mgr = GameMgr::Instance();
-        for (int i = 0; i < bullets; ++i) {
-            BulletAttribute attributes = bulletService.NewAttributes(kBulletRow);
-            const float angle = static_cast<float>(i) * 0.37f;
-            attributes.direction = glm::vec2(std::sin(angle), std::cos(angle));
-            attributes.position =
-                hero->heroPosition + attributes.direction * (1.0f + static_cast<float>(i % 40) * 0.3f);
-            mgr.CreateBullet(kBulletRow, hero->heroEntity, hero->heroEntity, -1, 1.0f, attributes);
-        }
     }
     ~Battle() {
         host.Clear();
@@ -91,20 +84,35 @@ public:
         ConfigMgr::Instance().Release();
     }
 
-    // Monsters on rings round the hero, up to the target; the timeline is held so that its waves
-    // do not change the crowd being measured.
+    // Monsters on rings round the hero and bullets flying out from it, up to the targets; the
+    // timeline is held so that its waves do not change the crowd being measured.
     void TopUp() {
         GameStatus::IsStart = false;
         GameMgr& mgr = GameMgr::Instance();
-        const MonsterService& monsters = *host.GetGameService()->GetService<MonsterService>();
-        for (int i = monsters.MonsterAmount; i < monsterTarget; ++i, ++made) {
-            const float angle = static_cast<float>(made) * 2.399963f;
-            const float radius = 6.0f + static_cast<float>(made % 50) * 0.4f;
+        for (int i = Living(); i < monsterTarget; ++i, ++madeMonsters) {
+            const float angle = static_cast<float>(madeMonsters) * 2.399963f;
+            const float radius = 6.0f + static_cast<float>(madeMonsters % 50) * 0.4f;
             mgr.CreateMonster(hero->heroPosition + radius * glm::vec2(std::sin(angle), std::cos(angle)),
                               kMonsterRow, {});
         }
+        BulletService& bullets = *host.GetGameService()->GetService<BulletService>();
+        for (int i = Flying(); i < bulletTarget; ++i, ++madeBullets) {
+            BulletAttribute attributes = bullets.NewAttributes(kBulletRow);
+            const float angle = static_cast<float>(madeBullets) * 0.37f;
+            attributes.direction = glm::vec2(std::sin(angle), std::cos(angle));
+            attributes.position = hero->heroPosition +
+                                  attributes.direction * (1.0f + static_cast<float>(madeBullets % 40) * 0.3f);
+            mgr.CreateBullet(kBulletRow, hero->heroEntity, hero->heroEntity, -1, 1.0f, attributes);
+        }
     }
 
+    int Flying() const {
+        using namespace GameComponents;
+        return GameMgr::Instance()
+            .World()
+            .GetFilter<Skill::BulletComponent>(engine::ecs::Exclude<Common::DirtyComponent>{})
+            .Count();
+    }
     int Living() const { return host.GetGameService()->GetService<MonsterService>()->MonsterAmount; }
 
 private:
@@ -112,7 +120,9 @@ private:
     std::unique_ptr<engine::Presentation> presentation;
     HeroService* hero = nullptr;
     int monsterTarget = 0;
-    int made = 0;
+    int bulletTarget = 0;
+    int madeMonsters = 0;
+    int madeBullets = 0;
 };
 
 void BM_BattleFrame(benchmark::State& state) {
@@ -129,6 +139,7 @@ void BM_BattleFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["monsters"] = battle.Living();
+    state.counters["bullets"] = battle.Flying();
 }
 
 BENCHMARK(BM_BattleFrame)
