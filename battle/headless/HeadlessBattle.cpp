@@ -12,7 +12,6 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/events/EventBus.h"
-#include "engine/storage/SettingsStore.h"
 #include "shell/GameEvents.h"
 
 #include <fmt/format.h>
@@ -150,9 +149,6 @@ HeadlessBattle::Result HeadlessBattle::Run(const Settings& settings) {
         AttributeBridge::OutSideAttributeInfo done = AttributeBridge::OutSideAttributeInfo::LoadStored();
         done.userData.reset();
         done.Save();
-    }
-    if (!engine::SettingsStore::Shared().Save()) {
-        engine::log::Error("the battle records could not be written to the data folder");
     }
     return result;
 }

@@ -5,7 +5,8 @@
 
 // One battle played without a window by the auto pilot, from start (or from the resume records in
 // the data folder) to its outcome, a stop time or a frame bound. The caller has loaded the tables,
-// set the assets and data folders and put a fake clock on the frame loop.
+// set the assets and data folders and put a fake clock on the frame loop; it writes the settings
+// store (where the resume records are) to the data folder afterwards.
 class HeadlessBattle {
 public:
     struct Settings {

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/CountdownAds.h"
 #include "engine/services/Services.h"
+#include "engine/storage/SettingsStore.h"
 #include "shell/ConfigMgr.h"
 
 #include <charconv>
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
     FrameContentMgr::Instance().Active();
     RegisterBattleAssembly();
     const HeadlessBattle::Result result = HeadlessBattle::Run(command->settings);
+    if (!engine::SettingsStore::Shared().Save())
+        engine::log::Error("the battle records could not be written to the data folder");
     std::fputs(result.Text(command->timings).c_str(), stdout);
     FrameContentMgr::Instance().Release();
     engine::Scene::Main().Clear();
