@@ -101,6 +101,8 @@ protected:
         stored.Save();
         host.SetUp();
         skillProbes = SkillProbeLog{};
+        // The probes stand in for the service's own kinds.
+        Service<SkillService>().SkillFactory().Clear();
         for (auto type : {GameConfig::Enum::SkillType::ONCE, GameConfig::Enum::SkillType::NORMAL})
             Service<SkillService>().SkillFactory().Register<ProbeSkill>(type);
     }
