@@ -1,4 +1,4 @@
-#include "battle/world/battle_fixture.h"
+#include "battle/world/assembled_battle.h"
 
 #include "battle/rules/BattleWindows.h"
 #include "battle/rules/HeroService.h"
@@ -121,6 +121,7 @@ protected:
         stored.userData = resume.value_or(std::map<std::string, std::string>{});
         stored.Save();
         host.SetUp();
+        DisarmHero(Service<HeroService>().heroEntity);
         MonsterService::Factory& kinds = Service<MonsterService>().MonsterFactory();
         kinds.Clear();
         for (int type = 0; type <= static_cast<int>(GameConfig::Enum::MonsterType::NEUTRAL); ++type)

@@ -100,6 +100,7 @@ protected:
         stored.userData = std::map<std::string, std::string>{};
         stored.Save();
         host.SetUp();
+        DisarmHero(Service<HeroService>().heroEntity);
         skillProbes = SkillProbeLog{};
         // The probes stand in for the service's own kinds.
         Service<SkillService>().SkillFactory().Clear();
