@@ -1,7 +1,5 @@
 #include "battle/world/GameService.h"
 
-#include "battle/rules/HeroService.h"
-
 #include "battle/world/feedback/TextService.h"
 #include "engine/core/Log.h"
 #include "shell/GameEvents.h"
@@ -154,8 +152,8 @@ AttributeBridge::SettleInfo GameService::Settle(bool isPass) const {
         info.BossKills = statisticsService->BossKills();
         info.TaData.PickItems = statisticsService->RewardTAItems();
     }
-    if (const HeroService* hero = GetService<HeroService>()) {
-        info.TaData.ReviveTime = hero->ReviveTime();
+    for (const auto& service : datas) {
+        service->OnSettle(info);
     }
     return info;
 }

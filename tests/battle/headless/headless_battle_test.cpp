@@ -126,7 +126,7 @@ TEST_F(HeadlessBattleTest, ATamperedRecordStartsAFreshBattleWithAWarning) {
     EXPECT_EQ(capture.Count(engine::log::Level::Warning, "HeroService cannot be read"), 1);
 }
 
-TEST_F(HeadlessBattleTest, TheSettlementCarriesTheHerosReviveTimes) {
+TEST_F(HeadlessBattleTest, TheSettlementCarriesTheHerosReviveTimesAndHeldSkills) {
     AttributeBridge::OutSideAttributeInfo fresh;
     fresh.userData.emplace();
     fresh.Save();
@@ -136,6 +136,8 @@ TEST_F(HeadlessBattleTest, TheSettlementCarriesTheHerosReviveTimes) {
     host.GetGameService()->GetService<HeroService>()->Revive(false);
     const auto info = host.GetGameService()->Settle(false);
     EXPECT_EQ(info.TaData.ReviveTime, std::vector<int>{1});
+    EXPECT_EQ(info.TaData.ActiveSkill, std::vector<int>{101}) << "the starting pistol's group";
+    EXPECT_TRUE(info.TaData.PassiveSkill.empty());
     host.Clear();
 }
 
