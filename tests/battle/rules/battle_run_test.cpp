@@ -173,6 +173,8 @@ protected:
 
 TEST_F(BattleRunTest, TheFixtureMapPlaysItsTimelineToTheReward) {
     Start();
+    // The hero picks nothing up: the drops the battle draws bring no level-up or lucky-box dialog.
+    Service<HeroService>().heroAttributes->SetValue(GameConfig::Enum::Attribute::PICK_RANGE, 0.0f);
     MapService& map = Service<MapService>();
     engine::TimelineDirector& director = map.Director();
     ASSERT_NE(map.Component(), nullptr);
