@@ -1,5 +1,6 @@
 #include "battle/rules/MonsterSystem.h"
 
+#include "battle/rules/Attributes.h"
 #include "battle/rules/EffectService.h"
 #include "battle/rules/HeroService.h"
 #include "battle/rules/MapService.h"
@@ -82,6 +83,14 @@ void MonsterSystem::Run(engine::ecs::Systems& systems) {
                 }
             }
             continue;
+        }
+        // One taken by a kill-all or a bomb dies as a killed one does, so its death is heard: a boss
+        // that went without a word would hold the boss phase for ever.
+        if (Attributes* set =
+                pools.CasterPool->Has(entity) ? pools.CasterPool->Get(entity).attributes.get() : nullptr;
+            set != nullptr && set->GetValue<bool>(AttrCharMap::IS_LIVE)) {
+            set->SetValue<float>(AttrCharMap::HP, 0.0f);
+            set->UpdateValue(AttrCharMap::IS_LIVE);
         }
         behaviour->OnDie();
         if (mapService != nullptr) {

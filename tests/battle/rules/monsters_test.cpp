@@ -265,6 +265,20 @@ TEST_F(MonstersTest, ABossCastsOnTheSharedAndOwnCooldownsAndWalksHomeWhenTheHero
     }
 }
 
+TEST_F(MonstersTest, ABossTakenByABombOrAKillAllDiesAsAKilledOneAndEndsTheBossPhase) {
+    for (bool bomb : {true, false}) {
+        const int boss = Spawn(IdleBoss, {0.0f, 9.0f});
+        Frames(1);
+        procedure = Define::Boss;
+        (bomb ? Service<MonsterService>().IsBomb : Service<MonsterService>().IsSeckill) = true;
+        Frames(1);
+        EXPECT_FALSE(Alive(boss)) << bomb;
+        EXPECT_EQ(Service<MonsterService>().BossCount, 0) << bomb;
+        EXPECT_EQ(procedure, Define::Normal) << bomb;
+        Frames(1); // the clearing after the last boss
+    }
+}
+
 TEST_F(MonstersTest, ABossWithoutSkillsOnlyChases) {
     const int boss = Spawn(IdleBoss, {0.0f, 9.0f});
     Frames(120);
