@@ -46,7 +46,7 @@ void SizeMarker(int entity, glm::vec2 size) {
 void EffectSeckill::OnStart() {
     engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().ShowScreenEffect, ScreenEffect::Flush);
     if (MonsterService* monsters = BattleService<MonsterService>()) {
-        monsters->IsSeckill = true;
+        monsters->IsBomb = true;
     }
     if (BulletService* bullets = BattleService<BulletService>()) {
         bullets->IsBomb = true;

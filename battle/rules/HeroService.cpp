@@ -331,3 +331,7 @@ void HeroService::Revive(bool isAuto) {
     const MapService* map = service != nullptr ? service->GetService<MapService>() : nullptr;
     userData.reviveTime.push_back(map != nullptr ? static_cast<int>(map->RealTime()) : 0);
 }
+
+void HeroService::OnSettle(AttributeBridge::SettleInfo& info) const {
+    info.TaData.ReviveTime = userData.reviveTime;
+}

@@ -60,6 +60,7 @@ public:
     int ReselectCount() const { return userData.reselectCount; }
     void SetReselectCount(int value) { userData.reselectCount = value; }
     const std::vector<int>& ReviveTime() const { return userData.reviveTime; }
+    void OnSettle(AttributeBridge::SettleInfo& info) const override;
     int Level() const { return userData.level; }
     int Exp() const { return userData.exp; }
     float ExpTemp() const { return expTemp; }

@@ -154,6 +154,8 @@ void MapService::OnInit() {
 }
 
 void MapService::OnNew() {
+    // Also after a refused resume record, part of which may already have been read.
+    userData = UserData{};
     const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
     userData.seed = NonZeroSeed(static_cast<int>(static_cast<std::uint32_t>(ticks)));
     isNew = true;

@@ -2,11 +2,15 @@
 
 #include "battle/rules/AttrCharFormula.h"
 #include "battle/rules/GlobalService.h"
+#include "battle/rules/MapService.h"
+#include "battle/rules/MonsteerSimpleAI.h"
+#include "battle/rules/MonsterKinds.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameProcedureDefine.h"
 #include "battle/world/GameService.h"
 #include "shell/BattleEventStruct.h"
 #include "shell/GameEvents.h"
+#include "shell/ScreenEffect.h"
 
 #include <string>
 
@@ -23,6 +27,41 @@ void Scale(Attributes& set, Attr id, float by) {
 }
 
 } // namespace
+
+MonsterService::MonsterService() {
+    monsterFactory.Register<MonsterNormal>(MonsterType::NORMAL)
+        .Register<MonsterRemotely>(MonsterType::REMOTELY)
+        .Register<MonsterBase>(MonsterType::BOX)
+        .Register<MonsterRush>(MonsterType::RUSH)
+        .Register<MonsterNormal>(MonsterType::ADVANCED)
+        .Register<MonsterNormal>(MonsterType::ELITE)
+        .Register<MonsteerSimpleAI>(MonsterType::BOSS1)
+        .Register<MonsteerSimpleAI>(MonsterType::BOSS2)
+        .Register<MonsteerSimpleAI>(MonsterType::BOSS3)
+        .Register<MonsterBase>(MonsterType::NEUTRAL);
+    timeLine = engine::EventBus::Instance().Subscribe(GameEvents::BattleEvent::Get().OnTimeLineEvent,
+                                                      [this](TimeLineEvent e) { OnTimeLineEvent(e); });
+}
+
+void MonsterService::OnTimeLineEvent(TimeLineEvent e) {
+    if (e != TimeLineEvent::KILL_ALL) {
+        return;
+    }
+    IsSeckill = true;
+    engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().ShowScreenEffect, ScreenEffect::Flush);
+}
+
+void MonsterService::OnMonsterDie(int entity) const {
+    if (!OnMonsterDieEvent.Empty()) {
+        OnMonsterDieEvent(entity);
+    }
+}
+
+void MonsterService::OnDestroy() {
+    monsterFactory.Clear();
+    timeLine.Reset();
+    OnMonsterDieEvent.Clear();
+}
 
 std::shared_ptr<Attributes> MonsterService::NewAttributes(const GameConfig::Internal::MonsterCfg& cfg,
                                                           std::span<const AttrRatio> attrRatio) {
@@ -76,5 +115,8 @@ void MonsterService::OnBossDie() {
         engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().ChangeProcedure,
                                           GameProcedure::GameProcedureDefine::Normal);
         IsSeckill = true;
+        if (MapService* map = service != nullptr ? service->GetService<MapService>() : nullptr) {
+            map->RemoveAirBounds();
+        }
     }
 }

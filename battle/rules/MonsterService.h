@@ -3,7 +3,9 @@
 #include "battle/world/Behaviours.h"
 #include "battle/world/Multicast.h"
 #include "battle/world/ServiceBase.h"
+#include "engine/events/EventBus.h"
 #include "shell/MemoryClassFactory.h"
+#include "shell/TimeLineEvent.h"
 
 #include <memory>
 #include <span>
@@ -12,6 +14,9 @@
 class MonsterService final : public ServiceBase {
 public:
     using Factory = MemoryClassFactory<GameConfig::Enum::MonsterType, IMonsterBehaviour>;
+
+    // Registers every monster kind and listens for the timeline's kill-all.
+    MonsterService();
 
     // A pooled behaviour of the kind, or null for a kind without a class; the caller owns it
     // until it hands it back with Release.
@@ -24,22 +29,28 @@ public:
                                               std::span<const AttrRatio> attrRatio);
     Factory& MonsterFactory() { return monsterFactory; }
 
-    void OnDestroy() override {
-        monsterFactory.Clear();
-        OnMonsterDieEvent.Clear();
-    }
+    // Tells the listeners of OnMonsterDieEvent, when there are any.
+    void OnMonsterDie(int entity) const;
+
+    void OnDestroy() override;
     std::string_view ClassName() const override { return "MonsterService"; }
 
     // Kill every monster in the next monster frame.
     bool IsSeckill = false;
+    // Kill every monster without bomb immunity in the next monster frame.
+    bool IsBomb = false;
     // Bosses made and not yet dead.
     int BossCount = 0;
-    // Raised with the entity of every monster that dies.
+    // Living monsters, neutral ones aside, as of the last monster frame.
+    int MonsterAmount = 0;
+    // The dying monster's entity, before it is removed.
     Multicast<int> OnMonsterDieEvent;
 
 private:
     // The last boss's death ends the boss phase and clears the field.
     void OnBossDie();
+    void OnTimeLineEvent(TimeLineEvent e);
 
     Factory monsterFactory;
+    engine::Subscription timeLine;
 };

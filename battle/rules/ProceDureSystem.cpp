@@ -1,8 +1,10 @@
 #include "battle/rules/ProceDureSystem.h"
 
+#include "battle/rules/MapService.h"
 #include "battle/world/GameService.h"
 #include "battle/world/GameStatus.h"
 #include "engine/core/Log.h"
+#include "shell/AdjustManager.h"
 #include "shell/GameEvents.h"
 
 namespace GameSystems {
@@ -28,6 +30,15 @@ void ProceDureSystem::Init(engine::ecs::Systems& systems) {
     subscriptions.push_back(bus.Subscribe(events.PopProcedure, [this] { PopProcedure(); }));
     subscriptions.push_back(
         bus.Subscribe(events.OnTimeLineEvent, [this](TimeLineEvent e) { OnTimeLineEvent(e); }));
+    // The survival milestones report on this battle while it runs.
+    AdjustManager::SetBattleSource([service]() -> std::optional<AdjustBattleInfo> {
+        const MapService* map = service->GetService<MapService>();
+        if (map == nullptr)
+            return std::nullopt;
+        const auto& echo = service->OutSideAttributeInfo().EchoInfo;
+        return AdjustBattleInfo{echo.Type == AttributeBridge::BattleType::MainLine, echo.Chapter,
+                                map->RealTime()};
+    });
 }
 
 void ProceDureSystem::Run(engine::ecs::Systems&) {
@@ -36,6 +47,7 @@ void ProceDureSystem::Run(engine::ecs::Systems&) {
 }
 
 void ProceDureSystem::Destroy(engine::ecs::Systems&) {
+    AdjustManager::SetBattleSource(nullptr);
     subscriptions.clear();
     for (auto& [define, procedure] : dic)
         procedure->OnDestroy();

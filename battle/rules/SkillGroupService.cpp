@@ -483,3 +483,8 @@ void SkillGroupService::ReStoreSkill() const {
         GameMgr::Instance().AddHeroSkill(unit->GetSkillID());
     }
 }
+
+void SkillGroupService::OnSettle(AttributeBridge::SettleInfo& info) const {
+    info.TaData.ActiveSkill = ActiveSkills();
+    info.TaData.PassiveSkill = PassiveSkills();
+}

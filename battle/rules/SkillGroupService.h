@@ -60,6 +60,7 @@ public:
     bool OnLoad(const std::string& text) override;
     std::string OnSave() override { return userData.ToJson(); }
     void OnDestroy() override;
+    void OnSettle(AttributeBridge::SettleInfo& info) const override;
     std::string_view ClassName() const override { return "SkillGroupService"; }
 
     Units Pool() const;

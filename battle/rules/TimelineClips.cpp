@@ -333,7 +333,9 @@ void GenBossBehaviour::StartGen() {
                                    ? glm::vec2(Data.fenceRadius)
                                    : glm::vec2(Data.fenceWidth / 2.0f, Data.fenceHeiight / 2.0f);
         map.SetAirBounds(Data.fenceShape, size, centre);
-        if (const std::optional<int> post = map.MonsterId(Data.fenceName)) {
+        // A fence without posts names no post monster.
+        if (const std::optional<int> post =
+                Data.fenceCount > 0 ? map.MonsterId(Data.fenceName) : std::nullopt) {
             for (int i = 0; i < Data.fenceCount; ++i) {
                 const glm::vec2 at = centre + TimelineClips::FencePost(Data, i);
                 if (!map.OutOfBounds(at))

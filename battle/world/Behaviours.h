@@ -99,6 +99,13 @@ struct BulletAttribute {
 class IMonsterBehaviour : public IBehaviour, public IMemoryDispose, public ICollistionListener {
 public:
     virtual void OnInit(const GameConfig::Internal::MonsterCfg&, int /*entity*/, Attributes&) {}
+    // Once a frame from the monster system while the monster is enabled.
+    virtual void OnUpdate(float /*dt*/, GameComponents::Common::TransformComponent&,
+                          GameComponents::Physic2D::RigBodyComponent&) {}
+    // False turns the monster into a death in the monster system's next pass.
+    virtual bool IsEnable() { return true; }
+    virtual void OnDie() {}
+    virtual void OnExitCollition(int /*entity2*/, const std::string& /*layer*/) {}
 };
 
 class ISkillBehaviour : public IBehaviour, public IMemoryDispose {

@@ -86,8 +86,8 @@ void GameService::Load() {
             continue;
         }
         if (!service->OnLoad(it->second)) {
-            engine::log::Error("battle resume state of {} cannot be read; starting a fresh battle",
-                               service->ClassName());
+            engine::log::Warning("battle resume state of {} cannot be read; starting a fresh battle",
+                                 service->ClassName());
             outSideAttributeInfo.userData.reset();
             StartFresh();
             return;
@@ -151,6 +151,9 @@ AttributeBridge::SettleInfo GameService::Settle(bool isPass) const {
         info.MonsterKills = statisticsService->MonsterKills();
         info.BossKills = statisticsService->BossKills();
         info.TaData.PickItems = statisticsService->RewardTAItems();
+    }
+    for (const auto& service : datas) {
+        service->OnSettle(info);
     }
     return info;
 }

@@ -3,6 +3,10 @@
 #include <string>
 #include <string_view>
 
+namespace AttributeBridge {
+struct SettleInfo;
+}
+
 // Base of the battle services. Every step does nothing here.
 class ServiceBase {
 public:
@@ -17,6 +21,8 @@ public:
     // The state as text; empty means nothing to save.
     virtual std::string OnSave() { return {}; }
     virtual void OnDestroy() {}
+    // Adds what the service knows of the battle to its settlement.
+    virtual void OnSettle(AttributeBridge::SettleInfo&) const {}
     // The key of the saved state: the class name.
     virtual std::string_view ClassName() const = 0;
 };

@@ -136,6 +136,26 @@ void CheckUnits(Walker& walker) {
             }
         }
     }
+    using GameConfig::Enum::MonsterType;
+    using GameConfig::Enum::SkillType;
+    const auto& monsters = walker.tables.InMonster().DataList();
+    for (std::size_t i = 0; i < monsters.size(); ++i) {
+        const auto& monster = *monsters[i];
+        if (monster.Type != MonsterType::BOSS1 && monster.Type != MonsterType::BOSS2 &&
+            monster.Type != MonsterType::BOSS3) {
+            continue;
+        }
+        for (int id : monster.Skills) {
+            const auto* skill = walker.tables.InSkill().GetOrDefault(id);
+            // A boss casts one skill at a time until it ends; one that never ends keeps it casting.
+            if (skill != nullptr && skill->Type != SkillType::ONCE && skill->Type != SkillType::ANIMATION) {
+                walker.EnterRow("InMonster", i, std::to_string(monster.ID));
+                walker.Report(fmt::format("boss skill {} is of kind {}, which never ends by itself; a boss "
+                                          "skill must be ONCE or ANIMATION",
+                                          id, EnumName(skill->Type)));
+            }
+        }
+    }
 }
 
 void CheckMaps(Walker& walker) {

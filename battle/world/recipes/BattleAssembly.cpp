@@ -11,7 +11,9 @@
 #include "battle/rules/ItemSystem.h"
 #include "battle/rules/MapService.h"
 #include "battle/rules/MapSystem.h"
+#include "battle/rules/MonsterDirctionJobSystem.h"
 #include "battle/rules/MonsterService.h"
+#include "battle/rules/MonsterSystem.h"
 #include "battle/rules/ProceDureSystem.h"
 #include "battle/rules/SkillGroupService.h"
 #include "battle/rules/SkillService.h"
@@ -59,4 +61,7 @@ void RegisterBattleAssembly() {
     GameRootSystems::SetMaker("SkillSystem", [] { return std::make_unique<GameSystems::SkillSystem>(); });
     GameRootSystems::SetMaker("ItemJobSystem", [] { return std::make_unique<GameSystems::ItemJobSystem>(); });
     GameRootSystems::SetMaker("ItemSystem", [] { return std::make_unique<GameSystems::ItemSystem>(); });
+    GameRootSystems::SetMaker("MonsterDirctionJobSystem",
+                              [] { return std::make_unique<GameSystems::MonsterDirctionJobSystem>(); });
+    GameRootSystems::SetMaker("MonsterSystem", [] { return std::make_unique<GameSystems::MonsterSystem>(); });
 }

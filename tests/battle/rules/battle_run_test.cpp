@@ -1,8 +1,9 @@
-#include "battle/world/battle_fixture.h"
+#include "battle/world/assembled_battle.h"
 
 #include "battle/rules/BattleWindows.h"
 #include "battle/rules/HeroService.h"
 #include "battle/rules/MapService.h"
+#include "battle/rules/MonsterService.h"
 #include "battle/world/EcsComponent.h"
 #include "battle/world/GameProcedureDefine.h"
 #include "battle/world/GameStatus.h"
@@ -10,6 +11,7 @@
 #include "battle/world/recipes/BattleAssembly.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/events/EventBus.h"
 #include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
@@ -23,6 +25,14 @@
 #include <vector>
 
 namespace {
+
+// Stands where it is made and never touches anyone: these runs are about the timeline and the
+// procedures, not the fight.
+struct StandingMonster final : IMonsterBehaviour, engine::IPoolable {
+    void OnExit() override {}
+    void Release() override { engine::ObjectPool::Shared().Return(std::unique_ptr<engine::IPoolable>(this)); }
+    void Clear() override {}
+};
 
 using Define = GameProcedure::GameProcedureDefine;
 using namespace GameComponents;
@@ -111,6 +121,11 @@ protected:
         stored.userData = resume.value_or(std::map<std::string, std::string>{});
         stored.Save();
         host.SetUp();
+        DisarmHero(Service<HeroService>().heroEntity);
+        MonsterService::Factory& kinds = Service<MonsterService>().MonsterFactory();
+        kinds.Clear();
+        for (int type = 0; type <= static_cast<int>(GameConfig::Enum::MonsterType::NEUTRAL); ++type)
+            kinds.Register<StandingMonster>(static_cast<GameConfig::Enum::MonsterType>(type));
     }
     template <typename S> S& Service() { return *host.GetGameService()->GetService<S>(); }
     // Live monsters of a row.
@@ -158,6 +173,8 @@ protected:
 
 TEST_F(BattleRunTest, TheFixtureMapPlaysItsTimelineToTheReward) {
     Start();
+    // The hero picks nothing up: the drops the battle draws bring no level-up or lucky-box dialog.
+    Service<HeroService>().heroAttributes->SetValue(GameConfig::Enum::Attribute::PICK_RANGE, 0.0f);
     MapService& map = Service<MapService>();
     engine::TimelineDirector& director = map.Director();
     ASSERT_NE(map.Component(), nullptr);

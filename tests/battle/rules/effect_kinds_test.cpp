@@ -405,7 +405,9 @@ TEST_F(EffectKinds, ABombFlashesAndArmsTheMonsterAndBulletPasses) {
     Effect(EffectType::SECKILL, 1, Hero());
     Frames(1);
     EXPECT_EQ(flashes, std::vector<int>{0});
-    EXPECT_TRUE(Service<MonsterService>().IsSeckill);
+    EXPECT_TRUE(Service<MonsterService>().IsBomb);
+    EXPECT_FALSE(Service<MonsterService>().IsSeckill) << "a bomb spares the bomb-immune";
+    EXPECT_TRUE(Service<BulletService>().IsBomb);
 }
 
 TEST_F(EffectKinds, SkillModifiersStayAfterTheirEffectEnds) {

@@ -67,6 +67,17 @@ TEST(ContentCheck, MapsWithLuckyCoinBoxesNeedACoinGroup) {
                                         "inmap.txt row 2 (3)" + finding}));
 }
 
+TEST(ContentCheck, ABossSkillThatNeverEndsByItselfIsAFinding) {
+    auto findings = FindingsWith({{"inmonster", [](Json& rows) {
+                                       for (auto& row : rows)
+                                           if (row["ID"] == 1101)
+                                               row["Skills"] = Json::array({7101, 7001});
+                                   }}});
+    EXPECT_EQ(findings, (std::vector<std::string>{
+                            "inmonster.txt row 7 (1101): boss skill 7001 is of kind NORMAL, which never ends "
+                            "by itself; a boss skill must be ONCE or ANIMATION"}));
+}
+
 TEST(ContentCheck, ChecksTheFilesThemselvesAndTheManifestListsOnlyWhatIsAbsent) {
     AssetsCopy assets("content_check_files");
     std::filesystem::remove(assets.Root() / "Art/Frame/Hero/hero.json");

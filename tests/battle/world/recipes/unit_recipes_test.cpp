@@ -201,6 +201,7 @@ protected:
         for (auto type :
              {EffectConditionType::GET_BUFF, EffectConditionType::REMOVE_BUFF, EffectConditionType::KILLS})
             Effects().ConditionFactory().Register<FakeCondition>(type);
+        Service<MonsterService>().MonsterFactory().Clear();
         Service<MonsterService>().MonsterFactory().Register<FakeMonster>(
             GameConfig::Enum::MonsterType::NORMAL);
     }
