@@ -12,7 +12,6 @@
 #include <string>
 
 namespace engine {
-class ComponentRegistry;
 class Text;
 } // namespace engine
 

@@ -3,7 +3,6 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "meta/EquipmentHelper.h"
-#include "meta/ModuleCenter.h"
 #include "ui/core/UIBindings.h"
 
 #include <string>
@@ -48,7 +47,6 @@ void EquipmentItemWidget::OnDestroy() {
 }
 
 void EquipmentItemWidget::Init(EquipmentItemClick itemClick) {
-    equipmentModule = &GameModule::ModuleCenter::Instance().EquipmentModule();
     if (m_btn_ClickPanel == nullptr || !itemClick) {
         return;
     }

@@ -7,10 +7,6 @@ namespace engine {
 class Button;
 }
 
-namespace GameModule {
-class EquipmentModule;
-}
-
 // The item cell of prop lists (reward bubble, mail, sign-in): a prop with its name and count.
 class EquipmentItemWidget : public UIWindowWidget {
 public:
@@ -22,7 +18,7 @@ public:
     void OnScriptGenerator() override;
     void OnDestroy() override;
 
-    // Takes the equipment module and wires the cell's click to `itemClick` (id, type, zero position).
+    // Wires the cell's click to `itemClick` (id, type, zero position).
     void Init(EquipmentItemClick itemClick);
     void ClearEvent();
     void ShowPropItemData(int ID, int Count);
@@ -34,7 +30,6 @@ public:
 
 private:
     ItemCellParts parts;
-    GameModule::EquipmentModule* equipmentModule = nullptr;
     int itemID = 0;
     EquipmentItemType itemType = EquipmentItemType::Material;
 };

@@ -14,7 +14,6 @@
 namespace engine {
 class Animator;
 class Button;
-class ComponentRegistry;
 } // namespace engine
 
 // Sits on a cell's click panel and runs the cell's one-shot callback when the open clip ends.

@@ -5,6 +5,7 @@
 #include "meta/ShowPropMgr.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/ConfirmBuyPropView.h"
+#include "ui/dialogs/EnegryBuyingView.h"
 #include "ui/dialogs/GuideView.h"
 #include "ui/dialogs/LevelUpView.h"
 #include "ui/dialogs/MessageTipView.h"
@@ -24,6 +25,7 @@ void DeclareDialogBindings() {
     GameUI::LevelUpView::DeclareBindings();
     GameUI::SetupView::DeclareBindings();
     GameUI::ResumeBattleView::DeclareBindings();
+    GameUI::EnegryBuyingView::DeclareBindings();
 }
 
 namespace GameUI {
