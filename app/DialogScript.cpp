@@ -87,8 +87,10 @@ void DialogScript::Step() {
     }
     if (auto* choice = Shown<GameUI::SelectSkillView>()) {
         if (Ready("SelectSkillView")) {
-            Picture("select_skill");
-            if (GameUI::SelectSkillWidget* card = choice->groupWidgets[0]) {
+            // The offer is pictured before a card is pressed, at the next step.
+            if (pictured.insert("select_skill_pressed").second) {
+                Picture("select_skill");
+            } else if (GameUI::SelectSkillWidget* card = choice->groupWidgets[0]) {
                 Press(card->m_btn_select);
             }
         }

@@ -7,16 +7,22 @@
 #include "battle/world/feedback/SoundSystem.h"
 #include "battle/world/input/MobileJoystick.h"
 #include "engine/anim/Animator.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "meta/GuideModule.h"
 #include "meta/ModuleCenter.h"
 #include "shell/BattleEventStruct.h"
+#include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
+#include "shell/IconMgr.h"
+#include "shell/ScreenEffect.h"
 #include "shell/TimeLineEvent.h"
 #include "ui/battle/BattleServices.h"
 #include "ui/battle/BattleSettlement.h"
@@ -26,6 +32,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -35,6 +42,7 @@ namespace {
 using Define = GameProcedure::GameProcedureDefine;
 using Boss = GameEvents::BattleEventStruct::BossHPChange;
 using WeaponCD = GameEvents::BattleEventStruct::HeroWeaponCD;
+using ItemTips = GameEvents::BattleEventStruct::ItemTips;
 
 constexpr const char* kStatus = "m_rect_status";
 constexpr const char* kHp = "m_rect_status/root/m_go_hp_bar/m_img_hp";
@@ -72,9 +80,56 @@ void SetText(engine::Text* text, std::string value) {
     }
 }
 
+glm::quat TurnedTowards(glm::vec2 direction) {
+    return glm::angleAxis(-std::atan2(direction.x, direction.y), glm::vec3(0, 0, 1));
+}
+
+void SetWeaponSprite(engine::UiImage* image, const std::string& name, bool nativeSize) {
+    if (image == nullptr || name.empty()) {
+        return;
+    }
+    image->SetSprite(engine::Assets::Instance().LoadSprite("SpriteAtlas/Others/UI_Weapon", name));
+    if (nativeSize) {
+        image->SetNativeSize();
+    }
+}
+
 } // namespace
 
+void ItemTipsWidget::DeclareBindings() {
+    UIBindings::Declare({"ItemTipsWidget",
+                         kLayout,
+                         {{"m_rect_arow", BindKind::Rect},
+                          {"m_img_icon", BindKind::Image},
+                          {"m_text_distance", BindKind::Text}}});
+}
+
+void ItemTipsWidget::SetID(int id) {
+    if (auto* icon = FindChildComponent<engine::UiImage>("m_img_icon")) {
+        // An item without a picture shows the arrow and the distance only.
+        const bool pictured = IconMgr::Instance().FrameItem().Get(id) != nullptr;
+        icon->Owner()->SetActive(pictured);
+        if (pictured) {
+            icon->SetSprite(
+                engine::Assets::Instance().LoadSprite("SpriteAtlas/Frame/Item", std::to_string(id)));
+            icon->SetNativeSize();
+        }
+    }
+}
+
+void ItemTipsWidget::SetDistance(float distance) {
+    SetText(FindChildComponent<engine::Text>("m_text_distance"),
+            GameUITool::GetSimpleNumberFloor(distance) + "m");
+}
+
+void ItemTipsWidget::SetRotation(const glm::quat& rotation) {
+    if (engine::SceneObject* arrow = FindChild("m_rect_arow")) {
+        arrow->SetLocalRotation(rotation);
+    }
+}
+
 void MainBattleView::DeclareBindings() {
+    ItemTipsWidget::DeclareBindings();
     UIBindings::DeclareWindow<MainBattleView>({
         {kFlush, BindKind::Animation},
         {kStatus, BindKind::Rect},
@@ -178,6 +233,26 @@ void MainBattleView::Subscribe() {
                                           [this](float cameraSize) { OnCameraSizeChange(cameraSize); }));
     subscriptions.push_back(
         bus.Subscribe(events.OnHeroPositionChange, [this](glm::vec2 p) { OnHeroPositionChange(p); }));
+    subscriptions.push_back(
+        bus.Subscribe(events.OnHeroWeaponInit,
+                      [this](const GameConfig::Internal::SkillCfg& skill) { OnHeroWeaponInit(skill); }));
+    subscriptions.push_back(
+        bus.Subscribe(events.OnItemTips, [this](const std::vector<ItemTips>& tips, int count) {
+            const auto* cameras = BattleService<CameraService>();
+            if (cameras == nullptr || cameras->Camera() == nullptr) {
+                return;
+            }
+            const engine::Camera* camera = cameras->Camera();
+            ShowItemTips(tips, count, cameras->CameraPosition(),
+                         [camera](const glm::vec3& world) { return camera->WorldToViewport(world); });
+        }));
+    subscriptions.push_back(bus.Subscribe(events.ShowScreenEffect, [this](ScreenEffect effect) {
+        if (effect == ScreenEffect::Flush) {
+            if (auto* flush = FindChildComponent<engine::Animation>(kFlush)) {
+                flush->Play("Flush");
+            }
+        }
+    }));
     subscriptions.push_back(bus.Subscribe(GameModule::GuideModule::BattlePopEventID,
                                           [this] { SetActive(m_rect_guideTip, true); }));
 }
@@ -266,8 +341,67 @@ void MainBattleView::OnJoystick(glm::vec2 direction) {
     if ((direction.x == 0.0f && direction.y == 0.0f) || m_rect_dir == nullptr) {
         return;
     }
-    m_rect_dir->Owner()->SetRotation(
-        glm::angleAxis(-std::atan2(direction.x, direction.y), glm::vec3(0, 0, 1)));
+    m_rect_dir->Owner()->SetRotation(TurnedTowards(direction));
+}
+
+void MainBattleView::OnHeroWeaponInit(const GameConfig::Internal::SkillCfg& skill) {
+    const auto& tables = ConfigMgr::Instance().Tables();
+    const auto* weapon = tables.InWeapon().GetOrDefault(skill.WeaponID);
+    if (weapon == nullptr) {
+        engine::log::Error("skill {} names weapon {}, which has no row", skill.ID, skill.WeaponID);
+        return;
+    }
+    engine::SceneObject* slot = FindChild(kEnergyTemplate);
+    if (skill.Type == GameConfig::Enum::SkillType::WEAPON_ENERGY && slot != nullptr) {
+        const auto* energy = tables.InSkillEnergy().GetOrDefault(skill.ID);
+        for (engine::SceneObject* copy : weaponEnergySlots) {
+            copy->Destroy();
+        }
+        weaponEnergySlots.clear();
+        SetWeaponSprite(slot->GetComponent<engine::UiImage>(), weapon->EnergyResouceID, false);
+        for (int i = 0; energy != nullptr && i < energy->Count; ++i) {
+            engine::SceneObject* copy = engine::Scene::Main().Instantiate(*slot, slot->Parent());
+            copy->SetLocalScale(glm::vec3(1.0f));
+            weaponEnergySlots.push_back(copy);
+        }
+    }
+    SetWeaponSprite(FindChildComponent<engine::UiImage>(kAim), weapon->AimResouceID, true);
+}
+
+void MainBattleView::ShowItemTips(const std::vector<ItemTips>& tips, int count, glm::vec2 cameraPosition,
+                                  const std::function<glm::vec3(const glm::vec3&)>& toViewport) {
+    for (std::size_t i = static_cast<std::size_t>(std::max(count, 0)); i < itemTipsList.size(); ++i) {
+        itemTipsList[i]->Show(false);
+    }
+    auto* root = FindChildComponent<engine::RectTransform>(kItemTips);
+    count = std::min(count, static_cast<int>(tips.size()));
+    for (int i = 0; i < count && root != nullptr; ++i) {
+        if (static_cast<std::size_t>(i) >= itemTipsList.size()) {
+            auto* widget =
+                CreateWidgetByResPath<ItemTipsWidget>(ItemTipsWidget::kLayout, root->Owner(), false);
+            if (widget == nullptr) {
+                return;
+            }
+            itemTipsList.push_back(widget);
+        }
+        ItemTipsWidget* widget = itemTipsList[static_cast<std::size_t>(i)];
+        const ItemTips& tip = tips[static_cast<std::size_t>(i)];
+        const glm::vec3 v = toViewport({tip.position, 0.0f});
+        const float vx = std::clamp(v.x, 0.0f, 1.0f);
+        const float vy = std::clamp(v.y, 0.0f, 1.0f);
+        if (vx > 0.0f && vx < 1.0f && vy > 0.0f && vy < 1.0f) {
+            widget->Show(false);
+            continue;
+        }
+        widget->Show(true);
+        const glm::vec2 box = root->Size();
+        widget->gameObject()->SetLocalPosition({(vx - 0.5f) * box.x, (vy - 0.5f) * box.y, 0.0f});
+        widget->SetID(tip.id);
+        widget->SetDistance(std::sqrt(tip.distance));
+        const glm::vec2 away = cameraPosition - tip.position;
+        const float length = glm::length(away);
+        widget->SetRotation(length > 0.0f ? TurnedTowards(away / length) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
 }
 
 void MainBattleView::OnHeroPositionChange(glm::vec2 position) {

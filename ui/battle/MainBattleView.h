@@ -1,12 +1,16 @@
 #pragma once
 
 #include "battle/world/GameProcedureDefine.h"
+#include "config/battle/SkillTables.h"
 #include "engine/events/EventBus.h"
+#include "shell/BattleEventStruct.h"
 #include "ui/core/UIWindow.h"
+#include "ui/core/UIWindowWidget.h"
 
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,17 @@ class UiImage;
 } // namespace engine
 
 namespace GameUI {
+
+// An arrow on the screen's edge towards an item out of sight, with the item's icon and distance.
+class ItemTipsWidget : public UIWindowWidget {
+public:
+    static constexpr const char* kLayout = "Prefab/UI/Battle/Widget/ItemTipsWidget";
+    static void DeclareBindings();
+
+    void SetID(int id);
+    void SetDistance(float distance);
+    void SetRotation(const glm::quat& rotation);
+};
 
 // The battle's permanent screen: hit points, experience and level, the survival clock, coins and
 // kills, the boss bar, the weapon's cooldown, the aim arrow and the pause button.
@@ -40,6 +55,10 @@ public:
     void OnJoystick(glm::vec2 direction);
     void OnHeroPositionChange(glm::vec2 position);
     void OnCameraSizeChange(float size);
+    void OnHeroWeaponInit(const GameConfig::Internal::SkillCfg& skill);
+    // Arrows for the first `count` tips; `toViewport` maps a world point to the camera's viewport.
+    void ShowItemTips(const std::vector<GameEvents::BattleEventStruct::ItemTips>& tips, int count,
+                      glm::vec2 cameraPosition, const std::function<glm::vec3(const glm::vec3&)>& toViewport);
     void OnPause();
     // Time, experience, coins, kills, level and hit points as the battle holds them now.
     void ApplyFirstValues();
@@ -66,6 +85,7 @@ public:
 
     glm::vec2 size{0.0f};
     std::vector<engine::SceneObject*> weaponEnergySlots;
+    std::vector<ItemTipsWidget*> itemTipsList;
 
 private:
     void Subscribe();

@@ -6,6 +6,7 @@
 #include "battle/world/recipes/BattleAssembly.h"
 #include "engine/ui/Controls.h"
 #include "shell/BattleEventStruct.h"
+#include "shell/ConfigMgr.h"
 #include "shell/GameEntryDefine.h"
 #include "shell/GameEvents.h"
 #include "ui/battle/BattleSkills.h"
@@ -127,18 +128,85 @@ TEST_F(BattleScreenTest, TheHeadsUpDisplayShowsOneHitPointBarAndTheBossBarOnlyIn
 TEST_F(BattleScreenTest, EnergyShowsTheSlotsOrTheCooldownAndTheAimKeepsItsLastDirection) {
     auto* hud = UIMgr::Instance().ShowWindow<MainBattleView>();
     const auto& events = GameEvents::BattleEvent::Get();
+    const auto& skills = ConfigMgr::Instance().Tables().InSkill();
+    // Energy weapon skills 1022 and 1021: six slots, then five in their place.
+    for (int skill : {1022, 1021}) {
+        engine::EventBus::Instance().Send(events.OnHeroWeaponInit, *skills.GetOrDefault(skill));
+    }
+    Frames(1);
+    ASSERT_EQ(hud->weaponEnergySlots.size(), 5u);
     engine::EventBus::Instance().Send(events.OnHeroWeaponEnergy, 0);
     EXPECT_TRUE(hud->m_go_cd_bar->ActiveSelf());
     EXPECT_FALSE(hud->m_go_energy_bar->ActiveSelf());
     engine::EventBus::Instance().Send(events.OnHeroWeaponEnergy, 2);
     EXPECT_FALSE(hud->m_go_cd_bar->ActiveSelf());
     EXPECT_TRUE(hud->m_go_energy_bar->ActiveSelf());
+    std::vector<bool> lit;
+    for (engine::SceneObject* slot : hud->weaponEnergySlots) {
+        lit.push_back(slot->ActiveSelf());
+    }
+    EXPECT_EQ(lit, (std::vector<bool>{true, true, false, false, false}));
+    EXPECT_EQ(hud->m_go_energy_bar->ChildCount(), 6) << "the template and its five copies";
 
     hud->OnJoystick({1.0f, 0.0f});
     const glm::quat right = hud->m_rect_dir->Owner()->Rotation();
     EXPECT_NEAR(std::fmod(hud->m_rect_dir->Owner()->LocalEulerAngles().z + 360.0f, 360.0f), 270.0f, 0.1f);
     hud->OnJoystick({0.0f, 0.0f});
     EXPECT_EQ(hud->m_rect_dir->Owner()->Rotation(), right);
+}
+
+TEST_F(BattleScreenTest, ItemArrowsSitOnTheEdgeTowardsItemsOutOfSightAndAreKeptForLater) {
+    auto* hud = UIMgr::Instance().ShowWindow<MainBattleView>();
+    Frames(30);
+    using Tip = GameEvents::BattleEventStruct::ItemTips;
+    // A view 20 units wide around the camera at the origin.
+    const auto view = [](const glm::vec3& world) {
+        return glm::vec3(world.x / 20.0f + 0.5f, world.y / 20.0f + 0.5f, 0.0f);
+    };
+    const std::vector<Tip> five = {{1005001, {0.0f, 0.0f}, 0.0f},
+                                   {1005001, {10.0f, 0.0f}, 100.0f},
+                                   {1005002, {-30.0f, 5.0f}, 925.0f},
+                                   {1005003, {0.0f, -10.0f}, 100.0f},
+                                   {1005001, {3.0f, 4.0f}, 25.0f}};
+    hud->ShowItemTips(five, 5, {0.0f, 0.0f}, view);
+    ASSERT_EQ(hud->itemTipsList.size(), 5u);
+    const glm::vec2 box = hud->FindChildComponent<engine::RectTransform>("m_rect_item_tips_root")->Size();
+    const struct {
+        bool shown;
+        glm::vec2 at;
+        const char* distance;
+    } expected[] = {{false, {}, ""},
+                    {true, {0.5f * box.x, 0.0f}, "10m"},
+                    {true, {-0.5f * box.x, 0.25f * box.y}, "30m"},
+                    {true, {0.0f, -0.5f * box.y}, "10m"},
+                    {false, {}, ""}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ItemTipsWidget* arrow = hud->itemTipsList[i];
+        EXPECT_EQ(arrow->Visible(), expected[i].shown);
+        if (expected[i].shown) {
+            EXPECT_NEAR(arrow->gameObject()->LocalPosition().x, expected[i].at.x, 0.01f);
+            EXPECT_NEAR(arrow->gameObject()->LocalPosition().y, expected[i].at.y, 0.01f);
+            EXPECT_EQ(arrow->FindChildComponent<engine::Text>("m_text_distance")->GetText(),
+                      expected[i].distance);
+        }
+    }
+    // The item to the right: the arrow's upward axis turns onto the way back to the camera.
+    EXPECT_NEAR(
+        std::fmod(hud->itemTipsList[1]->FindChild("m_rect_arow")->LocalEulerAngles().z + 360.0f, 360.0f),
+        90.0f, 0.1f);
+
+    hud->ShowItemTips(five, 2, {0.0f, 0.0f}, view);
+    for (std::size_t i = 2; i < 5; ++i) {
+        EXPECT_FALSE(hud->itemTipsList[i]->Visible()) << i;
+    }
+    std::vector<Tip> six = five;
+    six.push_back({1005001, {0.0f, 40.0f}, 1600.0f});
+    hud->ShowItemTips(six, 6, {0.0f, 0.0f}, view);
+    EXPECT_EQ(hud->itemTipsList.size(), 6u);
+    EXPECT_TRUE(hud->itemTipsList[5]->Visible());
+    Frames(30);
+    Shoot(*hud, "ui_hud_item_arrows.png");
 }
 
 TEST_F(BattleScreenTest, ASecondPauseWhileTheFirstIsAnsweredDoesNothing) {
