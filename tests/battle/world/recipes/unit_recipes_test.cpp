@@ -286,13 +286,22 @@ TEST_F(UnitRecipesTest, AddSkillLinksTheSkillToItsOwnerAfterTheBehaviourStarts) 
     EXPECT_EQ(Pools().ParentPool->Get(carried).parent, follower);
 }
 
-TEST_F(UnitRecipesTest, SkillOfAKindWithoutAClassIsMadeWithoutBehaviour) {
+TEST_F(UnitRecipesTest, ASkillOrBulletOfAKindWithoutAClassMakesNoEntityLoggedOncePerRow) {
     Service<SkillService>().SkillFactory().Clear();
+    Service<BulletService>().BulletFactory().Clear();
     engine::log::Capture capture;
-    const int skill = Mgr().AddSkill(Pistol, Caster(), -1, nullptr);
-    ASSERT_GE(skill, 0);
-    EXPECT_EQ(Pools().SkillPool->Get(skill).behaviour, nullptr);
-    EXPECT_EQ(capture.Count(engine::log::Level::Error, "未找到类型ID:"), 1);
+    const int caster = Caster();
+    const int entities = Mgr().World().AliveCount();
+    for (int round = 0; round < 2; ++round) {
+        BulletAttribute attributes;
+        EXPECT_EQ(Mgr().AddSkill(Pistol, caster, -1, nullptr), -1);
+        EXPECT_EQ(Mgr().CreateBullet(990001, caster, caster, -1, 1.0f, attributes), -1);
+    }
+    EXPECT_EQ(Mgr().World().AliveCount(), entities);
+    for (const char* row : {"InSkill row 1001", "InBullet row 990001"})
+        EXPECT_EQ(capture.Count(engine::log::Level::Error, std::string(row) + ": its kind has no behaviour"),
+                  1)
+            << row;
 }
 
 TEST_F(UnitRecipesTest, HeroSkillsAreAddedAndRemovedById) {
