@@ -151,7 +151,7 @@ public:
 
     // Unit recipes. Skills, effects and bullets are refused with -1 when their caster, owner or
     // parent is marked for removal; a skill also when its caster is dead. An owner of -1 is the
-    // caster itself. A skill or bullet whose row's kind has no behaviour makes no entity
+    // caster itself. A skill, monster or bullet whose row's kind has no behaviour makes no entity
     // (-1), logged once per row.
     int AddSkill(int id, int casterEntity, int ownerEntity, const ISkillParams* params);
     int AddHeroSkill(int id);

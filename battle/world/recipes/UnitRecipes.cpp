@@ -113,10 +113,15 @@ void GameMgr::ReportKindless(std::string_view table, int id) {
 
 int GameMgr::CreateMonster(glm::vec2 position, int id, std::span<const AttrRatio> attrRatio) {
     const auto& cfg = ConfigMgr::Instance().Tables().InMonster().Get(id);
+    MonsterService* monsters = Rules<MonsterService>(*this);
+    IMonsterBehaviour* behaviour = monsters != nullptr ? monsters->GetBehaviour(cfg.Type) : nullptr;
+    if (monsters != nullptr && behaviour == nullptr) {
+        ReportKindless("InMonster", id);
+        return -1;
+    }
     const IResourceContent* content = nullptr;
     const int entity = CreateResourceContent(cfg.Res, ResourcePath::Monster, position, content);
     const bool neutral = cfg.Type == MonsterType::NEUTRAL;
-    MonsterService* monsters = Rules<MonsterService>(*this);
     auto& caster = pool->CasterPool->Add(entity);
     if (monsters != nullptr) {
         caster.attributes = monsters->NewAttributes(cfg, attrRatio);
@@ -129,7 +134,7 @@ int GameMgr::CreateMonster(glm::vec2 position, int id, std::span<const AttrRatio
     monster.entity = entity;
     monster.type = cfg.Type;
     monster.immuneType = cfg.ImmuneType;
-    monster.behaviour = monsters != nullptr ? monsters->GetBehaviour(cfg.Type) : nullptr;
+    monster.behaviour = behaviour;
 
     const float scale = ScaleOr1(cfg.Scale);
     pool->TransformPool->Get(entity).scale = glm::vec2(scale);
@@ -146,8 +151,7 @@ int GameMgr::CreateMonster(glm::vec2 position, int id, std::span<const AttrRatio
     if (!neutral) {
         pool->MapLimitPool->Add(entity);
     }
-    if (IMonsterBehaviour* behaviour = pool->MonsterPool->Get(entity).behaviour;
-        behaviour != nullptr && attributes) {
+    if (behaviour != nullptr && attributes) {
         behaviour->OnInit(cfg, entity, *attributes);
     }
     return entity;

@@ -286,8 +286,9 @@ TEST_F(UnitRecipesTest, AddSkillLinksTheSkillToItsOwnerAfterTheBehaviourStarts) 
     EXPECT_EQ(Pools().ParentPool->Get(carried).parent, follower);
 }
 
-TEST_F(UnitRecipesTest, ASkillOrBulletOfAKindWithoutAClassMakesNoEntityLoggedOncePerRow) {
+TEST_F(UnitRecipesTest, ASkillMonsterOrBulletOfAKindWithoutAClassMakesNoEntityLoggedOncePerRow) {
     Service<SkillService>().SkillFactory().Clear();
+    Service<MonsterService>().MonsterFactory().Clear();
     Service<BulletService>().BulletFactory().Clear();
     engine::log::Capture capture;
     const int caster = Caster();
@@ -295,10 +296,11 @@ TEST_F(UnitRecipesTest, ASkillOrBulletOfAKindWithoutAClassMakesNoEntityLoggedOnc
     for (int round = 0; round < 2; ++round) {
         BulletAttribute attributes;
         EXPECT_EQ(Mgr().AddSkill(Pistol, caster, -1, nullptr), -1);
+        EXPECT_EQ(Mgr().CreateMonster({}, 990001, {}), -1);
         EXPECT_EQ(Mgr().CreateBullet(990001, caster, caster, -1, 1.0f, attributes), -1);
     }
     EXPECT_EQ(Mgr().World().AliveCount(), entities);
-    for (const char* row : {"InSkill row 1001", "InBullet row 990001"})
+    for (const char* row : {"InSkill row 1001", "InMonster row 990001", "InBullet row 990001"})
         EXPECT_EQ(capture.Count(engine::log::Level::Error, std::string(row) + ": its kind has no behaviour"),
                   1)
             << row;
