@@ -12,9 +12,12 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class GameService;
@@ -148,7 +151,8 @@ public:
 
     // Unit recipes. Skills, effects and bullets are refused with -1 when their caster, owner or
     // parent is marked for removal; a skill also when its caster is dead. An owner of -1 is the
-    // caster itself.
+    // caster itself. A skill, monster or bullet whose row's kind has no behaviour makes no entity
+    // (-1), logged once per row.
     int AddSkill(int id, int casterEntity, int ownerEntity, const ISkillParams* params);
     int AddHeroSkill(int id);
     void RemoveHeroByIDSkill(int id);
@@ -184,6 +188,7 @@ private:
     void OnEntityDeleted(int entity);
     // Keeps each of `children` once, and only those still linked to `parent`.
     void Prune(int parent, std::vector<int>& children) const;
+    void ReportKindless(std::string_view table, int id);
 
     engine::ecs::World* world = nullptr;
     GameService* service = nullptr;
@@ -192,6 +197,8 @@ private:
     // Children linked to each parent; ids that have left or moved on are pruned as it grows.
     std::unordered_map<int, std::vector<int>> children_;
     engine::ecs::Filter* followers_ = nullptr;
+    // Rows already reported as making nothing, by table and id.
+    std::set<std::pair<std::string_view, int>> kindlessRows;
     engine::Lifetime life_;
     static inline bool mVibration = true;
 };

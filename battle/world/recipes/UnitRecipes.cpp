@@ -105,12 +105,23 @@ int GameMgr::CreateHero() {
     return entity;
 }
 
+void GameMgr::ReportKindless(std::string_view table, int id) {
+    if (kindlessRows.emplace(table, id).second) {
+        engine::log::Error("{} row {}: its kind has no behaviour, so it makes nothing", table, id);
+    }
+}
+
 int GameMgr::CreateMonster(glm::vec2 position, int id, std::span<const AttrRatio> attrRatio) {
     const auto& cfg = ConfigMgr::Instance().Tables().InMonster().Get(id);
+    MonsterService* monsters = Rules<MonsterService>(*this);
+    IMonsterBehaviour* behaviour = monsters != nullptr ? monsters->GetBehaviour(cfg.Type) : nullptr;
+    if (monsters != nullptr && behaviour == nullptr) {
+        ReportKindless("InMonster", id);
+        return -1;
+    }
     const IResourceContent* content = nullptr;
     const int entity = CreateResourceContent(cfg.Res, ResourcePath::Monster, position, content);
     const bool neutral = cfg.Type == MonsterType::NEUTRAL;
-    MonsterService* monsters = Rules<MonsterService>(*this);
     auto& caster = pool->CasterPool->Add(entity);
     if (monsters != nullptr) {
         caster.attributes = monsters->NewAttributes(cfg, attrRatio);
@@ -123,7 +134,7 @@ int GameMgr::CreateMonster(glm::vec2 position, int id, std::span<const AttrRatio
     monster.entity = entity;
     monster.type = cfg.Type;
     monster.immuneType = cfg.ImmuneType;
-    monster.behaviour = monsters != nullptr ? monsters->GetBehaviour(cfg.Type) : nullptr;
+    monster.behaviour = behaviour;
 
     const float scale = ScaleOr1(cfg.Scale);
     pool->TransformPool->Get(entity).scale = glm::vec2(scale);
@@ -140,8 +151,7 @@ int GameMgr::CreateMonster(glm::vec2 position, int id, std::span<const AttrRatio
     if (!neutral) {
         pool->MapLimitPool->Add(entity);
     }
-    if (IMonsterBehaviour* behaviour = pool->MonsterPool->Get(entity).behaviour;
-        behaviour != nullptr && attributes) {
+    if (behaviour != nullptr && attributes) {
         behaviour->OnInit(cfg, entity, *attributes);
     }
     return entity;
@@ -209,6 +219,12 @@ int GameMgr::CreateBullet(int id, int casterEntity, int ownerEntity, int parent,
         return casterAttributes != nullptr ? casterAttributes->GetOr<float>(attribute, 1.0f) : 1.0f;
     };
     const float scale = baseScale * casterOr1(AttrCharMap::BULLET_SIZE);
+    BulletService* bullets = Rules<BulletService>(*this);
+    IBulletBehaviour* behaviour = bullets != nullptr ? bullets->GetBehaviour(cfg.Type) : nullptr;
+    if (bullets != nullptr && behaviour == nullptr) {
+        ReportKindless("InBullet", id);
+        return -1;
+    }
 
     const IResourceContent* content = nullptr;
     const int entity = CreateResourceContent(res, ResourcePath::Bullet, attributes.position, content);
@@ -225,8 +241,6 @@ int GameMgr::CreateBullet(int id, int casterEntity, int ownerEntity, int parent,
         transform.isFlipX = transform.rotation > 0.0f;
         transform.rotation = -std::abs(transform.rotation);
     }
-    BulletService* bullets = Rules<BulletService>(*this);
-    IBulletBehaviour* behaviour = bullets != nullptr ? bullets->GetBehaviour(cfg.Type) : nullptr;
     pool->BulletPool->Get(entity).behaviour = behaviour;
 
     if (cfg.Shape != CollistionShape::NONE) {
@@ -326,6 +340,10 @@ int GameMgr::AddSkill(int id, int casterEntity, int ownerEntity, const ISkillPar
     const auto& config = ConfigMgr::Instance().Tables().InSkill().Get(id);
     SkillService* skills = Rules<SkillService>(*this);
     ISkillBehaviour* behaviour = skills != nullptr ? skills->GetBehaviourt(config.Type) : nullptr;
+    if (skills != nullptr && behaviour == nullptr) {
+        ReportKindless("InSkill", id);
+        return -1;
+    }
     const int skill = world->NewEntity();
     auto& component = pool->SkillPool->Add(skill);
     if (behaviour != nullptr) {

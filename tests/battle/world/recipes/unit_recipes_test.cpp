@@ -45,8 +45,6 @@ using GameConfig::Struct::EffetParam;
 struct Seen {
     int skillInits = 0;
     bool skillFieldsSetAtInit = false;
-    int monsterInits = 0;
-    bool monsterCompleteAtInit = false;
     int exits = 0;
     int releases = 0;
     int updates = 0;
@@ -105,18 +103,6 @@ struct FakeCondition final : IEffectCondition, engine::IPoolable {
 };
 
 struct Marker final : IEffectParams {};
-
-struct FakeMonster final : IMonsterBehaviour, engine::IPoolable {
-    void OnInit(const GameConfig::Internal::MonsterCfg&, int entity, Attributes&) override {
-        // Every component exists by now.
-        seen.monsterCompleteAtInit =
-            GameMgr::Instance().World().GetPool<GameComponents::Physic2D::RigBodyComponent>().Has(entity);
-        ++seen.monsterInits;
-    }
-    void OnExit() override { ++seen.exits; }
-    void Release() override { Pool(this); }
-    void Clear() override {}
-};
 
 // Rows the tests build on, appended to (or, by id, replacing) the shipped ones.
 const char* const ExtraRows = R"({
@@ -201,9 +187,6 @@ protected:
         for (auto type :
              {EffectConditionType::GET_BUFF, EffectConditionType::REMOVE_BUFF, EffectConditionType::KILLS})
             Effects().ConditionFactory().Register<FakeCondition>(type);
-        Service<MonsterService>().MonsterFactory().Clear();
-        Service<MonsterService>().MonsterFactory().Register<FakeMonster>(
-            GameConfig::Enum::MonsterType::NORMAL);
     }
     void TearDown() override {
         host.Clear();
@@ -286,13 +269,24 @@ TEST_F(UnitRecipesTest, AddSkillLinksTheSkillToItsOwnerAfterTheBehaviourStarts) 
     EXPECT_EQ(Pools().ParentPool->Get(carried).parent, follower);
 }
 
-TEST_F(UnitRecipesTest, SkillOfAKindWithoutAClassIsMadeWithoutBehaviour) {
+TEST_F(UnitRecipesTest, ASkillMonsterOrBulletOfAKindWithoutAClassMakesNoEntityLoggedOncePerRow) {
     Service<SkillService>().SkillFactory().Clear();
+    Service<MonsterService>().MonsterFactory().Clear();
+    Service<BulletService>().BulletFactory().Clear();
     engine::log::Capture capture;
-    const int skill = Mgr().AddSkill(Pistol, Caster(), -1, nullptr);
-    ASSERT_GE(skill, 0);
-    EXPECT_EQ(Pools().SkillPool->Get(skill).behaviour, nullptr);
-    EXPECT_EQ(capture.Count(engine::log::Level::Error, "未找到类型ID:"), 1);
+    const int caster = Caster();
+    const int entities = Mgr().World().AliveCount();
+    for (int round = 0; round < 2; ++round) {
+        BulletAttribute attributes;
+        EXPECT_EQ(Mgr().AddSkill(Pistol, caster, -1, nullptr), -1);
+        EXPECT_EQ(Mgr().CreateMonster({}, 990001, {}), -1);
+        EXPECT_EQ(Mgr().CreateBullet(990001, caster, caster, -1, 1.0f, attributes), -1);
+    }
+    EXPECT_EQ(Mgr().World().AliveCount(), entities);
+    for (const char* row : {"InSkill row 1001", "InMonster row 990001", "InBullet row 990001"})
+        EXPECT_EQ(capture.Count(engine::log::Level::Error, std::string(row) + ": its kind has no behaviour"),
+                  1)
+            << row;
 }
 
 TEST_F(UnitRecipesTest, HeroSkillsAreAddedAndRemovedById) {
@@ -511,11 +505,8 @@ TEST_F(UnitRecipesTest, NeutralMonstersStandApartAndOthersAreLimitedToTheMap) {
     const auto& body = Mgr().World().GetPool<RigBodyComponent>().Get(monster);
     EXPECT_EQ(body.Mass(), 3.0f);
     EXPECT_EQ(body.CollistionLevel, 1);
-    // Only the normal kind has a class here: it starts last, once everything is in place.
-    EXPECT_EQ(seen.monsterInits, 1);
-    EXPECT_TRUE(seen.monsterCompleteAtInit);
     EXPECT_NE(Pools().MonsterPool->Get(monster).behaviour, nullptr);
-    EXPECT_EQ(Pools().MonsterPool->Get(neutral).behaviour, nullptr);
+    EXPECT_NE(Pools().MonsterPool->Get(neutral).behaviour, nullptr);
 }
 
 TEST_F(UnitRecipesTest, MonsterAttributesTakeTheSpawnerRatioAndTheBattleMultiplier) {
