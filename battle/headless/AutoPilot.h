@@ -9,9 +9,10 @@
 
 class GameService;
 
-// Plays a battle without a player: steers the hero away from the nearest monster (or round a slow
-// circle when none is near), answers the battle dialogs as a player in a hurry would and notes how
-// the battle ended. Its choices depend only on the battle's state, so a seeded battle replays.
+// Plays a battle without a player: steers the hero away from the threats near it (monsters and
+// their bullets, the nearest counting most) and toward the drops when none is close, answers the
+// battle dialogs by a fixed rule and notes how the battle ended. Its choices depend only on the
+// battle's state, so a seeded battle replays.
 class AutoPilot final : public IBattleWindows {
 public:
     enum class Ending { None, Won, Failed };
@@ -21,15 +22,18 @@ public:
     AutoPilot(const AutoPilot&) = delete;
     AutoPilot& operator=(const AutoPilot&) = delete;
 
-    // Level-ups and lucky boxes are closed without a pick; a death is revived while revives last,
+    // A level-up takes the first of the offered choices; a death is revived while revives last,
     // and given up when the revive brings no life back.
     void Show(BattleWindow window) override;
+    // A lucky box takes what it won.
+    void ShowSkillTrain(const SkillTrainDraw& draw) override;
     Ending GetEnding() const { return ending; }
     // The joystick's way this frame, from the hero's and the monsters' positions.
     glm::vec2 Steer() const;
 
 private:
     void Step();
+    SkillGroupService* Groups() const;
 
     GameService& service;
     engine::Hook hook;
@@ -39,4 +43,6 @@ private:
     // Battle frames left for a revive to bring the hero back.
     std::optional<int> reviveWait;
     int frame = 0;
+    // Where the hero started: the pilot keeps within reach of it, away from the map's edges.
+    std::optional<glm::vec2> home;
 };

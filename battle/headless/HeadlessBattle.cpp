@@ -66,12 +66,12 @@ void Fill(HeadlessBattle::Result& result, const GameService& service) {
 } // namespace
 
 std::string HeadlessBattle::Result::Text(bool timings) const {
-    std::string text =
-        fmt::format("outcome {}\nresumed {}\nseed {}\nstart {:.2f}\nduration {:.2f}\nframes {}\n"
-                    "kills {}\nboss_kills {}\ncoins {}\nlevel {}\nexp {}\nrevives {}\n"
-                    "auto_revives {}\nhp_share {:.3f}\nmost_monsters {}\n",
-                    outcome, resumed ? "yes" : "no", seed, startTime, battleTime, frames, kills, bossKills,
-                    coins, level, exp, reviveTimes, autoReviveTimes, hpShare, mostMonsters);
+    std::string text = fmt::format(
+        "outcome {}\nresumed {}\nseed {}\nstart {:.2f}\nduration {:.2f}\nframes {}\n"
+        "kills {}\nboss_phase {}\nboss_kills {}\ncoins {}\nlevel {}\nexp {}\nrevives {}\n"
+        "auto_revives {}\nhp_share {:.3f}\nmost_monsters {}\n",
+        outcome, resumed ? "yes" : "no", seed, startTime, battleTime, frames, kills, bossPhase ? "yes" : "no",
+        bossKills, coins, level, exp, reviveTimes, autoReviveTimes, hpShare, mostMonsters);
     if (timings) {
         text += fmt::format("frame_median_ms {:.3f}\nframe_p95_ms {:.3f}\nframe_max_ms {:.3f}\n",
                             frameMedianMs, frameP95Ms, frameMaxMs);
@@ -101,6 +101,10 @@ HeadlessBattle::Result HeadlessBattle::Run(const Settings& settings) {
                 map->OnLoad(data.ToJson());
             });
     }
+    const engine::Subscription bossPhase = engine::EventBus::Instance().Subscribe(
+        GameEvents::BattleEvent::Get().OnChangeProcedure, [&result](GameProcedure::GameProcedureDefine d) {
+            result.bossPhase = result.bossPhase || d == GameProcedure::GameProcedureDefine::Boss;
+        });
     EcsComponent host;
     host.SetUp();
     seeding.Reset();

@@ -31,6 +31,8 @@ public:
         int frames = 0;
         int kills = 0;
         int bossKills = 0;
+        // The battle came to its boss phase.
+        bool bossPhase = false;
         int coins = 0;
         int level = 0;
         int exp = 0;

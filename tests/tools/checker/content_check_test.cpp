@@ -62,9 +62,11 @@ TEST(ContentCheck, MapsWithLuckyCoinBoxesNeedACoinGroup) {
     });
     const std::string finding =
         ": a map with lucky coin boxes needs a COIN group that is no RESUME group in the skill pool";
-    EXPECT_EQ(findings,
-              (std::vector<std::string>{"inmap.txt row 0 (1)" + finding, "inmap.txt row 1 (2)" + finding,
-                                        "inmap.txt row 2 (3)" + finding}));
+    std::vector<std::string> everyMap;
+    for (int row = 0; row < 5; ++row)
+        everyMap.push_back("inmap.txt row " + std::to_string(row) + " (" + std::to_string(row + 1) + ")" +
+                           finding);
+    EXPECT_EQ(findings, everyMap);
 }
 
 TEST(ContentCheck, ABossSkillThatNeverEndsByItselfIsAFinding) {

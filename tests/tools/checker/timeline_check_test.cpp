@@ -49,8 +49,8 @@ TEST(TimelineCheck, EachBrokenRuleIsOneFindingWithItsClip) {
          "TimeLine/Map01.json row 2 (InMap 1) start: a report event at 250s falls in no report window and "
          "reports "
          "nothing"},
-        {"/duration", 200,
-         "TimeLine/Map01.json duration: 200s ends before the chapter's last survival mark 300s"},
+        {"/duration", 150,
+         "TimeLine/Map01.json duration: 150s ends before the chapter's last survival mark 180s"},
     };
     for (const Case& c : cases) {
         json timeline = Timeline();
