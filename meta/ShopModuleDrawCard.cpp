@@ -251,28 +251,30 @@ ShopRedState ShopModuleDrawCard::UpdateRedState() const {
 
 std::vector<PoolContentShowInfo> ShopModuleDrawCard::GetPoolContentInfos(DrawCardPoolType type) {
     std::vector<PoolContentShowInfo> groups;
-    std::vector<int> keys;
     const auto* content = GameConfig::GetPoolContent(LobbyTables(), type);
     const auto* qualities = CardDrawAlgorithm::GetQualityWeight(type);
     if (content == nullptr || qualities == nullptr)
         return groups;
+    // Each group's row by its weight id; -1 for a group left out.
+    std::vector<std::pair<int, int>> rowOf;
     for (const auto& entry : content->PoolContentInfo) {
-        const auto at = std::ranges::find(keys, entry.QualityWeightID);
-        if (at != keys.end()) {
-            groups[static_cast<std::size_t>(at - keys.begin())].Ids.push_back(entry.EquipmentID);
+        const auto known = std::ranges::find(rowOf, entry.QualityWeightID, &std::pair<int, int>::first);
+        if (known != rowOf.end()) {
+            if (known->second >= 0)
+                groups[static_cast<std::size_t>(known->second)].Ids.push_back(entry.EquipmentID);
             continue;
         }
-        keys.push_back(entry.QualityWeightID);
-        PoolContentShowInfo group;
-        group.Ids = {entry.EquipmentID};
         const auto weight =
             std::ranges::find(*qualities, entry.QualityWeightID, &PoolQualityWeight::WeightID);
-        if (weight != qualities->end()) {
-            group.type = weight->Type;
-            group.quality = weight->Quality;
-            group.probability = weight->Probability;
+        if (weight == qualities->end()) {
+            // Without its quality entry the group has no quality or chance to show.
+            engine::log::Warning("pool type {}: content group {} has no quality entry; not shown",
+                                 static_cast<int>(type), entry.QualityWeightID);
+            rowOf.emplace_back(entry.QualityWeightID, -1);
+            continue;
         }
-        groups.push_back(std::move(group));
+        rowOf.emplace_back(entry.QualityWeightID, static_cast<int>(groups.size()));
+        groups.push_back({{entry.EquipmentID}, weight->Type, weight->Quality, weight->Probability});
     }
     return groups;
 }

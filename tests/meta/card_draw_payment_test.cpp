@@ -150,6 +150,28 @@ TEST_F(CardDrawPaymentTest, ThePreviewGroupsThePoolContentByItsQualityRows) {
         }));
     }
     EXPECT_EQ(Draw().GetSEquipmentIDs(), GameModule::ShowPropMgr::GetSEquipmentIDs());
+
+    // Entries of one quality row that are apart form one group at the first one's place; a group
+    // without a quality row is left out, with a warning.
+    auto tables = PoolTables();
+    const auto entry = [](int id, int weightId) {
+        return Json{{"EquipmentID", id}, {"QualityWeightID", weightId}};
+    };
+    tables["tbshoppoolcontent"] = Json::array({{{"ID", 1},
+                                                {"PoolType", 0},
+                                                {"PoolContentInfo",
+                                                 {entry(3001001, 2), entry(3002001, 1), entry(3001002, 2),
+                                                  entry(3005001, 9), entry(3003001, 9)}}}});
+    Restart();
+    Tables(tables);
+    engine::log::Capture logs;
+    const auto green = Draw().GetPoolContentInfos(DrawCardPoolType::GreenPool);
+    ASSERT_EQ(green.size(), 2u);
+    EXPECT_EQ(green[0].Ids, (std::vector<int>{3001001, 3001002}));
+    EXPECT_EQ(green[0].quality, GameModule::PropQuality::Green);
+    EXPECT_FLOAT_EQ(green[0].probability, 0.3f);
+    EXPECT_EQ(green[1].Ids, (std::vector<int>{3002001}));
+    EXPECT_EQ(logs.Count(engine::log::Level::Warning, "content group 9 has no quality entry"), 1);
 }
 
 } // namespace
