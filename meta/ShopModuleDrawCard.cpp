@@ -147,10 +147,27 @@ int ShopModuleDrawCard::DrawCardGive(int poolId, int times) {
     return granted;
 }
 
+int ShopModuleDrawCard::LeftTimesToday(int poolId) {
+    RefreshPoolTimesInfo(poolId);
+    const NoramlDrawCardInfo* pool = Pool(poolId);
+    const auto* rules = pool == nullptr ? nullptr : GetPoolConstant(pool->type);
+    if (rules == nullptr || rules->DailyGetMaxTimes <= 0)
+        return -1;
+    return std::max(0, rules->DailyGetMaxTimes - pool->TimesInfo.DailyGetTimes);
+}
+
+bool ShopModuleDrawCard::WithinDailyLimit(int poolId, int times) {
+    const int left = LeftTimesToday(poolId);
+    if (left < 0 || times <= left)
+        return true;
+    ModuleCenter::Instance().ShowMessageTip(MessageTip::ChancesLimit);
+    return false;
+}
+
 void ShopModuleDrawCard::DrawCardByKey(Routine sucess, Routine failed, int poolId, int times) {
     const NoramlDrawCardInfo* pool = Pool(poolId);
     const int key = pool == nullptr ? 0 : GetKeyID(pool->type);
-    if (key < 1 || times < 1) {
+    if (key < 1 || times < 1 || !WithinDailyLimit(poolId, times)) {
         if (failed)
             failed();
         return;
@@ -175,7 +192,8 @@ void ShopModuleDrawCard::DrawCardByDiamonds(Routine sucess, Routine failed, int 
     const NoramlDrawCardInfo* pool = Pool(poolId);
     const auto* rules = pool == nullptr ? nullptr : GetPoolConstant(pool->type);
     if (rules == nullptr || priceRank < 0 || priceRank >= static_cast<int>(rules->PriceInfo.size()) ||
-        rules->PriceInfo[priceRank].Times < 1) {
+        rules->PriceInfo[priceRank].Times < 1 ||
+        !WithinDailyLimit(poolId, rules->PriceInfo[priceRank].Times)) {
         if (failed)
             failed();
         return;

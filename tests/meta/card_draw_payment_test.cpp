@@ -70,6 +70,28 @@ TEST_F(CardDrawPaymentTest, APriceTierPaysItsDrawsAndAMissingTierOrTooLittleDraw
     EXPECT_EQ(analytics->Named("DrawCard").back().properties["CostType"], "Diamond");
 }
 
+TEST_F(CardDrawPaymentTest, TheDailyLimitRefusesDrawsPastItUntilTheNextDay) {
+    Json info = GreenInfo();
+    info["DailyGetMaxTimes"] = 11;
+    Tables(PoolTables(info));
+    SetCurrency(PlayerCurrencyType::Diamonds, 2000.0f);
+    Hub().AddProp(kGreenKey, 5);
+    EXPECT_EQ(Draw().LeftTimesToday(kGreenPool), 11);
+    EXPECT_EQ(ByPrice(kGreenPool, 1), "success");
+    EXPECT_EQ(Draw().LeftTimesToday(kGreenPool), 1);
+    EXPECT_EQ(ByKey(kGreenPool, 2), "failed");
+    EXPECT_EQ(tips, std::vector<MessageTip>{MessageTip::ChancesLimit});
+    EXPECT_EQ(Owned(kGreenKey), 5);
+    EXPECT_EQ(ByKey(kGreenPool, 1), "success");
+    EXPECT_EQ(ByPrice(kGreenPool, 0), "failed");
+    EXPECT_EQ(Currency(PlayerCurrencyType::Diamonds), 1460.0f);
+    EXPECT_EQ(Draw().LeftTimesToday(kGreenPool), 0);
+    date->Advance(24 * 3600.0);
+    RunFrame();
+    EXPECT_EQ(Draw().LeftTimesToday(kGreenPool), 11);
+    EXPECT_EQ(ByPrice(kGreenPool, 0), "success");
+}
+
 TEST_F(CardDrawPaymentTest, DrawsThatGiveNothingKeepNeitherTheirPaymentNorTheirCounters) {
     Tables(PoolTables(GreenInfo(), GreenQuality(), GreenEquipment(2002001)));
     Hub().AddProp(kGreenKey, 10);

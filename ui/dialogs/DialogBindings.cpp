@@ -5,6 +5,7 @@
 #include "meta/ShowPropMgr.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/ConfirmBuyPropView.h"
+#include "ui/dialogs/DrawCardRewardViews.h"
 #include "ui/dialogs/EnegryBuyingView.h"
 #include "ui/dialogs/EquipmentProbabilityView.h"
 #include "ui/dialogs/GuideView.h"
@@ -31,6 +32,8 @@ void DeclareDialogBindings() {
     GameUI::EquipmentProbabilityView::DeclareBindings();
     GameUI::PatrolView::DeclareBindings();
     GameUI::PatrolFastView::DeclareBindings();
+    GameUI::DrawCardRewardView::DeclareBindings();
+    GameUI::DrawCardRewardResultView::DeclareBindings();
 }
 
 namespace GameUI {
