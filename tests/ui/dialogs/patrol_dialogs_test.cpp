@@ -97,7 +97,7 @@ TEST_F(PatrolDialogTest, TheClaimOpensAfterTheFirstMinuteAndTheRewardsGrowEachMi
     EXPECT_EQ(capped[1].first, kExp);
 }
 
-TEST_F(PatrolDialogTest, AFastPatrolPaysEnergyWithinTheDailyLimitAndClosesOnItsStatistic) {
+TEST_F(PatrolDialogTest, AFastPatrolPaysEnergyWithinTheDailyLimitAndClosesOnItsStatisticAlsoAfterAReload) {
     Player().Enegry().SetValue(5, GameModule::ChangeReason::Normal);
     auto* view = UIMgr::Instance().ShowWindow<PatrolFastView>();
     ASSERT_NE(view, nullptr);
@@ -119,6 +119,8 @@ TEST_F(PatrolDialogTest, AFastPatrolPaysEnergyWithinTheDailyLimitAndClosesOnItsS
     EXPECT_EQ(UIMgr::Instance().GetWindow<PatrolFastView>(), view);
     EXPECT_EQ(UIMgr::Instance().GetWindow<PropRewardView>(), nullptr);
 
+    // An adopted archive reloads the modules; the statistics keep their listeners.
+    GameModule::ModuleCenter::Instance().ReInitModule();
     Player().Enegry().SetValue(100, GameModule::ChangeReason::Normal);
     EXPECT_EQ(view->m_text_Enegry_Count->GetColor(), engine::Color::White());
     for (int round = 0; round < 3; ++round) {
