@@ -89,7 +89,7 @@ void DrawCardRewardView::DeclareBindings() {
                                                    {kGlow2, BindKind::Object},
                                                    {kName, BindKind::Text},
                                                    {kQuality, BindKind::Text},
-                                                   {kGetItem, BindKind::Button},
+                                                   {kGetItem, BindKind::Object},
                                                    {kBtnRoot, BindKind::Rect},
                                                    {kContinue, BindKind::Button},
                                                    {kContinueLabel, BindKind::Text},
@@ -134,9 +134,9 @@ void DrawCardRewardView::OnCreate() {
     equipmentModule = &hub.EquipmentModule();
     drawPart = &hub.ShopModule().DrawCardPart();
     cacheEquipmentArr = &equipmentModule->GetCacheEquipmentArr();
-    item.Init(m_tf_GetItem);
-    if (auto* button = m_tf_GetItem == nullptr ? nullptr : m_tf_GetItem->GetComponent<engine::Button>()) {
-        button->OnClick().AddListener([this] { OnItemClick(); }, Token());
+    item = m_tf_GetItem == nullptr ? nullptr : m_tf_GetItem->GetComponent<EquipmentItem>();
+    if (item != nullptr) {
+        item->Init([this](int, EquipmentItemType, glm::vec3) { OnItemClick(); });
     }
     anm = m_tf_Anm == nullptr ? nullptr : m_tf_Anm->GetComponent<engine::Animator>();
     btnWidget = CreateWidgetByResPath<DrawCardBtnWidget>(DrawCardBtnWidget::kLayout, m_tf_BtnRoot);
@@ -221,7 +221,9 @@ void DrawCardRewardView::ShowEquipment(int uid) {
         engine::log::Warning("draw reveal: equipment uid {} is not owned; nothing to show", uid);
         return;
     }
-    item.ShowItemData(*record);
+    if (item != nullptr) {
+        item->ShowEquipmentData(*record);
+    }
     ShowItemNameAndDesc(record->ID, m_text_Name, nullptr);
     if (m_text_Quality != nullptr) {
         m_text_Quality->SetText(GameModule::EquipmentHelper::GetColorStr(record->Quality, false));
@@ -282,7 +284,7 @@ void DrawCardRewardResultView::DeclareBindings() {
                                     {kBtnRoot, BindKind::Rect},
                                     {kClose, BindKind::Button}};
     for (int i = 0; i < kCells; ++i) {
-        bindings.push_back({std::string(kItemGroup) + "/m_tf_GetItem" + std::to_string(i), BindKind::Button});
+        bindings.push_back({std::string(kItemGroup) + "/m_tf_GetItem" + std::to_string(i), BindKind::Object});
     }
     UIBindings::DeclareWindow<DrawCardRewardResultView>(std::move(bindings));
 }
@@ -304,10 +306,11 @@ void DrawCardRewardResultView::OnRegisterEvent() {
         m_btn_Close->OnClick().AddListener([this] { Close(); }, Token());
     }
     for (int i = 0; i < kCells; ++i) {
-        engine::SceneObject* cell = m_tf_GetItem[static_cast<std::size_t>(i)];
-        cells[static_cast<std::size_t>(i)].Init(cell);
-        if (auto* button = cell == nullptr ? nullptr : cell->GetComponent<engine::Button>()) {
-            button->OnClick().AddListener([this, i] { OnitemClick(i); }, Token());
+        engine::SceneObject* slot = m_tf_GetItem[static_cast<std::size_t>(i)];
+        EquipmentItem* cell = slot == nullptr ? nullptr : slot->GetComponent<EquipmentItem>();
+        cells[static_cast<std::size_t>(i)] = cell;
+        if (cell != nullptr) {
+            cell->Init([this, i](int, EquipmentItemType, glm::vec3) { OnitemClick(i); });
         }
     }
 }
@@ -330,18 +333,16 @@ void DrawCardRewardResultView::OnVisible() {
 }
 
 void DrawCardRewardResultView::Refresh() {
-    // Cells without a result stay empty slots: no piece, nothing to tap.
+    // A cell without a result is hidden over its empty slot: no piece, nothing to tap.
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const auto* record = i < cacheEquipmentArr.size()
                                  ? equipmentModule->GetEquipmentInfoDic().Find(cacheEquipmentArr[i])
                                  : nullptr;
-        if (record != nullptr) {
-            cells[i].ShowItemData(*record);
+        if (record != nullptr && cells[i] != nullptr) {
+            cells[i]->ShowEquipmentData(*record);
         }
         if (engine::SceneObject* slot = m_tf_GetItem[i]; slot != nullptr) {
-            for (int child = 0; child < slot->ChildCount(); ++child) {
-                slot->Child(child)->SetActive(record != nullptr);
-            }
+            slot->SetActive(record != nullptr);
         }
     }
     if (btnWidget != nullptr) {

@@ -82,7 +82,7 @@ private:
     GameModule::ShopModuleDrawCard* drawPart = nullptr;
     // The equipment module's own list: a draw from here refills it.
     const std::vector<int>* cacheEquipmentArr = nullptr;
-    EquipmentItem item;
+    EquipmentItem* item = nullptr;
     engine::Animator* anm = nullptr;
     DrawCardBtnWidget* btnWidget = nullptr;
     int curUID = 0;
@@ -128,7 +128,7 @@ private:
     GameModule::ShopModuleDrawCard* drawPart = nullptr;
     // A copy: the reveal clears the module's list as it opens this window.
     std::vector<int> cacheEquipmentArr;
-    std::array<EquipmentItem, kCells> cells;
+    std::array<EquipmentItem*, kCells> cells{};
     DrawCardBtnWidget* btnWidget = nullptr;
 };
 

@@ -68,13 +68,13 @@ void PoolProbabilityWidget::Init(const GameModule::PoolContentShowInfo& info,
         if (cell == nullptr) {
             return;
         }
-        EquipmentItem item;
-        item.Init(cell);
-        item.ShowItemData({0, id, 1, info.quality});
-        if (auto* button = cell->GetComponent<engine::Button>()) {
-            const GameModule::PropQuality quality = info.quality;
-            button->OnClick().AddListener([this, id, quality] { OnItemClick(id, quality); }, Token());
+        auto* item = cell->GetComponent<EquipmentItem>();
+        if (item == nullptr) {
+            continue;
         }
+        const GameModule::PropQuality quality = info.quality;
+        item->Init([this, id, quality](int, EquipmentItemType, glm::vec3) { OnItemClick(id, quality); });
+        item->ShowEquipmentData({0, id, 1, quality});
     }
 }
 

@@ -8,12 +8,11 @@
 #include "meta/FunctionUnlockMgr.h"
 #include "meta/ModuleCenter.h"
 #include "meta/ModuleLinks.h"
-#include "shell/AdsButtonHelper.h"
 #include "shell/GameEvents.h"
 #include "shell/LocalizationMgr.h"
 #include "shell/LocalizationText.h"
-#include "ui/core/ButtonExtension.h"
 #include "ui/core/GameUITool.h"
+#include "ui/core/ItemEquipWidget.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/PropRewardView.h"
@@ -84,18 +83,17 @@ void PatrolRewardCells::Show(const GameModule::PatrolReward& reward) {
             FreePool.pop_back();
             cell->Show(true);
         } else {
-            cell = owner->CreateWidgetByResPath<ItemEquipWidget>(ItemEquipWidget::kLayout, parent);
+            cell = owner->CreateWidgetByResPath<ItemEquipWidget>(ItemEquipWidget::kPanelLayout, parent);
             if (cell == nullptr) {
                 return;
             }
-            cell->SetWornTag(false);
         }
         if (engine::RectTransform* rect = cell->transform()) {
             rect->SetAnchoredPosition(
                 {-width * 0.5f + static_cast<float>(UsedPool.size()) * kCellSpacing, 0.0f});
         }
         UsedPool.push_back(cell);
-        cell->ShowPropItemData(id, count, true);
+        cell->ShowPropItemData(id, count);
     }
 }
 
@@ -247,9 +245,6 @@ void PatrolView::Close() {
     UIWindow::Close();
 }
 
-PatrolFastView::PatrolFastView() = default;
-PatrolFastView::~PatrolFastView() = default;
-
 void PatrolFastView::DeclareBindings() {
     UIBindings::DeclareWindow<PatrolFastView>({{kTitle, BindKind::Text},
                                                {kCloseUpper, BindKind::Button},
@@ -283,13 +278,6 @@ void PatrolFastView::OnRegisterEvent() {
     if (m_btn_Enegry_Get != nullptr) {
         m_btn_Enegry_Get->OnClick().AddListener([this] { shopRewardGet->PatrolFastByEngry(); }, Token());
     }
-    if (m_btn_AD_Get != nullptr) {
-        engine::Button* button = m_btn_AD_Get;
-        adsButton = std::make_unique<AdsButtonHelper>(AdsShowType::PatrolFast, [button](bool enable) {
-            ButtonExtension::SetButtonWithChildGray(button, enable);
-        });
-        m_btn_AD_Get->OnClick().AddListener([this] { adsButton->OnClickAds(); }, Token());
-    }
 }
 
 void PatrolFastView::OnCreate() {
@@ -300,9 +288,6 @@ void PatrolFastView::OnCreate() {
     enegryWeight.Init(m_text_Enegry_Count, GameModule::PlayerCurrencyType::Energy, 0);
     fastPatrolListener = fieldModule->AddChangeListener(GameModule::DataFieldName::AllFastPatrol,
                                                         [this](double, double, int) { OnFastPatrol(); });
-    if (adsButton != nullptr) {
-        adsButton->Start();
-    }
 }
 
 void PatrolFastView::OnVisible() {
@@ -346,7 +331,6 @@ void PatrolFastView::OnDestroy() {
         fieldModule->RemoveChangeListener(GameModule::DataFieldName::AllFastPatrol, fastPatrolListener);
         fastPatrolListener = -1;
     }
-    adsButton.reset();
 }
 
 } // namespace GameUI

@@ -5,11 +5,8 @@
 #include "ui/core/CurrencyTextWidget.h"
 #include "ui/core/UIWindow.h"
 
-#include <memory>
 #include <string>
 #include <vector>
-
-class AdsButtonHelper;
 
 namespace engine {
 class Button;
@@ -22,9 +19,9 @@ namespace GameModule {
 class DataFieldModule;
 }
 
-namespace GameUI {
-
 class ItemEquipWidget;
+
+namespace GameUI {
 
 // The reward cells of a patrol dialog, reused as the list changes.
 class PatrolRewardCells {
@@ -100,9 +97,6 @@ class PatrolFastView : public UIWindow {
 public:
     static void DeclareBindings();
 
-    PatrolFastView();
-    ~PatrolFastView() override;
-
     std::string UIPath() const override { return "Lobby/View/"; }
     UIWindowType GetWindowType() const override { return UIWindowType::WindowTop; }
     ModalType GetModalType() const override { return ModalType::NormalHaveClose; }
@@ -134,7 +128,6 @@ private:
     int fastPatrolListener = -1;
     PatrolRewardCells cells;
     CurrencyTextWidget enegryWeight;
-    std::unique_ptr<AdsButtonHelper> adsButton;
 };
 
 } // namespace GameUI

@@ -148,7 +148,7 @@ TEST_F(DrawRevealTest, ASkipOpensTheResultsAtOnceAndTheResultsDrawAgainWithAKey)
     GameModule::ShowPropMgr::showType = GameModule::ShowPropType::Buy;
     results->OnitemClick(7);
     EXPECT_EQ(GameModule::ShowPropMgr::showType, GameModule::ShowPropType::Buy);
-    EXPECT_FALSE(results->m_tf_GetItem[7]->Child(0)->ActiveSelf());
+    EXPECT_FALSE(results->m_tf_GetItem[7]->ActiveSelf());
     results->OnitemClick(0);
     EXPECT_EQ(GameModule::ShowPropMgr::showType, GameModule::ShowPropType::EquipmentNone);
 

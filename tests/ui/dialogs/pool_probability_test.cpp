@@ -52,7 +52,7 @@ TEST_F(PoolProbabilityTest, EachGroupShowsItsQualityChanceAndPiecesAndAPieceOpen
 
     engine::log::Capture logs;
     engine::SceneObject* cell = view->Rows()[1]->Cells().at(0);
-    cell->GetComponent<engine::Button>()->OnClick().Invoke();
+    cell->Find("BgImg")->GetComponent<engine::Button>()->OnClick().Invoke();
     const auto shown = ShowPropMgr::showInfo;
     EXPECT_EQ(ShowPropMgr::showType, ShowPropType::EquipmentNone);
     EXPECT_EQ(shown.ParamInt1, groups[1].Ids[0]);
