@@ -147,10 +147,27 @@ int ShopModuleDrawCard::DrawCardGive(int poolId, int times) {
     return granted;
 }
 
+int ShopModuleDrawCard::LeftTimesToday(int poolId) {
+    RefreshPoolTimesInfo(poolId);
+    const NoramlDrawCardInfo* pool = Pool(poolId);
+    const auto* rules = pool == nullptr ? nullptr : GetPoolConstant(pool->type);
+    if (rules == nullptr || rules->DailyGetMaxTimes <= 0)
+        return -1;
+    return std::max(0, rules->DailyGetMaxTimes - pool->TimesInfo.DailyGetTimes);
+}
+
+bool ShopModuleDrawCard::WithinDailyLimit(int poolId, int times) {
+    const int left = LeftTimesToday(poolId);
+    if (left < 0 || times <= left)
+        return true;
+    ModuleCenter::Instance().ShowMessageTip(MessageTip::ChancesLimit);
+    return false;
+}
+
 void ShopModuleDrawCard::DrawCardByKey(Routine sucess, Routine failed, int poolId, int times) {
     const NoramlDrawCardInfo* pool = Pool(poolId);
     const int key = pool == nullptr ? 0 : GetKeyID(pool->type);
-    if (key < 1 || times < 1) {
+    if (key < 1 || times < 1 || !WithinDailyLimit(poolId, times)) {
         if (failed)
             failed();
         return;
@@ -175,7 +192,8 @@ void ShopModuleDrawCard::DrawCardByDiamonds(Routine sucess, Routine failed, int 
     const NoramlDrawCardInfo* pool = Pool(poolId);
     const auto* rules = pool == nullptr ? nullptr : GetPoolConstant(pool->type);
     if (rules == nullptr || priceRank < 0 || priceRank >= static_cast<int>(rules->PriceInfo.size()) ||
-        rules->PriceInfo[priceRank].Times < 1) {
+        rules->PriceInfo[priceRank].Times < 1 ||
+        !WithinDailyLimit(poolId, rules->PriceInfo[priceRank].Times)) {
         if (failed)
             failed();
         return;
@@ -251,28 +269,30 @@ ShopRedState ShopModuleDrawCard::UpdateRedState() const {
 
 std::vector<PoolContentShowInfo> ShopModuleDrawCard::GetPoolContentInfos(DrawCardPoolType type) {
     std::vector<PoolContentShowInfo> groups;
-    std::vector<int> keys;
     const auto* content = GameConfig::GetPoolContent(LobbyTables(), type);
     const auto* qualities = CardDrawAlgorithm::GetQualityWeight(type);
     if (content == nullptr || qualities == nullptr)
         return groups;
+    // Each group's row by its weight id; -1 for a group left out.
+    std::vector<std::pair<int, int>> rowOf;
     for (const auto& entry : content->PoolContentInfo) {
-        const auto at = std::ranges::find(keys, entry.QualityWeightID);
-        if (at != keys.end()) {
-            groups[static_cast<std::size_t>(at - keys.begin())].Ids.push_back(entry.EquipmentID);
+        const auto known = std::ranges::find(rowOf, entry.QualityWeightID, &std::pair<int, int>::first);
+        if (known != rowOf.end()) {
+            if (known->second >= 0)
+                groups[static_cast<std::size_t>(known->second)].Ids.push_back(entry.EquipmentID);
             continue;
         }
-        keys.push_back(entry.QualityWeightID);
-        PoolContentShowInfo group;
-        group.Ids = {entry.EquipmentID};
         const auto weight =
             std::ranges::find(*qualities, entry.QualityWeightID, &PoolQualityWeight::WeightID);
-        if (weight != qualities->end()) {
-            group.type = weight->Type;
-            group.quality = weight->Quality;
-            group.probability = weight->Probability;
+        if (weight == qualities->end()) {
+            // Without its quality entry the group has no quality or chance to show.
+            engine::log::Warning("pool type {}: content group {} has no quality entry; not shown",
+                                 static_cast<int>(type), entry.QualityWeightID);
+            rowOf.emplace_back(entry.QualityWeightID, -1);
+            continue;
         }
-        groups.push_back(std::move(group));
+        rowOf.emplace_back(entry.QualityWeightID, static_cast<int>(groups.size()));
+        groups.push_back({{entry.EquipmentID}, weight->Type, weight->Quality, weight->Probability});
     }
     return groups;
 }

@@ -55,6 +55,8 @@ public:
     static std::vector<EquipmentGetParam> DrawCardNormal(NoramlDrawCardInfo& info, int times) {
         return CardDrawAlgorithm::DrawCardNormal(info, times);
     }
+    // Draws the pool still sells today, never below 0; -1 for a pool without a daily limit.
+    int LeftTimesToday(int poolId);
     // The pool of the last completed draw.
     int CurPoolId() const { return curPoolId; }
 
@@ -64,6 +66,8 @@ private:
     NoramlDrawCardInfo* Pool(int poolId) const;
     // Seconds until the pool's ad draw opens: 0 or less is open; nullopt when it has none.
     static std::optional<double> AdDrawWait(const NoramlDrawCardInfo& pool);
+    // False, with the used-up tip, when `times` more draws would pass today's limit.
+    bool WithinDailyLimit(int poolId, int times);
     // Draws and grants one at a time; returns how many were granted.
     int DrawCardGive(int poolId, int times);
 

@@ -9,7 +9,7 @@
 // The green pool (pool 0) made small: White 600, Green 300 and Purple 100 of weight; a must-hit rule
 // of 5 draws for purple equipment; a newcomer guarantee of purple within 2 draws (slot: weapons)
 // with one newcomer draw more; a cycle of 10 draws with at most 1 purple. Pieces: two weapons, a
-// coat and gloves. The other pools as shipped.
+// coat and gloves; 30 draws a day. The other pools as shipped.
 class CardDrawTest : public ShopTest {
 protected:
     static constexpr int kGreenPool = 0;
@@ -24,7 +24,7 @@ protected:
             {"ID", 1},
             {"PoolType", 0},
             {"ADGetCDTime", 24},
-            {"DailyGetMaxTimes", 10},
+            {"DailyGetMaxTimes", 30},
             {"PriceInfo",
              {{{"Times", 1},
                {"CostID", 1001001},

@@ -70,6 +70,28 @@ TEST_F(CardDrawPaymentTest, APriceTierPaysItsDrawsAndAMissingTierOrTooLittleDraw
     EXPECT_EQ(analytics->Named("DrawCard").back().properties["CostType"], "Diamond");
 }
 
+TEST_F(CardDrawPaymentTest, TheDailyLimitRefusesDrawsPastItUntilTheNextDay) {
+    Json info = GreenInfo();
+    info["DailyGetMaxTimes"] = 11;
+    Tables(PoolTables(info));
+    SetCurrency(PlayerCurrencyType::Diamonds, 2000.0f);
+    Hub().AddProp(kGreenKey, 5);
+    EXPECT_EQ(Draw().LeftTimesToday(kGreenPool), 11);
+    EXPECT_EQ(ByPrice(kGreenPool, 1), "success");
+    EXPECT_EQ(Draw().LeftTimesToday(kGreenPool), 1);
+    EXPECT_EQ(ByKey(kGreenPool, 2), "failed");
+    EXPECT_EQ(tips, std::vector<MessageTip>{MessageTip::ChancesLimit});
+    EXPECT_EQ(Owned(kGreenKey), 5);
+    EXPECT_EQ(ByKey(kGreenPool, 1), "success");
+    EXPECT_EQ(ByPrice(kGreenPool, 0), "failed");
+    EXPECT_EQ(Currency(PlayerCurrencyType::Diamonds), 1460.0f);
+    EXPECT_EQ(Draw().LeftTimesToday(kGreenPool), 0);
+    date->Advance(24 * 3600.0);
+    RunFrame();
+    EXPECT_EQ(Draw().LeftTimesToday(kGreenPool), 11);
+    EXPECT_EQ(ByPrice(kGreenPool, 0), "success");
+}
+
 TEST_F(CardDrawPaymentTest, DrawsThatGiveNothingKeepNeitherTheirPaymentNorTheirCounters) {
     Tables(PoolTables(GreenInfo(), GreenQuality(), GreenEquipment(2002001)));
     Hub().AddProp(kGreenKey, 10);
@@ -150,6 +172,28 @@ TEST_F(CardDrawPaymentTest, ThePreviewGroupsThePoolContentByItsQualityRows) {
         }));
     }
     EXPECT_EQ(Draw().GetSEquipmentIDs(), GameModule::ShowPropMgr::GetSEquipmentIDs());
+
+    // Entries of one quality row that are apart form one group at the first one's place; a group
+    // without a quality row is left out, with a warning.
+    auto tables = PoolTables();
+    const auto entry = [](int id, int weightId) {
+        return Json{{"EquipmentID", id}, {"QualityWeightID", weightId}};
+    };
+    tables["tbshoppoolcontent"] = Json::array({{{"ID", 1},
+                                                {"PoolType", 0},
+                                                {"PoolContentInfo",
+                                                 {entry(3001001, 2), entry(3002001, 1), entry(3001002, 2),
+                                                  entry(3005001, 9), entry(3003001, 9)}}}});
+    Restart();
+    Tables(tables);
+    engine::log::Capture logs;
+    const auto green = Draw().GetPoolContentInfos(DrawCardPoolType::GreenPool);
+    ASSERT_EQ(green.size(), 2u);
+    EXPECT_EQ(green[0].Ids, (std::vector<int>{3001001, 3001002}));
+    EXPECT_EQ(green[0].quality, GameModule::PropQuality::Green);
+    EXPECT_FLOAT_EQ(green[0].probability, 0.3f);
+    EXPECT_EQ(green[1].Ids, (std::vector<int>{3002001}));
+    EXPECT_EQ(logs.Count(engine::log::Level::Warning, "content group 9 has no quality entry"), 1);
 }
 
 } // namespace

@@ -5,10 +5,13 @@
 #include "meta/ShowPropMgr.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/ConfirmBuyPropView.h"
+#include "ui/dialogs/DrawCardRewardViews.h"
 #include "ui/dialogs/EnegryBuyingView.h"
+#include "ui/dialogs/EquipmentProbabilityView.h"
 #include "ui/dialogs/GuideView.h"
 #include "ui/dialogs/LevelUpView.h"
 #include "ui/dialogs/MessageTipView.h"
+#include "ui/dialogs/PatrolViews.h"
 #include "ui/dialogs/PropRewardView.h"
 #include "ui/dialogs/ResumeBattleView.h"
 #include "ui/dialogs/SetupView.h"
@@ -26,6 +29,11 @@ void DeclareDialogBindings() {
     GameUI::SetupView::DeclareBindings();
     GameUI::ResumeBattleView::DeclareBindings();
     GameUI::EnegryBuyingView::DeclareBindings();
+    GameUI::EquipmentProbabilityView::DeclareBindings();
+    GameUI::PatrolView::DeclareBindings();
+    GameUI::PatrolFastView::DeclareBindings();
+    GameUI::DrawCardRewardView::DeclareBindings();
+    GameUI::DrawCardRewardResultView::DeclareBindings();
 }
 
 namespace GameUI {
@@ -38,6 +46,8 @@ public:
     void ShowWindow(std::string_view windowClass) override {
         if (windowClass == "ConfirmBuyPropView") {
             UIMgr::Instance().ShowWindow<ConfirmBuyPropView>();
+        } else if (windowClass == "EquipmentProbabilityView") {
+            UIMgr::Instance().ShowWindow<EquipmentProbabilityView>();
         } else {
             engine::log::Error("no item window {} to open", windowClass);
         }

@@ -1,0 +1,150 @@
+#include "../core/DialogFixture.h"
+
+#include "engine/ui/Controls.h"
+#include "meta/DateTime.h"
+#include "meta/FunctionUnlockMgr.h"
+#include "shell/GameEvents.h"
+#include "ui/dialogs/DialogBindings.h"
+#include "ui/dialogs/PatrolViews.h"
+#include "ui/dialogs/PropRewardView.h"
+
+#include <set>
+
+namespace {
+
+using GameModule::DateTime;
+using GameUI::PatrolFastView;
+using GameUI::PatrolView;
+using GameUI::PropRewardView;
+
+constexpr int kGold = 1001002;
+constexpr int kExp = 1001006;
+constexpr int kFastPatrol = static_cast<int>(GameModule::FunctionUnlockMgr::FunctionType::FastPatrol);
+
+class PatrolDialogTest : public DialogTest {
+protected:
+    void SetUp() override {
+        // Installed before the modules start, so the fresh patrol starts on this clock.
+        auto fake =
+            std::make_unique<GameModule::FakeDateClock>(*DateTime::Parse("2026-03-02T10:00:00+00:00"));
+        clock = fake.get();
+        GameModule::SetClock(std::move(fake));
+        DialogTest::SetUp();
+        GameUI::InstallDialogs();
+        GameModule::Links().isUnlcoked = [this](int function) { return unlocked.contains(function); };
+    }
+    void TearDown() override {
+        DialogTest::TearDown();
+        GameModule::SetClock(nullptr);
+    }
+    // The wall clock and the frames move on together, second by second.
+    void Wait(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            clock->Advance(1.0);
+            Frames(60);
+        }
+    }
+    static void Click(engine::Button* button) {
+        ASSERT_NE(button, nullptr);
+        button->OnClick().Invoke();
+    }
+
+    GameModule::FakeDateClock* clock = nullptr;
+    std::set<int> unlocked;
+};
+
+TEST_F(PatrolDialogTest, TheClaimOpensAfterTheFirstMinuteAndTheRewardsGrowEachMinuteUpToTheCap) {
+    clock->Advance(58.0);
+    auto* view = UIMgr::Instance().ShowWindow<PatrolView>();
+    ASSERT_NE(view, nullptr);
+    Wait(1);
+    EXPECT_EQ(view->m_text_PatrolTime->GetText(), "巡逻时间 00:59");
+    EXPECT_FALSE(view->m_btn_Receive->Interactable());
+    EXPECT_TRUE(view->RewardCells().empty());
+    EXPECT_FALSE(view->m_btn_Fast->Owner()->ActiveSelf());
+    EXPECT_EQ(view->m_text_PatrolMaxTime_Desc->GetText(), "最长巡逻时间12小时");
+
+    Wait(2);
+    EXPECT_TRUE(view->m_btn_Receive->Interactable());
+    ASSERT_EQ(view->RewardCells().size(), 2u) << "gold and experience of the first minute";
+
+    // A fast-patrol unlock while the dialog is open shows its button.
+    unlocked.insert(kFastPatrol);
+    engine::EventBus::Instance().Send(GameDefine::EventDefine::Get().FunctionUnlockEvent, kFastPatrol);
+    EXPECT_TRUE(view->m_btn_Fast->Owner()->ActiveSelf());
+    Wait(1);
+    Shoot(*view, "ui_patrol_zh.png");
+    SetLanguage(DeviceLanguage::English);
+    Wait(1);
+    Shoot(*view, "ui_patrol_en.png");
+    SetLanguage(DeviceLanguage::ChineseSimplified);
+
+    // Past the longest patrol the clock stands at the cap.
+    clock->Advance(13 * 3600.0);
+    Wait(1);
+    EXPECT_EQ(view->m_text_PatrolTime->GetText(), "巡逻时间 12:00:00");
+    const auto capped = GameModule::ModuleCenter::Instance().ShopModule().RewardGetPart().CalPatrolReward();
+
+    const float gold = Player().GoldCoin().Value();
+    Click(view->m_btn_Receive);
+    Frames(30);
+    EXPECT_GT(Player().GoldCoin().Value(), gold);
+    EXPECT_NE(UIMgr::Instance().GetWindow<PropRewardView>(), nullptr);
+    EXPECT_EQ(view->m_text_PatrolTime->GetText(), "巡逻时间 00:00");
+    EXPECT_FALSE(view->m_btn_Receive->Interactable());
+    ASSERT_FALSE(capped.empty());
+    EXPECT_EQ(capped.front().first, kGold);
+    EXPECT_EQ(capped[1].first, kExp);
+}
+
+TEST_F(PatrolDialogTest, AFastPatrolPaysEnergyWithinTheDailyLimitAndClosesOnItsStatisticAlsoAfterAReload) {
+    Player().Enegry().SetValue(5, GameModule::ChangeReason::Normal);
+    auto* view = UIMgr::Instance().ShowWindow<PatrolFastView>();
+    ASSERT_NE(view, nullptr);
+    Frames(30);
+    EXPECT_EQ(view->m_text_Enegry_Desc->GetText(), "今日剩余次数：3");
+    EXPECT_EQ(view->m_text_AD_Desc->GetText(), "今日剩余次数：2");
+    EXPECT_EQ(view->m_text_AD_Count->GetText(), "免费");
+    EXPECT_EQ(view->m_text_Enegry_Count->GetText(), "x15");
+    EXPECT_EQ(view->m_text_Enegry_Count->GetColor(), (engine::Color{1, 0, 0, 1}));
+    EXPECT_FALSE(view->RewardCells().empty());
+    Shoot(*view, "ui_patrol_fast_zh.png");
+    SetLanguage(DeviceLanguage::English);
+    Shoot(*view, "ui_patrol_fast_en.png");
+    SetLanguage(DeviceLanguage::ChineseSimplified);
+
+    // Refused for want of energy: nothing changes on screen.
+    Click(view->m_btn_Enegry_Get);
+    Frames(30);
+    EXPECT_EQ(UIMgr::Instance().GetWindow<PatrolFastView>(), view);
+    EXPECT_EQ(UIMgr::Instance().GetWindow<PropRewardView>(), nullptr);
+
+    // An adopted archive reloads the modules; the statistics keep their listeners.
+    GameModule::ModuleCenter::Instance().ReInitModule();
+    Player().Enegry().SetValue(100, GameModule::ChangeReason::Normal);
+    EXPECT_EQ(view->m_text_Enegry_Count->GetColor(), engine::Color::White());
+    for (int round = 0; round < 3; ++round) {
+        view = UIMgr::Instance().ShowWindow<PatrolFastView>();
+        ASSERT_NE(view, nullptr);
+        Frames(30);
+        ASSERT_TRUE(view->m_btn_Enegry_Get->Interactable()) << round;
+        Click(view->m_btn_Enegry_Get);
+        Frames(30);
+        EXPECT_EQ(UIMgr::Instance().GetWindow<PatrolFastView>(), nullptr) << round;
+        auto* rewards = UIMgr::Instance().GetWindow<PropRewardView>();
+        ASSERT_NE(rewards, nullptr) << round;
+        rewards->Close();
+        Frames(30);
+    }
+    EXPECT_EQ(GameModule::ModuleCenter::Instance().DataFieldModule().GetDataField(
+                  GameModule::DataFieldName::AllFastPatrol),
+              3.0);
+    view = UIMgr::Instance().ShowWindow<PatrolFastView>();
+    ASSERT_NE(view, nullptr);
+    Frames(30);
+    EXPECT_EQ(view->m_text_Enegry_Desc->GetText(), "今日剩余次数：0");
+    EXPECT_FALSE(view->m_btn_Enegry_Get->Interactable());
+    EXPECT_TRUE(view->m_btn_AD_Get->Interactable());
+}
+
+} // namespace
