@@ -3,6 +3,7 @@
 #include "meta/EquipmentModule.h"
 #include "meta/LobbyTables.h"
 #include "meta/ModuleCenter.h"
+#include "meta/ModuleLinks.h"
 #include "meta/PlayerModule.h"
 
 #include "config/lobby/ChapterTables.h"
@@ -18,6 +19,13 @@ namespace {
 
 constexpr int kGoldItem = static_cast<int>(PropDefine::GoldCoin);
 constexpr int kExpItem = static_cast<int>(PropDefine::Exp);
+
+// Bought energy flies from the press, an ad's from the screen centre, into the energy counter.
+void FlyEnegry(int count, bool fromPointer) {
+    if (const auto& fly = Links().flyProps) {
+        fly({{static_cast<int>(PropDefine::Enegry), static_cast<float>(count)}}, fromPointer);
+    }
+}
 
 } // namespace
 
@@ -85,6 +93,7 @@ bool ShopModuleRewardGet::BuyEngryByDiamonds() {
     info.GetByCurrencyTimes = n + 1;
     info.LastGetTime = Now();
     playerModule->Enegry().Add(static_cast<float>(tuning->EnegryBuyReplyCount), ChangeReason::Normal);
+    FlyEnegry(tuning->EnegryBuyReplyCount, true);
     ModuleCenter& hub = ModuleCenter::Instance();
     hub.EquipmentModule().ClearCacheInfo();
     SetDirty();
@@ -106,6 +115,7 @@ bool ShopModuleRewardGet::GetEnegryByAD() {
     data.EngryGetInfo.GetByADTimes += 1;
     data.EngryGetInfo.LastGetTime = Now();
     playerModule->Enegry().Add(static_cast<float>(tuning->EnegryADReplyCount), ChangeReason::Normal);
+    FlyEnegry(tuning->EnegryADReplyCount, false);
     ModuleCenter& hub = ModuleCenter::Instance();
     hub.EquipmentModule().ClearCacheInfo();
     SetDirty();

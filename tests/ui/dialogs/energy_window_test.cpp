@@ -52,6 +52,13 @@ TEST_F(EnergyWindowTest, BuyingPaysTodaysPriceRefreshesTheOfferAndGreysTheButton
     SetLanguage(DeviceLanguage::English);
     Shoot(*view, "ui_energy_en.png");
 
+    std::vector<std::pair<std::pair<int, float>, bool>> flown;
+    GameModule::Links().flyProps = [&flown](const std::vector<std::pair<int, float>>& props,
+                                            bool fromPointer) {
+        for (const auto& prop : props) {
+            flown.push_back({prop, fromPointer});
+        }
+    };
     for (int bought = 0; bought < info.DiamondsGetMaxTimes; ++bought) {
         const float diamonds = player.Diamonds().Value();
         const float energy = player.Enegry().Value();
@@ -62,6 +69,10 @@ TEST_F(EnergyWindowTest, BuyingPaysTodaysPriceRefreshesTheOfferAndGreysTheButton
                         static_cast<float>(EnegryBuyingView::Price(info.DiamondsCostCount, bought)));
         EXPECT_GE(player.Enegry().Value(), energy);
     }
+    EXPECT_EQ(flown.size(), static_cast<std::size_t>(info.DiamondsGetMaxTimes));
+    EXPECT_EQ(flown.front(), (std::pair<std::pair<int, float>, bool>{
+                                 {1001003, static_cast<float>(info.DiamondsGetEngryCount)}, true}))
+        << "bought energy flies from the press";
     EXPECT_EQ(view->m_text_Diamonds_Desc->GetText(), "Left today: 0");
     EXPECT_FALSE(view->m_btn_Diamonds_Buy->Interactable());
     const float diamonds = player.Diamonds().Value();
