@@ -57,6 +57,10 @@ void ChapterChestViewChest::Init(engine::SceneObject& cell) {
     ChestTagObj = cell.Find("ChestTagObj");
     for (int i = 0; i < kItemCells; ++i) {
         ItemArr[i] = GameUITool::ChildComponent<EquipmentItem>(cell, ItemName(i));
+        // The row is too narrow for names under its cells; a tap on a cell tells what it holds.
+        if (engine::Text* name = ItemArr[i] == nullptr ? nullptr : ItemArr[i]->Parts().name.Get()) {
+            name->Owner()->SetActive(false);
+        }
     }
     if (CollectBtn != nullptr) {
         CollectBtn->OnClick().AddListener([this] { OnItemClick(); });
