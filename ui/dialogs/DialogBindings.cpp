@@ -72,6 +72,7 @@ void InstallDialogs() {
     UIMgr::RegisterWindow<ChapterChestView>();
     UIMgr::RegisterWindow<PropRewardView>();
     UIMgr::RegisterWindow<SetupView>();
+    UIMgr::RegisterWindow<EnegryBuyingView>();
     GameModule::Links().showLevelUpView = [] { UIMgr::Instance().ShowWindow<LevelUpView>(); };
     GameModule::Links().openPopupView = OpenPopupView;
 }
