@@ -119,6 +119,21 @@ TEST_F(MainLobbyTest, TheTopBarShowsTheButtonsOfEachTab) {
     }
 }
 
+TEST_F(MainLobbyTest, TheTopBarOpensTheEnergyAndSettingsWindowsAndTheShopOnItsDiamondSection) {
+    MainLobbyView* lobby = OpenLobby();
+    ASSERT_NE(lobby, nullptr);
+    for (auto [button, window] : {std::pair{lobby->m_btn_AddEnegry, "EnegryBuyingView"},
+                                  std::pair{lobby->m_btn_Setting, "SetupView"}}) {
+        Click(button);
+        EXPECT_NE(UIMgr::Instance().GetUIWindowByType(window), nullptr) << window;
+        UIMgr::Instance().CloseWindow(window);
+        Frames(2);
+    }
+    Unlock({1001});
+    Click(lobby->m_btn_AddDiamonds);
+    EXPECT_EQ(lobby->CurType(), CenterWeigetType::Shop);
+}
+
 TEST_F(MainLobbyTest, TheTopBarFollowsTheCurrenciesAndShowsTheEnergyCap) {
     MainLobbyView* lobby = OpenLobby();
     ASSERT_NE(lobby, nullptr);
