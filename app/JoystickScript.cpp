@@ -5,10 +5,9 @@
 #include "engine/core/Time.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Scene.h"
-#include "meta/AttributeBridgeManager.h"
-#include "shell/GameEntryDefine.h"
-#include "shell/GameEvents.h"
+#include "engine/ui/Controls.h"
 #include "ui/core/UIMgr.h"
+#include "ui/lobby/CombatWidget.h"
 #include "ui/lobby/MainLobbyView.h"
 
 #include <cmath>
@@ -32,18 +31,29 @@ JoystickScript::JoystickScript() {
     hook = engine::FrameLoop::Instance().AddHook(engine::FramePhase::Input, [this] { Step(); });
 }
 
+void JoystickScript::PressStart() {
+    auto* lobby = UIMgr::Instance().GetWindow<GameUI::MainLobbyView>();
+    auto* combat =
+        lobby == nullptr
+            ? nullptr
+            : dynamic_cast<GameUI::CombatWidget*>(lobby->GetWeightDic(GameUI::CenterWeigetType::Combat));
+    if (combat == nullptr || combat->m_btn_Start == nullptr || lobby->CurWeight() != combat) {
+        lobbyTime = 0.0f;
+        return;
+    }
+    // The player looks at the lobby a moment before the tap.
+    lobbyTime += engine::Time::DeltaTime();
+    if (lobbyTime < LobbyLook)
+        return;
+    battleAsked = true;
+    engine::log::Info("self-play: the start button is pressed");
+    combat->m_btn_Start->OnClick().Invoke();
+}
+
 void JoystickScript::Step() {
     MobileJoystick* stick = FindJoystick();
-    if (stick == nullptr && !battleAsked && UIMgr::Instance().GetWindow<GameUI::MainLobbyView>() != nullptr) {
-        // The player's tap on the lobby's battle button.
-        battleAsked = true;
-        // A main-line battle of the player's chosen chapter, as the combat tab starts it.
-        AttributeBridge::AttributeBridgeManager::Instance().StartNewBattle(
-            AttributeBridge::BattleType::MainLine);
-        engine::log::Info("self-play: into a battle");
-        engine::EventBus::Instance().Send(GameEvents::GameEntryEvent::Get().OnChangeEntry,
-                                          GameDefine::GameEntryDefine::Battle);
-    }
+    if (stick == nullptr && !battleAsked)
+        PressStart();
     if (stick == nullptr || released)
         return;
     const glm::vec2 centre{engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.2f};

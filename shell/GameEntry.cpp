@@ -34,6 +34,7 @@
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/DialogBindings.h"
 #include "ui/lobby/EffectMgr.h"
+#include "ui/lobby/LobbyBindings.h"
 
 #include <array>
 #include <functional>
@@ -78,6 +79,7 @@ void LoadIcon() {
 void LoadUI() {
     UIMgr::Instance().Active();
     GameUI::InstallDialogs();
+    GameUI::InstallLobby();
     GameUI::EffectMgr::Install();
     GuideWindows::Install();
     GameUI::InstallBattleWindows();

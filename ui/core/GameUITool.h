@@ -1,11 +1,9 @@
 #pragma once
 
+#include "engine/scene/SceneObject.h"
+
 #include <string>
 #include <string_view>
-
-namespace engine {
-class SceneObject;
-}
 
 // Texts every screen formats the same way: clocks, short numbers, colour tags. Numbers never depend
 // on the device locale (always a point, no grouping).
@@ -36,5 +34,11 @@ int StrLength(std::string_view str);
 void ResetLocal(engine::SceneObject& go);
 // Stretches the object's rectangle over its parent.
 void FillRectLayout(engine::SceneObject& go);
+
+// The component of the object at `path` below `root`; null when either is missing.
+template <typename T> T* ChildComponent(engine::SceneObject& root, std::string_view path) {
+    engine::SceneObject* child = root.Find(path);
+    return child == nullptr ? nullptr : child->GetComponent<T>();
+}
 
 } // namespace GameUITool

@@ -175,6 +175,28 @@ UIWindow* UIMgr::CreateWindowByType(const std::string& typeName, const Factory& 
     return window;
 }
 
+std::unordered_map<std::string, UIMgr::Factory>& UIMgr::WindowClasses() {
+    static std::unordered_map<std::string, Factory> classes;
+    return classes;
+}
+
+UIWindow* UIMgr::ShowWindow(const std::string& typeName) {
+    const auto make = WindowClasses().find(typeName);
+    if (make == WindowClasses().end()) {
+        engine::log::Error("no window class {} to open", typeName);
+        return nullptr;
+    }
+    UIWindow* window = GetUIWindowByType(typeName);
+    if (window == nullptr) {
+        window = CreateWindowByType(typeName, make->second);
+        if (window == nullptr) {
+            return nullptr;
+        }
+    }
+    ShowWindow(window);
+    return window;
+}
+
 void UIMgr::ShowWindow(UIWindow* window) {
     UIWindowStack& stack = GetUIWindowStack(*window);
     const int position = stack.FindIndex(window->WindowId());

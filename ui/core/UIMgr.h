@@ -57,6 +57,14 @@ public:
         return dynamic_cast<T*>(GetTipWidget([] { return std::make_unique<T>(); }));
     }
 
+    // Window classes by name, so a screen opens a window whose class it does not include.
+    template <typename T> static void RegisterWindow() {
+        WindowClasses()[TypeNameOf<T>()] = [] { return std::make_unique<T>(); };
+    }
+    static bool HasWindowClass(const std::string& typeName) { return WindowClasses().contains(typeName); }
+    // Null, logged, for a name no window class was registered under.
+    UIWindow* ShowWindow(const std::string& typeName);
+
     UIWindow* GetUIWindowByType(const std::string& typeName) const;
     UIWindow* GetWindowById(std::uint32_t id) const;
     void CloseWindow(const std::string& typeName);
@@ -84,6 +92,7 @@ private:
     UIMgr() = default;
 
     using Factory = std::function<std::unique_ptr<UIWindow>()>;
+    static std::unordered_map<std::string, Factory>& WindowClasses();
     UIWindow* CreateWindowByType(const std::string& typeName, const Factory& make);
     void ShowWindow(UIWindow* window);
     void ResortStackUI(UIWindowStack& stack, int start);

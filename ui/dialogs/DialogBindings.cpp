@@ -4,6 +4,7 @@
 #include "meta/ModuleLinks.h"
 #include "meta/ShowPropMgr.h"
 #include "ui/core/UIMgr.h"
+#include "ui/dialogs/ChapterChestView.h"
 #include "ui/dialogs/ConfirmBuyPropView.h"
 #include "ui/dialogs/DrawCardRewardViews.h"
 #include "ui/dialogs/EnegryBuyingView.h"
@@ -14,6 +15,7 @@
 #include "ui/dialogs/PatrolViews.h"
 #include "ui/dialogs/PropRewardView.h"
 #include "ui/dialogs/ResumeBattleView.h"
+#include "ui/dialogs/SelectChapterView.h"
 #include "ui/dialogs/SetupView.h"
 #include "ui/dialogs/WaitHint.h"
 
@@ -25,6 +27,8 @@ void DeclareDialogBindings() {
     GameUI::GuideView::DeclareBindings();
     GameUI::UnlockView::DeclareBindings();
     GameUI::BattleGuideView::DeclareBindings();
+    GameUI::SelectChapterView::DeclareBindings();
+    GameUI::ChapterChestView::DeclareBindings();
     GameUI::LevelUpView::DeclareBindings();
     GameUI::SetupView::DeclareBindings();
     GameUI::ResumeBattleView::DeclareBindings();
@@ -74,6 +78,11 @@ bool OpenPopupView(GameConfig::Enum::PopupViewType type, std::function<void()> o
 void InstallDialogs() {
     InstallMessageTips();
     GameModule::ShowPropMgr::SetWindowOpener(&opener);
+    UIMgr::RegisterWindow<SelectChapterView>();
+    UIMgr::RegisterWindow<ChapterChestView>();
+    UIMgr::RegisterWindow<PropRewardView>();
+    UIMgr::RegisterWindow<SetupView>();
+    UIMgr::RegisterWindow<EnegryBuyingView>();
     GameModule::Links().showLevelUpView = [] { UIMgr::Instance().ShowWindow<LevelUpView>(); };
     GameModule::Links().openPopupView = OpenPopupView;
 }

@@ -1,9 +1,21 @@
 #include "ui/lobby/LobbyBindings.h"
 
-#include "ui/core/UIBindings.h"
+#include "meta/ModuleLinks.h"
+#include "ui/core/UIMgr.h"
 #include "ui/lobby/MainLobbyView.h"
 
 void DeclareLobbyBindings() {
-    // The lobby window shows its layout and binds nothing yet.
-    UIBindings::DeclareWindow<GameUI::MainLobbyView>({});
+    GameUI::MainLobbyView::DeclareBindings();
 }
+
+namespace GameUI {
+
+void InstallLobby() {
+    GameModule::Links().navigateWidget = [](int centerWidget, int navigate) {
+        if (MainLobbyView* lobby = UIMgr::Instance().GetWindow<MainLobbyView>()) {
+            lobby->NavigateWidget(centerWidget, static_cast<NavigateType>(navigate), true);
+        }
+    };
+}
+
+} // namespace GameUI

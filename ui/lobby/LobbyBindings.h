@@ -2,3 +2,8 @@
 
 // Declares the bound children of the lobby's windows.
 void DeclareLobbyBindings();
+
+namespace GameUI {
+// Wires the modules' tab navigation to the lobby window.
+void InstallLobby();
+} // namespace GameUI

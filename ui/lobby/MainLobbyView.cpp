@@ -1,0 +1,669 @@
+#include "ui/lobby/MainLobbyView.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "meta/AttributeBridgeManager.h"
+#include "meta/FunctionUnlockMgr.h"
+#include "meta/GuideModule.h"
+#include "meta/LobbyTables.h"
+#include "meta/ModuleCenter.h"
+#include "meta/RedotMgr.h"
+#include "shell/GameDefine.h"
+#include "shell/GameEvents.h"
+#include "ui/core/GameUITool.h"
+#include "ui/core/InfoBubbleWidget.h"
+#include "ui/core/UIBindings.h"
+#include "ui/core/UIMgr.h"
+#include "ui/lobby/CombatWidget.h"
+#include "ui/lobby/EffectMgr.h"
+#include "ui/lobby/LobbyRedot.h"
+#include "ui/lobby/PendingTabWidget.h"
+
+#include <cmath>
+#include <string>
+
+namespace GameUI {
+
+namespace {
+
+using GameModule::FunctionUnlockMgr;
+using GameModule::PlayerCurrencyType;
+using FunctionType = FunctionUnlockMgr::FunctionType;
+using RedPathType = GameModule::RedotMgr::RedPathType;
+
+constexpr const char* kBG = "Main/CenterPanel/m_go_BG";
+constexpr const char* kExpFill = "Main/TopPanel/BG/Level/m_img_ExpFill";
+constexpr const char* kExpIcon = "Main/TopPanel/BG/Level/m_tf_expIcon";
+constexpr const char* kLevel = "Main/TopPanel/BG/Level/m_text_Level";
+constexpr const char* kAddEnegry = "Main/TopPanel/BG/m_btn_AddEnegry";
+constexpr const char* kEnegry = "Main/TopPanel/BG/m_btn_AddEnegry/m_text_Enegry";
+constexpr const char* kEnegryLeftTime = "Main/TopPanel/BG/m_btn_AddEnegry/m_text_EnegryLeftTime";
+constexpr const char* kEnegryIcon = "Main/TopPanel/BG/m_btn_AddEnegry/m_tf_enegryIcon";
+constexpr const char* kAddPoint = "Main/TopPanel/BG/m_btn_AddPoint";
+constexpr const char* kPoint = "Main/TopPanel/BG/m_btn_AddPoint/m_text_Point";
+constexpr const char* kPointIcon = "Main/TopPanel/BG/m_btn_AddPoint/m_tf_pointIcon";
+constexpr const char* kAddDiamonds = "Main/TopPanel/BG/m_btn_AddDiamonds";
+constexpr const char* kDiamonds = "Main/TopPanel/BG/m_btn_AddDiamonds/m_text_Diamonds";
+constexpr const char* kDiamondIcon = "Main/TopPanel/BG/m_btn_AddDiamonds/m_tf_diamondIcon";
+constexpr const char* kAddGoldCoin = "Main/TopPanel/BG/m_btn_AddGoldCoin";
+constexpr const char* kGoldCoin = "Main/TopPanel/BG/m_btn_AddGoldCoin/m_text_GoldCoin";
+constexpr const char* kCoinIcon = "Main/TopPanel/BG/m_btn_AddGoldCoin/m_tf_coinIcon";
+constexpr const char* kSetting = "Main/TopPanel/BG/m_btn_Setting";
+constexpr const char* kBottom = "Main/BottomPanel/BG/";
+constexpr const char* kTipLayer = "Main/m_tf_TipLayer";
+
+// Per tab, in bar order: the button, its lock mark, and the function that unlocks it (0: never locked).
+struct BottomButtonInfo {
+    const char* button;
+    const char* lock;
+    FunctionType function;
+    RedPathType redot;
+};
+constexpr std::array<BottomButtonInfo, kCenterWeigetCount> kBottomButtons = {{
+    {"m_btn_Shop", "m_tf_shopLock", FunctionType::Shop, RedPathType::ShopPage},
+    {"m_btn_Equipment", "m_tf_equipmentLock", FunctionType::Equipment, RedPathType::EquipmentPage},
+    {"m_btn_Combat", "m_tf_combatLock", FunctionType::None, RedPathType::BattlePage},
+    {"m_btn_Challenge", "m_tf_ChallengeLock", FunctionType::Challenge, RedPathType::ChallengePage},
+    {"m_btn_Talent", "m_tf_talentLock", FunctionType::Talent, RedPathType::TalentPage},
+}};
+// The badges are made in this order.
+constexpr std::array<CenterWeigetType, kCenterWeigetCount> kRedotOrder = {
+    CenterWeigetType::Combat, CenterWeigetType::Shop, CenterWeigetType::Challenge, CenterWeigetType::Talent,
+    CenterWeigetType::Equipment};
+
+constexpr const char* kChallengeLockedTip = "主线章节打通第三关解锁挑战系统";
+constexpr const char* kButtonSound = "Sound/Common/ZW_button.ogg";
+constexpr const char* kLobbyMusic = "Sound/Lobby/ZW_bgm_lobby.ogg";
+constexpr float kSlideDoneDistance = 0.01f;
+
+const BottomButtonInfo& InfoOf(CenterWeigetType type) {
+    return kBottomButtons[static_cast<std::size_t>(type)];
+}
+
+std::string BottomPath(const char* button) {
+    return std::string(kBottom) + button;
+}
+
+std::string LockPath(const BottomButtonInfo& info) {
+    return BottomPath(info.button) + "/" + info.lock;
+}
+
+// Critically damped approach of `current` to `target`, as engines smooth a follow.
+glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime, float dt) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const glm::vec3 change = current - target;
+    const glm::vec3 temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    glm::vec3 output = target + (change + temp) * decay;
+    // Never past the target.
+    if (glm::dot(target - current, output - target) > 0.0f) {
+        output = target;
+        velocity = (output - target) / std::max(dt, 1e-6f);
+    }
+    return output;
+}
+
+glm::vec3 WorldOf(const engine::SceneObject* object) {
+    return object == nullptr ? glm::vec3(0.0f) : object->Position();
+}
+
+GameModule::PlayerModule& Player() {
+    return GameModule::ModuleCenter::Instance().PlayerModule();
+}
+
+} // namespace
+
+void MainLobbyView::DeclareBindings() {
+    std::vector<UIBinding> bindings = {
+        {kBG, BindKind::Object},
+        {kExpFill, BindKind::Image},
+        {kExpIcon, BindKind::Rect},
+        {kLevel, BindKind::Text},
+        {kAddEnegry, BindKind::Button},
+        {kEnegry, BindKind::Text},
+        {kEnegryLeftTime, BindKind::Text},
+        {kEnegryIcon, BindKind::Rect},
+        {kAddPoint, BindKind::Button},
+        {kPoint, BindKind::Text},
+        {kPointIcon, BindKind::Rect},
+        {kAddDiamonds, BindKind::Button},
+        {kDiamonds, BindKind::Text},
+        {kDiamondIcon, BindKind::Rect},
+        {kAddGoldCoin, BindKind::Button},
+        {kGoldCoin, BindKind::Text},
+        {kCoinIcon, BindKind::Rect},
+        {kSetting, BindKind::Button},
+        {kTipLayer, BindKind::Rect},
+        {std::string(kTipLayer) + "/m_tf_TipLayerLow", BindKind::Rect},
+        {std::string(kTipLayer) + "/m_tf_TipLayerMid", BindKind::Rect},
+        {std::string(kTipLayer) + "/m_tf_TipLayerHigh", BindKind::Rect},
+    };
+    for (const BottomButtonInfo& info : kBottomButtons) {
+        bindings.push_back({BottomPath(info.button), BindKind::Animator});
+        bindings.push_back({BottomPath(info.button), BindKind::Button});
+        bindings.push_back({LockPath(info), BindKind::Rect});
+        bindings.push_back({BottomPath(info.button) + "/RedotRoot", BindKind::Rect});
+        if (info.function != FunctionType::None) {
+            bindings.push_back({BottomPath(info.button) + "/Icon_focus", BindKind::Rect});
+        }
+    }
+    UIBindings::DeclareWindow<MainLobbyView>(std::move(bindings));
+    CombatWidget::DeclareBindings();
+    PendingTabWidget::DeclareBindings();
+}
+
+void MainLobbyView::OnScriptGenerator() {
+    m_go_BG = FindChild(kBG);
+    m_img_ExpFill = FindChildComponent<engine::UiImage>(kExpFill);
+    m_tf_expIcon = FindChild(kExpIcon);
+    m_text_Level = FindChildComponent<engine::Text>(kLevel);
+    m_btn_AddEnegry = FindChildComponent<engine::Button>(kAddEnegry);
+    m_text_Enegry = FindChildComponent<engine::Text>(kEnegry);
+    m_text_EnegryLeftTime = FindChildComponent<engine::Text>(kEnegryLeftTime);
+    m_tf_enegryIcon = FindChild(kEnegryIcon);
+    m_btn_AddPoint = FindChildComponent<engine::Button>(kAddPoint);
+    m_text_Point = FindChildComponent<engine::Text>(kPoint);
+    m_tf_pointIcon = FindChild(kPointIcon);
+    m_btn_AddDiamonds = FindChildComponent<engine::Button>(kAddDiamonds);
+    m_text_Diamonds = FindChildComponent<engine::Text>(kDiamonds);
+    m_tf_diamondIcon = FindChild(kDiamondIcon);
+    m_btn_AddGoldCoin = FindChildComponent<engine::Button>(kAddGoldCoin);
+    m_text_GoldCoin = FindChildComponent<engine::Text>(kGoldCoin);
+    m_tf_coinIcon = FindChild(kCoinIcon);
+    m_btn_Setting = FindChildComponent<engine::Button>(kSetting);
+    m_btn_Shop = BottomButton(CenterWeigetType::Shop);
+    m_btn_Equipment = BottomButton(CenterWeigetType::Equipment);
+    m_btn_Combat = BottomButton(CenterWeigetType::Combat);
+    m_btn_Challenge = BottomButton(CenterWeigetType::Challenge);
+    m_btn_Talent = BottomButton(CenterWeigetType::Talent);
+    m_tf_shopLock = FindChild(LockPath(InfoOf(CenterWeigetType::Shop)));
+    m_tf_equipmentLock = FindChild(LockPath(InfoOf(CenterWeigetType::Equipment)));
+    m_tf_combatLock = FindChild(LockPath(InfoOf(CenterWeigetType::Combat)));
+    m_tf_ChallengeLock = FindChild(LockPath(InfoOf(CenterWeigetType::Challenge)));
+    m_tf_talentLock = FindChild(LockPath(InfoOf(CenterWeigetType::Talent)));
+    m_tf_TipLayer = FindChild(kTipLayer);
+    m_tf_TipLayerLow = FindChild(std::string(kTipLayer) + "/m_tf_TipLayerLow");
+    m_tf_TipLayerMid = FindChild(std::string(kTipLayer) + "/m_tf_TipLayerMid");
+    m_tf_TipLayerHigh = FindChild(std::string(kTipLayer) + "/m_tf_TipLayerHigh");
+}
+
+engine::Button* MainLobbyView::BottomButton(CenterWeigetType type) const {
+    return FindChildComponent<engine::Button>(BottomPath(InfoOf(type).button));
+}
+
+void MainLobbyView::OnRegisterEvent() {
+    for (int i = 0; i < kCenterWeigetCount; ++i) {
+        const auto type = static_cast<CenterWeigetType>(i);
+        if (engine::Button* button = BottomButton(type)) {
+            button->OnClick().AddListener([this, type] { OnBottomBtnClick(type); }, Token());
+        }
+    }
+    if (m_btn_AddGoldCoin != nullptr) {
+        m_btn_AddGoldCoin->OnClick().AddListener(
+            [this] {
+                OnChangeWeight(CenterWeigetType::Shop,
+                               {ActionType::Navigate, NavigateType::ShopGoldCoin, true});
+            },
+            Token());
+    }
+    if (m_btn_AddDiamonds != nullptr) {
+        m_btn_AddDiamonds->OnClick().AddListener(
+            [this] {
+                OnChangeWeight(CenterWeigetType::Shop,
+                               {ActionType::Navigate, NavigateType::ShopDiamonds, true});
+            },
+            Token());
+    }
+    if (m_btn_AddEnegry != nullptr) {
+        m_btn_AddEnegry->OnClick().AddListener([] { UIMgr::Instance().ShowWindow("EnegryBuyingView"); },
+                                               Token());
+    }
+    if (m_btn_Setting != nullptr) {
+        m_btn_Setting->OnClick().AddListener([] { UIMgr::Instance().ShowWindow("SetupView"); }, Token());
+    }
+    engine::EventBus& bus = engine::EventBus::Instance();
+    subscriptions.push_back(bus.Subscribe(GameModule::GuideModule::NavigateShopPoolEventID, [this](int type) {
+        NavigateToShopPool(static_cast<NavigateType>(type));
+    }));
+    subscriptions.push_back(
+        bus.Subscribe(GameDefine::EventDefine::Get().PlayLvUpFunUnlockEvent, [this] { UpdateBtnState(); }));
+}
+
+void MainLobbyView::OnCreate() {
+    m_tf_shopIcon = m_btn_Shop == nullptr ? nullptr : m_btn_Shop->Owner()->Find("Icon_focus");
+    m_tf_equipmentIcon = m_btn_Equipment == nullptr ? nullptr : m_btn_Equipment->Owner()->Find("Icon_focus");
+    m_tf_talentIcon = m_btn_Talent == nullptr ? nullptr : m_btn_Talent->Owner()->Find("Icon_focus");
+    m_tf_challengeIcon = m_btn_Challenge == nullptr ? nullptr : m_btn_Challenge->Owner()->Find("Icon_focus");
+    weightFactory.Register<PendingTabWidget>(CenterWeigetType::Shop)
+        .Register<PendingTabWidget>(CenterWeigetType::Equipment)
+        .Register<CombatWidget>(CenterWeigetType::Combat)
+        .Register<PendingTabWidget>(CenterWeigetType::Challenge)
+        .Register<PendingTabWidget>(CenterWeigetType::Talent);
+    subscriptions.push_back(engine::EventBus::Instance().Subscribe(
+        GameDefine::EventDefine::Get().PlayerOnCurrencyChangeEvent,
+        [this](PlayerCurrencyType type, float, float, int) { OnCurrencyChange(type); }));
+    if (m_text_EnegryLeftTime != nullptr) {
+        m_text_EnegryLeftTime->Owner()->SetActive(false);
+    }
+    hub = &GameModule::ModuleCenter::Instance();
+    enegryTimerListener =
+        Player().AddEnegryTimerListener([this, token = Token()](bool active, float leftTime) {
+            if (!token.Expired()) {
+                OnEnegryTimeChange(active, leftTime);
+            }
+        });
+    for (int i = 0; i < kCenterWeigetCount; ++i) {
+        const auto type = static_cast<CenterWeigetType>(i);
+        if (engine::Button* button = BottomButton(type)) {
+            bottomBtnTraDic[type] = button->Owner();
+        }
+    }
+    for (CenterWeigetType type : kRedotOrder) {
+        CreatRedPoint(*this, bottomBtnTraDic[type], static_cast<int>(InfoOf(type).redot));
+    }
+    if (engine::RectTransform* rect = engine::RectOf(m_go_BG)) {
+        moveWidth = rect->Size().x;
+    }
+    // The flying reward icons land on these counters while the window lives.
+    const std::pair<EffectCounter, glm::vec3 (MainLobbyView::*)() const> counters[] = {
+        {EffectCounter::Diamond, &MainLobbyView::GetDiamondIcon},
+        {EffectCounter::Coin, &MainLobbyView::GetCoinIcon},
+        {EffectCounter::Enegry, &MainLobbyView::GetEnegryIcon},
+        {EffectCounter::Point, &MainLobbyView::GetPointPos},
+        {EffectCounter::Exp, &MainLobbyView::GetExpIconPos},
+        {EffectCounter::Equipment, &MainLobbyView::GetEquipmentIcon},
+    };
+    for (const auto& [counter, position] : counters) {
+        EffectMgr::SetCounter(
+            counter, [this, position] { return (this->*position)(); }, Token());
+    }
+    smoothTime1 = smoothTime2 = GameDefine::LobbyDefine::PalenSlideTime * 0.5f;
+    if (m_btn_AddEnegry != nullptr) {
+        enegryBtnPos = m_btn_AddEnegry->Owner()->LocalPosition();
+    }
+    if (m_btn_AddGoldCoin != nullptr) {
+        goldBtnPos = m_btn_AddGoldCoin->Owner()->LocalPosition();
+    }
+}
+
+void MainLobbyView::OnVisible() {
+    if (AttributeBridge::AttributeBridgeManager::Instance().TrySettle()) {
+        Player().TryShowLevelUpView();
+    }
+    engine::EventBus& bus = engine::EventBus::Instance();
+    const auto& events = GameDefine::EventDefine::Get();
+    bus.Send(GameEvents::ModuleEvent::Get().BackToHomeTrigger);
+    bus.Send(GameModule::GuideModule::BackToHomeEventID);
+    bus.Send(events.UpdateRedStateEvent);
+    bus.Send(events.UpdateGuideListEvent);
+    bus.Send(events.EquipmentCountAddEvnet);
+    RefreshUI();
+    const CenterWeigetType shownBefore = curType;
+    curType = defualtWeight;
+    if (AttributeBridge::AttributeBridgeManager::Instance().GetCurType() ==
+        AttributeBridge::BattleType::Challenge) {
+        curType = CenterWeigetType::Challenge;
+    }
+    if (engine::Animator* animator = BottomAnimator(curType)) {
+        animator->Play("Showed");
+    }
+    placeWithoutSlide = curWeight != nullptr && shownBefore != curType;
+    OnChangeWeight(curType, {});
+    placeWithoutSlide = false;
+    engine::Audio::Instance().PlayMusic(kLobbyMusic, true, 1.0f);
+}
+
+void MainLobbyView::OnBottomBtnClick(CenterWeigetType type) {
+    engine::Audio::Instance().PlaySound(kButtonSound, false, 1.0f);
+    OnChangeWeight(type, {});
+}
+
+void MainLobbyView::NavigateWidget(int widgetType, NavigateType navigateType, bool isAnim) {
+    if (widgetType < 0 || widgetType >= kCenterWeigetCount) {
+        engine::log::Error("lobby: no tab {} to navigate to", widgetType);
+        return;
+    }
+    OnChangeWeight(static_cast<CenterWeigetType>(widgetType), {ActionType::Navigate, navigateType, isAnim});
+}
+
+void MainLobbyView::NavigateToShopPool(NavigateType type) {
+    OnChangeWeight(CenterWeigetType::Shop, {ActionType::Navigate, type, false});
+}
+
+bool MainLobbyView::TryUnlockBtn(CenterWeigetType type) {
+    const FunctionType function = InfoOf(type).function;
+    if (function == FunctionType::None || FunctionUnlockMgr::Instance().TryUnlock(function)) {
+        return true;
+    }
+    auto& hub = GameModule::ModuleCenter::Instance();
+    if (type == CenterWeigetType::Challenge) {
+        hub.ShowMessageTip(std::string(kChallengeLockedTip));
+    } else {
+        hub.ShowMessageTip(GameModule::MessageTip::UnlockFail);
+    }
+    return false;
+}
+
+void MainLobbyView::OnChangeWeight(CenterWeigetType type, const ActionParam& param) {
+    const auto cached = widgetDic.find(type);
+    if (cached != widgetDic.end() && cached->second == curWeight) {
+        curWeight->OnEnter(param, true);
+        return;
+    }
+    if (!TryUnlockBtn(type)) {
+        return;
+    }
+    if (type == CenterWeigetType::Combat) {
+        engine::EventBus::Instance().Send(GameDefine::EventDefine::Get().ComeBackBattleUIEvent);
+    }
+    // The tab the player saw last, which the slide moves out.
+    CenterWeigetType lastType = curType;
+    for (const auto& [kind, tab] : widgetDic) {
+        if (tab == curWeight) {
+            lastType = kind;
+        }
+    }
+    if (curWeight != nullptr) {
+        curWeight->OnLeave();
+    }
+    ILobbyCenterWeightBase* next = cached != widgetDic.end() ? cached->second : CreateWeight(type);
+    if (next == nullptr) {
+        return;
+    }
+    curWeight = next;
+    curWeight->OnEnter(param, false);
+    OnWeightChange(lastType, type);
+    SwitchEnegryPoint(type);
+    curType = type;
+}
+
+ILobbyCenterWeightBase* MainLobbyView::CreateWeight(CenterWeigetType type) {
+    std::unique_ptr<ILobbyCenterWeightBase> tab = weightFactory.Create(type);
+    if (tab == nullptr || m_go_BG == nullptr) {
+        return nullptr;
+    }
+    const std::string layout = kTabFolder + tab->LayoutName(type);
+    engine::SceneObject* go = InstantiateLayout(layout, m_go_BG);
+    if (go == nullptr) {
+        engine::log::Error("lobby: the tab layout {} did not load", layout);
+        return nullptr;
+    }
+    ILobbyCenterWeightBase* raw = tab.get();
+    raw->SetKind(type);
+    m_ownedChild.push_back(std::move(tab));
+    raw->BindGoInst(*this, *go);
+    widgetDic[type] = raw;
+    return raw;
+}
+
+engine::Animator* MainLobbyView::BottomAnimator(CenterWeigetType type) const {
+    const auto it = bottomBtnTraDic.find(type);
+    return it == bottomBtnTraDic.end() || it->second == nullptr
+               ? nullptr
+               : it->second->GetComponent<engine::Animator>();
+}
+
+void MainLobbyView::OnWeightChange(CenterWeigetType lastType, CenterWeigetType type) {
+    UpdateBtnState();
+    engine::Animator* lastAnimator = BottomAnimator(lastType);
+    engine::Animator* animator = BottomAnimator(type);
+    if (lastAnimator != animator) {
+        if (lastAnimator != nullptr) {
+            lastAnimator->Play("Hide");
+        }
+        if (animator != nullptr) {
+            animator->Play("Show");
+        }
+    }
+    if (lastType == type) {
+        return;
+    }
+    if (engine::SceneObject* previous = moveLastTra.Get()) {
+        previous->SetLocalPosition({-moveWidth, 0.0f, 0.0f});
+    }
+    ILobbyCenterWeightBase* outgoing = GetWeightDic(lastType);
+    ILobbyCenterWeightBase* incoming = GetWeightDic(type);
+    if (outgoing == nullptr || incoming == nullptr || outgoing->gameObject() == nullptr ||
+        incoming->gameObject() == nullptr) {
+        moveLastTra = nullptr;
+        moveCurTra = nullptr;
+        return;
+    }
+    // A tab to the right comes in from the right and pushes the old one out to the left.
+    const float side = type > lastType ? 1.0f : -1.0f;
+    moveLastTra = outgoing->gameObject();
+    moveCurTra = incoming->gameObject();
+    moveLastEndPos = {-side * moveWidth, 0.0f, 0.0f};
+    moveCurEndPos = {0.0f, 0.0f, 0.0f};
+    outgoing->gameObject()->SetLocalPosition({0.0f, 0.0f, 0.0f});
+    incoming->gameObject()->SetLocalPosition({side * moveWidth, 0.0f, 0.0f});
+    if (placeWithoutSlide) {
+        outgoing->gameObject()->SetLocalPosition(moveLastEndPos);
+        incoming->gameObject()->SetLocalPosition(moveCurEndPos);
+        moveLastTra = nullptr;
+        moveCurTra = nullptr;
+    }
+}
+
+void MainLobbyView::StepSlide() {
+    engine::SceneObject* last = moveLastTra.Get();
+    engine::SceneObject* current = moveCurTra.Get();
+    if (last == nullptr || current == nullptr) {
+        moveLastTra = nullptr;
+        moveCurTra = nullptr;
+        return;
+    }
+    const float dt = engine::Time::DeltaTime();
+    last->SetLocalPosition(SmoothDamp(last->LocalPosition(), moveLastEndPos, moveVel1, smoothTime1, dt));
+    current->SetLocalPosition(SmoothDamp(current->LocalPosition(), moveCurEndPos, moveVel2, smoothTime2, dt));
+    if (glm::distance(last->LocalPosition(), moveLastEndPos) < kSlideDoneDistance) {
+        last->SetLocalPosition(moveLastEndPos);
+        current->SetLocalPosition(moveCurEndPos);
+        moveLastTra = nullptr;
+        moveCurTra = nullptr;
+    }
+}
+
+void MainLobbyView::OnUpdate() {
+    StepSlide();
+}
+
+void MainLobbyView::SwitchEnegryPoint(CenterWeigetType type) {
+    const bool talent = type == CenterWeigetType::Talent;
+    const bool challenge = type == CenterWeigetType::Challenge;
+    if (m_btn_AddEnegry != nullptr) {
+        m_btn_AddEnegry->Owner()->SetActive(!talent);
+    }
+    if (m_btn_AddGoldCoin != nullptr) {
+        m_btn_AddGoldCoin->Owner()->SetActive(!challenge);
+    }
+    if (m_btn_AddPoint != nullptr) {
+        m_btn_AddPoint->Owner()->SetActive(talent || challenge);
+        m_btn_AddPoint->Owner()->SetLocalPosition(challenge ? goldBtnPos : enegryBtnPos);
+    }
+}
+
+ILobbyCenterWeightBase* MainLobbyView::GetWeightDic(CenterWeigetType type) const {
+    const auto it = widgetDic.find(type);
+    return it == widgetDic.end() ? nullptr : it->second;
+}
+
+void MainLobbyView::UpdateBtnState() {
+    const std::pair<engine::SceneObject*, engine::SceneObject*> marks[] = {
+        {m_tf_shopIcon, m_tf_shopLock},
+        {m_tf_equipmentIcon, m_tf_equipmentLock},
+        {m_tf_talentIcon, m_tf_talentLock},
+        {m_tf_challengeIcon, m_tf_ChallengeLock},
+    };
+    const FunctionType functions[] = {FunctionType::Shop, FunctionType::Equipment, FunctionType::Talent,
+                                      FunctionType::Challenge};
+    for (std::size_t i = 0; i < std::size(marks); ++i) {
+        const bool unlocked = FunctionUnlockMgr::Instance().IsUnlcoked(functions[i]);
+        if (marks[i].first != nullptr) {
+            marks[i].first->SetActive(unlocked);
+        }
+        if (marks[i].second != nullptr) {
+            marks[i].second->SetActive(!unlocked);
+        }
+    }
+}
+
+void MainLobbyView::RefreshUI() {
+    ShowLevel();
+    ShowExp();
+    ShowEnegry();
+    ShowDiamonds();
+    ShowGoldCoin();
+    ShowPoint();
+    UpdateBtnState();
+}
+
+void MainLobbyView::OnCurrencyChange(PlayerCurrencyType type) {
+    switch (type) {
+    case PlayerCurrencyType::Level:
+        ShowLevel();
+        break;
+    case PlayerCurrencyType::Exp:
+        ShowExp();
+        break;
+    case PlayerCurrencyType::GoldCoin:
+        ShowGoldCoin();
+        break;
+    case PlayerCurrencyType::Diamonds:
+        ShowDiamonds();
+        break;
+    case PlayerCurrencyType::Energy:
+        ShowEnegry();
+        break;
+    case PlayerCurrencyType::TalentPoint:
+        ShowPoint();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainLobbyView::ShowLevel() {
+    if (m_text_Level != nullptr) {
+        m_text_Level->SetText(std::to_string(static_cast<int>(Player().Level().Value())));
+    }
+}
+
+void MainLobbyView::ShowExp() {
+    if (m_img_ExpFill == nullptr) {
+        return;
+    }
+    const auto* row =
+        GameModule::LobbyTables().TbPlayerUpgrade().GetOrDefault(static_cast<int>(Player().Level().Value()));
+    const float need = row == nullptr || row->Exp <= 0.0f ? 1.0f : row->Exp;
+    m_img_ExpFill->SetFillAmount(std::clamp(Player().Exp().Value() / need, 0.0f, 1.0f));
+}
+
+void MainLobbyView::ShowEnegry() {
+    if (m_text_Enegry == nullptr) {
+        return;
+    }
+    // The cap is the regeneration limit of the tuning table; bought energy may stand above it.
+    const GameModule::Others* others = Player().GetOthersCfg();
+    const int cap = others == nullptr ? 0 : others->EnegryReplyMax;
+    m_text_Enegry->SetText(std::to_string(static_cast<int>(Player().Enegry().Value())) + "/" +
+                           std::to_string(cap));
+}
+
+void MainLobbyView::ShowDiamonds() {
+    if (m_text_Diamonds != nullptr) {
+        m_text_Diamonds->SetText(std::to_string(static_cast<long long>(Player().Diamonds().Value())));
+    }
+}
+
+void MainLobbyView::ShowGoldCoin() {
+    if (m_text_GoldCoin != nullptr) {
+        m_text_GoldCoin->SetText(GameUITool::GetSimpleNumber(Player().GoldCoin().Value()));
+    }
+}
+
+void MainLobbyView::ShowPoint() {
+    if (m_text_Point != nullptr) {
+        m_text_Point->SetText(std::to_string(static_cast<long long>(Player().TalentPoint().Value())));
+    }
+}
+
+void MainLobbyView::OnEnegryTimeChange(bool active, float leftTime) {
+    if (m_text_EnegryLeftTime == nullptr) {
+        return;
+    }
+    m_text_EnegryLeftTime->Owner()->SetActive(active);
+    m_text_EnegryLeftTime->SetText(GameUITool::FormatTime(static_cast<int>(leftTime), false, false));
+}
+
+void MainLobbyView::ShowInfoBubble(glm::vec3 pos, int ID, std::function<void()> callBack, glm::vec3 offset) {
+    if (m_tf_TipLayerHigh == nullptr) {
+        return;
+    }
+    if (bubbleWidget == nullptr) {
+        bubbleWidget = CreateWidgetByResPath<InfoBubbleWidget>(InfoBubbleWidget::kLayout, m_tf_TipLayerHigh);
+        if (bubbleWidget == nullptr) {
+            return;
+        }
+    }
+    engine::SceneObject* bubble = bubbleWidget->gameObject();
+    bubble->SetPosition(pos);
+    bubble->SetLocalPosition(bubble->LocalPosition() + offset);
+    bubbleWidget->Show(true);
+    const engine::RectTransform* area = engine::RectOf(m_tf_TipLayerHigh);
+    const glm::vec2 size = area == nullptr ? glm::vec2(0.0f) : area->Size();
+    bubbleWidget->Init(size.x, size.y, ID, std::move(callBack));
+}
+
+glm::vec3 MainLobbyView::GetExpIconPos() const {
+    return WorldOf(m_tf_expIcon);
+}
+glm::vec3 MainLobbyView::GetCoinIcon() const {
+    return WorldOf(m_tf_coinIcon);
+}
+glm::vec3 MainLobbyView::GetDiamondIcon() const {
+    return WorldOf(m_tf_diamondIcon);
+}
+glm::vec3 MainLobbyView::GetEnegryIcon() const {
+    return WorldOf(m_tf_enegryIcon);
+}
+glm::vec3 MainLobbyView::GetPointPos() const {
+    return WorldOf(m_tf_pointIcon);
+}
+glm::vec3 MainLobbyView::GetEquipmentIcon() const {
+    return WorldOf(m_tf_equipmentIcon);
+}
+
+void MainLobbyView::RemoveModuleListeners() {
+    subscriptions.clear();
+    // On quit the hub may already be gone; a listener of a gone module needs no removal.
+    if (enegryTimerListener != 0 && engine::SingletonRegistry::Contains(hub)) {
+        Player().RemoveEnegryTimerListener(enegryTimerListener);
+        enegryTimerListener = 0;
+    }
+}
+
+void MainLobbyView::Close() {
+    RemoveModuleListeners();
+    UIWindow::Close();
+    if (curWeight != nullptr) {
+        curWeight->OnLeave();
+    }
+}
+
+void MainLobbyView::OnDestroy() {
+    RemoveModuleListeners();
+    weightFactory.Clear();
+    widgetDic.clear();
+    curWeight = nullptr;
+}
+
+} // namespace GameUI

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui/lobby/ILobbyCenterWeightBase.h"
+
+namespace engine {
+class Text;
+}
+
+namespace GameUI {
+
+// The frame of a tab whose screen is not in the game yet: its name and a coming-soon line.
+class PendingTabWidget : public ILobbyCenterWeightBase {
+public:
+    static constexpr const char* kLayoutPath = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/PendingTabWidget";
+    static void DeclareBindings();
+
+    void OnScriptGenerator() override;
+    void OnEnter(const ActionParam& param, bool reEnter) override;
+    std::string LayoutName(CenterWeigetType type) const override;
+    void OnCreate() override;
+
+    engine::Text* m_text_Name = nullptr;
+};
+
+} // namespace GameUI
