@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,5 +31,30 @@ public:
     static void Set(const IBattleSkills* skills);
     static std::vector<OwnedSkill> Current();
 };
+
+// Lists the owned groups in two rows of cells, normal groups in the first, the others in the second;
+// cells past the owned groups are hidden, groups past a full row are left out. `show` fills one cell.
+template <typename Cell, std::size_t N, typename Show>
+void ShowOwnedSkills(const std::array<Cell*, N>& normalRow, const std::array<Cell*, N>& otherRow, Show show) {
+    for (const auto* row : {&normalRow, &otherRow}) {
+        for (Cell* cell : *row) {
+            if (cell != nullptr) {
+                cell->SetDisplay(false);
+            }
+        }
+    }
+    std::size_t normal = 0;
+    std::size_t other = 0;
+    for (const OwnedSkill& skill : IBattleSkills::Current()) {
+        std::size_t& next = skill.normal ? normal : other;
+        const auto& row = skill.normal ? normalRow : otherRow;
+        if (next >= row.size() || row[next] == nullptr) {
+            continue;
+        }
+        Cell* cell = row[next++];
+        cell->SetDisplay(true);
+        show(*cell, skill);
+    }
+}
 
 } // namespace GameUI

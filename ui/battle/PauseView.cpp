@@ -128,27 +128,11 @@ void PauseView::OnCreate() {
 }
 
 void PauseView::OnVisible() {
-    for (auto* row : {&skilWidgets1, &skilWidgets2}) {
-        for (Skill1Widget* cell : *row) {
-            if (cell != nullptr) {
-                cell->SetDisplay(false);
-            }
-        }
-    }
-    std::size_t normal = 0;
-    std::size_t other = 0;
-    for (const OwnedSkill& skill : IBattleSkills::Current()) {
-        std::size_t& next = skill.normal ? normal : other;
-        auto& row = skill.normal ? skilWidgets1 : skilWidgets2;
-        if (next >= row.size() || row[next] == nullptr) {
-            continue;
-        }
-        Skill1Widget* cell = row[next++];
-        cell->SetDisplay(true);
-        cell->SetLevel(skill.level);
-        cell->SetIcon(skill.icon);
-        cell->SetMax(skill.height);
-    }
+    ShowOwnedSkills(skilWidgets1, skilWidgets2, [](Skill1Widget& cell, const OwnedSkill& skill) {
+        cell.SetLevel(skill.level);
+        cell.SetIcon(skill.icon);
+        cell.SetMax(skill.height);
+    });
     ShowMarkers();
 }
 

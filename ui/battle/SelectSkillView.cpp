@@ -325,26 +325,10 @@ void SelectSkillView::ShowInfo() {
 }
 
 void SelectSkillView::ShowOwned() {
-    for (auto* row : {&skilWidgets1, &skilWidgets2}) {
-        for (SkillWidget* cell : *row) {
-            if (cell != nullptr) {
-                cell->SetDisplay(false);
-            }
-        }
-    }
-    std::size_t normal = 0;
-    std::size_t other = 0;
-    for (const OwnedSkill& skill : IBattleSkills::Current()) {
-        std::size_t& next = skill.normal ? normal : other;
-        auto& row = skill.normal ? skilWidgets1 : skilWidgets2;
-        if (next >= row.size() || row[next] == nullptr) {
-            continue;
-        }
-        SkillWidget* cell = row[next++];
-        cell->SetDisplay(true);
-        cell->SetMax(skill.height);
-        cell->SetIcon(skill.icon);
-    }
+    ShowOwnedSkills(skilWidgets1, skilWidgets2, [](SkillWidget& cell, const OwnedSkill& skill) {
+        cell.SetMax(skill.height);
+        cell.SetIcon(skill.icon);
+    });
 }
 
 void SelectSkillView::ReSelelct() {
