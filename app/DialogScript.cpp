@@ -85,6 +85,7 @@ void DialogScript::Step() {
     auto* hud = UIMgr::Instance().GetWindow<GameUI::MainBattleView>();
     if (hud == nullptr) {
         battleTime = -1.0;
+        bossSince.reset();
         if (won)
             EndInLobby();
         return;
@@ -168,10 +169,11 @@ void DialogScript::Step() {
     if (battleTime >= CrowdAt) {
         Picture("crowd");
     }
-    if (inBoss && !bossShot) {
-        bossShot = true;
+    if (inBoss && !bossSince)
+        bossSince = battleTime;
+    // Once the boss's entrance flash has faded.
+    if (inBoss && battleTime - *bossSince >= BossLook)
         Picture("boss");
-    }
     if (!paused && battleTime >= PauseAt) {
         paused = true;
         engine::log::Info("self-play: pause");

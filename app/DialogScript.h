@@ -3,6 +3,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/events/EventBus.h"
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -16,6 +17,8 @@ public:
     static constexpr double HudAt = 12.0;
     // Battle seconds at which the crowd of the middle waves is pictured.
     static constexpr double CrowdAt = 100.0;
+    // Seconds into the boss fight at which it is pictured.
+    static constexpr double BossLook = 6.0;
     // Seconds the lobby shows after a won battle before the run ends.
     static constexpr double LobbyLook = 2.0;
     // A dialog is pictured once its open animation has played.
@@ -40,7 +43,8 @@ private:
     double shownSince = -1.0;
     std::string shownWindow;
     bool paused = false;
-    bool bossShot = false;
+    // Battle seconds at which the boss fight began.
+    std::optional<double> bossSince;
     std::set<std::string> pictured;
     engine::Subscription procedure;
     bool inBoss = false;
