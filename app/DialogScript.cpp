@@ -17,6 +17,7 @@
 #include "ui/battle/SkillTrainView.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/GuideView.h"
+#include "ui/lobby/MainLobbyView.h"
 
 #include <filesystem>
 
@@ -61,10 +62,32 @@ bool DialogScript::Ready(const std::string& window) {
     return now - shownSince >= Settle;
 }
 
+void DialogScript::EndInLobby() {
+    const auto* lobby = Shown<GameUI::MainLobbyView>();
+    if (lobby == nullptr) {
+        lobbySince = -1.0;
+        return;
+    }
+    const double now = engine::Time::RealtimeSinceStartup();
+    if (lobbySince < 0.0) {
+        lobbySince = now;
+        engine::log::Info("self-play: the battle is won, back in the lobby");
+    } else if (ending) {
+        engine::FrameLoop::Instance().RequestQuit();
+    } else if (now - lobbySince >= LobbyLook) {
+        // The picture is drawn at the end of this frame; the run ends at the next.
+        Picture("won_lobby");
+        ending = true;
+    }
+}
+
 void DialogScript::Step() {
     auto* hud = UIMgr::Instance().GetWindow<GameUI::MainBattleView>();
     if (hud == nullptr) {
         battleTime = -1.0;
+        bossSince.reset();
+        if (won)
+            EndInLobby();
         return;
     }
     battleTime = battleTime < 0.0 ? 0.0 : battleTime + engine::Time::UnscaledDeltaTime();
@@ -134,6 +157,7 @@ void DialogScript::Step() {
     if (result != nullptr) {
         if (Ready(name)) {
             Picture(name);
+            won = won || name == "result_reward";
             Press(result->m_btn_continue);
         }
         return;
@@ -142,10 +166,14 @@ void DialogScript::Step() {
     if (battleTime >= HudAt) {
         Picture("hud");
     }
-    if (inBoss && !bossShot) {
-        bossShot = true;
-        Picture("boss");
+    if (battleTime >= CrowdAt) {
+        Picture("crowd");
     }
+    if (inBoss && !bossSince)
+        bossSince = battleTime;
+    // Once the boss's entrance flash has faded.
+    if (inBoss && battleTime - *bossSince >= BossLook)
+        Picture("boss");
     if (!paused && battleTime >= PauseAt) {
         paused = true;
         engine::log::Info("self-play: pause");

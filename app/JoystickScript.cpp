@@ -1,5 +1,7 @@
 #include "app/JoystickScript.h"
 
+#include "battle/world/GameMgr.h"
+#include "battle/world/GameStatus.h"
 #include "battle/world/input/MobileJoystick.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -10,7 +12,6 @@
 #include "ui/lobby/CombatWidget.h"
 #include "ui/lobby/MainLobbyView.h"
 
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -27,7 +28,7 @@ MobileJoystick* FindJoystick() {
 
 } // namespace
 
-JoystickScript::JoystickScript() {
+JoystickScript::JoystickScript(const DialogScript& eyes_) : eyes(eyes_) {
     hook = engine::FrameLoop::Instance().AddHook(engine::FramePhase::Input, [this] { Step(); });
 }
 
@@ -52,29 +53,29 @@ void JoystickScript::PressStart() {
 
 void JoystickScript::Step() {
     MobileJoystick* stick = FindJoystick();
-    if (stick == nullptr && !battleAsked)
-        PressStart();
-    if (stick == nullptr || released)
+    const GameService* service = GameMgr::Instance().Service();
+    if (stick == nullptr || service == nullptr) {
+        if (pilot) {
+            pilot.reset();
+            battleAsked = false;
+            engine::log::Info("self-play: the joystick is let go");
+        }
+        if (!battleAsked && !eyes.Won())
+            PressStart();
         return;
+    }
+    if (!pilot) {
+        pilot.emplace(*service);
+        engine::log::Info("self-play: the pilot holds the joystick");
+    }
+    if (!GameStatus::IsRunning)
+        return;
+    const glm::vec2 way = pilot->Next();
+    // A fresh press each frame: a dialog that closed may have reset the stick meanwhile.
     const glm::vec2 centre{engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.2f};
     engine::PointerEventData data;
-    if (time < 0.0f) {
-        time = 0.0f;
-        data.position = centre;
-        stick->OnPointerDown(data);
-        engine::log::Info("self-play: the joystick is held");
-        return;
-    }
-    time += engine::Time::DeltaTime();
-    if (time >= Duration) {
-        data.position = centre;
-        stick->OnPointerUp(data);
-        released = true;
-        engine::log::Info("self-play: the joystick is let go");
-        return;
-    }
-    // From right, through up, to left: the hero walks an arch over the map.
-    const float angle = time / Duration * 3.14159265f;
-    data.position = centre + glm::vec2(std::cos(angle), std::sin(angle)) * (stick->DragRangeMax() * 0.8f);
+    data.position = centre;
+    stick->OnPointerDown(data);
+    data.position = centre + way * (stick->DragRangeMax() * Reach);
     stick->OnDrag(data);
 }

@@ -1,23 +1,31 @@
 #pragma once
 
+#include "app/DialogScript.h"
+#include "battle/headless/PilotSteering.h"
 #include "engine/core/FrameLoop.h"
 
-// Self-play's hand: the lobby's start button pressed once the combat tab shows, and on the joystick: once the
-// battle's joystick shows, it is held down and swept from right to left over ten seconds, then let go.
+#include <optional>
+
+// Self-play's hand: the lobby's start button pressed once the combat tab shows (again after a lost
+// battle), and on the battle's joystick: while the battle runs, the stick is pressed and dragged
+// the way the automatic pilot steers.
 class JoystickScript {
 public:
-    static constexpr float Duration = 10.0f;
     static constexpr float LobbyLook = 0.5f;
+    // Share of the stick's reach the hand drags to.
+    static constexpr float Reach = 0.8f;
 
-    JoystickScript();
+    // No battle is started once `eyes` saw one won.
+    explicit JoystickScript(const DialogScript& eyes);
 
 private:
     void Step();
     void PressStart();
 
-    float time = -1.0f;
-    bool released = false;
+    const DialogScript& eyes;
     bool battleAsked = false;
     float lobbyTime = 0.0f;
+    // The pilot of the battle under way, made when its joystick first shows.
+    std::optional<PilotSteering> pilot;
     engine::Hook hook;
 };

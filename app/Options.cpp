@@ -92,7 +92,8 @@ constexpr OptionSpec kOptions[] = {
          o.headless = true;
          return std::string();
      }},
-    {"--self-play", "", "play by itself for 20 s (or --frames), with pictures at 0.5 s, 4 s and the end",
+    {"--self-play", "",
+     "play by itself until a battle is won and the lobby shows again (or --frames), with pictures",
      [](Options& o, std::string_view) {
          o.selfPlay = true;
          return std::string();
@@ -129,12 +130,13 @@ constexpr OptionSpec kOptions[] = {
     {"--host-type", "NAME", "game server: Local, TestOnline or Company", ParseHostTypeOption},
 };
 
-// The loading screen shows at half a second, the first entry at four.
+// The loading screen shows at half a second, the first entry at four. Unbounded, the run ends
+// once a battle is won, or after ten minutes should none be.
 void ApplySelfPlay(Options& options) {
     if (!options.selfPlay)
         return;
     if (options.frames == 0)
-        options.frames = 1200;
+        options.frames = 60 * 60 * 10;
     if (options.screenshotFrames.empty())
         options.screenshotFrames = {30, 240, options.frames};
 }

@@ -109,11 +109,11 @@ int main(int argc, char** argv) {
                 if (!game->StartError().empty())
                     loop.RequestQuit();
             });
-        std::unique_ptr<JoystickScript> hand;
         std::unique_ptr<DialogScript> eyes;
+        std::unique_ptr<JoystickScript> hand;
         if (options.selfPlay) {
-            hand = std::make_unique<JoystickScript>();
             eyes = std::make_unique<DialogScript>(options.screenshotDir);
+            hand = std::make_unique<JoystickScript>(*eyes);
         }
         std::unique_ptr<EquipmentBurst> burst;
         if (options.equipmentBurst)

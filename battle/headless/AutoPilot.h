@@ -1,17 +1,15 @@
 #pragma once
 
+#include "battle/headless/PilotSteering.h"
 #include "battle/rules/BattleWindows.h"
 #include "engine/core/FrameLoop.h"
-
-#include <glm/vec2.hpp>
 
 #include <optional>
 
 class GameService;
 
-// Plays a battle without a player: steers the hero away from the threats near it (monsters and
-// their bullets, the nearest counting most) and toward the drops when none is close, answers the
-// battle dialogs by a fixed rule and notes how the battle ended. Its choices depend only on the
+// Plays a battle without a player or its windows: steers the hero as `PilotSteering` says, answers
+// the battle dialogs by a fixed rule and notes how the battle ended. Its choices depend only on the
 // battle's state, so a seeded battle replays.
 class AutoPilot final : public IBattleWindows {
 public:
@@ -28,21 +26,17 @@ public:
     // A lucky box takes what it won.
     void ShowSkillTrain(const SkillTrainDraw& draw) override;
     Ending GetEnding() const { return ending; }
-    // The joystick's way this frame, from the hero's and the monsters' positions.
-    glm::vec2 Steer() const;
 
 private:
     void Step();
     SkillGroupService* Groups() const;
 
     GameService& service;
+    PilotSteering steering;
     engine::Hook hook;
     Ending ending = Ending::None;
     // Frames until the pilot closes the open dialog.
     std::optional<int> closeIn;
     // Battle frames left for a revive to bring the hero back.
     std::optional<int> reviveWait;
-    int frame = 0;
-    // Where the hero started: the pilot keeps within reach of it, away from the map's edges.
-    std::optional<glm::vec2> home;
 };

@@ -1,6 +1,7 @@
 #include "battle/rules/monsters_fixture.h"
 
 #include "battle/headless/AutoPilot.h"
+#include "battle/headless/PilotSteering.h"
 #include "battle/rules/SkillGroupService.h"
 #include "battle/world/Components.h"
 
@@ -44,7 +45,7 @@ TEST_F(AutoPilotTest, RunsFromTheNearestThreatsAndOtherwiseWalksToTheNearestDrop
             made.push_back(Spawn(Chaser, at));
         for (glm::vec2 at : c.drops)
             made.push_back(Mgr().CreateItem(HeroAt() + at, SmallExp));
-        const AutoPilot pilot(*host.GetGameService());
+        const PilotSteering pilot(*host.GetGameService());
         // Steered away, a little sideways so the hero circles instead of backing into a wall.
         EXPECT_GT(glm::dot(pilot.Steer(), c.way), 0.8f) << c.what;
         for (int e : made)
