@@ -4,6 +4,7 @@
 #include "meta/ModuleLinks.h"
 #include "meta/ShowPropMgr.h"
 #include "ui/core/UIMgr.h"
+#include "ui/dialogs/ChallengeStartView.h"
 #include "ui/dialogs/ChapterChestView.h"
 #include "ui/dialogs/ConfirmBuyPropView.h"
 #include "ui/dialogs/DrawCardRewardViews.h"
@@ -29,6 +30,7 @@ void DeclareDialogBindings() {
     GameUI::BattleGuideView::DeclareBindings();
     GameUI::SelectChapterView::DeclareBindings();
     GameUI::ChapterChestView::DeclareBindings();
+    GameUI::ChallengeStartView::DeclareBindings();
     GameUI::LevelUpView::DeclareBindings();
     GameUI::SetupView::DeclareBindings();
     GameUI::ResumeBattleView::DeclareBindings();
@@ -80,6 +82,7 @@ void InstallDialogs() {
     GameModule::ShowPropMgr::SetWindowOpener(&opener);
     UIMgr::RegisterWindow<SelectChapterView>();
     UIMgr::RegisterWindow<ChapterChestView>();
+    UIMgr::RegisterWindow<ChallengeStartView>();
     UIMgr::RegisterWindow<PropRewardView>();
     UIMgr::RegisterWindow<SetupView>();
     UIMgr::RegisterWindow<EnegryBuyingView>();

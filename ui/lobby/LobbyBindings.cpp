@@ -2,10 +2,12 @@
 
 #include "meta/ModuleLinks.h"
 #include "ui/core/UIMgr.h"
+#include "ui/lobby/ChallengeWidget.h"
 #include "ui/lobby/MainLobbyView.h"
 
 void DeclareLobbyBindings() {
     GameUI::MainLobbyView::DeclareBindings();
+    GameUI::ChallengeWidget::DeclareBindings();
 }
 
 namespace GameUI {

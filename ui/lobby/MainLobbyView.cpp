@@ -19,6 +19,7 @@
 #include "ui/core/InfoBubbleWidget.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
+#include "ui/lobby/ChallengeWidget.h"
 #include "ui/lobby/CombatWidget.h"
 #include "ui/lobby/EffectMgr.h"
 #include "ui/lobby/LobbyRedot.h"
@@ -245,7 +246,7 @@ void MainLobbyView::OnCreate() {
     weightFactory.Register<PendingTabWidget>(CenterWeigetType::Shop)
         .Register<PendingTabWidget>(CenterWeigetType::Equipment)
         .Register<CombatWidget>(CenterWeigetType::Combat)
-        .Register<PendingTabWidget>(CenterWeigetType::Challenge)
+        .Register<ChallengeWidget>(CenterWeigetType::Challenge)
         .Register<PendingTabWidget>(CenterWeigetType::Talent);
     subscriptions.push_back(engine::EventBus::Instance().Subscribe(
         GameDefine::EventDefine::Get().PlayerOnCurrencyChangeEvent,

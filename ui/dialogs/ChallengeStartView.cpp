@@ -1,0 +1,187 @@
+#include "ui/dialogs/ChallengeStartView.h"
+
+#include "engine/assets/Assets.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/events/EventBus.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "meta/AttributeBridgeManager.h"
+#include "meta/ChallengeModule.h"
+#include "meta/ModuleCenter.h"
+#include "shell/ConfigMgr.h"
+#include "shell/GameEntryDefine.h"
+#include "shell/GameEvents.h"
+#include "shell/LocalizationMgr.h"
+#include "ui/core/EquipmentItem.h"
+#include "ui/core/GameUITool.h"
+#include "ui/core/UIBindings.h"
+#include "ui/core/UIMgr.h"
+
+#include <string>
+
+namespace GameUI {
+
+namespace {
+
+using GameConfig::Enum::TextSheet;
+
+constexpr const char* kTitle = "Main/TopPanel/m_text_Title";
+constexpr const char* kBuffTitle = "Main/CenterPanel/BuffPanel/m_text_BuffTitle";
+constexpr const char* kBuffGroup = "Main/CenterPanel/BuffPanel/ViewPort/m_tf_BuffGroup";
+constexpr const char* kItemTitle = "Main/CenterPanel/ItemPanel/bg/m_text_ItemTitle";
+constexpr const char* kItemGroup = "Main/CenterPanel/ItemPanel/bg/m_tf_ItemGroup";
+constexpr const char* kStart = "Main/CenterPanel/m_btn_Start";
+constexpr const char* kStartText = "Main/CenterPanel/m_btn_Start/m_text_btn";
+constexpr const char* kTalentAtlas = "SpriteAtlas/Icons/Talent";
+constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
+constexpr int kBuffSlots = 5;
+constexpr int kRewardCells = 3;
+
+GameModule::ChallengeModule& Challenge() {
+    return GameModule::ModuleCenter::Instance().ChallengeModule();
+}
+
+// Null, logged, for an entry id the debuff table does not hold.
+const GameConfig::Internal::EffectDebuffCfg* DebuffRow(int entry) {
+    const auto* row = ConfigMgr::Instance().Tables().InEffectDebuff().GetOrDefault(entry);
+    if (row == nullptr) {
+        engine::log::Warning("challenge start: debuff entry {} has no row; its slot stays hidden", entry);
+    }
+    return row;
+}
+
+} // namespace
+
+void ChallengeStartView::DeclareBindings() {
+    std::vector<UIBinding> bindings = {{kTitle, BindKind::Text},     {kBuffTitle, BindKind::Text},
+                                       {kBuffGroup, BindKind::Rect}, {kItemTitle, BindKind::Text},
+                                       {kItemGroup, BindKind::Rect}, {kStart, BindKind::Button},
+                                       {kStartText, BindKind::Text}};
+    for (int i = 1; i <= kBuffSlots; ++i) {
+        const std::string slot = std::string(kBuffGroup) + "/m_go_buff_" + std::to_string(i);
+        bindings.push_back({slot, BindKind::Object});
+        bindings.push_back({slot + "/Icon", BindKind::Image});
+        bindings.push_back({slot + "/Text", BindKind::Text});
+    }
+    for (int i = 1; i <= kRewardCells; ++i) {
+        const std::string cell = std::string(kItemGroup) + "/m_tf_GetItem" + std::to_string(i);
+        bindings.push_back({cell + "/BgImg", BindKind::Button});
+        bindings.push_back({cell + "/ItemIcon", BindKind::Image});
+    }
+    UIBindings::DeclareWindow<ChallengeStartView>(std::move(bindings));
+}
+
+void ChallengeStartView::OnScriptGenerator() {
+    m_text_Title = FindChildComponent<engine::Text>(kTitle);
+    m_text_BuffTitle = FindChildComponent<engine::Text>(kBuffTitle);
+    m_tf_BuffGroup = FindChild(kBuffGroup);
+    m_text_ItemTitle = FindChildComponent<engine::Text>(kItemTitle);
+    m_tf_ItemGroup = FindChild(kItemGroup);
+    m_btn_Start = FindChildComponent<engine::Button>(kStart);
+    m_text_btn = FindChildComponent<engine::Text>(kStartText);
+}
+
+void ChallengeStartView::OnRegisterEvent() {
+    if (m_btn_Start != nullptr) {
+        m_btn_Start->OnClick().AddListener([this] { OnStartClick(); }, Token());
+    }
+}
+
+void ChallengeStartView::OnCreate() {
+    // The layout decides how many slots and cells there are.
+    if (m_tf_BuffGroup != nullptr) {
+        for (int i = 0; i < m_tf_BuffGroup->ChildCount(); ++i) {
+            engine::SceneObject* slot = m_tf_BuffGroup->Child(i);
+            engine::SceneObject* icon = slot->ChildCount() > 0 ? slot->Child(0) : nullptr;
+            engine::SceneObject* text = slot->ChildCount() > 1 ? slot->Child(1) : nullptr;
+            buffSlots.push_back({slot, icon == nullptr ? nullptr : icon->GetComponent<engine::UiImage>(),
+                                 text == nullptr ? nullptr : text->GetComponent<engine::Text>()});
+        }
+    }
+    if (m_tf_ItemGroup != nullptr) {
+        for (int i = 0; i < m_tf_ItemGroup->ChildCount(); ++i) {
+            if (auto* cell = m_tf_ItemGroup->Child(i)->GetComponent<EquipmentItem>()) {
+                cell->Init(nullptr);
+                getItemArr.push_back(cell);
+            }
+        }
+    }
+    LocalizationMgr::Instance().OnLanguageChanged().AddListener([this] { Refresh(); }, Token());
+}
+
+void ChallengeStartView::OnVisible() {
+    engine::Audio::Instance().PlaySound(kPopupSound);
+    curChapter = Challenge().GetFocusChapter();
+    curRank = Challenge().GetFocusRank();
+    Refresh();
+}
+
+void ChallengeStartView::Refresh() {
+    const LocalizationMgr& texts = LocalizationMgr::Instance();
+    if (m_text_Title != nullptr) {
+        // Some languages end the word with its own space.
+        std::string word = texts.GetText("章节", TextSheet::UI);
+        while (!word.empty() && word.back() == ' ') {
+            word.pop_back();
+        }
+        m_text_Title->SetText(word + " " + std::to_string(curChapter));
+    }
+    ShowBuffs(Challenge().GetChpaterEntry(curChapter, curRank));
+    ShowRewards();
+}
+
+void ChallengeStartView::ShowBuffs(const std::vector<int>& entries) {
+    const LocalizationMgr& texts = LocalizationMgr::Instance();
+    for (std::size_t i = 0; i < buffSlots.size(); ++i) {
+        const BuffSlot& slot = buffSlots[i];
+        const auto* row = i < entries.size() ? DebuffRow(entries[i]) : nullptr;
+        slot.slot->SetActive(row != nullptr);
+        if (row == nullptr) {
+            continue;
+        }
+        if (slot.text != nullptr) {
+            slot.text->SetText(texts.GetTextFormat(row->Desc, TextSheet::Common,
+                                                   GameUITool::GetColorStartTagStr(titleColor),
+                                                   GameUITool::GetColorEndTagStr()));
+            engine::FitContent(*slot.text->Owner());
+        }
+        if (slot.icon != nullptr) {
+            slot.icon->SetSprite(
+                engine::Assets::Instance().LoadSprite(kTalentAtlas, std::to_string(row->IconSource)));
+            slot.icon->SetNativeSize();
+        }
+    }
+    if (m_tf_BuffGroup != nullptr) {
+        engine::ArrangeChildren(*m_tf_BuffGroup);
+    }
+}
+
+void ChallengeStartView::ShowRewards() {
+    const std::vector<GameModule::PropInfo> rewards = Challenge().GetPropReward(curChapter, curRank);
+    const bool collected = Challenge().HasCollectReward(curChapter, curRank);
+    for (std::size_t i = 0; i < getItemArr.size(); ++i) {
+        EquipmentItem* cell = getItemArr[i];
+        cell->Owner()->SetActive(i < rewards.size());
+        if (i >= rewards.size()) {
+            continue;
+        }
+        cell->ShowPropItemData(rewards[i].PropID, rewards[i].Count);
+        cell->SetSynState(collected ? SynItemState::Selected : SynItemState::Normal, true);
+    }
+    if (m_tf_ItemGroup != nullptr) {
+        engine::ArrangeChildren(*m_tf_ItemGroup);
+    }
+}
+
+void ChallengeStartView::OnStartClick() {
+    // A challenge costs no energy.
+    AttributeBridge::AttributeBridgeManager::Instance().StartNewBattle(
+        AttributeBridge::BattleType::Challenge);
+    UIMgr::Instance().CloseWindow<ChallengeStartView>();
+    engine::EventBus::Instance().Send(GameEvents::GameEntryEvent::Get().OnChangeEntry,
+                                      GameDefine::GameEntryDefine::Battle);
+}
+
+} // namespace GameUI
