@@ -212,6 +212,17 @@ void ModuleCenter::ShowPropNotEnoughTip(int prop) {
         ShowMessageTip(MessageTip::CoMaterialLimit);
 }
 
+void ModuleCenter::ShowInfoBubble(glm::vec3 pos, int ID, std::function<void()> callBack, glm::vec3 offset) {
+    if (const auto& show = Links().showInfoBubble)
+        show(pos, ID, std::move(callBack), offset);
+}
+
+void ModuleCenter::ShowInfoPropBubble(glm::vec3 pos, const std::vector<std::pair<int, int>>& dic,
+                                      glm::vec3 offset) {
+    if (const auto& show = Links().showInfoPropBubble)
+        show(pos, dic, offset);
+}
+
 void ModuleCenter::CheckFirstGame() {
     if (!playerModule->Data().LastOnlineTime.IsMin()) {
         SendLostOpeningProp();

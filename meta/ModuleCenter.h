@@ -19,7 +19,10 @@
 #include "engine/core/Singleton.h"
 #include "shell/GameEntryDefine.h"
 
+#include <glm/glm.hpp>
+
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +69,9 @@ public:
     void ShowMessageTip(MessageTip tip);
     void ShowMessageTip(const std::string& tip);
     void ShowPropNotEnoughTip(int prop);
+    // Without an open lobby window these do nothing.
+    void ShowInfoBubble(glm::vec3 pos, int ID, std::function<void()> callBack, glm::vec3 offset);
+    void ShowInfoPropBubble(glm::vec3 pos, const std::vector<std::pair<int, int>>& dic, glm::vec3 offset);
 
     GameModule::DataFieldModule& DataFieldModule() { return *dataFieldModule; }
     GameModule::PlayerModule& PlayerModule() { return *playerModule; }

@@ -2,6 +2,8 @@
 
 #include "meta/LobbyConfig.h"
 
+#include <glm/glm.hpp>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -36,6 +38,12 @@ struct ModuleLinks {
     std::function<bool()> isPopupPending;
     // The lobby's root window, when open, switches to the tab and performs the navigate action.
     std::function<void(int centerWidget, int navigate)> navigateWidget;
+    // The lobby's root window, when open, shows the bubble of one item, or the row of several (id,
+    // count), at the world position plus the offset; `onDismiss` runs when the item bubble goes.
+    std::function<void(glm::vec3 pos, int id, std::function<void()> onDismiss, glm::vec3 offset)>
+        showInfoBubble;
+    std::function<void(glm::vec3 pos, const std::vector<std::pair<int, int>>& props, glm::vec3 offset)>
+        showInfoPropBubble;
     // The tutorial's windows; null: no tutorial window can open.
     GuideViews* guideViews = nullptr;
     // Null: the shared settings store and preferences of the data folder.

@@ -3,6 +3,7 @@
 #include "ui/core/EquipmentItem.h"
 #include "ui/core/EquipmentItemWidget.h"
 #include "ui/core/InfoBubbleWidget.h"
+#include "ui/core/InfoPropBubbleWidget.h"
 #include "ui/core/ItemEquipWidget.h"
 #include "ui/core/RedotWidget.h"
 #include "ui/core/UIEffectItem.h"
@@ -96,6 +97,7 @@ void DeclareCoreBindings() {
     UIBindings::Declare({"UIWindow.Modal", "ModalSprite", {{"", BindKind::Rect}}});
     RedotWidget::DeclareBindings();
     InfoBubbleWidget::DeclareBindings();
+    InfoPropBubbleWidget::DeclareBindings();
     ItemEquipWidget::DeclareBindings();
     EquipmentItem::DeclareBindings();
     EquipmentItemWidget::DeclareBindings();

@@ -50,6 +50,7 @@ constexpr const char* kAdCount = "Main/CenterPanel/BtnGroup/Item2/m_btn_AD_Get/m
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr GameConfig::Enum::TextSheet kUI = GameConfig::Enum::TextSheet::UI;
 constexpr float kCellSpacing = 120.0f;
+constexpr glm::vec3 kBubbleOffset{0.0f, 50.0f, 0.0f};
 
 std::string PerHour(int amount) {
     return GameUITool::GetSimpleNumber(static_cast<float>(amount)) + "/" +
@@ -94,6 +95,10 @@ void PatrolRewardCells::Show(const GameModule::PatrolReward& reward) {
         }
         UsedPool.push_back(cell);
         cell->ShowPropItemData(id, count);
+        cell->ClearEvent();
+        cell->AddEvent([id = id](int, EquipmentItemType, glm::vec3 at) {
+            GameModule::ModuleCenter::Instance().ShowInfoBubble(at, id, nullptr, kBubbleOffset);
+        });
     }
 }
 

@@ -18,6 +18,18 @@ void InstallLobby() {
             lobby->NavigateWidget(centerWidget, static_cast<NavigateType>(navigate), true);
         }
     };
+    GameModule::Links().showInfoBubble = [](glm::vec3 pos, int id, std::function<void()> onDismiss,
+                                            glm::vec3 offset) {
+        if (MainLobbyView* lobby = UIMgr::Instance().GetWindow<MainLobbyView>()) {
+            lobby->ShowInfoBubble(pos, id, std::move(onDismiss), offset);
+        }
+    };
+    GameModule::Links().showInfoPropBubble = [](glm::vec3 pos, const std::vector<std::pair<int, int>>& props,
+                                                glm::vec3 offset) {
+        if (MainLobbyView* lobby = UIMgr::Instance().GetWindow<MainLobbyView>()) {
+            lobby->ShowInfoPropBubble(pos, props, offset);
+        }
+    };
 }
 
 } // namespace GameUI

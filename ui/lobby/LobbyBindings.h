@@ -4,6 +4,6 @@
 void DeclareLobbyBindings();
 
 namespace GameUI {
-// Wires the modules' tab navigation to the lobby window.
+// Wires the modules' tab navigation and info bubbles to the lobby window.
 void InstallLobby();
 } // namespace GameUI

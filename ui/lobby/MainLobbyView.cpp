@@ -17,6 +17,7 @@
 #include "shell/GameEvents.h"
 #include "ui/core/GameUITool.h"
 #include "ui/core/InfoBubbleWidget.h"
+#include "ui/core/InfoPropBubbleWidget.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
 #include "ui/lobby/ChallengeWidget.h"
@@ -605,23 +606,44 @@ void MainLobbyView::OnEnegryTimeChange(bool active, float leftTime) {
     m_text_EnegryLeftTime->SetText(GameUITool::FormatTime(static_cast<int>(leftTime), false, false));
 }
 
-void MainLobbyView::ShowInfoBubble(glm::vec3 pos, int ID, std::function<void()> callBack, glm::vec3 offset) {
-    if (m_tf_TipLayerHigh == nullptr) {
-        return;
+namespace {
+// Made once under its tip layer, then re-shown at the anchor plus the offset; the area it must stay
+// in is that layer's size.
+template <typename Bubble>
+Bubble* PlaceBubble(UIWindowBase& lobby, Bubble*& bubble, engine::SceneObject* layer, glm::vec3 pos,
+                    glm::vec3 offset, glm::vec2& area) {
+    if (layer == nullptr) {
+        return nullptr;
     }
-    if (bubbleWidget == nullptr) {
-        bubbleWidget = CreateWidgetByResPath<InfoBubbleWidget>(InfoBubbleWidget::kLayout, m_tf_TipLayerHigh);
-        if (bubbleWidget == nullptr) {
-            return;
+    if (bubble == nullptr) {
+        bubble = lobby.CreateWidgetByResPath<Bubble>(Bubble::kLayout, layer);
+        if (bubble == nullptr) {
+            return nullptr;
         }
     }
-    engine::SceneObject* bubble = bubbleWidget->gameObject();
-    bubble->SetPosition(pos);
-    bubble->SetLocalPosition(bubble->LocalPosition() + offset);
-    bubbleWidget->Show(true);
-    const engine::RectTransform* area = engine::RectOf(m_tf_TipLayerHigh);
-    const glm::vec2 size = area == nullptr ? glm::vec2(0.0f) : area->Size();
-    bubbleWidget->Init(size.x, size.y, ID, std::move(callBack));
+    engine::SceneObject* root = bubble->gameObject();
+    root->SetPosition(pos);
+    root->SetLocalPosition(root->LocalPosition() + offset);
+    bubble->Show(true);
+    const engine::RectTransform* rect = engine::RectOf(layer);
+    area = rect == nullptr ? glm::vec2(0.0f) : rect->Size();
+    return bubble;
+}
+} // namespace
+
+void MainLobbyView::ShowInfoBubble(glm::vec3 pos, int ID, std::function<void()> callBack, glm::vec3 offset) {
+    glm::vec2 area{0.0f};
+    if (auto* bubble = PlaceBubble(*this, bubbleWidget, m_tf_TipLayerHigh, pos, offset, area)) {
+        bubble->Init(area.x, area.y, ID, std::move(callBack));
+    }
+}
+
+void MainLobbyView::ShowInfoPropBubble(glm::vec3 pos, const std::vector<std::pair<int, int>>& dic,
+                                       glm::vec3 offset) {
+    glm::vec2 area{0.0f};
+    if (auto* bubble = PlaceBubble(*this, propBubbleWidget, m_tf_TipLayerMid, pos, offset, area)) {
+        bubble->Init(area.x, dic);
+    }
 }
 
 glm::vec3 MainLobbyView::GetExpIconPos() const {

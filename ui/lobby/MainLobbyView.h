@@ -27,6 +27,7 @@ class UiImage;
 } // namespace engine
 
 class InfoBubbleWidget;
+class InfoPropBubbleWidget;
 
 namespace GameUI {
 
@@ -62,6 +63,10 @@ public:
     bool Sliding() const { return moveLastTra.Get() != nullptr; }
 
     void ShowInfoBubble(glm::vec3 pos, int ID, std::function<void()> callBack, glm::vec3 offset);
+    void ShowInfoPropBubble(glm::vec3 pos, const std::vector<std::pair<int, int>>& dic, glm::vec3 offset);
+    // Null until first shown.
+    InfoBubbleWidget* BubbleWidget() const { return bubbleWidget; }
+    InfoPropBubbleWidget* PropBubbleWidget() const { return propBubbleWidget; }
 
     // World positions of the counters the reward icons fly to.
     glm::vec3 GetExpIconPos() const;
@@ -152,6 +157,7 @@ private:
     glm::vec3 goldBtnPos{0.0f};
 
     InfoBubbleWidget* bubbleWidget = nullptr;
+    InfoPropBubbleWidget* propBubbleWidget = nullptr;
     int enegryTimerListener = 0;
     const engine::SingletonBase* hub = nullptr;
     std::vector<engine::Subscription> subscriptions;

@@ -67,6 +67,18 @@ TEST_F(PatrolDialogTest, TheClaimOpensAfterTheFirstMinuteAndTheRewardsGrowEachMi
     Wait(2);
     EXPECT_TRUE(view->m_btn_Receive->Interactable());
     ASSERT_EQ(view->RewardCells().size(), 2u) << "gold and experience of the first minute";
+    // A reward cell asks for its item's bubble, a little above the cell, also after the list was
+    // rebuilt over the same cells.
+    std::vector<std::pair<int, glm::vec3>> bubbles;
+    GameModule::Links().showInfoBubble = [&](glm::vec3 at, int id, std::function<void()>, glm::vec3 offset) {
+        bubbles.emplace_back(id, at + offset);
+    };
+    clock->Advance(60.0);
+    Frames(60);
+    Click(view->RewardCells()[1]->m_btn_ClickPanel);
+    ASSERT_EQ(bubbles.size(), 1u);
+    EXPECT_EQ(bubbles[0].first, kExp);
+    EXPECT_EQ(bubbles[0].second, view->RewardCells()[1]->gameObject()->Position() + glm::vec3(0, 50, 0));
 
     // A fast-patrol unlock while the dialog is open shows its button.
     unlocked.insert(kFastPatrol);
