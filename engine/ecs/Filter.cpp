@@ -66,6 +66,7 @@ void Filter::Remove(int entity) {
         if (sparse_[entity] != 0) {
             left_.resize(dense_.size(), 0);
             left_[sparse_[entity] - 1] = 1;
+            ClearBit(entity);
         }
     } else {
         RemoveNow(entity);
@@ -79,7 +80,7 @@ void Filter::AddNow(int entity) {
     dense_.push_back(entity);
     count_ = static_cast<int>(dense_.size());
     sparse_[entity] = count_;
-    breaks_ += BreakAt(count_ - 2);
+    SetBit(entity);
 }
 
 void Filter::RemoveNow(int entity) {
@@ -87,19 +88,13 @@ void Filter::RemoveNow(int entity) {
     if (index < 0) {
         return;
     }
-    // Only the pairs around the gap and around the moved last member change.
-    const int lastIndex = count_ - 1;
-    breaks_ -= BreakAt(index - 1) + BreakAt(index);
-    if (lastIndex - 1 > index) {
-        breaks_ -= BreakAt(lastIndex - 1);
-    }
     const int last = dense_.back();
     dense_[index] = last;
     sparse_[last] = index + 1;
     dense_.pop_back();
     sparse_[entity] = 0;
     count_ = static_cast<int>(dense_.size());
-    breaks_ += BreakAt(index - 1) + BreakAt(index);
+    ClearBit(entity);
 }
 
 } // namespace engine::ecs

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace engine::ecs {
@@ -69,9 +70,10 @@ public:
     bool AnyLeft() const { return !left_.empty(); }
     bool LeftAt(int index) const { return !left_.empty() && left_[index] != 0; }
     bool Includes(const PoolBase& pool) const;
-    // Whether the members are consecutive ids in dense order (a world filled in order and never
-    // thinned), so array walks need not look for gaps.
-    bool Consecutive() const { return breaks_ == 0; }
+    // One bit per entity id, in words of 64: set for the members a walk may still visit. A member
+    // that leaves during a walk loses its bit at once; one that joins gets it when the walk ends.
+    const std::uint64_t* MemberBits() const { return bits_.data(); }
+    int MemberWords() const { return static_cast<int>(bits_.size()); }
     // Whether the entity is alive and fits the included and excluded types right now.
     bool Matches(int entity) const;
 
@@ -84,12 +86,13 @@ private:
     void Remove(int entity);
     void AddNow(int entity);
     void RemoveNow(int entity);
-    void Resize(int capacity) { sparse_.resize(capacity, 0); }
-    bool MatchesWithout(int entity, const PoolBase* ignored) const;
-    // 1 when the members at dense indices i and i + 1 are not consecutive ids.
-    int BreakAt(int i) const {
-        return i >= 0 && i + 1 < static_cast<int>(dense_.size()) && dense_[i + 1] != dense_[i] + 1 ? 1 : 0;
+    void Resize(int capacity) {
+        sparse_.resize(capacity, 0);
+        bits_.resize((capacity + 63) / 64, 0);
     }
+    void SetBit(int entity) { bits_[entity >> 6] |= 1ull << (entity & 63); }
+    void ClearBit(int entity) { bits_[entity >> 6] &= ~(1ull << (entity & 63)); }
+    bool MatchesWithout(int entity, const PoolBase* ignored) const;
 
     struct Op {
         bool add;
@@ -101,9 +104,9 @@ private:
     std::vector<PoolBase*> exclude_;
     std::vector<int> dense_;
     int count_ = 0;
-    int breaks_ = 0;
     // Entity -> index in dense_ plus one.
     std::vector<int> sparse_;
+    std::vector<std::uint64_t> bits_;
     int lock_ = 0;
     std::vector<Op> ops_;
     // Per dense index, set while locked when that member left; empty when none did.

@@ -5,6 +5,8 @@
 #include "engine/ecs/Pool.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -186,9 +188,10 @@ template <typename T> void Pool<T>::Del(int entity) {
     world_->OnComponentRemoved(entity);
 }
 
-// Calls fn(entity, T&...) for every member of the filter, in its order. Runs of consecutive ids
-// within a page are walked as plain arrays, which the compiler can vectorise; once a member leaves
-// during the walk, the rest goes one by one and skips those that left.
+// Calls fn(entity, T&...) for every member of the filter in ascending id order, at a cost linear in
+// the members plus one word per 64 ids, whatever the id layout; the slots are read in memory order.
+// A word of 64 members is walked as a plain array, which the compiler can vectorise. A member that
+// leaves during the walk is not visited in it; one that joins waits for the next walk.
 template <typename Fn, typename... T> void ForEach(Filter& filter, Fn&& fn, Pool<T>&... pools) {
 #ifndef NDEBUG
     if ((!filter.Includes(pools) || ...)) {
@@ -196,41 +199,32 @@ template <typename Fn, typename... T> void ForEach(Filter& filter, Fn&& fn, Pool
     }
 #endif
     Filter::Walk walk = filter.Entities();
-    const int* entities = filter.Dense();
-    const int count = filter.Count();
-    int i = 0;
-    while (i < count) {
-        if (filter.AnyLeft()) {
-            for (; i < count; ++i) {
-                if (!filter.LeftAt(i)) {
-                    fn(entities[i], pools.Get(entities[i])...);
+    const int words = filter.MemberWords();
+    for (int w = 0; w < words; ++w) {
+        // Read afresh: fn may grow the world, which moves the words.
+        std::uint64_t bits = filter.MemberBits()[w];
+        if (bits == 0) {
+            continue;
+        }
+        const int base = w * 64;
+        // A word lies inside one page, so its members' slots are one array.
+        [&](T*... slots) {
+            if (bits == ~0ull) {
+                int k = 0;
+                for (; k < 64 && !filter.AnyLeft(); ++k) {
+                    fn(base + k, slots[k]...);
+                }
+                bits = k < 64 ? filter.MemberBits()[w] & (~0ull << k) : 0;
+            }
+            while (bits != 0) {
+                const int k = std::countr_zero(bits);
+                bits &= bits - 1;
+                // Tested apart from the loop's own bits, which then need no reload per member.
+                if (!filter.AnyLeft() || (filter.MemberBits()[w] >> k & 1) != 0) {
+                    fn(base + k, slots[k]...);
                 }
             }
-            return;
-        }
-        const int first = entities[i];
-        const int pageEnd = (first | (PageSize - 1)) + 1;
-        // Try the longest possible run, checked in one branch-free pass, before scanning for its end.
-        int run = std::min(pageEnd - first, count - i);
-        int mismatch = 0;
-        if (!filter.Consecutive()) {
-            for (int k = 0; k < run; ++k) {
-                mismatch |= entities[i + k] ^ (first + k);
-            }
-        }
-        if (mismatch != 0) {
-            run = 1;
-            while (entities[i + run] == first + run) {
-                ++run;
-            }
-        }
-        int done = 0;
-        [&](T*... slots) {
-            for (; done < run && !filter.AnyLeft(); ++done) {
-                fn(first + done, slots[done]...);
-            }
-        }(pools.Slot(first)...);
-        i += done;
+        }(pools.Slot(base)...);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -135,7 +136,7 @@ TEST(EcsFilter, ExcludedTypeAddedAndRemovedDuringAWalk) {
 
 namespace {
 
-TEST(EcsFilterForEach, VisitsMembersInFilterOrderAcrossRunsGapsAndPages) {
+TEST(EcsFilterForEach, VisitsMembersInIdOrderAcrossFullWordsGapsAndPages) {
     World world;
     auto& a = world.GetPool<A>();
     auto& b = world.GetPool<B>();
@@ -147,11 +148,9 @@ TEST(EcsFilterForEach, VisitsMembersInFilterOrderAcrossRunsGapsAndPages) {
         }
     }
     auto& filter = world.GetFilter<A, B>();
-    b.Del(100); // the last member moves into the gap, breaking the run
-    std::vector<int> expected;
-    for (int e : filter.Entities()) {
-        expected.push_back(e);
-    }
+    b.Del(100); // the last member moves into the gap of the dense order
+    std::vector<int> expected = Walk(filter);
+    std::sort(expected.begin(), expected.end());
     std::vector<int> seen;
     engine::ecs::ForEach(
         filter,
@@ -189,32 +188,55 @@ TEST(EcsFilterForEach, MembersDeletedDuringTheWalkAreSkipped) {
 
 namespace {
 
-TEST(EcsFilterForEach, ConsecutiveTracksGapsThroughAddsAndRemovals) {
+// Random joins and leaves, some of them from inside the walk, over ids that are reused: every walk
+// visits, in ascending order, exactly the members it started with that did not leave during it.
+TEST(EcsFilterForEach, ChurnedMembersAreVisitedOnceEachUnlessTheyLeft) {
     World world;
+    auto& pool = world.GetPool<A>();
     auto& filter = world.GetFilter<A>();
-    for (int i = 0; i < 64; ++i) {
-        world.GetPool<A>().Add(world.NewEntity());
-    }
-    EXPECT_TRUE(filter.Consecutive());
-    world.GetPool<A>().Del(63);
-    EXPECT_TRUE(filter.Consecutive()) << "removing the last member leaves no gap";
     unsigned seed = 12345;
-    for (int step = 0; step < 2000; ++step) {
+    auto next = [&seed](unsigned range) {
         seed = seed * 1103515245u + 12345u;
-        const int e = static_cast<int>((seed >> 8) % 64);
-        if (world.GetPool<A>().Has(e)) {
-            world.GetPool<A>().Del(e);
-        } else {
-            while (!world.IsAlive(e)) {
-                world.NewEntity();
+        return static_cast<int>((seed >> 8) % range);
+    };
+    auto toggle = [&](int e) {
+        if (pool.Has(e)) {
+            pool.Del(e);
+            return;
+        }
+        while (!world.IsAlive(e)) {
+            world.NewEntity();
+        }
+        pool.Add(e);
+    };
+    for (int step = 0; step < 300; ++step) {
+        for (int i = 0; i < 20; ++i) {
+            toggle(next(200));
+        }
+        std::vector<int> before = Walk(filter);
+        std::sort(before.begin(), before.end());
+        std::vector<int> seen;
+        std::vector<int> left;
+        engine::ecs::ForEach(
+            filter,
+            [&](int e, A&) {
+                seen.push_back(e);
+                if (next(4) == 0) {
+                    const int other = next(200);
+                    left.push_back(other);
+                    toggle(other);
+                }
+            },
+            pool);
+        std::vector<int> expected;
+        for (int e : before) {
+            const bool leftBeforeVisit = std::find(left.begin(), left.end(), e) != left.end() &&
+                                         std::find(seen.begin(), seen.end(), e) == seen.end();
+            if (!leftBeforeVisit) {
+                expected.push_back(e);
             }
-            world.GetPool<A>().Add(e);
         }
-        bool consecutive = true;
-        for (int i = 0; i + 1 < filter.Count(); ++i) {
-            consecutive = consecutive && filter.Dense()[i + 1] == filter.Dense()[i] + 1;
-        }
-        ASSERT_EQ(filter.Consecutive(), consecutive) << "step " << step;
+        ASSERT_EQ(seen, expected) << "step " << step;
     }
 }
 
