@@ -9,6 +9,7 @@
 #include "ui/dialogs/ConfirmBuyPropView.h"
 #include "ui/dialogs/DrawCardRewardViews.h"
 #include "ui/dialogs/EnegryBuyingView.h"
+#include "ui/dialogs/EquipmentInfoView.h"
 #include "ui/dialogs/EquipmentProbabilityView.h"
 #include "ui/dialogs/GuideView.h"
 #include "ui/dialogs/LevelUpView.h"
@@ -36,6 +37,7 @@ void DeclareDialogBindings() {
     GameUI::ResumeBattleView::DeclareBindings();
     GameUI::EnegryBuyingView::DeclareBindings();
     GameUI::EquipmentProbabilityView::DeclareBindings();
+    GameUI::EquipmentInfoView::DeclareBindings();
     GameUI::PatrolView::DeclareBindings();
     GameUI::PatrolFastView::DeclareBindings();
     GameUI::DrawCardRewardView::DeclareBindings();
@@ -54,6 +56,8 @@ public:
             UIMgr::Instance().ShowWindow<ConfirmBuyPropView>();
         } else if (windowClass == "EquipmentProbabilityView") {
             UIMgr::Instance().ShowWindow<EquipmentProbabilityView>();
+        } else if (UIMgr::HasWindowClass(std::string(windowClass))) {
+            UIMgr::Instance().ShowWindow(std::string(windowClass));
         } else {
             engine::log::Error("no item window {} to open", windowClass);
         }
@@ -86,6 +90,7 @@ void InstallDialogs() {
     UIMgr::RegisterWindow<PropRewardView>();
     UIMgr::RegisterWindow<SetupView>();
     UIMgr::RegisterWindow<EnegryBuyingView>();
+    UIMgr::RegisterWindow<EquipmentInfoView>();
     GameModule::Links().showLevelUpView = [] { UIMgr::Instance().ShowWindow<LevelUpView>(); };
     GameModule::Links().openPopupView = OpenPopupView;
 }

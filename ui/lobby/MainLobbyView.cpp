@@ -23,6 +23,7 @@
 #include "ui/lobby/ChallengeWidget.h"
 #include "ui/lobby/CombatWidget.h"
 #include "ui/lobby/EffectMgr.h"
+#include "ui/lobby/EquipmentWidget.h"
 #include "ui/lobby/LobbyRedot.h"
 #include "ui/lobby/PendingTabWidget.h"
 
@@ -160,6 +161,7 @@ void MainLobbyView::DeclareBindings() {
     UIBindings::DeclareWindow<MainLobbyView>(std::move(bindings));
     CombatWidget::DeclareBindings();
     PendingTabWidget::DeclareBindings();
+    EquipmentWidget::DeclareBindings();
 }
 
 void MainLobbyView::OnScriptGenerator() {
@@ -245,7 +247,7 @@ void MainLobbyView::OnCreate() {
     m_tf_talentIcon = m_btn_Talent == nullptr ? nullptr : m_btn_Talent->Owner()->Find("Icon_focus");
     m_tf_challengeIcon = m_btn_Challenge == nullptr ? nullptr : m_btn_Challenge->Owner()->Find("Icon_focus");
     weightFactory.Register<PendingTabWidget>(CenterWeigetType::Shop)
-        .Register<PendingTabWidget>(CenterWeigetType::Equipment)
+        .Register<EquipmentWidget>(CenterWeigetType::Equipment)
         .Register<CombatWidget>(CenterWeigetType::Combat)
         .Register<ChallengeWidget>(CenterWeigetType::Challenge)
         .Register<PendingTabWidget>(CenterWeigetType::Talent);
