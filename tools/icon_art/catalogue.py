@@ -1,0 +1,82 @@
+"""Which picture each icon sprite shows, atlas by atlas."""
+import pictures as S
+EQUIP = {
+    '1001001': S.diamond, '1001002': S.gold, '1001003': S.stamina, '1001004': S.revive,
+    '1001005': S.talent_point, '1001006': S.experience, '1001007': S.patrol_gold,
+    '2001001': lambda: S.key(), '2001002': lambda: S.key(S.GOLD, S.RED),
+    '2005001': S.random_blueprint, '2005002': S.random_material, '2005003': S.crate,
+    '2005004': S.gift, '2005005': S.battle_supply,
+    '2006001': lambda: S.medal(S.BLUE), '2006002': lambda: S.medal(S.PURPLE, 2),
+    '2006003': S.calendar, '2006004': S.trophy,
+}
+for slot in range(1, 7):
+    EQUIP[f'Marker{slot - 1}'] = (lambda s: lambda: S.marker(s))(slot)
+    EQUIP[f'200200{slot}'] = (lambda s: lambda: S.blueprint(s))(slot)
+    EQUIP[f'20040{slot:02}'] = (lambda s: lambda: S.material(s, S.PURPLE))(slot)
+    EQUIP[f'20040{slot + 6:02}'] = (lambda s: lambda: S.material(s, S.GOLD))(slot)
+PIECES = {'3001001': S.pistol, '3001002': S.shotgun, '3001003': S.energy_gun, '3101001': S.judgment,
+          '3002001': S.leather_armour, '3002002': S.tactical_vest, '3102001': S.dragon_armour,
+          '3003001': S.bone_necklace, '3003002': S.silver_necklace, '3103001': S.star_necklace,
+          '3004001': S.cloth_belt, '3004002': S.leather_belt, '3104001': S.titan_belt,
+          '3005001': S.cloth_gloves, '3005002': S.combat_gloves, '3105001': S.thunder_gloves,
+          '3006001': S.cloth_shoes, '3006002': S.war_boots, '3106001': S.gale_boots}
+for piece, draw in PIECES.items():
+    # Each piece has one icon per grade band: 3001001 -> 30010010, 30010011, 30010012.
+    for tier in range(3):
+        EQUIP[f'{piece[0:2]}0{piece[3]}00{piece[6]}{tier}'] = (lambda d, t: lambda: d(t))(draw, tier)
+ATLASES = [('Icons/Equip', EQUIP, 96)]
+SKILL = {
+    '101': lambda: S.on_tile(S.TILE_WEAPON, S.no_shadow(S.pistol()), 0.85),
+    '102': lambda: S.on_tile(S.TILE_WEAPON, S.no_shadow(S.shotgun()), 0.85),
+    '103': lambda: S.on_tile(S.TILE_WEAPON, S.no_shadow(S.energy_gun()), 0.85),
+    '201': lambda: S.on_tile(S.TILE_ACTIVE, S.orbs()),
+    '202': lambda: S.on_tile(S.TILE_ACTIVE, S.lightning(), 0.8),
+    '203': lambda: S.on_tile(S.TILE_ACTIVE, S.boomerang()),
+    '204': lambda: S.on_tile(S.TILE_ACTIVE, S.flame(), 0.85),
+    '205': lambda: S.on_tile(S.TILE_ACTIVE, S.ghost()),
+    '301': lambda: S.on_tile(S.TILE_PASSIVE, S.strength()),
+    '302': lambda: S.on_tile(S.TILE_PASSIVE, S.swift()),
+    '303': lambda: S.on_tile(S.TILE_PASSIVE, S.physique(), 0.75),
+    '304': lambda: S.on_tile(S.TILE_PASSIVE, S.magnet()),
+    '305': lambda: S.on_tile(S.TILE_PASSIVE, S.stopwatch()),
+    '306': lambda: S.on_tile(S.TILE_PASSIVE, S.critical()),
+    '307': lambda: S.on_tile(S.TILE_PASSIVE, S.corpse_burst()),
+    '401': lambda: S.on_tile(S.TILE_SUPER, S.frost_orb()),
+    '402': lambda: S.on_tile(S.TILE_SUPER, S.split_shot()),
+    '403': lambda: S.on_tile(S.TILE_SUPER, S.thunderstorm()),
+    '501': lambda: S.on_tile(S.TILE_ITEM, S.drumstick()),
+    '502': lambda: S.on_tile(S.TILE_ITEM, S.coin_bag()),
+    '503': lambda: S.on_tile(S.TILE_ITEM, S.lucky_coin()),
+}
+ATLASES.append(('Icons/Skill', SKILL, 96))
+RED_BADGE = ('#ff8a7a', '#a02030'); BLUE_BADGE = ('#8ac8ff', '#2a4ab0'); GREEN_BADGE = ('#a0e88a', '#2a7a3a')
+PURPLE_BADGE = ('#d8a0ff', '#5a2aa0'); DARK_BADGE = ('#6a5a8a', '#2a2040')
+TALENT = {
+    # Challenge handicaps: the monster grows stronger.
+    '9001': lambda: S.on_badge(DARK_BADGE, S.with_corner(S.monster(), [S.heart(0, 0, 0.8), [S.arrow_up(18, 16, '#ff8a6a', '#d02a1a')]]), 0.7, S.RED),
+    '9002': lambda: S.on_badge(DARK_BADGE, [[S.line([(-44, y), (-26, y)], 5, '#ffffffb0', ol=False) for y in (-10, 4, 18)]] + S.place(S.monster(), dx=8), 0.72, S.RED),
+    '9003': lambda: S.on_badge(DARK_BADGE, S.with_corner(S.monster(), S.place(S.sword(), rot=40, scale=0.8)), 0.7, S.RED),
+    '9004': lambda: S.on_badge(DARK_BADGE, S.eye_dark(), 0.8, S.RED),
+    '9005': lambda: S.on_badge(DARK_BADGE, S.place(S.crown(), dy=-30, scale=0.8) + S.place(S.monster(('#ff9a7a', '#b0302a')), dy=10, scale=0.85), 0.78, S.RED),
+    '9006': lambda: S.on_badge(DARK_BADGE, S.place(S.flask(0, 0, 0.9, ('#c8ff7a', '#28a040')), dx=-6) + [[S.arrow_down(22, 20)]], 0.75, S.RED),
+    # Plain talents: health, attack, armour.
+    '9101': lambda: S.on_badge(RED_BADGE, [S.heart(0, 0, 1.2), S.heart_shine(0, 0, 1.2)], 0.75),
+    '9102': lambda: S.on_badge(BLUE_BADGE, S.place(S.sword(), rot=40), 0.78),
+    '9103': lambda: S.on_badge(GREEN_BADGE, S.shield(S.STEEL, S.STEEL_D), 0.85),
+    # Key talents carry a gold rim.
+    '9201': lambda: S.on_badge(PURPLE_BADGE, S.with_corner(S.skull(0, 0, 0.9), [S.heart(0, 0, 0.7)]), 0.75, S.GOLD),
+    '9202': lambda: S.on_badge(PURPLE_BADGE, S.shield(S.BLUE, S.GOLD, [S.star(0, -2, 14, '#ffffff', '#fff0a0', ol=False)]), 0.85, S.GOLD),
+    '9203': lambda: S.on_badge(PURPLE_BADGE, [[S.star(0, 0, 44, '#fff8c0', '#ffb030', corners=12, inner=0.55)]] + [S.wing(-12, 2, -1) + S.wing(12, 2, 1), S.heart(0, 4, 0.8)], 0.78, S.GOLD),
+    '9204': lambda: S.on_badge(PURPLE_BADGE, [S.heart(0, 2, 1.1), S.heart_shine(0, 2, 1.1) + [S.rect(0, 0, 8, 26, '#ffffff', ol=False), S.rect(0, 0, 26, 8, '#ffffff', ol=False)]], 0.75, S.GOLD),
+}
+ATLASES.append(('Icons/Talent', TALENT, 96))
+SHOP = {
+    '101': {'picture': S.tag, 'label': '-20%', 'design': 40}, '102': {'picture': S.tag, 'label': '-50%', 'design': 40},
+    '201': lambda: S.gold_pile(3), '202': S.gold_bag, '203': S.gold_chest,
+    '301': lambda: S.diamond_pile(1), '302': lambda: S.diamond_pile(3), '303': lambda: S.diamond_pile(5),
+    '304': S.diamond_box, '305': lambda: S.diamond_pile(8), '306': lambda: S.diamond_pile(11),
+    '401': dict(design=200, picture=lambda: S.pack_bg(('#6ab0ff', '#2a3aa0'))),
+    '402': dict(design=200, picture=lambda: S.pack_bg(('#c08aff', '#4a2090'))),
+    '403': dict(design=200, picture=lambda: S.pack_bg(('#ffc060', '#b03a1a'))),
+}
+ATLASES.append(('Icons/Shop', SHOP, 96))
