@@ -120,6 +120,12 @@ constexpr OptionSpec kOptions[] = {
      [](Options& o, std::string_view dir) { return ParseFolder(o.screenshotDir, "--screenshot-dir", dir); }},
     {"--screenshot-frames", "N,M", "frames to screenshot (default: the last, or every 600th)",
      ParseFrameList},
+    {"--audio-capture", "FILE",
+     "mix the sound in software, write it to FILE (WAV) and what was heard to FILE.json",
+     [](Options& o, std::string_view file) {
+         o.audioCapture = file;
+         return file.empty() ? std::string("--audio-capture needs a file") : std::string();
+     }},
     {"--demo", "NAME", "show a demo scene (sprites, battle-draw)", ParseDemo},
     {"--equipment-burst", "", "grant, wear and merge equipment every lobby frame (a save stress run)",
      [](Options& o, std::string_view) {

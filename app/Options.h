@@ -29,6 +29,8 @@ struct Options {
     std::string screenshotDir;
     // Frames whose picture is written; empty: the last frame run, or every 600th.
     std::vector<int> screenshotFrames;
+    // Mixes the sound in software and writes it here (a WAV) with what was heard beside it; empty: off.
+    std::string audioCapture;
     std::string demo;
     // Grants, wears and merges equipment every frame in the lobby, to stress the saves.
     bool equipmentBurst = false;

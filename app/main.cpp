@@ -5,10 +5,13 @@
 #include "app/Options.h"
 #include "app/SpriteDemo.h"
 #include "engine/assets/Assets.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/CaptureAudioDevice.h"
 #include "engine/core/Clock.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Presentation.h"
@@ -24,8 +27,27 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
+
+namespace {
+
+bool WriteCapture(engine::CaptureAudioDevice& capture, const std::string& file) {
+    capture.MixUntilNow();
+    if (!capture.WriteWav(file))
+        return false;
+    std::ofstream summary(file + ".json", std::ios::trunc);
+    summary << capture.Summary().dump(1) << '\n';
+    if (!summary) {
+        engine::log::Error("audio capture: cannot write {}.json", file);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const ParsedOptions parsed = ParseOptions(argc, argv);
@@ -80,6 +102,12 @@ int main(int argc, char** argv) {
         options.backend.value_or(options.headless ? headlessBackend : engine::Backend::Window);
     if (!engine::StartPlatform({backend, 540, 960, "quvarde"}))
         return 1;
+    engine::CaptureAudioDevice* capture = nullptr;
+    if (!options.audioCapture.empty()) {
+        auto device = std::make_unique<engine::CaptureAudioDevice>(engine::Time::RealtimeSinceStartup);
+        capture = device.get();
+        engine::Audio::Instance().Start(std::move(device));
+    }
     int exitCode = 0;
     engine::ScreenshotPlan screenshots{options.screenshotDir, options.screenshotFrames};
     // Unless frames are named: the last frame of a bounded run, else one every ten seconds.
@@ -123,6 +151,8 @@ int main(int argc, char** argv) {
             exitCode = 1;
         else if (ArchiveMgr::LastSaveFailed())
             exitCode = 3;
+        if (capture != nullptr && !WriteCapture(*capture, options.audioCapture))
+            exitCode = 1;
         engine::HttpClient::Instance().Drain(3000);
         game.reset();
         battleDemo.reset();

@@ -1,5 +1,7 @@
 #include "engine/audio/SoundClip.h"
 
+#include "engine/audio/Wav.h"
+
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -42,12 +44,6 @@ std::optional<Wave> ParseWave(const std::string& name) {
         return Wave::Noise;
     }
     return std::nullopt;
-}
-
-void PutLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
 }
 
 double Number(const nlohmann::json& json, const char* key, double fallback) {
@@ -108,22 +104,8 @@ std::optional<std::vector<std::uint8_t>> SynthesizeWav(const nlohmann::json& rec
     const double release = std::max(0.0, Number(envelope, "release", 0.05));
 
     const auto count = static_cast<std::uint32_t>(rate * duration);
-    std::vector<std::uint8_t> wav;
-    wav.reserve(44 + static_cast<size_t>(count) * 2);
-    const std::uint32_t dataBytes = count * 2;
-    wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
-    PutLittle(wav, 36 + dataBytes, 4);
-    wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutLittle(wav, 16, 4);
-    PutLittle(wav, 1, 2); // PCM
-    PutLittle(wav, 1, 2); // mono
-    PutLittle(wav, static_cast<std::uint32_t>(rate), 4);
-    PutLittle(wav, static_cast<std::uint32_t>(rate) * 2, 4);
-    PutLittle(wav, 2, 2);
-    PutLittle(wav, 16, 2);
-    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
-    PutLittle(wav, dataBytes, 4);
-
+    std::vector<std::int16_t> samples;
+    samples.reserve(count);
     std::vector<double> phases(layers.size(), 0.0);
     std::uint32_t noise = 0x9E3779B9u; // fixed seed: the same recipe always sounds the same
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -167,9 +149,9 @@ std::optional<std::vector<std::uint8_t>> SynthesizeWav(const nlohmann::json& rec
             sample += v * layer.volume;
         }
         sample = std::clamp(sample / static_cast<double>(layers.size()) * level * volume, -1.0, 1.0);
-        PutLittle(wav, static_cast<std::uint32_t>(static_cast<std::int16_t>(sample * 32767.0)), 2);
+        samples.push_back(static_cast<std::int16_t>(sample * 32767.0));
     }
-    return wav;
+    return EncodeWav(samples, static_cast<int>(rate));
 }
 
 } // namespace engine

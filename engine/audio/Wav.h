@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace engine {
+
+// Mono samples in -1..1 at `rate` per second.
+struct PcmSound {
+    int rate = 0;
+    std::vector<float> samples;
+};
+
+// 16-bit mono PCM WAV bytes: what the synthesiser writes and a capture of the mix is saved as.
+std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> samples, int rate);
+// Reads 16-bit PCM WAV, mono or stereo (mixed down to mono); nothing for any other kind or a
+// truncated file.
+std::optional<PcmSound> DecodeWav(std::span<const std::uint8_t> bytes);
+
+} // namespace engine
