@@ -27,6 +27,10 @@ constexpr float kPanicRange = 2.5f;
 constexpr float kDropRange = 10.0f;
 // Farther than this from where it started, the hero is drawn back.
 constexpr float kRoamRange = 10.0f;
+// Elites and bosses push this many times as hard as a common monster.
+constexpr float kSpecialWeight = 3.0f;
+// A monster overlapping the hero counts as this near.
+constexpr float kNearestGap = 0.1f;
 // Radians a second of the circle walked when nothing is near.
 constexpr float kCircleTurn = 0.4f;
 
@@ -53,19 +57,24 @@ glm::vec2 PilotSteering::Steer() const {
     // Each threat pushes by the inverse of its distance, so the nearest decide the way.
     glm::vec2 push(0.0f);
     float nearestThreat = kThreatRange;
-    const auto threat = [&](glm::vec2 position, float weight) {
+    // Distances are to a monster's edge, so a big one is fled from sooner; elites and bosses hit
+    // harder and count more.
+    const auto threat = [&](glm::vec2 position, float reach, float weight) {
         const glm::vec2 offset = position - at;
         const float d = glm::length(offset);
-        if (d < kThreatRange && d > 1e-4f) {
-            push -= offset / (d * d) * weight;
-            nearestThreat = std::min(nearestThreat, d);
+        const float gap = std::max(d - reach, kNearestGap);
+        if (gap < kThreatRange && d > 1e-4f) {
+            push -= offset / (d * gap) * weight;
+            nearestThreat = std::min(nearestThreat, gap);
         }
     };
     for (int e : mgr.World()
                      .GetFilter<MonsterComponent, TransformComponent>(engine::ecs::Exclude<DirtyComponent>{})
                      .Entities()) {
-        if (!mgr.Pool().MonsterPool->Get(e).IsNeutral()) {
-            threat(transforms.Get(e).position, 1.0f);
+        const MonsterComponent& monster = mgr.Pool().MonsterPool->Get(e);
+        if (!monster.IsNeutral()) {
+            threat(transforms.Get(e).position, std::max(monster.size.x, monster.size.y) * 0.5f,
+                   monster.IsSpecial() ? kSpecialWeight : 1.0f);
         }
     }
     for (int e : mgr.World()
@@ -74,7 +83,7 @@ glm::vec2 PilotSteering::Steer() const {
         const int caster = mgr.Pool().BulletPool->Get(e).casterEntity;
         if (mgr.Pool().CasterPool->Has(caster) &&
             mgr.Pool().CasterPool->Get(caster).camp == CharacterCamp::MONSTER) {
-            threat(transforms.Get(e).position, 2.0f);
+            threat(transforms.Get(e).position, 0.0f, 2.0f);
         }
     }
     glm::vec2 way(0.0f);

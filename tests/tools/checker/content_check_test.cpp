@@ -70,14 +70,18 @@ TEST(ContentCheck, MapsWithLuckyCoinBoxesNeedACoinGroup) {
 }
 
 TEST(ContentCheck, ABossSkillThatNeverEndsByItselfIsAFinding) {
-    auto findings = FindingsWith({{"inmonster", [](Json& rows) {
-                                       for (auto& row : rows)
-                                           if (row["ID"] == 1101)
-                                               row["Skills"] = Json::array({7101, 7001});
+    std::size_t bossRow = 0;
+    auto findings = FindingsWith({{"inmonster", [&bossRow](Json& rows) {
+                                       for (std::size_t i = 0; i < rows.size(); ++i)
+                                           if (rows[i]["ID"] == 1101) {
+                                               rows[i]["Skills"] = Json::array({7101, 7001});
+                                               bossRow = i;
+                                           }
                                    }}});
-    EXPECT_EQ(findings, (std::vector<std::string>{
-                            "inmonster.txt row 7 (1101): boss skill 7001 is of kind NORMAL, which never ends "
-                            "by itself; a boss skill must be ONCE or ANIMATION"}));
+    EXPECT_EQ(findings,
+              (std::vector<std::string>{"inmonster.txt row " + std::to_string(bossRow) +
+                                        " (1101): boss skill 7001 is of kind NORMAL, which never ends "
+                                        "by itself; a boss skill must be ONCE or ANIMATION"}));
 }
 
 TEST(ContentCheck, ChecksTheFilesThemselvesAndTheManifestListsOnlyWhatIsAbsent) {
