@@ -307,11 +307,13 @@ public:
         world_.Destroy();
     }
 
-    // Timed alone, or with both Box2D forms and the brute-force check between the pair step and the
-    // contacts (the scene replays the same way, so a second run meets the same bodies).
-    Figures Run(bool compare) {
+    // Ours timed alone; both Box2D forms timed, fed between the pair step and the contacts; or both
+    // with the brute-force check of every frame. The scene replays the same way, so every run meets
+    // the same bodies.
+    enum class Mode { Ours, Box2D, Checked };
+    Figures Run(Mode mode) {
         Figures f;
-        compare_ = compare;
+        mode_ = mode;
         for (int frame = 0; frame < WarmFrames + MeasuredFrames; ++frame) {
             Churn();
             Steer(frame);
@@ -442,7 +444,7 @@ private:
         const auto t3 = Clock::now();
         p.CalculatePair();
         const auto t4 = Clock::now();
-        if (compare_) {
+        if (mode_ != Mode::Ours) {
             Compare(f);
         }
         const auto t5 = Clock::now();
@@ -498,6 +500,9 @@ private:
         if (f != nullptr) {
             f->samples.box2d.push_back(Micros(proper - start));
             f->samples.box2dToday.push_back(Micros(boxed - start + today - proper));
+        }
+        if (mode_ != Mode::Checked) {
+            return;
         }
 
         in_.clear();
@@ -564,7 +569,7 @@ private:
     std::vector<glm::vec2> bulletDirs_;
     TreeBroadPhase tree_;
     TreePairs treeToday_;
-    bool compare_ = false;
+    Mode mode_ = Mode::Ours;
     Figures warm_;
     std::vector<AABB> boxes_;
     std::vector<glm::vec2> moves_;
@@ -585,8 +590,9 @@ int main(int argc, char** argv) {
     fmt::print(
         "median per frame, microseconds, one core; {} measured frames after {} warm-up. 'box2d' is its tree "
         "driven as its own broad phase drives it, 'today' the earlier form (no displacement, every proxy "
-        "queries). Every frame of a second run is checked against brute force: lost and extra pairs, "
-        "ours then box2d's.\n",
+        "queries); ours is place plus pairs. Ours and Box2D are timed in runs of their own; a third run "
+        "checks "
+        "every frame against brute force: lost and extra pairs, ours then box2d's.\n",
         MeasuredFrames, WarmFrames);
     fmt::print(
         "{:>7} {:>5} {:>5} {:>6} | {:>5} {:>6} {:>6} {:>6} {:>7} {:>5} {:>5} | {:>7} | {:>6} {:>6} {:>5} | "
@@ -602,17 +608,18 @@ int main(int argc, char** argv) {
                     (!only.empty() && only != fmt::format("{} {} {}", name, n, b))) {
                     continue;
                 }
-                Figures f = Scene(n, b, layout).Run(false);
+                const Figures f = Scene(n, b, layout).Run(Scene::Mode::Ours);
+                const Figures t = Scene(n, b, layout).Run(Scene::Mode::Box2D);
                 Scene checked(n, b, layout);
-                const Figures c = checked.Run(true);
+                const Figures c = checked.Run(Scene::Mode::Checked);
                 const Figures& w = checked.Warm();
                 fmt::print(
                     "{:>7} {:>5} {:>5} {:6.0f} | {:5.0f} {:6.0f} {:6.0f} {:6.0f} {:7.0f} {:5.0f} {:5.0f} | "
                     "{:7.0f} | {:6.0f} {:6.0f} {:5.2f} | {:6.0f} {:5.2f} | {:6.0f} {:>4}/{:<4} "
                     "{:>4}/{:<4}{}\n",
                     name, n, b, c.inBounds, f.step[0], f.step[1], f.step[2], f.step[3], f.step[4], f.step[5],
-                    f.step[6], f.whole, f.ours, c.box2d, c.box2d / f.ours, c.box2dToday,
-                    c.box2dToday / f.ours, f.pairs, c.lost + w.lost, c.box2dLost + w.box2dLost,
+                    f.step[6], f.whole, f.ours, t.box2d, t.box2d / f.ours, t.box2dToday,
+                    t.box2dToday / f.ours, f.pairs, c.lost + w.lost, c.box2dLost + w.box2dLost,
                     c.extra + w.extra, c.box2dExtra + w.box2dExtra,
                     c.box2dTodayMismatch + w.box2dTodayMismatch > 0 ? "  (today's count differs)" : "");
             }
