@@ -20,6 +20,7 @@
 #include "engine/platform/Presentation.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
+#include "removal_links.h"
 #include "shell/ConfigMgr.h"
 
 #include <benchmark/benchmark.h>
@@ -144,6 +145,37 @@ void BM_BattleFrame(benchmark::State& state) {
 
 BENCHMARK(BM_BattleFrame)
     ->Args({5000, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same frame over 8,000 parent links, without removal requests and then with 400 to serve each
+// frame: the requests should cost far less than the frame itself.
+void BM_BattleFrameOver8000Links(benchmark::State& state) {
+    Battle battle(5000, 1000);
+    RemovalLinks links(GameMgr::Instance().World());
+    engine::FrameLoop& loop = engine::FrameLoop::Instance();
+    for (int i = 0; i < 3; ++i) {
+        loop.RunFrame();
+    }
+    const bool ask = state.range(0) > 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (ask) {
+            links.Ask();
+        }
+        state.ResumeTiming();
+        loop.RunFrame();
+        state.PauseTiming();
+        battle.TopUp();
+        state.ResumeTiming();
+    }
+    state.SetLabel(ask ? "400 removal requests a frame" : "no removal request");
+}
+
+BENCHMARK(BM_BattleFrameOver8000Links)
+    ->Arg(0)
+    ->Arg(RemovalLinks::Asked)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

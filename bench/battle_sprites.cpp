@@ -1,26 +1,31 @@
-// Per-frame cost of the battle's animated sprites: frame stepping (serial and on worker jobs) and
-// building the instance batches (on worker jobs, and serially for moving sprites), for 20,000 and
-// 50,000 sprites.
+// Per-frame cost of the battle's animated sprites: frame stepping (serial and on worker jobs),
+// building the instance batches (on worker jobs, and serially for moving sprites), and the whole
+// frame with the batches submitted through a camera to the null device, every sprite counted as
+// drawn, for 20,000 and 50,000 sprites.
 #include "battle/world/anim/FrameContent.h"
 #include "battle/world/anim/SpriteAnimationSystems.h"
 #include "battle/world/render/DrawSystems.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/ParallelFor.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <filesystem>
 
 namespace {
 
 using namespace GameComponents::Common;
 using namespace GameComponents::Rendering;
 
+constexpr float kDt = 1.0f / 60.0f;
+
 struct Battle {
     explicit Battle(int count) : systems(world) {
-        engine::Assets::Instance().SetRoot(std::filesystem::path(__FILE__).parent_path().parent_path() /
-                                           "assets");
+        engine::Assets::Instance().SetRoot(QUVARDE_BENCH_ASSETS);
         FrameContentMgr& frames = FrameContentMgr::Instance();
         frames.Active();
         const std::array<const char*, 6> visuals = {"Monster/bat",          "Monster/slime",
@@ -60,13 +65,20 @@ struct Battle {
         }
     }
 
+    // A frame of moving sprites: moved, stepped, batched and drawn.
+    void MovingFrame() {
+        Move(dx = -dx);
+        job->Step(kDt);
+        draw->BuildBatches();
+        draw->DrawBatches();
+    }
+
     engine::ecs::World world;
     engine::ecs::Systems systems;
     GameSystems::SpriteAnimationJobSystem* job = nullptr;
     GameSystems::DrawSpriteInstanceSystem* draw = nullptr;
+    float dx = 1e-3f;
 };
-
-constexpr float kDt = 1.0f / 60.0f;
 
 void BM_StepSerial(benchmark::State& state) {
     Battle battle(static_cast<int>(state.range(0)));
@@ -109,12 +121,8 @@ void BM_StepAndBatch(benchmark::State& state) {
 void StepAndBatchMoving(benchmark::State& state, bool serial) {
     Battle battle(static_cast<int>(state.range(0)));
     engine::SetParallelSerial(serial);
-    float dx = 1e-3f;
     for (auto _ : state) {
-        battle.Move(dx = -dx);
-        battle.job->Step(kDt);
-        battle.draw->BuildBatches();
-        battle.draw->DrawBatches();
+        battle.MovingFrame();
     }
     engine::SetParallelSerial(false);
 }
@@ -127,12 +135,37 @@ void BM_StepAndBatchMovingSerial(benchmark::State& state) {
     StepAndBatchMoving(state, true);
 }
 
+// Moving sprites stepped, batched and handed to the device through the scene camera: the frame
+// the player's machine pays for. Fails when a sprite is missing from what the device got.
+void BM_StepBatchAndSubmitMoving(benchmark::State& state) {
+    engine::StartPlatform({engine::Backend::Null, 540, 960, "quvarde"});
+    engine::Renderer& renderer = engine::Renderer::Instance();
+    engine::SceneObject* eye = engine::Scene::Main().Create("Eye");
+    eye->AddComponent<engine::Camera>();
+    const int count = static_cast<int>(state.range(0));
+    {
+        Battle battle(count);
+        for (auto _ : state) {
+            battle.MovingFrame();
+            renderer.Render();
+        }
+        if (renderer.LastStats().quads != count) {
+            state.SkipWithError("the device did not get every sprite");
+        }
+        state.counters["drawn"] = renderer.LastStats().quads;
+        state.counters["draw calls"] = renderer.LastStats().drawCalls;
+    }
+    engine::Scene::Main().Clear();
+    engine::StopPlatform();
+}
+
 BENCHMARK(BM_StepSerial)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepParallel)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildBatches)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepAndBatch)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepAndBatchMoving)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepAndBatchMovingSerial)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepBatchAndSubmitMoving)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

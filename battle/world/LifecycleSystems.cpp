@@ -71,21 +71,24 @@ void FollowSystem::Init(engine::ecs::Systems& systems) {
 
 void FollowSystem::Run(engine::ecs::Systems&) {
     auto& pools = GameMgr::Instance().Pool();
+    auto& transforms = *pools.TransformPool;
     const float dt = GameStatus::DeltaTime();
-    for (int entity : filter->Entities()) {
-        const FollowComponent& follow = pools.FollowPool->Get(entity);
-        // A target without a transform (gone, or never placed) leaves the follower where it is.
-        if (!pools.TransformPool->Has(follow.target)) {
-            continue;
-        }
-        const glm::vec2 goal = pools.TransformPool->Get(follow.target).position + follow.offset;
-        glm::vec2& position = pools.TransformPool->Get(entity).position;
-        if (follow.speed <= 0.0f) {
-            position = goal;
-        } else {
-            position += (goal - position) * follow.speed * dt;
-        }
-    }
+    engine::ecs::ForEach(
+        *filter,
+        [&](int, const FollowComponent& follow, TransformComponent& transform) {
+            // A target without a transform (gone, or never placed) leaves the follower where it is.
+            if (!transforms.Has(follow.target)) {
+                return;
+            }
+            const glm::vec2 goal = transforms.Get(follow.target).position + follow.offset;
+            glm::vec2& position = transform.position;
+            if (follow.speed <= 0.0f) {
+                position = goal;
+            } else {
+                position += (goal - position) * follow.speed * dt;
+            }
+        },
+        *pools.FollowPool, transforms);
 }
 
 void MatrixSystem::Init(engine::ecs::Systems& systems) {
@@ -95,23 +98,25 @@ void MatrixSystem::Init(engine::ecs::Systems& systems) {
 
 void MatrixSystem::Run(engine::ecs::Systems&) {
     auto& pools = GameMgr::Instance().Pool();
+    auto& transforms = *pools.TransformPool;
     constexpr float halfTurn = std::numbers::pi_v<float>;
-    for (int entity : t_m_p_filter->Entities()) {
-        const ParentComponent& link = pools.ParentPool->Get(entity);
-        if (!link.syncTransform || !pools.TransformPool->Has(link.parent)) {
-            continue;
-        }
-        const TransformComponent& parent = pools.TransformPool->Get(link.parent);
-        // Euler angles in the engine's order: z first, then x, then y.
-        glm::mat4 matrix = glm::translate(glm::mat4(1.0f), glm::vec3(parent.position, 0.0f));
-        matrix = glm::rotate(matrix, parent.isFlipX ? halfTurn : 0.0f, glm::vec3(0, 1, 0));
-        matrix = glm::rotate(matrix, parent.isFlipY ? halfTurn : 0.0f, glm::vec3(1, 0, 0));
-        matrix = glm::rotate(matrix, -parent.rotation, glm::vec3(0, 0, 1));
-        matrix = glm::scale(matrix, glm::vec3(parent.scale, 1.0f));
-        TransformComponent& child = pools.TransformPool->Get(entity);
-        child.matrix = matrix;
-        child.useMatrix = true;
-    }
+    engine::ecs::ForEach(
+        *t_m_p_filter,
+        [&](int, TransformComponent& child, const ParentComponent& link) {
+            if (!link.syncTransform || !transforms.Has(link.parent)) {
+                return;
+            }
+            const TransformComponent& parent = transforms.Get(link.parent);
+            // Euler angles in the engine's order: z first, then x, then y.
+            glm::mat4 matrix = glm::translate(glm::mat4(1.0f), glm::vec3(parent.position, 0.0f));
+            matrix = glm::rotate(matrix, parent.isFlipX ? halfTurn : 0.0f, glm::vec3(0, 1, 0));
+            matrix = glm::rotate(matrix, parent.isFlipY ? halfTurn : 0.0f, glm::vec3(1, 0, 0));
+            matrix = glm::rotate(matrix, -parent.rotation, glm::vec3(0, 0, 1));
+            matrix = glm::scale(matrix, glm::vec3(parent.scale, 1.0f));
+            child.matrix = matrix;
+            child.useMatrix = true;
+        },
+        transforms, *pools.ParentPool);
 }
 
 void DeleteEntitySystem::Init(engine::ecs::Systems& systems) {

@@ -34,7 +34,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int WarmFrames = 120;
 constexpr int MeasuredFrames = 240;
-constexpr int CheckEvery = 40;
 // Camera of half width 6 on a portrait screen; the grid keeps 1.5 x its view.
 const glm::vec2 BoundsHalf = glm::vec2(6.0f, 6.0f * 16.0f / 9.0f) * 1.5f;
 
@@ -48,7 +47,8 @@ std::uint64_t Key(int a, int b) {
     return (static_cast<std::uint64_t>(lo) << 32) | hi;
 }
 
-enum class Layout { Uniform, Swarm };
+// Churned: the swarm on ids with gaps, 1% of its monsters and bullets replaced every frame.
+enum class Layout { Uniform, Swarm, Churned };
 
 // Medians over the measured frames: other work on the machine shows up as spikes, not as a shift.
 struct Samples {
@@ -56,6 +56,7 @@ struct Samples {
     std::vector<double> whole;
     std::vector<double> ours;
     std::vector<double> box2d;
+    std::vector<double> box2dToday;
 };
 
 double Median(std::vector<double> values) {
@@ -72,58 +73,85 @@ struct Figures {
     double whole = 0;
     double ours = 0;
     double box2d = 0;
+    double box2dToday = 0;
     double pairs = 0;
+    double inBounds = 0;
     int checks = 0;
     int lost = 0;
     int extra = 0;
-    int box2dMismatch = 0;
+    int box2dLost = 0;
+    int box2dExtra = 0;
+    // Frames where today's form counted other than brute force.
+    int box2dTodayMismatch = 0;
 };
 
-// The same bodies, in the same frames, in a Box2D dynamic tree: fat boxes, moved proxies re-query.
-class TreePairs {
+// The proxies of the bodies in bounds in one Box2D tree: one made when a body comes into bounds,
+// destroyed when it leaves or is replaced.
+class TreeProxies {
 public:
-    std::uint64_t Update(const std::vector<int>& entities, const std::vector<AABB>& boxes,
-                         const std::vector<char>& inBounds, const std::vector<int>& layers,
-                         const std::vector<char>& statics) {
-        proxies_.resize(entities.size(), -1);
-        moved_.clear();
-        for (std::size_t i = 0; i < entities.size(); ++i) {
+    void Forget(std::size_t i) {
+        if (i < proxies_.size() && proxies_[i] >= 0) {
+            tree_.DestroyProxy(proxies_[i]);
+            proxies_[i] = -1;
+        }
+    }
+
+protected:
+    // Calls made(i, proxy) for each body that came into bounds, and moving(i, proxy, box) for each
+    // other moving body in bounds.
+    template <typename Made, typename Moving>
+    void Sync(const std::vector<AABB>& boxes, const std::vector<char>& inBounds,
+              const std::vector<char>& statics, Made&& made, Moving&& moving) {
+        proxies_.resize(boxes.size(), -1);
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
             const b2AABB box{{boxes[i].Min.x, boxes[i].Min.y}, {boxes[i].Max.x, boxes[i].Max.y}};
             if (!inBounds[i]) {
-                if (proxies_[i] >= 0) {
-                    tree_.DestroyProxy(proxies_[i]);
-                    proxies_[i] = -1;
-                }
-                continue;
-            }
-            if (proxies_[i] < 0) {
+                Forget(i);
+            } else if (proxies_[i] < 0) {
                 proxies_[i] = tree_.CreateProxy(box, reinterpret_cast<void*>(i));
-                moved_.push_back(static_cast<int>(i));
-            } else if (!statics[i] && tree_.MoveProxy(proxies_[i], box, b2Vec2(0.0f, 0.0f))) {
-                moved_.push_back(static_cast<int>(i));
+                made(static_cast<int>(i), proxies_[i]);
             } else if (!statics[i]) {
-                // Inside its fat box: not re-inserted, but its tight pairs still change.
-                moved_.push_back(static_cast<int>(i));
+                moving(static_cast<int>(i), proxies_[i], box);
             }
         }
-        movedFlag_.assign(entities.size(), 0);
+    }
+    int BodyOf(int proxy) const {
+        return static_cast<int>(reinterpret_cast<std::intptr_t>(tree_.GetUserData(proxy)));
+    }
+
+    b2DynamicTree tree_;
+    std::vector<int> proxies_;
+};
+
+// Today's form of the comparison, kept beside the proper one: every proxy moves with no displacement
+// and queries the tree every frame, and the pairs are counted.
+class TreePairs : public TreeProxies {
+public:
+    std::uint64_t Update(const std::vector<AABB>& boxes, const std::vector<char>& inBounds,
+                         const std::vector<int>& layers, const std::vector<char>& statics) {
+        moved_.clear();
+        Sync(
+            boxes, inBounds, statics, [&](int i, int) { moved_.push_back(i); },
+            [&](int i, int proxy, const b2AABB& box) {
+                tree_.MoveProxy(proxy, box, b2Vec2(0.0f, 0.0f));
+                moved_.push_back(i);
+            });
+        movedFlag_.assign(boxes.size(), 0);
         for (int i : moved_) {
             movedFlag_[i] = 1;
         }
         count_ = 0;
-        checksum_ = 0;
+        boxes_ = &boxes;
+        layers_ = &layers;
+        statics_ = &statics;
         for (int i : moved_) {
             query_ = i;
-            const b2AABB box{{boxes[i].Min.x, boxes[i].Min.y}, {boxes[i].Max.x, boxes[i].Max.y}};
-            boxes_ = &boxes;
-            layers_ = &layers;
-            statics_ = &statics;
-            tree_.Query(this, box);
+            tree_.Query(this, b2AABB{{boxes[i].Min.x, boxes[i].Min.y}, {boxes[i].Max.x, boxes[i].Max.y}});
         }
         return count_;
     }
     bool QueryCallback(int proxyId) {
-        const int other = static_cast<int>(reinterpret_cast<std::intptr_t>(tree_.GetUserData(proxyId)));
+        const int other = BodyOf(proxyId);
         if (other == query_ || (movedFlag_[other] && other > query_)) {
             return true;
         }
@@ -134,18 +162,13 @@ public:
         }
         const int la = (*layers_)[query_];
         const int lb = (*layers_)[other];
-        if (!GameCollision::CheckTrigger(la, lb) && !GameCollision::CheckCollistion(la, lb)) {
-            return true;
+        if (GameCollision::CheckTrigger(la, lb) || GameCollision::CheckCollistion(la, lb)) {
+            ++count_;
         }
-        ++count_;
-        checksum_ ^= Key(query_, other) * 0x9E3779B97F4A7C15ull;
         return true;
     }
-    std::uint64_t Checksum() const { return checksum_; }
 
 private:
-    b2DynamicTree tree_;
-    std::vector<int> proxies_;
     std::vector<int> moved_;
     std::vector<char> movedFlag_;
     const std::vector<AABB>* boxes_ = nullptr;
@@ -153,44 +176,129 @@ private:
     const std::vector<char>* statics_ = nullptr;
     int query_ = 0;
     std::uint64_t count_ = 0;
-    std::uint64_t checksum_ = 0;
+};
+
+// The same bodies driven as Box2D's own broad phase and contact manager drive its tree: proxies keep
+// fat boxes and move by their real displacement, only proxies that left their fat box query, a
+// candidate pair found by a query passes the layer masks and is kept until the two fat boxes part,
+// and each frame every candidate whose tight boxes overlap is a pair.
+class TreeBroadPhase : public TreeProxies {
+public:
+    void Update(const std::vector<AABB>& boxes, const std::vector<glm::vec2>& moves,
+                const std::vector<char>& inBounds, const std::vector<int>& layers,
+                const std::vector<char>& statics) {
+        moved_.clear();
+        Sync(
+            boxes, inBounds, statics, [&](int, int proxy) { moved_.push_back(proxy); },
+            [&](int i, int proxy, const b2AABB& box) {
+                if (tree_.MoveProxy(proxy, box, b2Vec2(moves[i].x, moves[i].y))) {
+                    moved_.push_back(proxy);
+                }
+            });
+        partners_.resize(proxies_.size());
+        // A proxy that went takes its contacts with it, as a destroyed Box2D proxy does.
+        std::erase_if(candidates_, [&](const Candidate& c) {
+            const bool gone = proxies_[c.a] != c.proxyA || proxies_[c.b] != c.proxyB;
+            if (gone) {
+                Unlink(c.a, c.b);
+            }
+            return gone;
+        });
+        layers_ = &layers;
+        statics_ = &statics;
+        for (int proxy : moved_) {
+            query_ = proxy;
+            tree_.Query(this, tree_.GetFatAABB(proxy));
+        }
+        for (int proxy : moved_) {
+            tree_.ClearMoved(proxy);
+        }
+        pairs_.clear();
+        std::size_t kept = 0;
+        for (const Candidate& c : candidates_) {
+            if (!b2TestOverlap(tree_.GetFatAABB(c.proxyA), tree_.GetFatAABB(c.proxyB))) {
+                Unlink(c.a, c.b);
+                continue;
+            }
+            candidates_[kept++] = c;
+            if (boxes[c.a].Overlap(boxes[c.b])) {
+                pairs_.push_back(Key(c.a, c.b));
+            }
+        }
+        candidates_.resize(kept);
+    }
+    bool QueryCallback(int proxyId) {
+        if (proxyId == query_ || (tree_.WasMoved(proxyId) && proxyId > query_)) {
+            return true;
+        }
+        const int a = BodyOf(query_);
+        const int b = BodyOf(proxyId);
+        const int la = (*layers_)[a];
+        const int lb = (*layers_)[b];
+        if (((*statics_)[a] && (*statics_)[b]) ||
+            (!GameCollision::CheckTrigger(la, lb) && !GameCollision::CheckCollistion(la, lb))) {
+            return true;
+        }
+        // As Box2D's contact manager looks for an existing contact: along one body's short edge list.
+        std::vector<int>& edges = partners_[a];
+        if (std::find(edges.begin(), edges.end(), b) == edges.end()) {
+            edges.push_back(b);
+            partners_[b].push_back(a);
+            candidates_.push_back(Candidate{std::min(a, b), std::max(a, b), proxies_[std::min(a, b)],
+                                            proxies_[std::max(a, b)]});
+        }
+        return true;
+    }
+    // Body indices, as keys.
+    const std::vector<std::uint64_t>& Pairs() const { return pairs_; }
+
+private:
+    struct Candidate {
+        int a, b;
+        int proxyA, proxyB;
+    };
+    std::vector<int> moved_;
+    void Unlink(int a, int b) {
+        std::erase(partners_[a], b);
+        std::erase(partners_[b], a);
+    }
+
+    std::vector<Candidate> candidates_;
+    // Per body, the bodies it has a candidate pair with.
+    std::vector<std::vector<int>> partners_;
+    std::vector<std::uint64_t> pairs_;
+    const std::vector<int>* layers_ = nullptr;
+    const std::vector<char>* statics_ = nullptr;
+    int query_ = 0;
 };
 
 class Scene {
 public:
-    Scene(int monsters, int bullets, Layout layout) : random_(7 + monsters + bullets) {
+    Scene(int monsters, int bullets, Layout layout) : layout_(layout), random_(7 + monsters + bullets) {
         systems_.Emplace<GameSystems::Physic2DSystem>();
         systems_.Emplace<GameSystems::CollisionEventSystem>();
         systems_.Init();
         physics_ = static_cast<GameSystems::Physic2DSystem*>(systems_.All()[0].get());
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-        hero_ = Body(Names::Hero, ColliderType::Circle, glm::vec2(0.0f), glm::vec2(0.4f), 1.0f, 1);
-        const float side = 100.0f;
-        const float disc = std::sqrt(static_cast<float>(monsters) / (3.14159265f * 1.5f));
+        disc_ = std::sqrt(static_cast<float>(monsters) / (3.14159265f * 1.5f));
+        hero_ = Body(Kind::Hero, glm::vec2(0.0f));
         for (int i = 0; i < monsters; ++i) {
-            glm::vec2 p;
-            if (layout == Layout::Uniform) {
-                p = glm::vec2(unit(random_) - 0.5f, unit(random_) - 0.5f) * side;
-            } else {
-                const float a = unit(random_) * 6.2831853f;
-                const float r = disc * std::sqrt(unit(random_)) + 1.0f;
-                p = glm::vec2(std::sin(a), std::cos(a)) * r;
-            }
-            monsters_.push_back(Body(Names::Monster, ColliderType::Circle, p,
-                                     glm::vec2(0.3f + 0.3f * unit(random_)), 1.0f, 0));
+            const glm::vec2 p = layout == Layout::Uniform
+                                    ? glm::vec2(unit(random_) - 0.5f, unit(random_) - 0.5f) * 100.0f
+                                    : SwarmPoint(disc_ * std::sqrt(unit(random_)) + 1.0f);
+            monsters_.push_back(static_cast<int>(Body(Kind::Monster, p)));
         }
         for (int i = 0; i < bullets; ++i) {
-            const int e =
-                Body(Names::HeroBullet, ColliderType::Circle, glm::vec2(0.0f), glm::vec2(0.15f), 1.0f, 0);
             const float a = unit(random_) * 6.2831853f;
             bulletDirs_.push_back(glm::vec2(std::sin(a), std::cos(a)));
-            Transform(e).position = bulletDirs_.back() * (unit(random_) * 15.0f);
-            bullets_.push_back(e);
+            bullets_.push_back(
+                static_cast<int>(Body(Kind::Bullet, bulletDirs_.back() * (unit(random_) * 15.0f))));
         }
         for (int i = 0; i < 20; ++i) {
-            const glm::vec2 p = glm::vec2(unit(random_) - 0.5f, unit(random_) - 0.5f) * 40.0f;
-            const glm::vec2 size = i % 2 == 0 ? glm::vec2(3.0f, 0.5f) : glm::vec2(0.5f, 3.0f);
-            bounds_.push_back(Body(Names::Bounds, ColliderType::Rect, p, size, 0.0f, INT_MAX));
+            Body(Kind::Bound, glm::vec2(unit(random_) - 0.5f, unit(random_) - 0.5f) * 40.0f);
+        }
+        for (int filler : fillers_) {
+            world_.DelEntity(filler);
         }
     }
 
@@ -199,16 +307,17 @@ public:
         world_.Destroy();
     }
 
-    // Timed alone, or with Box2D and the brute-force check between the pair step and the contacts
-    // (the scene replays the same way, so a second run meets the same bodies).
-    Figures Run(bool compare) {
+    // Ours timed alone; both Box2D forms timed, fed between the pair step and the contacts; or both
+    // with the brute-force check of every frame. The scene replays the same way, so every run meets
+    // the same bodies.
+    enum class Mode { Ours, Box2D, Checked };
+    Figures Run(Mode mode) {
         Figures f;
-        compare_ = compare;
+        mode_ = mode;
         for (int frame = 0; frame < WarmFrames + MeasuredFrames; ++frame) {
+            Churn();
             Steer(frame);
-            const bool measured = frame >= WarmFrames;
-            const bool check = measured && (frame - WarmFrames) % CheckEvery == 0;
-            Step(measured ? &f : nullptr, check);
+            Step(frame >= WarmFrames ? &f : nullptr);
         }
         for (int i = 0; i < 7; ++i) {
             f.step[i] = Median(f.samples.step[i]);
@@ -216,50 +325,115 @@ public:
         f.whole = Median(f.samples.whole);
         f.ours = Median(f.samples.ours);
         f.box2d = Median(f.samples.box2d);
+        f.box2dToday = Median(f.samples.box2dToday);
         f.pairs /= MeasuredFrames;
+        f.inBounds /= MeasuredFrames;
         return f;
     }
 
 private:
-    int Body(const char* layer, ColliderType type, glm::vec2 position, glm::vec2 size, float mass,
-             int level) {
+    enum class Kind { Hero, Monster, Bullet, Bound };
+
+    glm::vec2 SwarmPoint(float r) {
+        const float a = std::uniform_real_distribution<float>(0.0f, 6.2831853f)(random_);
+        return glm::vec2(std::sin(a), std::cos(a)) * r;
+    }
+
+    // A new body of that kind; its index in all_ is returned. In the churned scene every body is made
+    // beside a filler entity, all deleted once the scene is made, so the bodies' ids have gaps that
+    // the churn's new bodies fill.
+    std::size_t Body(Kind kind, glm::vec2 position, std::size_t index = SIZE_MAX) {
+        const int filler = layout_ == Layout::Churned && index == SIZE_MAX ? world_.NewEntity() : -1;
+        if (filler >= 0) {
+            world_.GetPool<TransformComponent>().Add(filler);
+            fillers_.push_back(filler);
+        }
         const int e = world_.NewEntity();
         world_.GetPool<TransformComponent>().Add(e).position = position;
         ColliderComponent& collider = world_.GetPool<ColliderComponent>().Add(e);
-        collider.ColliderType = type;
-        collider.Layer = GameCollision::Instance()->GetLayerIndexByName(layer);
-        collider.SetSize(size);
+        static const char* const layers[] = {Names::Hero, Names::Monster, Names::HeroBullet, Names::Bounds};
+        collider.ColliderType = kind == Kind::Bound ? ColliderType::Rect : ColliderType::Circle;
+        collider.Layer = GameCollision::Instance()->GetLayerIndexByName(layers[static_cast<int>(kind)]);
+        const float r = std::uniform_real_distribution<float>(0.3f, 0.6f)(random_);
+        const bool across = bound_++ % 2 == 0;
+        collider.SetSize(kind == Kind::Hero      ? glm::vec2(0.4f)
+                         : kind == Kind::Monster ? glm::vec2(r)
+                         : kind == Kind::Bullet  ? glm::vec2(0.15f)
+                         : across                ? glm::vec2(3.0f, 0.5f)
+                                                 : glm::vec2(0.5f, 3.0f));
         collider.SetOffset(glm::vec2(0.0f));
         RigBodyComponent& body = world_.GetPool<RigBodyComponent>().Add(e);
-        body.SetMass(mass);
-        body.CollistionLevel = level;
-        all_.push_back(e);
-        return e;
+        body.SetMass(kind == Kind::Bound ? 0.0f : 1.0f);
+        body.CollistionLevel = kind == Kind::Hero ? 1 : kind == Kind::Bound ? INT_MAX : 0;
+        if (index == SIZE_MAX) {
+            index = all_.size();
+            all_.push_back(e);
+            previous_.push_back(position);
+        } else {
+            all_[index] = e;
+            previous_[index] = position;
+        }
+        if (static_cast<std::size_t>(e) >= indexOf_.size()) {
+            indexOf_.resize(static_cast<std::size_t>(e) + 1, -1);
+        }
+        indexOf_[e] = static_cast<int>(index);
+        return index;
     }
     TransformComponent& Transform(int e) { return world_.GetPool<TransformComponent>().Get(e); }
     RigBodyComponent& Rig(int e) { return world_.GetPool<RigBodyComponent>().Get(e); }
+
+    // In the churned scene, between frames, 1% of the monsters and bullets die and new ones are made
+    // on the ids they leave, as a battle's kills and shots do.
+    void Churn() {
+        if (layout_ != Layout::Churned) {
+            return;
+        }
+        std::uniform_int_distribution<std::size_t> pickMonster(0, monsters_.size() - 1);
+        for (std::size_t k = 0; k < monsters_.size() / 100; ++k) {
+            const std::size_t index = static_cast<std::size_t>(monsters_[pickMonster(random_)]);
+            const float r =
+                disc_ * std::sqrt(std::uniform_real_distribution<float>(0.0f, 1.0f)(random_)) + 1.0f;
+            Replace(index, Kind::Monster, Transform(all_[hero_]).position + SwarmPoint(r));
+        }
+        if (bullets_.empty()) {
+            return;
+        }
+        std::uniform_int_distribution<std::size_t> pickBullet(0, bullets_.size() - 1);
+        for (std::size_t k = 0; k < bullets_.size() / 100; ++k) {
+            Replace(static_cast<std::size_t>(bullets_[pickBullet(random_)]), Kind::Bullet,
+                    Transform(all_[hero_]).position);
+        }
+    }
+    void Replace(std::size_t index, Kind kind, glm::vec2 position) {
+        world_.DelEntity(all_[index]);
+        tree_.Forget(index);
+        treeToday_.Forget(index);
+        Body(kind, position, index);
+    }
 
     // What the rules would do before the physics step: the hero walks a circle, monsters chase
     // it, bullets fly out and come back to the hero; the camera box follows the hero.
     void Steer(int frame) {
         const float t = static_cast<float>(frame) / 60.0f;
-        Rig(hero_).TryMove(glm::vec2(std::cos(t * 0.5f), -std::sin(t * 0.5f)), 3.0f);
-        const glm::vec2 hero = Transform(hero_).position;
-        for (int e : monsters_) {
+        Rig(all_[hero_]).TryMove(glm::vec2(std::cos(t * 0.5f), -std::sin(t * 0.5f)), 3.0f);
+        const glm::vec2 hero = Transform(all_[hero_]).position;
+        for (int index : monsters_) {
+            const int e = all_[index];
             const glm::vec2 to = hero - Transform(e).position;
             const float d = glm::length(to);
             Rig(e).TryMove(d > 0.0f ? to / d : glm::vec2(0.0f), 2.0f);
         }
         for (std::size_t i = 0; i < bullets_.size(); ++i) {
-            if (glm::length(Transform(bullets_[i]).position - hero) > 15.0f) {
-                Transform(bullets_[i]).position = hero;
+            const int e = all_[bullets_[i]];
+            if (glm::length(Transform(e).position - hero) > 15.0f) {
+                Transform(e).position = hero;
             }
-            Rig(bullets_[i]).TryMove(bulletDirs_[i], 8.0f);
+            Rig(e).TryMove(bulletDirs_[i], 8.0f);
         }
         BroadphaseHelper::WorldBounds = BroadPhasePhysic2D::AABBStruct(BoundsHalf, hero, 0.0f);
     }
 
-    void Step(Figures* f, bool check) {
+    void Step(Figures* f) {
         GameSystems::Physic2DSystem& p = *physics_;
         const auto t0 = Clock::now();
         p.InitBroadphaseRef();
@@ -270,8 +444,8 @@ private:
         const auto t3 = Clock::now();
         p.CalculatePair();
         const auto t4 = Clock::now();
-        if (f != nullptr && compare_) {
-            Compare(*f, check);
+        if (mode_ != Mode::Ours) {
+            Compare(f);
         }
         const auto t5 = Clock::now();
         p.ResloveCollisions();
@@ -296,84 +470,109 @@ private:
         f->pairs += pairs;
     }
 
-    // The same bodies through Box2D's tree every frame; on checked frames also brute force over every
-    // body, from the components rather than the grid's boxes.
-    void Compare(Figures& f, bool check) {
+    // The same bodies through both Box2D forms every frame (Box2D's bodies make their boxes too, so
+    // their time starts with them), then every pair set against brute force over every body in
+    // bounds, from the components rather than the grid's boxes. Warm-up frames are checked as well.
+    void Compare(Figures* f) {
         const std::size_t n = all_.size();
         boxes_.resize(n);
+        moves_.resize(n);
         inBounds_.resize(n);
         layers_.resize(n);
         statics_.resize(n);
-        in_.clear();
-        std::vector<AABB>& boxes = boxes_;
-        std::vector<char>& inBounds = inBounds_;
-        std::vector<int>& layers = layers_;
-        std::vector<char>& statics = statics_;
-        std::vector<int>& in = in_;
-        // Box2D's bodies make their boxes too, so the tree's time starts with them.
         const auto start = Clock::now();
         for (std::size_t i = 0; i < n; ++i) {
             const TransformComponent& t = Transform(all_[i]);
             const ColliderComponent& c = world_.GetPool<ColliderComponent>().Get(all_[i]);
-            boxes[i].Update(c.Size(), t.position, c.Offset(),
-                            c.ColliderType == ColliderType::Rect ? t.rotation : 0.0f, t.isFlipX);
-            inBounds[i] = BroadphaseHelper::WorldBounds.Overlap(boxes[i]) ? 1 : 0;
-            layers[i] = c.Layer;
-            statics[i] = std::fabs(Rig(all_[i]).InvMass()) <= MathHelper::EPSILON ? 1 : 0;
-            if (inBounds[i]) {
-                in.push_back(static_cast<int>(i));
-            }
+            boxes_[i].Update(c.Size(), t.position, c.Offset(),
+                             c.ColliderType == ColliderType::Rect ? t.rotation : 0.0f, t.isFlipX);
+            moves_[i] = t.position - previous_[i];
+            previous_[i] = t.position;
+            inBounds_[i] = BroadphaseHelper::WorldBounds.Overlap(boxes_[i]) ? 1 : 0;
+            layers_[i] = c.Layer;
+            statics_[i] = std::fabs(Rig(all_[i]).InvMass()) <= MathHelper::EPSILON ? 1 : 0;
         }
-        const std::uint64_t treePairs = tree_.Update(all_, boxes, inBounds, layers, statics);
-        f.samples.box2d.push_back(Micros(Clock::now() - start));
-        if (!check) {
+        const auto boxed = Clock::now();
+        tree_.Update(boxes_, moves_, inBounds_, layers_, statics_);
+        const auto proper = Clock::now();
+        const std::uint64_t todayCount = treeToday_.Update(boxes_, inBounds_, layers_, statics_);
+        const auto today = Clock::now();
+        if (f != nullptr) {
+            f->samples.box2d.push_back(Micros(proper - start));
+            f->samples.box2dToday.push_back(Micros(boxed - start + today - proper));
+        }
+        if (mode_ != Mode::Checked) {
             return;
         }
+
+        in_.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (inBounds_[i]) {
+                in_.push_back(static_cast<int>(i));
+            }
+        }
         std::unordered_set<std::uint64_t> truth;
-        std::uint64_t truthChecksum = 0;
-        for (std::size_t x = 0; x < in.size(); ++x) {
-            for (std::size_t y = x + 1; y < in.size(); ++y) {
-                const int a = in[x];
-                const int b = in[y];
-                if ((statics[a] && statics[b]) || !boxes[a].Overlap(boxes[b])) {
+        for (std::size_t x = 0; x < in_.size(); ++x) {
+            for (std::size_t y = x + 1; y < in_.size(); ++y) {
+                const int a = in_[x];
+                const int b = in_[y];
+                if ((statics_[a] && statics_[b]) || !boxes_[a].Overlap(boxes_[b])) {
                     continue;
                 }
-                if (GameCollision::CheckTrigger(layers[a], layers[b]) ||
-                    GameCollision::CheckCollistion(layers[a], layers[b])) {
-                    truth.insert(Key(all_[a], all_[b]));
-                    truthChecksum ^= Key(a, b) * 0x9E3779B97F4A7C15ull;
+                if (GameCollision::CheckTrigger(layers_[a], layers_[b]) ||
+                    GameCollision::CheckCollistion(layers_[a], layers_[b])) {
+                    truth.insert(Key(a, b));
                 }
             }
         }
-        std::unordered_set<std::uint64_t> found;
+        std::unordered_set<std::uint64_t> ours;
         for (const auto& pair : physics_->Grid().Pairs().Items()) {
-            found.insert(Key(pair.EntityA(), pair.EntityB()));
+            ours.insert(Key(indexOf_[pair.EntityA()], indexOf_[pair.EntityB()]));
         }
+        const std::unordered_set<std::uint64_t> box2d(tree_.Pairs().begin(), tree_.Pairs().end());
+        Figures& into = f != nullptr ? *f : warm_;
+        into.inBounds += static_cast<double>(in_.size());
         for (std::uint64_t k : truth) {
-            f.lost += found.count(k) == 0 ? 1 : 0;
+            into.lost += ours.count(k) == 0 ? 1 : 0;
+            into.box2dLost += box2d.count(k) == 0 ? 1 : 0;
         }
-        for (std::uint64_t k : found) {
-            f.extra += truth.count(k) == 0 ? 1 : 0;
+        for (std::uint64_t k : ours) {
+            into.extra += truth.count(k) == 0 ? 1 : 0;
         }
-        if (treePairs != truth.size() || tree_.Checksum() != truthChecksum) {
-            ++f.box2dMismatch;
+        for (std::uint64_t k : box2d) {
+            into.box2dExtra += truth.count(k) == 0 ? 1 : 0;
         }
-        ++f.checks;
+        into.box2dTodayMismatch += todayCount != truth.size() ? 1 : 0;
+        ++into.checks;
     }
 
+public:
+    // Faults met in the unmeasured warm-up frames, which are checked too.
+    const Figures& Warm() const { return warm_; }
+
+private:
+    Layout layout_;
     engine::ecs::World world_;
     engine::ecs::Systems systems_{world_};
     GameSystems::Physic2DSystem* physics_ = nullptr;
     std::mt19937 random_;
-    int hero_ = -1;
+    float disc_ = 0.0f;
+    int bound_ = 0;
+    std::size_t hero_ = 0;
+    // Entity per body index; the body at an index may be replaced by a new entity.
     std::vector<int> all_;
+    std::vector<int> fillers_;
+    std::vector<int> indexOf_;
+    std::vector<glm::vec2> previous_;
     std::vector<int> monsters_;
     std::vector<int> bullets_;
     std::vector<glm::vec2> bulletDirs_;
-    std::vector<int> bounds_;
-    TreePairs tree_;
-    bool compare_ = false;
+    TreeBroadPhase tree_;
+    TreePairs treeToday_;
+    Mode mode_ = Mode::Ours;
+    Figures warm_;
     std::vector<AABB> boxes_;
+    std::vector<glm::vec2> moves_;
     std::vector<char> inBounds_;
     std::vector<int> layers_;
     std::vector<char> statics_;
@@ -382,39 +581,47 @@ private:
 
 } // namespace
 
-// Optional arguments: layout (uniform or swarm), N and B, to run one scene.
+// Optional arguments: layout (uniform, swarm or churned), N and B, to run one scene.
 int main(int argc, char** argv) {
     const std::string only = argc == 4 ? fmt::format("{} {} {}", argv[1], argv[2], argv[3]) : std::string();
     engine::FrameLoop::Instance().SetClock(std::make_unique<engine::FakeClock>(1.0 / 60.0));
     engine::FrameLoop::Instance().RunFrame();
     GameStatus::IsRunning = true;
-    fmt::print("median per frame, microseconds, one core; {} measured frames after {} warm-up; brute force "
-               "every {} frames\n",
-               MeasuredFrames, WarmFrames, CheckEvery);
     fmt::print(
-        "{:>7} {:>5} {:>7} | {:>5} {:>6} {:>6} {:>6} {:>7} {:>5} {:>5} | {:>7} | {:>7} {:>7} {:>6} | {:>7} "
-        "{:>5} {:>5}\n",
-        "layout", "N", "B", "enter", "integr", "place", "pairs", "resolve", "rays", "clear", "WHOLE", "ours",
-        "box2d", "ratio", "pairs", "lost", "extra");
-    for (Layout layout : {Layout::Uniform, Layout::Swarm}) {
+        "median per frame, microseconds, one core; {} measured frames after {} warm-up. 'box2d' is its tree "
+        "driven as its own broad phase drives it, 'today' the earlier form (no displacement, every proxy "
+        "queries); ours is place plus pairs. Ours and Box2D are timed in runs of their own; a third run "
+        "checks "
+        "every frame against brute force: lost and extra pairs, ours then box2d's.\n",
+        MeasuredFrames, WarmFrames);
+    fmt::print(
+        "{:>7} {:>5} {:>5} {:>6} | {:>5} {:>6} {:>6} {:>6} {:>7} {:>5} {:>5} | {:>7} | {:>6} {:>6} {:>5} | "
+        "{:>6} {:>5} | {:>6} {:>9} {:>9}\n",
+        "layout", "N", "B", "inside", "enter", "integr", "place", "pairs", "resolve", "rays", "clear",
+        "WHOLE", "ours", "box2d", "ratio", "today", "ratio", "pairs", "lost", "extra");
+    const char* const names[] = {"uniform", "swarm", "churned"};
+    for (Layout layout : {Layout::Uniform, Layout::Swarm, Layout::Churned}) {
         for (int n : {1000, 4000, 10000}) {
             for (int b : {0, 1000}) {
-                const char* name = layout == Layout::Uniform ? "uniform" : "swarm";
-                if (!only.empty() && only != fmt::format("{} {} {}", name, n, b)) {
+                const char* name = names[static_cast<int>(layout)];
+                if ((layout == Layout::Churned && n != 10000) ||
+                    (!only.empty() && only != fmt::format("{} {} {}", name, n, b))) {
                     continue;
                 }
-                Figures f = Scene(n, b, layout).Run(false);
-                const Figures compared = Scene(n, b, layout).Run(true);
-                f.box2d = compared.box2d;
-                f.lost = compared.lost;
-                f.extra = compared.extra;
-                f.box2dMismatch = compared.box2dMismatch;
-                fmt::print("{:>7} {:>5} {:>7} | {:5.0f} {:6.0f} {:6.0f} {:6.0f} {:7.0f} {:5.0f} {:5.0f} | "
-                           "{:7.0f} | {:7.0f} "
-                           "{:7.0f} {:6.2f} | {:7.0f} {:5} {:5}{}\n",
-                           name, n, b, f.step[0], f.step[1], f.step[2], f.step[3], f.step[4], f.step[5],
-                           f.step[6], f.whole, f.ours, f.box2d, f.box2d / f.ours, f.pairs, f.lost, f.extra,
-                           f.box2dMismatch > 0 ? "  (box2d pairs differ)" : "");
+                const Figures f = Scene(n, b, layout).Run(Scene::Mode::Ours);
+                const Figures t = Scene(n, b, layout).Run(Scene::Mode::Box2D);
+                Scene checked(n, b, layout);
+                const Figures c = checked.Run(Scene::Mode::Checked);
+                const Figures& w = checked.Warm();
+                fmt::print(
+                    "{:>7} {:>5} {:>5} {:6.0f} | {:5.0f} {:6.0f} {:6.0f} {:6.0f} {:7.0f} {:5.0f} {:5.0f} | "
+                    "{:7.0f} | {:6.0f} {:6.0f} {:5.2f} | {:6.0f} {:5.2f} | {:6.0f} {:>4}/{:<4} "
+                    "{:>4}/{:<4}{}\n",
+                    name, n, b, c.inBounds, f.step[0], f.step[1], f.step[2], f.step[3], f.step[4], f.step[5],
+                    f.step[6], f.whole, f.ours, t.box2d, t.box2d / f.ours, t.box2dToday,
+                    t.box2dToday / f.ours, f.pairs, c.lost + w.lost, c.box2dLost + w.box2dLost,
+                    c.extra + w.extra, c.box2dExtra + w.box2dExtra,
+                    c.box2dTodayMismatch + w.box2dTodayMismatch > 0 ? "  (today's count differs)" : "");
             }
         }
     }

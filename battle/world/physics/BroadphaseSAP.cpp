@@ -138,27 +138,33 @@ std::vector<int> BroadphaseHelper::GetChunks(const AABB& aabb) {
     return ids;
 }
 
-CellRange BroadphaseHelper::CalculateChunks(const AABB& aabb, int& counter) {
-    const CellRange cells = Cells(aabb);
-    std::lock_guard lock(scratchLock_);
+namespace {
+void WriteCells(const CellRange& cells, std::vector<int>& cached, int& counter) {
     counter = 0;
     ForEachCell(cells, [&](int id) {
-        if (counter == static_cast<int>(ChunkCached.size())) {
-            ChunkCached.resize(ChunkCached.size() * 2);
+        if (counter == static_cast<int>(cached.size())) {
+            cached.resize(std::max<std::size_t>(cached.size() * 2, 64));
         }
-        ChunkCached[counter++] = id;
+        cached[counter++] = id;
     });
+}
+} // namespace
+
+CellRange BroadphaseHelper::CalculateChunks(const AABB& aabb, std::vector<int>& cached, int& counter) {
+    const CellRange cells = Cells(aabb);
+    WriteCells(cells, cached, counter);
     return cells;
 }
 
-int BroadphaseHelper::CaclulaterChunksWithCached(int counter) {
-    return HashIds(ChunkCached.data(), counter);
+int BroadphaseHelper::CaclulaterChunksWithCached(const std::vector<int>& cached, int counter) {
+    return HashIds(cached.data(), counter);
 }
 
 int BroadphaseHelper::CalculateChunksHash(const AABB& aabb) {
+    std::vector<int> cached;
     int counter = 0;
-    CalculateChunks(aabb, counter);
-    return CaclulaterChunksWithCached(counter);
+    CalculateChunks(aabb, cached, counter);
+    return CaclulaterChunksWithCached(cached, counter);
 }
 
 void BroadphaseHelper::RemoveFormChunk(SAPChunk& chunk, int entity) {
@@ -289,10 +295,10 @@ void BroadphaseSAP::Enter(GameComponents::Physic2D::BroadphaseRefComponent& ref,
     ref.IsOutOfBounds = false;
     ref.grid = this;
     int counter = 0;
-    RememberCells(box, BroadphaseHelper::CalculateChunks(Box(box), counter));
-    ref.ChunksHash = BroadphaseHelper::CaclulaterChunksWithCached(counter);
+    RememberCells(box, BroadphaseHelper::CalculateChunks(Box(box), ChunkCached, counter));
+    ref.ChunksHash = BroadphaseHelper::CaclulaterChunksWithCached(ChunkCached, counter);
     for (int i = 0; i < counter; ++i) {
-        ref.Chunks.push_back(GetOrCreateChunkIndex(BroadphaseHelper::ChunkCached[i]));
+        ref.Chunks.push_back(GetOrCreateChunkIndex(ChunkCached[i]));
     }
     for (int chunk : ref.Chunks) {
         WriteEntry(chunk, entity, layer, isStatic, box);
@@ -300,11 +306,11 @@ void BroadphaseSAP::Enter(GameComponents::Physic2D::BroadphaseRefComponent& ref,
 }
 
 bool BroadphaseSAP::SameCells(const GameComponents::Physic2D::BroadphaseRefComponent& ref,
-                              const CellRange& cells, int counter) const {
+                              const CellRange& cells) const {
     // Ids are a function of the cells counted from the centre, so equal cells are equal ids.
     const Placement& last = placements_[ref.AABB];
-    return last.placed && static_cast<int>(ref.Chunks.size()) == counter && last.cells.x0 == cells.x0 &&
-           last.cells.x1 == cells.x1 && last.cells.y0 == cells.y0 && last.cells.y1 == cells.y1;
+    return last.placed && last.cells.x0 == cells.x0 && last.cells.x1 == cells.x1 &&
+           last.cells.y0 == cells.y0 && last.cells.y1 == cells.y1;
 }
 
 void BroadphaseSAP::Place(GameComponents::Physic2D::BroadphaseRefComponent& ref, int layer, bool isStatic) {
@@ -317,25 +323,25 @@ void BroadphaseSAP::Place(GameComponents::Physic2D::BroadphaseRefComponent& ref,
             Free(chunk, ref.Entity);
         }
         ref.Chunks.clear();
-        ref.ChunksHash = BroadphaseHelper::CaclulaterChunksWithCached(0);
+        ref.ChunksHash = BroadphaseHelper::CaclulaterChunksWithCached(ChunkCached, 0);
         ref.IsOutOfBounds = true;
         placements_[ref.AABB].placed = false;
         return;
     }
     ref.IsOutOfBounds = false;
-    int counter = 0;
-    const CellRange cells = BroadphaseHelper::CalculateChunks(box, counter);
-    const int hash = BroadphaseHelper::CaclulaterChunksWithCached(counter);
-    // The hash is only the quick test: equal hashes of different cell sets must not keep stale cells.
-    const bool same = hash == ref.ChunksHash && SameCells(ref, cells, counter);
+    // Most bodies stay in their cells from one frame to the next: compared before any id is counted.
+    const CellRange cells = BroadphaseHelper::Cells(box);
+    const bool same = SameCells(ref, cells);
     RememberCells(ref.AABB, cells);
     if (same) {
         return;
     }
+    int counter = 0;
+    WriteCells(cells, ChunkCached, counter);
     oldChunks_.assign(ref.Chunks.begin(), ref.Chunks.end());
     newChunks_.clear();
     for (int i = 0; i < counter; ++i) {
-        const int id = BroadphaseHelper::ChunkCached[i];
+        const int id = ChunkCached[i];
         auto kept = std::find_if(oldChunks_.begin(), oldChunks_.end(),
                                  [&](int chunk) { return chunk >= 0 && chunks_[chunk].Id == id; });
         if (kept != oldChunks_.end()) {
@@ -353,7 +359,7 @@ void BroadphaseSAP::Place(GameComponents::Physic2D::BroadphaseRefComponent& ref,
         }
     }
     ref.Chunks.swap(newChunks_);
-    ref.ChunksHash = hash;
+    ref.ChunksHash = BroadphaseHelper::CaclulaterChunksWithCached(ChunkCached, counter);
 }
 
 void BroadphaseSAP::Leave(GameComponents::Physic2D::BroadphaseRefComponent& ref) {

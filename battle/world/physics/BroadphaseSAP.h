@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <vector>
 
 namespace BroadPhasePhysic2D {
@@ -118,23 +117,19 @@ struct BroadphaseHelper {
     static constexpr float ChunkSize = 1.0f;
     // Replaced every late frame by the camera: 1.5 x its view around its position.
     static inline AABBStruct WorldBounds{glm::vec2(5.0f, 10.0f), glm::vec2(0.0f), 0.0f};
-    // Scratch of cell ids, shared by every grid; grows by doubling and never shrinks.
-    static inline std::vector<int> ChunkCached = std::vector<int>(64);
 
     // Id of the cell (ix, iy): ix in the high half, iy in the low half, both 16 bits.
     static int ChunkId(std::int64_t ix, std::int64_t iy);
     static CellRange Cells(const AABB& aabb);
     // Ids of the cells the box covers, x ascending then y ascending.
     static std::vector<int> GetChunks(const AABB& aabb);
-    // Also gives the cells it counted, for the caller to remember.
-    static CellRange CalculateChunks(const AABB& aabb, int& counter);
-    static int CaclulaterChunksWithCached(int counter);
+    // Writes the ids into the scratch (grown by doubling, never shrunk) and counts them; also gives
+    // the cells it counted, for the caller to remember.
+    static CellRange CalculateChunks(const AABB& aabb, std::vector<int>& cached, int& counter);
+    static int CaclulaterChunksWithCached(const std::vector<int>& cached, int counter);
     static int CalculateChunksHash(const AABB& aabb);
     static void RemoveFormChunk(SAPChunk& chunk, int entity);
     static void BuildChunks(SAPChunk& chunk);
-
-private:
-    static inline std::mutex scratchLock_;
 };
 
 // The grid of sort-and-sweep cells.
@@ -161,7 +156,7 @@ public:
     void Enter(GameComponents::Physic2D::BroadphaseRefComponent& ref, int entity, int layer, bool isStatic,
                int box);
     // Re-places a known body after its box was updated: out of the grid while its box lies outside the
-    // world bounds, moved between cells when its cell set changed.
+    // world bounds, moved between cells when its cell set changed, left alone when it did not.
     void Place(GameComponents::Physic2D::BroadphaseRefComponent& ref, int layer, bool isStatic);
     // Takes the body out of its cells and releases its box.
     void Leave(GameComponents::Physic2D::BroadphaseRefComponent& ref);
@@ -191,9 +186,8 @@ private:
     void Free(int chunkIndex, int entity);
     // Chunks that may need work in the next pair pass; the others are skipped without being read.
     void MarkActive(int chunkIndex) { active_[chunkIndex >> 6] |= 1ull << (chunkIndex & 63); }
-    // Whether the cells just counted are the ones the body holds, compared by contents.
-    bool SameCells(const GameComponents::Physic2D::BroadphaseRefComponent& ref, const CellRange& cells,
-                   int counter) const;
+    // Whether the body's last placement covered exactly these cells.
+    bool SameCells(const GameComponents::Physic2D::BroadphaseRefComponent& ref, const CellRange& cells) const;
     void RememberCells(int box, const CellRange& cells);
     bool SharedElsewhere(int boxA, int boxB) const;
     void UpdateLayerTable();
@@ -213,6 +207,8 @@ private:
     std::vector<BroadphaseAABB> sortedItems_;
     std::vector<int> oldChunks_;
     std::vector<int> newChunks_;
+    // This grid's own scratch of cell ids, so placing needs no lock.
+    std::vector<int> ChunkCached = std::vector<int>(64);
     // Per layer index, the layers it triggers or collides with.
     std::uint32_t interacts_[32] = {};
 };

@@ -122,11 +122,11 @@ void Physic2DSystem::ClearPairs() {
     bpChunks->ClearPairs();
 }
 
-bool Physic2DSystem::Contact(int a, int b, ContactInfo& info) {
-    const Collider& ca = colliderPool->Get(a);
-    const Collider& cb = colliderPool->Get(b);
-    const Transform& ta = transformPool->Get(a);
-    const Transform& tb = transformPool->Get(b);
+bool Physic2DSystem::Contact(const Side& a, const Side& b, ContactInfo& info) {
+    const Collider& ca = *a.collider;
+    const Collider& cb = *b.collider;
+    const Transform& ta = *a.transform;
+    const Transform& tb = *b.transform;
     const bool circleA = ca.ColliderType == ColliderType::Circle;
     const bool circleB = cb.ColliderType == ColliderType::Circle;
     const bool rectA = ca.ColliderType == ColliderType::Rect;
@@ -143,15 +143,15 @@ bool Physic2DSystem::Contact(int a, int b, ContactInfo& info) {
     } else {
         engine::log::Error("physics: collider shape {} of entity {} is neither circle nor rectangle",
                            static_cast<int>(circleA || rectA ? cb.ColliderType : ca.ColliderType),
-                           circleA || rectA ? b : a);
+                           circleA || rectA ? b.entity : a.entity);
         return false;
     }
     return true;
 }
 
-void Physic2DSystem::Respond(int a, int b, const ContactInfo& info, float dt) {
-    RigBody& bodyA = rigBodyPool->Get(a);
-    RigBody& bodyB = rigBodyPool->Get(b);
+void Physic2DSystem::Respond(const Side& a, const Side& b, const ContactInfo& info, float dt) {
+    RigBody& bodyA = *rigBodyPool->Slot(a.entity);
+    RigBody& bodyB = *rigBodyPool->Slot(b.entity);
     const float imA = bodyA.InvMass();
     const float imB = bodyB.InvMass();
     // Two bodies that both became immovable after they met have no share to divide.
@@ -165,8 +165,8 @@ void Physic2DSystem::Respond(int a, int b, const ContactInfo& info, float dt) {
     bodyA.Inertia -= n * j * dt * fA;
     bodyB.Inertia += n * j * dt * fB;
     const glm::vec2 push = n * (info.Penetration / (imA + imB)) * 0.5f;
-    Transform& ta = transformPool->Get(a);
-    Transform& tb = transformPool->Get(b);
+    Transform& ta = *a.transform;
+    Transform& tb = *b.transform;
     const glm::vec2 d = UnitOrZero(tb.position - ta.position);
     if (glm::dot(d, bodyA.Direction) >= 0.0f) {
         ta.position -= push * fA;
@@ -181,11 +181,17 @@ void Physic2DSystem::ResloveCollisions() {
     const float dt = GameStatus::DeltaTime();
     ContactInfo info;
     const std::vector<BroadphasePair>& pairs = bpChunks->Pairs().Items();
+    // Each body's slots are looked up once per pair (pages never move, so the pointers hold while
+    // listeners run); what a listener took apart is checked once more before the response.
+    const auto side = [this](int entity) {
+        const bool whole = colliderPool->Has(entity) && transformPool->Has(entity);
+        return Side{entity, whole ? colliderPool->Slot(entity) : nullptr,
+                    whole ? transformPool->Slot(entity) : nullptr};
+    };
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const int a = pairs[i].EntityA();
-        const int b = pairs[i].EntityB();
-        if (!colliderPool->Has(a) || !colliderPool->Has(b) || !transformPool->Has(a) ||
-            !transformPool->Has(b)) {
+        const Side a = side(pairs[i].EntityA());
+        const Side b = side(pairs[i].EntityB());
+        if (a.collider == nullptr || b.collider == nullptr) {
             continue;
         }
         if (!Contact(a, b, info)) {
@@ -194,14 +200,14 @@ void Physic2DSystem::ResloveCollisions() {
         if (!info.Hit) {
             continue;
         }
-        const int layerA = colliderPool->Get(a).Layer;
-        const int layerB = colliderPool->Get(b).Layer;
-        GameCollision::HandleEvent(a, b, layerA, layerB, info);
+        const int layerA = a.collider->Layer;
+        const int layerB = b.collider->Layer;
+        GameCollision::HandleEvent(a.entity, b.entity, layerA, layerB, info);
         if (GameCollision::CheckTrigger(layerA, layerB)) {
             continue;
         }
-        // A listener may have taken a body apart.
-        if (rigBodyPool->Has(a) && rigBodyPool->Has(b) && transformPool->Has(a) && transformPool->Has(b)) {
+        if (rigBodyPool->Has(a.entity) && rigBodyPool->Has(b.entity) && transformPool->Has(a.entity) &&
+            transformPool->Has(b.entity)) {
             Respond(a, b, info, dt);
         }
     }

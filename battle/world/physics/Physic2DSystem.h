@@ -44,9 +44,15 @@ private:
 
     int BoxOf(const Collider& collider, const Transform& transform) const;
     void UpdateBox(const Collider& collider, const Transform& transform, int box);
+    // One body of a pair, its slots looked up once.
+    struct Side {
+        int entity;
+        Collider* collider;
+        Transform* transform;
+    };
     // False when a shape is neither circle nor rectangle.
-    bool Contact(int a, int b, BroadPhasePhysic2D::ContactInfo& info);
-    void Respond(int a, int b, const BroadPhasePhysic2D::ContactInfo& info, float dt);
+    static bool Contact(const Side& a, const Side& b, BroadPhasePhysic2D::ContactInfo& info);
+    void Respond(const Side& a, const Side& b, const BroadPhasePhysic2D::ContactInfo& info, float dt);
 
     std::unique_ptr<BroadPhasePhysic2D::BroadphaseSAP> bpChunks;
     engine::ecs::Filter* initFilter = nullptr;

@@ -1,8 +1,12 @@
 #include "battle/world/render/DrawMeshBuffer.h"
 
 DrawMeshBuffer::DrawMeshBuffer(int matIndex) : MatIndex(matIndex) {
-    for (auto& slice : instancedArray) {
-        slice = std::make_unique<engine::SpriteInstance[]>(MAX_SLICE);
+    Reserve(MAX_DEEP);
+}
+
+void DrawMeshBuffer::Reserve(int slices) {
+    while (Capacity() < slices) {
+        instancedArray.push_back(std::make_unique<engine::SpriteInstance[]>(MAX_SLICE));
     }
 }
 

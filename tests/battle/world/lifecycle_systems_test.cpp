@@ -1,4 +1,5 @@
 #include "battle_fixture.h"
+#include "reused_ids.h"
 
 #include "battle/rules/Buff.h"
 #include "battle/world/EcsComponent.h"
@@ -12,9 +13,7 @@
 #include <glm/vec4.hpp>
 
 #include <functional>
-#include <iterator>
 #include <map>
-#include <random>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -242,55 +241,48 @@ TEST_F(LifecycleTest, ACasterDeletedByItsRemovalMarkTakesItsBuffsWithIt) {
 // a removal request marks exactly the children its parent had when it was served, a follower
 // never follows a later entity on its target's id, and no caster starts with buffs.
 TEST_F(LifecycleTest, ChurnOverReusedIdsReachesOnlyTheEntitiesMeant) {
-    std::mt19937 random(20261228);
-    std::map<int, int> serialOf;                  // live entity -> the number it was made as
+    ReusedIds ids(20261228);
     std::map<int, std::pair<int, int>> following; // follower -> target and its number
-    int serials = 0;
-    const auto pick = [&] {
-        auto it = serialOf.begin();
-        std::advance(it, static_cast<long>(random() % serialOf.size()));
-        return it->first;
-    };
     const auto make = [&] {
         const int e = Placed({0, 0});
-        serialOf[e] = ++serials;
+        ids.Made(e);
         EXPECT_TRUE(Pools().CasterPool->Add(e).buffs.empty()) << "entity " << e << " starts with buffs";
-        Pools().CasterPool->Get(e).buffs[serials].push_back(Buff::New());
+        Pools().CasterPool->Get(e).buffs[ids.SerialOf(e)].push_back(Buff::New());
     };
     for (int frame = 0; frame < 300; ++frame) {
         std::vector<std::pair<int, int>> requests;
         for (int op = 0; op < 12; ++op) {
-            const unsigned roll = serialOf.size() < 4 ? 0 : random() % 5;
+            const unsigned roll = ids.Count() < 4 ? 0 : ids.random() % 5;
             if (roll == 0) {
                 make();
             } else if (roll == 1) {
-                const int parent = pick();
-                const int child = pick();
+                const int parent = ids.Pick();
+                const int child = ids.Pick();
                 if (parent != child) {
                     Mgr().SetParent(parent, child, false);
                 }
             } else if (roll == 2) {
-                const int victim = pick();
+                const int victim = ids.Pick();
                 Mgr().Delete(victim);
-                serialOf.erase(victim);
+                ids.Gone(victim);
                 following.erase(victim);
             } else if (roll == 3) {
-                const int parent = pick();
+                const int parent = ids.Pick();
                 Mgr().SetAllChildDirty(parent, false);
-                requests.emplace_back(parent, serialOf[parent]);
+                requests.emplace_back(parent, ids.SerialOf(parent));
             } else {
-                const int follower = pick();
-                const int target = pick();
+                const int follower = ids.Pick();
+                const int target = ids.Pick();
                 if (!Pools().FollowPool->Has(follower)) {
                     Pools().FollowPool->Add(follower) = {target, glm::vec2(0.0f), 0.0f};
-                    following[follower] = {target, serialOf[target]};
+                    following[follower] = {target, ids.SerialOf(target)};
                 }
             }
         }
         std::set<int> expected;
         for (const auto& [parent, serial] : requests) {
-            if (serialOf.contains(parent) && serialOf[parent] == serial) {
-                for (const auto& [e, made] : serialOf) {
+            if (ids.Is(parent, serial)) {
+                for (const auto& [e, made] : ids.Live()) {
                     if (Pools().ParentPool->Has(e) && Pools().ParentPool->Get(e).parent == parent) {
                         expected.insert(e);
                     }
@@ -299,7 +291,7 @@ TEST_F(LifecycleTest, ChurnOverReusedIdsReachesOnlyTheEntitiesMeant) {
         }
         Frames(1);
         std::set<int> marked;
-        for (const auto& [e, made] : serialOf) {
+        for (const auto& [e, made] : ids.Live()) {
             if (Mgr().IsDirty(e)) {
                 marked.insert(e);
             }
@@ -310,8 +302,7 @@ TEST_F(LifecycleTest, ChurnOverReusedIdsReachesOnlyTheEntitiesMeant) {
         }
         for (const auto& [follower, target] : following) {
             const int now = Pools().FollowPool->Get(follower).target;
-            EXPECT_TRUE(now == -1 ||
-                        (now == target.first && serialOf.contains(now) && serialOf.at(now) == target.second))
+            EXPECT_TRUE(now == -1 || (now == target.first && ids.Is(now, target.second)))
                 << "frame " << frame << ": follower " << follower << " follows " << now;
         }
     }

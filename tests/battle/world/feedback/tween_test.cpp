@@ -1,8 +1,10 @@
 #include "battle/world/feedback/TweenSystem.h"
 #include "battle/world/render/sprite_fixture.h"
+#include "battle/world/reused_ids.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -141,6 +143,70 @@ TEST_F(TweenTest, NothingReachesALaterEntityOnADeletedTweensOrTargetsId) {
     ASSERT_EQ(stranger, target);
     Tweens().Step(0.5f);
     EXPECT_FLOAT_EQ(Position(flyer).x, 0.0f) << "a deleted target's goal is the origin";
+}
+
+// Entities made, sent flying toward each other and deleted every frame, ids reused at once, some
+// completion actions deleting an entity and making a new one on its id: a tween only ever heads for
+// the entity it was given (or, once that is gone, for nothing), and no entity the tweens were not
+// meant to end is deleted or stripped.
+TEST_F(TweenTest, ChurnOverReusedIdsReachesOnlyTheEntitiesMeant) {
+    ReusedIds ids(20261228);
+    std::map<int, std::pair<int, int>> flights; // flyer -> target and its number
+    const auto make = [&] {
+        ids.Made(
+            Placed(glm::vec2(static_cast<float>(ids.random() % 20), static_cast<float>(ids.random() % 20))));
+    };
+    const auto remove = [&](int victim) {
+        World().DelEntity(victim);
+        ids.Gone(victim);
+        flights.erase(victim);
+    };
+    for (int frame = 0; frame < 240; ++frame) {
+        for (int op = 0; op < 8; ++op) {
+            const unsigned roll = ids.Count() < 4 ? 0 : ids.random() % 3;
+            if (roll == 0) {
+                make();
+            } else if (roll == 1) {
+                const int flyer = ids.Pick();
+                const int target = ids.Pick();
+                if (flyer == target || Has<MoveToTargetComponent>(flyer)) {
+                    continue;
+                }
+                auto& flight = Add<MoveToTargetComponent>(flyer);
+                flight.from = Position(flyer);
+                flight.target = target;
+                flight.duration = 0.05f * static_cast<float>(ids.random() % 10);
+                flight.autoDelete = false;
+                if (ids.random() % 3 == 0) {
+                    flight.onComplete = [&, flyer] {
+                        flights.erase(flyer);
+                        remove(ids.random() % 2 == 0 || ids.Count() < 2 ? flyer : ids.Pick());
+                        make();
+                    };
+                }
+                flights[flyer] = {target, ids.SerialOf(target)};
+            } else {
+                remove(ids.Pick());
+            }
+        }
+        Tweens().Step(1.0f / 60.0f);
+        for (auto it = flights.begin(); it != flights.end();) {
+            const auto& [flyer, target] = *it;
+            if (!Has<MoveToTargetComponent>(flyer)) {
+                it = flights.erase(it);
+                continue;
+            }
+            const int now = World().GetPool<MoveToTargetComponent>().Get(flyer).target;
+            EXPECT_TRUE(now == engine::ecs::NoEntity || (now == target.first && ids.Is(now, target.second)))
+                << "frame " << frame << ": flyer " << flyer << " heads for " << now;
+            ++it;
+        }
+        for (const auto& [e, serial] : ids.Live()) {
+            ASSERT_TRUE(World().IsAlive(e) && Has<GameComponents::Common::TransformComponent>(e))
+                << "frame " << frame << ": entity " << e << " (made as " << serial
+                << ") was ended by a tween";
+        }
+    }
 }
 
 TEST_F(TweenTest, SquashFollowsTheCurveAndRestoresTheScale) {

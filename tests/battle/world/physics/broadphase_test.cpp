@@ -286,11 +286,12 @@ TEST(BroadphaseCells, IdsAreRelativeToTheBoundsCentreAndWrap) {
     EXPECT_TRUE(BroadphaseHelper::GetChunks(box).empty());
 
     int counter = 0;
+    std::vector<int> cached(64);
     box.Min = glm::vec2(0.0f);
     box.Max = glm::vec2(19.5f, 9.5f);
-    BroadphaseHelper::CalculateChunks(box, counter);
+    BroadphaseHelper::CalculateChunks(box, cached, counter);
     EXPECT_EQ(counter, 200);
-    EXPECT_GE(BroadphaseHelper::ChunkCached.size(), 200u);
+    EXPECT_GE(cached.size(), 200u);
 }
 
 } // namespace

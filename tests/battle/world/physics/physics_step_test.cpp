@@ -10,7 +10,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -340,6 +344,117 @@ TEST_F(PhysicsStepTest, StaticTaggedBodyKeepsTheCellsItWasEnteredInto) {
     const auto& ref = world.GetPool<BroadphaseRefComponent>().Get(tagged);
     EXPECT_EQ(Position(tagged), glm::vec2(0.5f, 0.5f)) << "not integrated either";
     EXPECT_FLOAT_EQ(physics.Grid().Box(ref.AABB).Min.x, 0.4f);
+}
+
+// A crowd chasing a walking hero under a following camera, with bodies deleted and made every frame
+// on reused ids: after every frame's pair step the grid's pairs are exactly the brute-force pairs of
+// the bodies in bounds, worked out from the components, and no body hears "stay" from a contact it
+// never entered (a contact of an entity that was on its id before).
+TEST_F(PhysicsStepTest, ChurnedCrowdPairsMatchBruteForceEveryFrame) {
+    using BroadPhasePhysic2D::AABB;
+    using BroadPhasePhysic2D::BroadphaseHelper;
+    SetStep(1.0 / 60.0);
+    std::mt19937 random(20261228);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const int hero = Body(Names::Hero, ColliderType::Circle, {0, 0}, 0.4f, 1.0f, 1);
+    std::vector<int> crowd;
+    auto make = [&](glm::vec2 around) {
+        const bool bullet = crowd.size() % 5 == 0;
+        const float size = bullet ? 0.15f : 0.3f + 0.15f * (unit(random) + 1.0f);
+        crowd.push_back(Body(bullet ? Names::HeroBullet : Names::Monster, ColliderType::Circle,
+                             around + glm::vec2(unit(random), unit(random)) * 8.0f, size));
+        if (bullet) {
+            AttachBullet(crowd.back());
+        } else {
+            AttachMonster(crowd.back());
+        }
+    };
+    // (listener, other) contacts entered since both were made.
+    std::set<std::pair<int, int>> entered;
+    std::size_t heard = 0;
+    for (int i = 0; i < 300; ++i) {
+        make(glm::vec2(0.0f));
+    }
+    for (int i = 0; i < 8; ++i) {
+        Body(Names::Bounds, ColliderType::Rect, glm::vec2(unit(random), unit(random)) * 12.0f, 1.5f, 0.0f,
+             INT_MAX);
+    }
+    auto& physics = static_cast<GameSystems::Physic2DSystem&>(*systems.All()[0]);
+    auto& transforms = world.GetPool<TransformComponent>();
+    auto& colliders = world.GetPool<ColliderComponent>();
+    auto& bodies = world.GetFilter<TransformComponent, ColliderComponent, RigBodyComponent>();
+    for (int frame = 0; frame < 150; ++frame) {
+        for (int k = 0; k < 6; ++k) {
+            const std::size_t gone = static_cast<std::size_t>(random() % crowd.size());
+            world.DelEntity(crowd[gone]);
+            std::erase_if(entered,
+                          [&](const auto& c) { return c.first == crowd[gone] || c.second == crowd[gone]; });
+            crowd.erase(crowd.begin() + static_cast<long>(gone));
+            make(Position(hero));
+        }
+        Rig(hero).TryMove(glm::vec2(std::cos(0.05f * frame), std::sin(0.05f * frame)), 4.0f);
+        for (int e : crowd) {
+            const glm::vec2 to = Position(hero) - Position(e);
+            Rig(e).TryMove(glm::length(to) > 0.0f ? to / glm::length(to) : glm::vec2(0.0f), 2.0f);
+        }
+        BroadphaseHelper::WorldBounds =
+            BroadPhasePhysic2D::AABBStruct(glm::vec2(6.0f, 10.0f), Position(hero), 0.0f);
+        physics.InitBroadphaseRef();
+        physics.UpdateRigbodyTransform();
+        physics.UpdateBroadphase();
+        physics.CalculatePair();
+
+        std::vector<int> inside;
+        std::vector<AABB> boxes(world.AliveCount() + 64);
+        for (int e : bodies.Entities()) {
+            const TransformComponent& t = transforms.Get(e);
+            const ColliderComponent& c = colliders.Get(e);
+            if (static_cast<std::size_t>(e) >= boxes.size()) {
+                boxes.resize(static_cast<std::size_t>(e) + 1);
+            }
+            boxes[e].Update(c.Size(), t.position, c.Offset(), 0.0f, t.isFlipX);
+            if (BroadphaseHelper::WorldBounds.Overlap(boxes[e])) {
+                inside.push_back(e);
+            }
+        }
+        std::set<std::pair<int, int>> truth;
+        for (std::size_t x = 0; x < inside.size(); ++x) {
+            for (std::size_t y = x + 1; y < inside.size(); ++y) {
+                const int a = inside[x];
+                const int b = inside[y];
+                const int la = colliders.Get(a).Layer;
+                const int lb = colliders.Get(b).Layer;
+                const bool bothStatic = Rig(a).InvMass() == 0.0f && Rig(b).InvMass() == 0.0f;
+                if (!bothStatic && boxes[a].Overlap(boxes[b]) &&
+                    (GameCollision::CheckTrigger(la, lb) || GameCollision::CheckCollistion(la, lb))) {
+                    truth.insert(std::minmax(a, b));
+                }
+            }
+        }
+        std::set<std::pair<int, int>> found;
+        for (const auto& pair : physics.Grid().Pairs().Items()) {
+            EXPECT_TRUE(found.insert(std::minmax(pair.EntityA(), pair.EntityB())).second)
+                << "frame " << frame;
+        }
+        ASSERT_EQ(found, truth) << "frame " << frame;
+        ASSERT_FALSE(truth.empty());
+        physics.ResloveCollisions();
+        physics.Raytracing();
+        physics.ClearPairs();
+        for (; heard < log.lines.size(); ++heard) {
+            std::istringstream line(log.lines[heard]);
+            std::string kind;
+            int self = 0;
+            int other = 0;
+            line >> kind >> self >> other;
+            if (kind.ends_with("-enter")) {
+                entered.emplace(self, other);
+            } else {
+                EXPECT_TRUE(entered.contains({self, other})) << "frame " << frame << ": " << log.lines[heard];
+            }
+        }
+    }
+    EXPECT_GT(entered.size(), 0u);
 }
 
 TEST(RigBody, MassMovesAndLayerTable) {

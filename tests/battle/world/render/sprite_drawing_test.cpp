@@ -97,19 +97,27 @@ TEST_F(SpriteDrawingTest, ParentedSpritesFollowTheirParentEveryFrame) {
     Draw().DrawBatches();
 }
 
-TEST_F(SpriteDrawingTest, AFullBufferDropsTheRestForTheFrame) {
+TEST_F(SpriteDrawingTest, ABufferGrowsPastItsFirstSlicesAndDropsNothing) {
     const int index = Index("SharedA");
-    constexpr int kFull = DrawMeshBuffer::MAX_DEEP * DrawMeshBuffer::MAX_SLICE;
-    for (int i = 0; i <= kFull; ++i) {
+    constexpr int kFirst = DrawMeshBuffer::MAX_DEEP * DrawMeshBuffer::MAX_SLICE;
+    constexpr int kSprites = kFirst + DrawMeshBuffer::MAX_SLICE + 5;
+    for (int i = 0; i < kSprites; ++i) {
         InstancedSprite(index, {static_cast<float>(i % 100), static_cast<float>(i / 100)});
     }
     Draw().BuildBatches();
-    EXPECT_EQ(Buffer(0).Count(), kFull);
-    EXPECT_EQ(Buffer(0).SliceCount(), 32);
-    EXPECT_FLOAT_EQ(Buffer(0).At(kFull - 1).matrix[3].x, static_cast<float>((kFull - 1) % 100));
+    EXPECT_EQ(Buffer(0).Count(), kSprites);
+    EXPECT_EQ(Buffer(0).SliceCount(), DrawMeshBuffer::MAX_DEEP + 2);
+    EXPECT_FLOAT_EQ(Buffer(0).At(kSprites - 1).matrix[3].x, static_cast<float>((kSprites - 1) % 100));
     Draw().DrawBatches();
     EXPECT_EQ(Buffer(0).Count(), 0) << "the next frame starts empty";
     EXPECT_FALSE(Buffer(0).Enabeld());
+
+    DrawMeshBuffer appended(0);
+    for (int i = 0; i < kSprites; ++i) {
+        appended.Add(glm::mat4(static_cast<float>(i)), glm::vec4(0.0f));
+    }
+    EXPECT_EQ(appended.Count(), kSprites);
+    EXPECT_FLOAT_EQ(appended.At(kSprites - 1).matrix[0][0], static_cast<float>(kSprites - 1));
 }
 
 TEST_F(SpriteDrawingTest, BuffersKeepTheirCreationOrder) {
@@ -179,7 +187,12 @@ TEST_F(SpriteDrawingTest, WorkerBatchesEqualTheSerialOnes) {
     };
     const auto serial = run(true);
     ASSERT_EQ(serial.size(), 6u) << "three textures, two frames";
-    EXPECT_EQ(std::get<1>(serial[0]), DrawMeshBuffer::MAX_DEEP * DrawMeshBuffer::MAX_SLICE);
+    EXPECT_GT(std::get<1>(serial[0]), DrawMeshBuffer::MAX_DEEP * DrawMeshBuffer::MAX_SLICE);
+    int drawn = 0;
+    for (int i = 0; i < 3; ++i) {
+        drawn += std::get<1>(serial[i]);
+    }
+    EXPECT_EQ(drawn, kSprites) << "every sprite of a frame is in a batch";
     EXPECT_TRUE(serial == run(false));
 }
 
