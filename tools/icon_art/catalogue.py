@@ -80,3 +80,16 @@ SHOP = {
     '403': dict(design=200, picture=lambda: S.pack_bg(('#ffc060', '#b03a1a'))),
 }
 ATLASES.append(('Icons/Shop', SHOP, 96))
+CHAPTER = {name: dict(design=250, picture=draw) for name, draw in (
+    ('1', S.wilds), ('2', S.graveyard), ('3', S.lava), ('4', S.temple), ('5', S.gate), ('00000', S.unknown_chapter))}
+ATLASES.append(('Icons/Chapter', CHAPTER, 96))
+LOBBY = {
+    'tab_shop': S.shop_bag, 'tab_equipment': S.shield_and_sword, 'tab_combat': S.crossed_swords,
+    'tab_challenge': S.crowned_demon, 'tab_talent': S.spellbook, 'lock': S.padlock,
+    'icon_energy': lambda: S.no_shadow(S.stamina()), 'icon_diamond': lambda: S.no_shadow(S.diamond()),
+    'icon_coin': lambda: [S.coin(0, -2, 0.95)], 'icon_point': lambda: S.no_shadow(S.talent_point()),
+    'gear': S.cog, 'plus': S.plus_badge, 'check': S.check_badge,
+    'chest_btn': dict(design=96, picture=S.battle_supply), 'chest_closed': S.chest, 'chest_open': S.open_chest,
+    'patrol_btn': S.patrol_flag,
+}
+ATLASES.append(('Others/UI_MainLobby', LOBBY, 96))

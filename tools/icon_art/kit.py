@@ -102,6 +102,8 @@ def _layer(c, s, outline):
             layer['gradient'] = c['grad']
         if c.get('mode'):
             layer['mode'] = c['mode']
+        if c.get('edge'):
+            layer['outline'], layer['outlineWidth'] = c['edge'], round(c.get('edgeWidth', OW) * s, 2)
     return layer
 
 def layers(stages, scale):

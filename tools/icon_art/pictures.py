@@ -775,3 +775,159 @@ def pack_bg(col):
 def marker(slot):
     """The small round slot badge on an item cell: the slot's shape in white on a dark disc."""
     return [[circ(0, 0, 90, 90, '#4a4a58', '#24242c')]] + silhouette(slot, 0, 2, 0.62, '#ffffff')
+
+# ---------- chapter cards: a scene clipped to a rounded card ----------
+CARD = (400, 250)
+
+def scene(sky, parts):
+    """`parts` are drawn only where the card is, so hills and rivers may run past its edge."""
+    inside = []
+    for c in parts:
+        c = dict(c)
+        c['ol'], c['mode'] = False, 'inside'
+        inside.append(c)
+    return [[rect(0, 0, CARD[0] - 2, CARD[1] - 2, sky[0], sky[1], corner=28, ol=False)], inside,
+            [rect(0, 0, CARD[0] - 2, CARD[1] - 2, '#00000000', corner=28, ol=False, edge=OUT, edgeWidth=4),
+             cap(-110, -108, 120, 5, '#ffffff50', ol=False)]]
+
+def hill(x, y, w, h, col):
+    return circ(x, y, w, h, col[0], col[1])
+
+def wilds():
+    parts = [circ(110, -40, 90, 90, '#fff6c0', '#ffc060', grad='radial'),
+             circ(110, -40, 200, 200, '#fff0b060', '#fff0b000', grad='radial'),
+             poly([(-200, 10), (-150, -40), (-120, -34), (-90, 10)], '#c07a5a', '#8a4a3a'),
+             poly([(-40, 10), (0, -26), (40, -20), (80, 10)], '#b06a50', '#7a4030'),
+             hill(-120, 100, 380, 160, ('#8ac850', '#4a8a2a')), hill(150, 110, 360, 150, ('#7ab848', '#3a7a24')),
+             rect(-150, 10, 6, 50, '#5a3a20', ol=False), circ(-150, -14, 44, 40, '#5a9a3a', '#2a6a24'),
+             circ(-170, 0, 30, 28, '#5a9a3a', '#2a6a24'),
+             poly([(0, -30), (34, 0), (-34, 0)], '#e8d8b0', '#b89a70', x=40, y=30),
+             rect(40, 44, 50, 28, '#d8c090', '#a08058'), rect(40, 50, 14, 16, '#4a2a14', ol=False),
+             poly([(-6, 0), (6, 0), (0, -60)], '#6a4a2a', x=70, y=46),
+             poly([(0, 0), (26, 8), (0, 16)], '#ff5a4a', x=70, y=-14),
+             circ(-40, 110, 90, 30, '#5a9a3a60', ol=False), circ(160, 60, 30, 20, '#ffe07a', '#e0a030')]
+    return scene(('#ffb070', '#ffe0a0'), parts)
+
+def tomb(x, y, s=1.0):
+    return [rect(x, y, 30 * s, 44 * s, '#a8b0c8', '#5a6080', corner=12 * s),
+            rect(x, y - 2 * s, 14 * s, 3 * s, '#3a4060', ol=False), rect(x, y - 8 * s, 3 * s, 16 * s, '#3a4060', ol=False)]
+
+def graveyard():
+    parts = [circ(120, -60, 70, 70, '#fffff0', '#d0d8ff', grad='radial'),
+             circ(120, -60, 180, 180, '#d0d8ff40', '#d0d8ff00', grad='radial'),
+             circ(140, -70, 54, 54, '#3a2a6a', ol=False),
+             hill(-100, 110, 420, 170, ('#4a3a7a', '#2a1a4a')), hill(160, 120, 340, 140, ('#3a2a6a', '#1a1030')),
+             rect(-60, -10, 6, 70, '#1a1030', ol=False), line([(-60, -20), (-36, -40), (-20, -44)], 4, '#1a1030'),
+             line([(-60, -10), (-84, -30)], 4, '#1a1030')]
+    for x, y, s in ((-150, 60, 1.0), (-100, 50, 0.9), (20, 64, 1.1), (80, 80, 1.0), (150, 76, 0.9)):
+        parts += tomb(x, y, s)
+    parts += [rect(0, 100, 400, 20, '#c0b8ff30', ol=False), circ(-60, 90, 260, 30, '#d0c8ff30', ol=False),
+              circ(30, 10, 20, 24, '#a0ffb0a0', '#a0ffb000', grad='radial'),
+              circ(-170, 20, 16, 18, '#a0ffb0a0', '#a0ffb000', grad='radial')]
+    return scene(('#2a1a5a', '#6a4a9a'), parts)
+
+def lava():
+    parts = [circ(0, 40, 420, 200, '#ff604050', '#ff604000', grad='radial'),
+             poly([(-150, 80), (-40, -60), (0, -60), (110, 80)], '#5a3030', '#2a1418'),
+             poly([(-40, -60), (0, -60), (10, -30), (-14, -44), (-30, -26)], '#ffa030', '#e03010'),
+             circ(-20, -80, 80, 50, '#80606080', ol=False), circ(10, -110, 100, 60, '#60505070', ol=False),
+             poly([(-200, 125), (-200, 60), (-100, 40), (0, 70), (200, 40), (200, 125)], '#3a2024', '#1a0c10'),
+             line([(-200, 100), (-100, 80), (0, 104), (90, 84), (200, 96)], 22, '#ffe060', '#ff4a10'),
+             line([(-30, -40), (-50, 20), (-60, 70)], 10, '#ffc040', '#ff4010'),
+             poly([(-20, 0), (20, 0), (10, -30), (-14, -26)], '#4a2a2a', x=150, y=60),
+             poly([(-16, 0), (16, 0), (6, -22)], '#4a2a2a', x=-150, y=60),
+             circ(60, -20, 6, 6, '#ffc040', ol=False), circ(-90, 0, 5, 5, '#ffc040', ol=False),
+             circ(120, -60, 4, 4, '#ffc040', ol=False)]
+    return scene(('#4a0c18', '#c03a20'), parts)
+
+def temple():
+    pillars = []
+    for x in (-90, -45, 0, 45, 90):
+        pillars += [rect(x, 20, 24, 100, '#f0e8d0', '#b8a880'), rect(x, -32, 32, 8, '#d8ccb0'),
+                    line([(x - 5, -26), (x - 5, 66)], 2, '#a8987060', ol=False)]
+    parts = [circ(0, -20, 380, 220, '#fff8e060', '#fff8e000', grad='radial'),
+             hill(-160, 130, 300, 120, ('#6ab08a', '#2a6a5a')), hill(170, 130, 300, 110, ('#5aa07a', '#2a5a4a')),
+             poly([(-130, -40), (0, -90), (130, -40)], '#f8f0d8', '#c8b890'),
+             rect(0, -40, 268, 12, '#d8ccb0', '#b0a080')] + pillars + [
+             rect(0, 74, 260, 14, '#d8ccb0', '#a89878'), rect(0, 88, 300, 14, '#c8bca0', '#988868'),
+             circ(0, -60, 20, 20, '#ffd040', '#e08a20'),
+             poly([(-8, 0), (8, 0), (0, -20)], '#4a9a7a', x=-170, y=60), poly([(-8, 0), (8, 0), (0, -20)], '#4a9a7a', x=180, y=64)]
+    return scene(('#5ab8e0', '#c0f0ff'), parts)
+
+def gate():
+    bricks = [line([(-200, y), (200, y)], 2, '#00000040', ol=False) for y in (30, 60, 90)]
+    parts = [circ(0, 0, 400, 260, '#ff80ff30', '#ff80ff00', grad='radial'),
+             rect(0, 60, 420, 140, '#7a7090', '#3a3050')] + bricks + [
+             rect(x, -18, 40, 26, '#7a7090', '#4a4060') for x in (-170, -110, 110, 170)] + [
+             rect(-150, 10, 40, 120, '#8a80a0', '#4a4060'), rect(150, 10, 40, 120, '#8a80a0', '#4a4060'),
+             circ(0, 40, 150, 170, '#3a2a4a', ol=False),
+             circ(0, 40, 124, 144, '#ffffff', '#c040ff', grad='radial'),
+             ring(0, 40, 124, 144, 10, '#ffb0ff', '#8a20d0'),
+             circ(0, 40, 50, 60, '#ffffffa0', '#ffffff00', grad='radial'),
+             poly([(-10, 0), (10, 0), (4, -40), (-4, -40)], '#ffffff80', x=0, y=20),
+             rect(-150, -58, 8, 60, '#5a3a20', ol=False), poly([(0, 0), (30, 8), (0, 18)], '#ff5a4a', x=-146, y=-86),
+             rect(150, -58, 8, 60, '#5a3a20', ol=False), poly([(0, 0), (30, 8), (0, 18)], '#ff5a4a', x=154, y=-86)]
+    return scene(('#1a1a4a', '#6a3a8a'), parts)
+
+def unknown_chapter():
+    parts = [circ(0, 0, 360, 220, '#6a7aa050', '#6a7aa000', grad='radial'),
+             hill(-120, 120, 360, 140, ('#2a3048', '#141828')), hill(150, 130, 320, 120, ('#242a40', '#101420'))]
+    return scene(('#1a2038', '#3a4468'), parts) + question(0, -6, 2.6, '#c8d0e8')
+
+# ---------- lobby bar, tabs and buttons ----------
+def crossed_swords():
+    return place(sword(), rot=-45, dx=-4) + place(sword(), rot=45, dx=4)
+
+def shop_bag():
+    return [[ring(0, -18, 40, 40, 6, '#c89050', '#7a4a20', arc=[0, 180]),
+             rect(0, 12, 70, 60, '#ffb060', '#d0502a', corner=10)],
+            [rect(0, -12, 70, 10, '#ffffff40', ol=False), cap(-24, 2, 6, 26, '#ffffff50', ol=False)]] + \
+        place([gem(0, 0, 0.6, BLUE, False)], dy=18)
+
+def shield_and_sword():
+    return place(sword(), rot=35, dx=10, dy=-4) + place(shield(BLUE, STEEL), dx=-8, dy=6, scale=1.0)
+
+def crowned_demon():
+    return place(crown(), dy=-32, scale=0.9) + place(monster(('#ff8a6a', '#b02a2a')), dy=8, scale=0.95)
+
+def spellbook():
+    return [[rect(4, 4, 64, 76, '#f8f0e0', '#c8b890', corner=4), rect(-4, 0, 64, 76, '#c890ff', '#5a2aa0', corner=6)],
+            [rect(-32, 0, 8, 76, '#3a1a6a', ol=False), ring(-2, 0, 40, 40, 3, GOLD[0], GOLD[1], ol=False),
+             star(-2, 0, 14, GOLD[0], GOLD[1], ol=False), cap(-14, -30, 24, 3, '#ffffff80', ol=False),
+             sparkle(30, -36, 9)]]
+
+def padlock(col=STEEL):
+    return [[ring(0, -14, 44, 48, 9, col[0], col[1], arc=[0, 180]), rect(-17.5, -10, 9, 14, col[0], col[1]),
+             rect(17.5, -10, 9, 14, col[0], col[1]), rect(0, 14, 62, 46, GOLD[0], GOLD[1], corner=8)],
+            [circ(0, 9, 12, 12, '#3a2a10', ol=False), rect(0, 18, 5, 16, '#3a2a10', ol=False),
+             cap(-18, -2, 18, 4, '#ffffff90', ol=False)]]
+
+def cog():
+    teeth = [rect(0, 0, 18, 86, '#c8d4ec', '#6a7a98', rot=a, corner=3) for a in (0, 45, 90, 135)]
+    return [teeth + [circ(0, 0, 66, 66, '#c8d4ec', '#6a7a98')],
+            [circ(0, 0, 26, 26, '#000000', mode='erase'), ring(0, 0, 52, 52, 3, '#ffffff50', ol=False)]]
+
+def plus_badge():
+    return [[circ(0, 0, 86, 86, '#8af070', '#2a9a3a')],
+            [rect(0, 0, 16, 52, '#ffffff', corner=4, ol=False), rect(0, 0, 52, 16, '#ffffff', corner=4, ol=False),
+             cap(-18, -26, 22, 5, '#ffffff70', ol=False, rot=-30)]]
+
+def check_badge():
+    return [[circ(0, 0, 86, 86, '#8af070', '#2a9a3a')],
+            [line([(-20, 2), (-6, 16), (20, -14)], 13, '#ffffff', ol=False),
+             cap(-18, -26, 22, 5, '#ffffff70', ol=False, rot=-30)]]
+
+def open_chest():
+    col, band = WOOD, GOLD
+    return [[shadow(40, 80), circ(0, -10, 100, 80, '#fff0a090', '#fff0a000', grad='radial', ol=False)],
+            [C('roundrect', 0, -34, 78, 26, col[1], '#4a2410', corner=10), rect(0, 14, 78, 40, col[0], col[1], corner=4)],
+            [rect(0, -4, 74, 12, '#2a1004', ol=False)] + coin(-14, -6, 0.22) + coin(12, -8, 0.22) + [
+             rect(-26, 18, 8, 34, band[0], band[1], ol=False), rect(26, 18, 8, 34, band[0], band[1], ol=False),
+             rect(0, 8, 14, 14, band[0], band[1], corner=3), sparkle(-24, -30, 9), sparkle(26, -20, 7)]]
+
+def patrol_flag():
+    return [[circ(0, 0, 90, 90, '#8af0c8', '#1a8a6a')],
+            [circ(0, -6, 70, 60, '#ffffff40', '#ffffff00', grad='radial', ol=False)],
+            [rect(-14, 4, 6, 58, '#f0e0c0', '#a08050'),
+             poly([(0, 0), (34, 10), (0, 24)], '#ff6a5a', '#c02a2a', x=-11, y=-24),
+             circ(-14, -26, 10, 10, GOLD[0], GOLD[1]), circ(2, 32, 44, 10, '#1a5a4a', ol=False)]]
