@@ -93,3 +93,13 @@ LOBBY = {
     'patrol_btn': S.patrol_flag,
 }
 ATLASES.append(('Others/UI_MainLobby', LOBBY, 96))
+WEAPON = {
+    'gun_pistol': dict(design=32, picture=S.held_pistol), 'gun_shotgun': dict(design=44, picture=S.held_shotgun),
+    'gun_laser': dict(design=40, picture=S.held_laser),
+    'aim_pistol': lambda: S.no_shadow(S.pistol()), 'aim_shotgun': lambda: S.no_shadow(S.shotgun()),
+    'aim_laser': lambda: S.no_shadow(S.energy_gun()), 'energy_cell': S.energy_cell,
+}
+ATLASES.append(('Others/UI_Weapon', WEAPON, 96))
+ITEM_BADGES = {'wear_up': S.up_badge, 'syn_tag': dict(design=90, picture=S.plus_tag), 'selected': S.check_badge,
+               'play': S.play_badge}
+ATLASES.append(('Others/UI_Item', ITEM_BADGES, 96))

@@ -931,3 +931,40 @@ def patrol_flag():
             [rect(-14, 4, 6, 58, '#f0e0c0', '#a08050'),
              poly([(0, 0), (34, 10), (0, 24)], '#ff6a5a', '#c02a2a', x=-11, y=-24),
              circ(-14, -26, 10, 10, GOLD[0], GOLD[1]), circ(2, 32, 44, 10, '#1a5a4a', ol=False)]]
+
+# ---------- weapons as the hero holds them: seen from above, muzzle up ----------
+def held_pistol():
+    return [[rect(0, 30, 22, 34, GUN[0], GUN[1], corner=5), rect(0, -8, 18, 76, STEEL[0], STEEL[1], corner=4)],
+            [circ(0, -42, 8, 8, '#1a1a22', ol=False), line([(0, -36), (0, 20)], 3, '#ffffff70', ol=False)]]
+
+def held_shotgun():
+    return [[rect(0, 44, 26, 32, WOOD[0], WOOD[1], corner=6), rect(0, 20, 24, 28, GUN[0], GUN[1], corner=3),
+             rect(0, -22, 14, 80, STEEL_D[0], STEEL_D[1], corner=3)],
+            [rect(0, -2, 22, 26, WOOD[0], WOOD[1], corner=4), circ(0, -58, 8, 8, '#101014', ol=False),
+             line([(-2, -54), (-2, -30)], 2.5, '#ffffff60', ol=False)]]
+
+def held_laser():
+    return [[rect(0, 14, 32, 84, '#ffffff', '#b8c4d8', corner=10), rect(0, -34, 18, 30, STEEL_D[0], STEEL_D[1], corner=3),
+             circ(0, -50, 22, 16, CYAN[0], CYAN[1])],
+            [rect(0, 14, 10, 60, CYAN[0], CYAN[1], corner=4, ol=False), circ(0, -50, 10, 8, '#ffffff', ol=False),
+             ring(0, -30, 22, 8, 2.5, CYAN[1], ol=False), ring(0, -38, 22, 8, 2.5, CYAN[1], ol=False)]]
+
+def energy_cell():
+    return [[rect(0, -36, 26, 10, STEEL[0], STEEL[1], corner=3), rect(0, 6, 52, 76, '#ffffff', '#a8b8d0', corner=10)],
+            [rect(0, 12, 38, 56, CYAN[0], CYAN[1], corner=6, ol=False), cap(-16, -8, 5, 30, '#ffffffa0', ol=False)]] + \
+        place([bolt(0, 0, 0.5, ('#ffffff', '#e0f8ff'))], dy=12)
+
+# ---------- small cell badges ----------
+def up_badge():
+    return [[circ(0, 0, 86, 86, '#8af070', '#2a9a3a')],
+            [poly([(0, -28), (26, 4), (10, 4), (10, 26), (-10, 26), (-10, 4), (-26, 4)], '#ffffff', ol=False),
+             cap(-18, -26, 22, 5, '#ffffff70', ol=False, rot=-30)]]
+
+def plus_tag():
+    return [[rect(0, 0, 132, 90, '#ffc860', '#d06a10', corner=24)],
+            [rect(0, 0, 14, 56, '#ffffff', corner=4, ol=False), rect(0, 0, 56, 14, '#ffffff', corner=4, ol=False),
+             cap(-30, -32, 40, 5, '#ffffff70', ol=False)]]
+
+def play_badge():
+    return [[circ(0, 0, 86, 86, '#ffffff', '#d0e0ff')],
+            [poly([(-12, -22), (24, 0), (-12, 22)], '#3a74d0', '#2a50a0', ol=False, x=3)]]
