@@ -51,10 +51,10 @@ def stamina():
 
 def key(col=STEEL, gem_col=None):
     st = [ring(-22, -20, 40, 40, 11, col[0], col[1]),
-          rect(12, 4, 60, 12, col[0], col[1], rot=45, corner=3),
-          rect(26, 28, 12, 18, col[0], col[1], rot=45),
-          rect(36, 14, 12, 14, col[0], col[1], rot=45)]
-    details = [glint(-32, -32, 14, 6)]
+          rect(6, 8, 10, 52, col[0], col[1], rot=-45, corner=3),
+          rect(20, 30, 9, 16, col[0], col[1], rot=45),
+          rect(9, 19, 9, 12, col[0], col[1], rot=45)]
+    details = [glint(-32, -32, 14, 6), line([(-2, 0), (20, 22)], 2, '#ffffff70', ol=False)]
     if gem_col:
         details.append(circ(-22, -20, 14, 14, gem_col[0], gem_col[1]))
     return [[shadow(40, 60)], st, details]
@@ -267,10 +267,10 @@ def _stitches(width=18):
 def cloth_belt(tier=0):
     col = CLOTH
     st = [[shadow(36, 70)], [_band(col)], _stitches() + [
-        poly([(-4, 0), (4, 0), (10, 24), (0, 22)], col[0], col[1], x=4, y=10),
-        poly([(-4, 0), (4, 0), (-2, 22), (-12, 24)], col[0], col[1], x=-4, y=10),
-        circ(0, 8, 18, 16, col[0], col[1]),
-    ]] + [_trim(tier, 0, 8, 0.8)]
+        poly([(-4, 0), (4, 0), (12, 16), (2, 18)], col[0], col[1], x=6, y=8),
+        poly([(-4, 0), (4, 0), (-2, 18), (-12, 16)], col[0], col[1], x=-6, y=8),
+        rect(0, 4, 20, 20, '#d8c8a0', '#98845c', corner=6),
+    ], [line([(-6, -2), (6, 10)], 2, '#7a6848a0', ol=False)] + _trim(tier, 0, 4, 0.8)]
     return st + [_shine(tier, -34, -34)]
 
 def leather_belt(tier=0):
@@ -336,15 +336,18 @@ def thunder_gloves(tier=0):
 # ---------- shoes ----------
 def cloth_shoes(tier=0):
     col = CLOTH
-    st = [[shadow(36, 76)], [
-        poly([(-32, -20), (-16, -24), (-4, -14), (22, 0), (36, 10), (36, 20), (-34, 20)], col[0], col[1]),
-        rect(1, 22, 74, 8, '#7a6448', '#4a3a28', corner=4),
+    st = [[shadow(36, 80)], [
+        poly([(-30, -26), (-10, -26), (-6, -12), (14, -4), (32, 4), (38, 14), (38, 20), (-32, 20)], col[0], col[1]),
+        rect(3, 24, 80, 10, '#ffffff', '#b8b0a0', corner=5),
     ], [
-        line([(-8, -8), (-2, -2)], 2, '#8a7450', ol=False),
-        line([(-2, -10), (4, -2)], 2, '#8a7450', ol=False),
-        line([(4, -6), (10, 2)], 2, '#8a7450', ol=False),
-        cap(-20, -8, 12, 3, '#ffffff80', ol=False, rot=-20),
-    ] + _trim(tier, 22, 12, 0.8)]
+        circ(30, 13, 22, 14, '#fff8e8', '#d8ccb0', ol=False),
+        cap(-20, -25, 22, 6, '#a89470', ol=False),
+        line([(-8, -16), (0, -20)], 2.5, '#7a6448', ol=False),
+        line([(-2, -10), (6, -15)], 2.5, '#7a6448', ol=False),
+        line([(4, -5), (12, -10)], 2.5, '#7a6448', ol=False),
+        line([(-30, 14), (36, 14)], 1.5, '#00000030', ol=False),
+        cap(-22, -12, 12, 3, '#ffffff80', ol=False, rot=-10),
+    ] + _trim(tier, -18, 4, 0.8)]
     return st + [_shine(tier, 30, -34)]
 
 def _boot(col, sole=('#5a4a40', '#2a201c')):
