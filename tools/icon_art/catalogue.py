@@ -103,3 +103,8 @@ ATLASES.append(('Others/UI_Weapon', WEAPON, 96))
 ITEM_BADGES = {'wear_up': S.up_badge, 'syn_tag': dict(design=90, picture=S.plus_tag), 'selected': S.check_badge,
                'play': S.play_badge}
 ATLASES.append(('Others/UI_Item', ITEM_BADGES, 96))
+SIDE = ('#6a8ad0', '#34468a')
+LOBBY.update({'side_mail': lambda: S.side_button(SIDE, S.envelope()),
+              'side_task': lambda: S.side_button(SIDE, S.clipboard()),
+              'side_signin': lambda: S.side_button(SIDE, S.signin_calendar()),
+              'side_seven': lambda: S.side_button(SIDE, S.seven_days())})

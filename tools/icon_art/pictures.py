@@ -971,3 +971,36 @@ def plus_tag():
 def play_badge():
     return [[circ(0, 0, 86, 86, '#ffffff', '#d0e0ff')],
             [poly([(-12, -22), (24, 0), (-12, 22)], '#3a74d0', '#2a50a0', ol=False, x=3)]]
+
+# ---------- side buttons: the picture sits above the button's label band ----------
+def side_button(col, stages, scale=0.6):
+    return [[rect(0, 0, 90, 90, col[0], col[1], corner=18)],
+            [circ(0, -16, 80, 70, '#ffffff50', '#ffffff00', grad='radial', ol=False),
+             rect(0, 32, 84, 22, '#00000050', corner=8, ol=False), cap(-20, -38, 30, 4, '#ffffff70', ol=False)]] + \
+        place(stages, dy=-12, scale=scale)
+
+def envelope():
+    return [[rect(0, 0, 80, 56, '#ffffff', '#c8d4e8', corner=6)],
+            [poly([(-38, -26), (38, -26), (0, 4)], '#e8eef8', '#b0c0d8', ol=False),
+             line([(-38, -26), (0, 4), (38, -26)], 3, '#8a9ab8', ol=False),
+             circ(0, 2, 16, 16, '#ff5a5a', '#c02030')]]
+
+def clipboard():
+    rows = []
+    for y in (-10, 6, 22):
+        rows += [line([(-18, y), (-13, y + 5), (-6, y - 4)], 3.5, '#2a9a3a', ol=False),
+                 rect(10, y, 24, 4, '#a0aac0', ol=False)]
+    return [[rect(0, 6, 66, 80, '#d8a868', '#8a5a28', corner=6)],
+            [rect(0, 8, 54, 66, '#ffffff', '#dde4ee', corner=3)] + rows,
+            [rect(0, -32, 30, 12, STEEL[0], STEEL[1], corner=4)]]
+
+def signin_calendar():
+    return [[rect(0, 6, 72, 66, '#ffffff', '#d0d8e8', corner=6)],
+            [rect(0, -16, 72, 20, '#6ab0ff', '#2a6ad0', corner=6, ol=False), rect(0, -10, 72, 8, '#2a6ad0', ol=False),
+             line([(-16, 14), (-4, 26), (18, 2)], 8, '#2a9a3a', ol=False)],
+            [cap(-18, -28, 7, 18, STEEL[0], STEEL[1]), cap(18, -28, 7, 18, STEEL[0], STEEL[1])]]
+
+def seven_days():
+    return [[rect(0, 4, 72, 70, '#ffe08a', '#e0901c', corner=8)],
+            [star(0, 6, 28, '#ffffff', '#fff2c0', ol=False), ring(0, 6, 62, 62, 3, '#ffffff60', ol=False)],
+            [rect(0, -30, 84, 16, '#ff6a6a', '#c02a3a', corner=4)]]
