@@ -108,3 +108,30 @@ LOBBY.update({'side_mail': lambda: S.side_button(SIDE, S.envelope()),
               'side_task': lambda: S.side_button(SIDE, S.clipboard()),
               'side_signin': lambda: S.side_button(SIDE, S.signin_calendar()),
               'side_seven': lambda: S.side_button(SIDE, S.seven_days())})
+# Cell frames keep the quality colours the tables and players know.
+QUALITY = {
+    'quality_bg_0': ('#d8d8d8', '#818181'),
+    'quality_bg_1': ('#5fd35f', '#397e39'),
+    'quality_info_1': ('#5fd35f', '#397e39'),
+    'quality_bg_2': ('#4fa3ff', '#2f6199'),
+    'quality_info_2': ('#4fa3ff', '#2f6199'),
+    'quality_bg_3': ('#c070ff', '#734399'),
+    'quality_info_3': ('#c070ff', '#734399'),
+    'quality_bg_4': ('#c070ff', '#734399'),
+    'quality_info_4': ('#c070ff', '#734399'),
+    'quality_bg_5': ('#c070ff', '#734399'),
+    'quality_info_5': ('#c070ff', '#734399'),
+    'quality_bg_6': ('#ffd040', '#997c26'),
+    'quality_info_6': ('#ffd040', '#997c26'),
+    'quality_bg_7': ('#ffd040', '#997c26'),
+    'quality_info_7': ('#ffd040', '#997c26'),
+    'quality_bg_8': ('#ffd040', '#997c26'),
+    'quality_info_8': ('#ffd040', '#997c26'),
+    'quality_bg_9': ('#ffd040', '#997c26'),
+    'quality_info_9': ('#ffd040', '#997c26'),
+    'quality_bg_10': ('#ff4a4a', '#992c2c'),
+    'quality_info_10': ('#ff4a4a', '#992c2c'),
+}
+for name, colours in QUALITY.items():
+    units = 192 if name.startswith('quality_info') else 96
+    EQUIP[name] = (lambda c, u: dict(design=u, picture=lambda: S.cell_frame(c, u)))(colours, units)

@@ -1004,3 +1004,12 @@ def seven_days():
     return [[rect(0, 4, 72, 70, '#ffe08a', '#e0901c', corner=8)],
             [star(0, 6, 28, '#ffffff', '#fff2c0', ol=False), ring(0, 6, 62, 62, 3, '#ffffff60', ol=False)],
             [rect(0, -30, 84, 16, '#ff6a6a', '#c02a3a', corner=4)]]
+
+# ---------- item cell frames: the colour tells the quality ----------
+def cell_frame(col, units=96):
+    k = units / 96
+    return place([[rect(0, 0, 90, 90, col[0], col[1], corner=12)],
+                  [circ(0, -6, 96, 90, '#ffffff38', '#ffffff00', grad='radial', ol=False),
+                   rect(0, 0, 82, 82, '#00000000', corner=8, ol=False, edge='#ffffff48', edgeWidth=2),
+                   rect(0, 38, 84, 10, '#00000020', corner=4, ol=False),
+                   cap(-18, -40, 36, 3.5, '#ffffff70', ol=False)]], scale=k)
