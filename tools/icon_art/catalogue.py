@@ -135,3 +135,13 @@ QUALITY = {
 for name, colours in QUALITY.items():
     units = 192 if name.startswith('quality_info') else 96
     EQUIP[name] = (lambda c, u: dict(design=u, picture=lambda: S.cell_frame(c, u)))(colours, units)
+DIALOGS = {
+    'close': S.close_badge, 'patrol_hero': dict(design=150, picture=S.hero),
+    'ad_video': dict(design=90, picture=S.video_tag),
+    'lobby_shop_foucs': lambda: S.feature(S.shop_bag(), '#ffb060'),
+    'lobby_equipment_focus': lambda: S.feature(S.shield_and_sword(), '#60b0ff'),
+    'lobby_talent_focus': lambda: S.feature(S.spellbook(), '#c090ff'),
+    'tb_rw': lambda: S.feature(S.clipboard(), '#70e090'),
+    'tb_qrhd': lambda: S.feature(S.seven_days(), '#ffd060'),
+}
+ATLASES.append(('Others/UI_Lobby', DIALOGS, 96))

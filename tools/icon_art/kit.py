@@ -1,7 +1,11 @@
 """Vocabulary for layered icon drawings: pictures are designed on a square canvas (default 96 units,
 centre at 0,0, y down) as stages of components; every outlined component of a stage gets a shared dark
 rim drawn under the stage's fills, so touching parts read as one silhouette."""
-import math, copy
+import copy
+import math
+import re
+
+COLOUR = re.compile(r'#[0-9a-fA-F]{6}([0-9a-fA-F]{2})?$')
 
 OUT = '#1d1830'
 OW = 3.0
@@ -120,5 +124,8 @@ def layers(stages, scale):
             continue
         out += [_layer(c, scale, True, False) for c in rimmed]
         out += [_layer(c, scale, False, True) for c in stage]
-    assert len(out) <= 64, len(out)
+    assert len(out) <= 64, f'{len(out)} layers'
+    for layer in out:
+        for key in ('fill', 'fill2', 'outline'):
+            assert key not in layer or COLOUR.match(layer[key]), f'{key} {layer[key]!r} is not a colour'
     return out

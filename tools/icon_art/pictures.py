@@ -1014,3 +1014,38 @@ def cell_frame(col, units=96):
     return place([[rect(0, 0, 90, 90, col[0], col[1], corner=12)],
                   [circ(0, -6, 96, 90, '#ffffff38', '#ffffff00', grad='radial', ol=False)] + trim +
                   [cap(-18, -40, 36, 3.5, '#ffffff70', ol=False)]], scale=k)
+
+# ---------- lobby dialogs ----------
+def close_badge():
+    return [[circ(0, 0, 86, 86, '#ff7a6a', '#c02a2a')],
+            [line([(-16, -16), (16, 16)], 12, '#ffffff', ol=False), line([(16, -16), (-16, 16)], 12, '#ffffff', ol=False),
+             cap(-16, -28, 24, 5, '#ffffff70', ol=False, rot=-30)]]
+
+def feature(stages, col):
+    """A feature's picture on a glowing disc, for the window that announces it."""
+    return [[circ(0, 0, 96, 96, col + '90', col + '00', grad='radial', ol=False),
+             star(0, 0, 48, col + 'a0', col + '00', corners=12, inner=0.7, grad='radial', ol=False)]] + place(stages, scale=0.78)
+
+def hero():
+    """The patrolling hero, standing on a patch of grass with a pistol at the ready (150 x 176)."""
+    skin = ('#ffd8b0', '#e0a070')
+    return [[circ(0, 70, 120, 26, '#4a9a4a', '#2a6a2a', ol=False), circ(0, 70, 90, 16, '#00000040', ol=False)],
+            [rect(-14, 50, 16, 34, '#4a5a7a', '#2a3450', corner=5), rect(14, 50, 16, 34, '#4a5a7a', '#2a3450', corner=5)],
+            [rect(-14, 68, 22, 10, '#5a3a20', '#3a2410', corner=4), rect(14, 68, 22, 10, '#5a3a20', '#3a2410', corner=4)],
+            [rect(0, 14, 56, 56, '#5aa0e0', '#2a5aa0', corner=14)],
+            [rect(0, 30, 58, 8, '#5a3a20', ol=False), rect(0, 30, 10, 10, GOLD[0], GOLD[1], corner=2),
+             line([(0, -12), (0, 24)], 3, '#2a4a80', ol=False)],
+            [cap(-30, 14, 16, 40, skin[0], skin[1], rot=10), cap(26, 4, 16, 36, skin[0], skin[1], rot=-60)],
+            *place(no_shadow(pistol()), dx=52, dy=-10, scale=0.45),
+            [circ(0, -32, 52, 52, skin[0], skin[1])],
+            [C('roundrect', 0, -48, 58, 28, '#5a3a20', '#3a2410', corner=14),
+             circ(-9, -30, 7, 9, '#2a1a10', ol=False), circ(9, -30, 7, 9, '#2a1a10', ol=False),
+             circ(-7, -32, 2.5, 3, '#ffffff', ol=False), circ(11, -32, 2.5, 3, '#ffffff', ol=False),
+             ring(0, -20, 14, 8, 2, '#a04a30', ol=False, arc=[200, 340]),
+             circ(-16, -22, 8, 5, '#ff8a8a60', ol=False), circ(16, -22, 8, 5, '#ff8a8a60', ol=False)]]
+
+def video_tag():
+    return [[rect(0, 0, 132, 90, '#7ab8ff', '#2a60c0', corner=20)],
+            [rect(-14, 0, 56, 40, '#ffffff', corner=8, ol=False),
+             poly([(0, -14), (26, -26), (26, 26), (0, 14)], '#ffffff', ol=False, x=10),
+             poly([(-8, -10), (10, 0), (-8, 10)], '#2a60c0', ol=False, x=-14)]]
