@@ -888,7 +888,7 @@ def shop_bag():
         place([gem(0, 0, 0.6, BLUE, False)], dy=18)
 
 def shield_and_sword():
-    return place(sword(), rot=35, dx=10, dy=-4) + place(shield(BLUE, STEEL), dx=-8, dy=6, scale=1.0)
+    return place(sword(), rot=45, scale=1.12) + place(shield(BLUE, STEEL), dx=4, dy=4, scale=0.74)
 
 def crowned_demon():
     return place(crown(), dy=-32, scale=0.9) + place(monster(('#ff8a6a', '#b02a2a')), dy=8, scale=0.95)
