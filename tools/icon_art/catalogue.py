@@ -71,7 +71,8 @@ TALENT = {
 }
 ATLASES.append(('Icons/Talent', TALENT, 96))
 SHOP = {
-    '101': {'picture': S.tag, 'label': '-20%', 'design': 40}, '102': {'picture': S.tag, 'label': '-50%', 'design': 40},
+    # The shop writes the discount on the tag itself.
+    '101': {'picture': S.tag, 'design': 40}, '102': {'picture': S.tag, 'design': 40},
     '201': lambda: S.gold_pile(3), '202': S.gold_bag, '203': S.gold_chest,
     '301': lambda: S.diamond_pile(1), '302': lambda: S.diamond_pile(3), '303': lambda: S.diamond_pile(5),
     '304': S.diamond_box, '305': lambda: S.diamond_pile(8), '306': lambda: S.diamond_pile(11),
