@@ -23,20 +23,26 @@ constexpr size_t kMaxPoints = 64;
 constexpr float kMaxExtent = 4096.0f;
 constexpr float kPi = std::numbers::pi_v<float>;
 
-float BoxDistance(glm::vec2 p, glm::vec2 half, float radius) {
-    const glm::vec2 q = glm::abs(p) - half + glm::vec2(radius);
-    return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+// The distance functions run for every pixel of every layer; they take plain floats so that unoptimised
+// builds stay quick too.
+float BoxDistance(float px, float py, float hx, float hy, float radius) {
+    const float qx = std::abs(px) - hx + radius;
+    const float qy = std::abs(py) - hy + radius;
+    const float ox = std::max(qx, 0.0f);
+    const float oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
-float PolygonDistance(glm::vec2 p, const std::vector<glm::vec2>& v) {
-    float d = glm::dot(p - v[0], p - v[0]);
+float PolygonDistance(float px, float py, const std::vector<glm::vec2>& v) {
+    float d = (px - v[0].x) * (px - v[0].x) + (py - v[0].y) * (py - v[0].y);
     float s = 1.0f;
     for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
-        const glm::vec2 e = v[j] - v[i];
-        const glm::vec2 w = p - v[i];
-        const glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
-        d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
+        const float ex = v[j].x - v[i].x, ey = v[j].y - v[i].y;
+        const float wx = px - v[i].x, wy = py - v[i].y;
+        const float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+        const float bx = wx - ex * t, by = wy - ey * t;
+        d = std::min(d, bx * bx + by * by);
+        const bool c1 = py >= v[i].y, c2 = py<v[j].y, c3 = ex * wy> ey * wx;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) {
             s = -s;
         }
@@ -44,11 +50,18 @@ float PolygonDistance(glm::vec2 p, const std::vector<glm::vec2>& v) {
     return s * std::sqrt(d);
 }
 
-float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
-    const glm::vec2 e = b - a;
-    const float length2 = glm::dot(e, e);
-    const float t = length2 > 0.0f ? std::clamp(glm::dot(p - a, e) / length2, 0.0f, 1.0f) : 0.0f;
-    return glm::length(p - a - e * t);
+float SegmentDistance(float px, float py, glm::vec2 a, glm::vec2 b) {
+    const float ex = b.x - a.x, ey = b.y - a.y;
+    const float wx = px - a.x, wy = py - a.y;
+    const float length2 = ex * ex + ey * ey;
+    const float t = length2 > 0.0f ? std::clamp((wx * ex + wy * ey) / length2, 0.0f, 1.0f) : 0.0f;
+    const float dx = wx - ex * t, dy = wy - ey * t;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+float EllipseDistance(float px, float py, glm::vec2 half) {
+    const float ux = px / half.x, uy = py / half.y;
+    return (std::sqrt(ux * ux + uy * uy) - 1.0f) * std::min(half.x, half.y);
 }
 
 std::vector<glm::vec2> RegularPolygon(glm::vec2 half, int corners, float innerRatio) {
@@ -78,55 +91,46 @@ struct Shape {
     float arcTo = 0.0f;
     std::vector<glm::vec2> points;
 
-    float Distance(glm::vec2 p) const {
+    float Distance(float px, float py) const {
         switch (kind) {
         case Kind::Rect:
-            return BoxDistance(p, half, 0.0f);
+            return BoxDistance(px, py, half.x, half.y, 0.0f);
         case Kind::RoundRect:
-            return BoxDistance(p, half, std::min(corner, std::min(half.x, half.y)));
+            return BoxDistance(px, py, half.x, half.y, std::min(corner, std::min(half.x, half.y)));
         case Kind::Capsule:
-            return BoxDistance(p, half, std::min(half.x, half.y));
+            return BoxDistance(px, py, half.x, half.y, std::min(half.x, half.y));
         case Kind::Circle:
-            return (glm::length(p / half) - 1.0f) * std::min(half.x, half.y);
+            return EllipseDistance(px, py, half);
         case Kind::Ring:
-            return RingDistance(p);
+            return RingDistance(px, py);
         case Kind::Polygon:
-            return PolygonDistance(p, points);
+            return PolygonDistance(px, py, points);
         case Kind::Line:
             break;
         }
-        float d = SegmentDistance(p, points[0], points[1]);
+        float d = SegmentDistance(px, py, points[0], points[1]);
         for (size_t i = 2; i < points.size(); ++i) {
-            d = std::min(d, SegmentDistance(p, points[i - 1], points[i]));
+            d = std::min(d, SegmentDistance(px, py, points[i - 1], points[i]));
         }
         return d - width * 0.5f;
     }
 
-    float RingDistance(glm::vec2 p) const {
+    float RingDistance(float px, float py) const {
         if (arc) {
-            float angle = std::atan2(p.y / half.y, p.x / half.x);
+            float angle = std::atan2(py / half.y, px / half.x);
             while (angle < arcFrom) {
                 angle += 2.0f * kPi;
             }
             if (angle > arcTo) {
                 // Round caps close the open ends.
-                const glm::vec2 mid = half - glm::vec2(thickness * 0.5f);
-                const glm::vec2 a{std::cos(arcFrom) * mid.x, std::sin(arcFrom) * mid.y};
-                const glm::vec2 b{std::cos(arcTo) * mid.x, std::sin(arcTo) * mid.y};
-                return std::min(glm::length(p - a), glm::length(p - b)) - thickness * 0.5f;
+                const float mx = half.x - thickness * 0.5f, my = half.y - thickness * 0.5f;
+                const float ax = px - std::cos(arcFrom) * mx, ay = py - std::sin(arcFrom) * my;
+                const float bx = px - std::cos(arcTo) * mx, by = py - std::sin(arcTo) * my;
+                return std::sqrt(std::min(ax * ax + ay * ay, bx * bx + by * by)) - thickness * 0.5f;
             }
         }
-        const float d = (glm::length(p / half) - 1.0f) * std::min(half.x, half.y);
+        const float d = EllipseDistance(px, py, half);
         return std::max(d, -d - thickness);
-    }
-
-    // Farthest any drawn pixel lies from the layer's centre.
-    float Reach() const {
-        float reach = glm::length(half);
-        for (glm::vec2 point : points) {
-            reach = std::max(reach, glm::length(point) + width * 0.5f);
-        }
-        return reach;
     }
 };
 
@@ -349,57 +353,76 @@ struct Canvas {
     std::vector<glm::vec4> pixels;
 };
 
-float GradientAt(const Layer& layer, glm::vec2 local, glm::vec2 pixel, glm::vec2 topLeft) {
+// Gradient position of a pixel: vertical and horizontal gradients count pixel rows and columns from the
+// layer box's top-left; a radial one runs from the layer's centre to its edge.
+float GradientAt(const Layer& layer, float lx, float ly, int x, int y, glm::vec2 topLeft) {
     const glm::vec2 extent = layer.shape.half * 2.0f;
     switch (layer.gradient) {
     case Gradient::Vertical:
-        return extent.y > 1.0f ? std::clamp((pixel.y - topLeft.y) / (extent.y - 1.0f), 0.0f, 1.0f) : 0.0f;
+        return extent.y > 1.0f ? std::clamp((y - topLeft.y) / (extent.y - 1.0f), 0.0f, 1.0f) : 0.0f;
     case Gradient::Horizontal:
-        return extent.x > 1.0f ? std::clamp((pixel.x - topLeft.x) / (extent.x - 1.0f), 0.0f, 1.0f) : 0.0f;
+        return extent.x > 1.0f ? std::clamp((x - topLeft.x) / (extent.x - 1.0f), 0.0f, 1.0f) : 0.0f;
     case Gradient::Radial:
         break;
     }
-    return std::clamp(glm::length(local / layer.shape.half), 0.0f, 1.0f);
+    const float ux = lx / layer.shape.half.x, uy = ly / layer.shape.half.y;
+    return std::clamp(std::sqrt(ux * ux + uy * uy), 0.0f, 1.0f);
 }
 
 void Paint(Canvas& canvas, const Layer& layer) {
-    const glm::vec2 middle{canvas.width * 0.5f, canvas.height * 0.5f};
-    const float reach = layer.shape.Reach() + 1.0f;
-    // Pixel rows and columns are counted from the layer box's top-left for the gradient.
-    const glm::vec2 topLeft{middle.x + layer.centre.x - layer.shape.half.x,
-                            middle.y - layer.centre.y - layer.shape.half.y};
-    const int x0 = std::max(0, static_cast<int>(std::floor(middle.x + layer.centre.x - reach)));
-    const int x1 = std::min(canvas.width, static_cast<int>(std::ceil(middle.x + layer.centre.x + reach)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(middle.y - layer.centre.y - reach)));
-    const int y1 = std::min(canvas.height, static_cast<int>(std::ceil(middle.y - layer.centre.y + reach)));
+    const float middleX = canvas.width * 0.5f, middleY = canvas.height * 0.5f;
+    const glm::vec2 half = layer.shape.half;
+    const float cosine = layer.cosine, sine = layer.sine;
+    // Every shape lies within its box of `half`; only pixels near that box, turned, can be touched.
+    const float reachX = std::abs(cosine) * half.x + std::abs(sine) * half.y + 1.0f;
+    const float reachY = std::abs(sine) * half.x + std::abs(cosine) * half.y + 1.0f;
+    const glm::vec2 topLeft{middleX + layer.centre.x - half.x, middleY - layer.centre.y - half.y};
+    const int x0 = std::max(0, static_cast<int>(std::floor(middleX + layer.centre.x - reachX)));
+    const int x1 = std::min(canvas.width, static_cast<int>(std::ceil(middleX + layer.centre.x + reachX)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(middleY - layer.centre.y - reachY)));
+    const int y1 = std::min(canvas.height, static_cast<int>(std::ceil(middleY - layer.centre.y + reachY)));
     for (int y = y0; y < y1; ++y) {
+        const float qy = middleY - (y + 0.5f) - layer.centre.y;
+        glm::vec4* row = canvas.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(canvas.width);
+        const bool rowShade = layer.gradient == Gradient::Vertical;
+        const Color rowFill =
+            rowShade ? Lerp(layer.fill, layer.fill2, GradientAt(layer, 0.0f, 0.0f, 0, y, topLeft))
+                     : layer.fill;
         for (int x = x0; x < x1; ++x) {
-            const glm::vec2 q = glm::vec2{x + 0.5f - middle.x, middle.y - (y + 0.5f)} - layer.centre;
-            const glm::vec2 p{q.x * layer.cosine + q.y * layer.sine, -q.x * layer.sine + q.y * layer.cosine};
-            const float d = layer.shape.Distance(p);
+            glm::vec4& px = row[x];
+            if (layer.mode != Mode::Over && px.a <= 0.0f) {
+                continue;
+            }
+            const float qx = x + 0.5f - middleX - layer.centre.x;
+            const float lx = qx * cosine + qy * sine, ly = -qx * sine + qy * cosine;
+            if (std::abs(lx) > half.x + 0.5f || std::abs(ly) > half.y + 0.5f) {
+                continue;
+            }
+            const float d = layer.shape.Distance(lx, ly);
             const float outer = std::clamp(0.5f - d, 0.0f, 1.0f);
             if (outer <= 0.0f) {
                 continue;
             }
-            glm::vec4& px = canvas.pixels[static_cast<size_t>(y) * static_cast<size_t>(canvas.width) +
-                                          static_cast<size_t>(x)];
             if (layer.mode == Mode::Erase) {
-                px *= 1.0f - outer;
+                px.r *= 1.0f - outer;
+                px.g *= 1.0f - outer;
+                px.b *= 1.0f - outer;
+                px.a *= 1.0f - outer;
                 continue;
             }
             const float inner =
                 layer.outlineWidth > 0.0f ? std::clamp(0.5f - (d + layer.outlineWidth), 0.0f, 1.0f) : 1.0f;
-            const Color fill = Lerp(layer.fill, layer.fill2, GradientAt(layer, p, {x, y}, topLeft));
-            const Color c = Lerp(layer.outline, fill, inner);
-            const float alpha = std::clamp(c.a, 0.0f, 1.0f) * outer;
-            const glm::vec4 source{c.r * alpha, c.g * alpha, c.b * alpha, alpha};
-            if (layer.mode == Mode::Inside) {
-                const float keep = px.a;
-                px = source * keep + px * (1.0f - alpha);
-                px.a = keep;
-            } else {
-                px = source + px * (1.0f - alpha);
+            Color c =
+                rowShade ? rowFill : Lerp(layer.fill, layer.fill2, GradientAt(layer, lx, ly, x, y, topLeft));
+            if (inner < 1.0f) {
+                c = Lerp(layer.outline, c, inner);
             }
+            const float alpha = std::clamp(c.a, 0.0f, 1.0f) * outer;
+            const float keep = layer.mode == Mode::Inside ? px.a : 1.0f;
+            px.r = c.r * alpha * keep + px.r * (1.0f - alpha);
+            px.g = c.g * alpha * keep + px.g * (1.0f - alpha);
+            px.b = c.b * alpha * keep + px.b * (1.0f - alpha);
+            px.a = layer.mode == Mode::Inside ? keep : alpha + px.a * (1.0f - alpha);
         }
     }
 }

@@ -29,11 +29,11 @@ SKILL = {
     '101': lambda: S.on_tile(S.TILE_WEAPON, S.no_shadow(S.pistol()), 0.85),
     '102': lambda: S.on_tile(S.TILE_WEAPON, S.no_shadow(S.shotgun()), 0.85),
     '103': lambda: S.on_tile(S.TILE_WEAPON, S.no_shadow(S.energy_gun()), 0.85),
-    '201': lambda: S.on_tile(S.TILE_ACTIVE, S.orbs()),
+    '201': lambda: S.on_tile(S.TILE_ACTIVE, S.orbs(), 0.9),
     '202': lambda: S.on_tile(S.TILE_ACTIVE, S.lightning(), 0.8),
     '203': lambda: S.on_tile(S.TILE_ACTIVE, S.boomerang()),
     '204': lambda: S.on_tile(S.TILE_ACTIVE, S.flame(), 0.85),
-    '205': lambda: S.on_tile(S.TILE_ACTIVE, S.ghost()),
+    '205': lambda: S.on_tile(S.TILE_ACTIVE, S.ghost(), 1.1),
     '301': lambda: S.on_tile(S.TILE_PASSIVE, S.strength()),
     '302': lambda: S.on_tile(S.TILE_PASSIVE, S.swift()),
     '303': lambda: S.on_tile(S.TILE_PASSIVE, S.physique(), 0.75),
@@ -71,7 +71,8 @@ TALENT = {
 }
 ATLASES.append(('Icons/Talent', TALENT, 96))
 SHOP = {
-    '101': {'picture': S.tag, 'label': '-20%', 'design': 40}, '102': {'picture': S.tag, 'label': '-50%', 'design': 40},
+    # The shop writes the discount on the tag itself.
+    '101': {'picture': S.tag, 'design': 40}, '102': {'picture': S.tag, 'design': 40},
     '201': lambda: S.gold_pile(3), '202': S.gold_bag, '203': S.gold_chest,
     '301': lambda: S.diamond_pile(1), '302': lambda: S.diamond_pile(3), '303': lambda: S.diamond_pile(5),
     '304': S.diamond_box, '305': lambda: S.diamond_pile(8), '306': lambda: S.diamond_pile(11),
@@ -80,3 +81,68 @@ SHOP = {
     '403': dict(design=200, picture=lambda: S.pack_bg(('#ffc060', '#b03a1a'))),
 }
 ATLASES.append(('Icons/Shop', SHOP, 96))
+CHAPTER = {name: dict(design=250, picture=draw) for name, draw in (
+    ('1', S.wilds), ('2', S.graveyard), ('3', S.lava), ('4', S.temple), ('5', S.gate), ('00000', S.unknown_chapter))}
+ATLASES.append(('Icons/Chapter', CHAPTER, 96))
+LOBBY = {
+    'tab_shop': S.shop_bag, 'tab_equipment': S.shield_and_sword, 'tab_combat': S.crossed_swords,
+    'tab_challenge': S.crowned_demon, 'tab_talent': S.spellbook, 'lock': S.padlock,
+    'icon_energy': lambda: S.no_shadow(S.stamina()), 'icon_diamond': lambda: S.no_shadow(S.diamond()),
+    'icon_coin': lambda: [S.coin(0, -2, 0.95)], 'icon_point': lambda: S.no_shadow(S.talent_point()),
+    'gear': S.cog, 'plus': S.plus_badge, 'check': S.check_badge,
+    'chest_btn': dict(design=96, picture=S.battle_supply), 'chest_closed': S.chest, 'chest_open': S.open_chest,
+    'patrol_btn': S.patrol_flag,
+}
+ATLASES.append(('Others/UI_MainLobby', LOBBY, 96))
+WEAPON = {
+    'gun_pistol': dict(design=32, picture=S.held_pistol), 'gun_shotgun': dict(design=44, picture=S.held_shotgun),
+    'gun_laser': dict(design=40, picture=S.held_laser),
+    'aim_pistol': lambda: S.no_shadow(S.pistol()), 'aim_shotgun': lambda: S.no_shadow(S.shotgun()),
+    'aim_laser': lambda: S.no_shadow(S.energy_gun()), 'energy_cell': S.energy_cell,
+}
+ATLASES.append(('Others/UI_Weapon', WEAPON, 96))
+ITEM_BADGES = {'wear_up': S.up_badge, 'syn_tag': dict(design=90, picture=S.plus_tag), 'selected': S.check_badge,
+               'play': S.play_badge}
+ATLASES.append(('Others/UI_Item', ITEM_BADGES, 96))
+SIDE = ('#6a8ad0', '#34468a')
+LOBBY.update({'side_mail': lambda: S.side_button(SIDE, S.envelope()),
+              'side_task': lambda: S.side_button(SIDE, S.clipboard()),
+              'side_signin': lambda: S.side_button(SIDE, S.signin_calendar()),
+              'side_seven': lambda: S.side_button(SIDE, S.seven_days())})
+# Cell frames keep the quality colours the tables and players know.
+QUALITY = {
+    'quality_bg_0': ('#d8d8d8', '#818181'),
+    'quality_bg_1': ('#5fd35f', '#397e39'),
+    'quality_info_1': ('#5fd35f', '#397e39'),
+    'quality_bg_2': ('#4fa3ff', '#2f6199'),
+    'quality_info_2': ('#4fa3ff', '#2f6199'),
+    'quality_bg_3': ('#c070ff', '#734399'),
+    'quality_info_3': ('#c070ff', '#734399'),
+    'quality_bg_4': ('#c070ff', '#734399'),
+    'quality_info_4': ('#c070ff', '#734399'),
+    'quality_bg_5': ('#c070ff', '#734399'),
+    'quality_info_5': ('#c070ff', '#734399'),
+    'quality_bg_6': ('#ffd040', '#997c26'),
+    'quality_info_6': ('#ffd040', '#997c26'),
+    'quality_bg_7': ('#ffd040', '#997c26'),
+    'quality_info_7': ('#ffd040', '#997c26'),
+    'quality_bg_8': ('#ffd040', '#997c26'),
+    'quality_info_8': ('#ffd040', '#997c26'),
+    'quality_bg_9': ('#ffd040', '#997c26'),
+    'quality_info_9': ('#ffd040', '#997c26'),
+    'quality_bg_10': ('#ff4a4a', '#992c2c'),
+    'quality_info_10': ('#ff4a4a', '#992c2c'),
+}
+for name, colours in QUALITY.items():
+    units = 192 if name.startswith('quality_info') else 96
+    EQUIP[name] = (lambda c, u: dict(design=u, picture=lambda: S.cell_frame(c, u)))(colours, units)
+DIALOGS = {
+    'close': S.close_badge, 'patrol_hero': dict(design=150, picture=S.hero),
+    'ad_video': dict(design=90, picture=S.video_tag),
+    'lobby_shop_foucs': lambda: S.feature(S.shop_bag(), '#ffb060'),
+    'lobby_equipment_focus': lambda: S.feature(S.shield_and_sword(), '#60b0ff'),
+    'lobby_talent_focus': lambda: S.feature(S.spellbook(), '#c090ff'),
+    'tb_rw': lambda: S.feature(S.clipboard(), '#70e090'),
+    'tb_qrhd': lambda: S.feature(S.seven_days(), '#ffd060'),
+}
+ATLASES.append(('Others/UI_Lobby', DIALOGS, 96))

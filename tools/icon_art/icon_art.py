@@ -25,13 +25,11 @@ def write(atlas, table, design):
         new = {'name': name, 'size': size}
         if 'border' in sprite:
             new['border'] = sprite['border']
-        picture, label, units = table[name], None, design
+        picture, units = table[name], design
         if isinstance(picture, dict):
-            picture, label, units = picture['picture'], picture.get('label'), picture.get('design', design)
+            picture, units = picture['picture'], picture['design']
         # A picture's canvas is `units` across the sprite's short side.
         new['layers'] = layers(picture(), min(size) / units)
-        if label:
-            new['label'] = {'text': label, 'color': '#ffffff', 'size': round(size[1] * 0.5)}
         data['sprites'][i] = new
         drawn.add(name)
     missing = set(table) - drawn

@@ -1,7 +1,11 @@
 """Vocabulary for layered icon drawings: pictures are designed on a square canvas (default 96 units,
 centre at 0,0, y down) as stages of components; every outlined component of a stage gets a shared dark
 rim drawn under the stage's fills, so touching parts read as one silhouette."""
-import math, copy
+import copy
+import math
+import re
+
+COLOUR = re.compile(r'#[0-9a-fA-F]{6}([0-9a-fA-F]{2})?$')
 
 OUT = '#1d1830'
 OW = 3.0
@@ -67,13 +71,15 @@ def place(stages, dx=0, dy=0, rot=0, scale=1.0, recolor=None):
         result.append(new)
     return result
 
-def _layer(c, s, outline):
-    grow = OW * 2 if outline else 0.0
+def _layer(c, s, rim, fill):
+    """One painter layer for a component: its shared dark `rim` (grown by the outline width), its `fill`,
+    or both at once (the grown shape filled, with the rim as its own outline)."""
+    grow = OW * 2 if rim else 0.0
     layer = {'shape': c['kind']}
     kind = c['kind']
     if kind in ('polygon', 'line'):
         pts = [[round(p[0] * s, 2), round(p[1] * s, 2)] for p in c['points']]
-        if outline and kind == 'polygon':
+        if rim and kind == 'polygon':
             layer['shape'] = 'line'
             pts = pts + [pts[0]]
             layer['width'] = round(grow * s, 2)
@@ -83,7 +89,7 @@ def _layer(c, s, outline):
     else:
         layer['size'] = [round((c['w'] + grow) * s, 2), round((c['h'] + grow) * s, 2)]
         if c.get('corner'):
-            layer['corner'] = round((c['corner'] + (OW if outline else 0)) * s, 2)
+            layer['corner'] = round((c['corner'] + (OW if rim else 0)) * s, 2)
         if kind == 'ring':
             layer['thickness'] = round((c['thickness'] + grow) * s, 2)
             if c.get('arc'):
@@ -92,22 +98,34 @@ def _layer(c, s, outline):
         layer['offset'] = [round(c['x'] * s, 2), round(c['y'] * s, 2)]
     if c['rot']:
         layer['rotation'] = round(-c['rot'], 2)
-    if outline:
+    if not fill:
         layer['fill'] = OUT
-    else:
-        layer['fill'] = c['fill']
-        if c.get('fill2'):
-            layer['fill2'] = c['fill2']
-        if c.get('grad'):
-            layer['gradient'] = c['grad']
-        if c.get('mode'):
-            layer['mode'] = c['mode']
+        return layer
+    layer['fill'] = c['fill']
+    if c.get('fill2'):
+        layer['fill2'] = c['fill2']
+    if c.get('grad'):
+        layer['gradient'] = c['grad']
+    if c.get('mode'):
+        layer['mode'] = c['mode']
+    if rim:
+        layer['outline'], layer['outlineWidth'] = OUT, round(OW * s, 2)
+    elif c.get('edge'):
+        layer['outline'], layer['outlineWidth'] = c['edge'], round(c.get('edgeWidth', OW) * s, 2)
     return layer
 
 def layers(stages, scale):
     out = []
     for stage in stages:
-        out += [_layer(c, scale, True) for c in stage if c['ol'] and not c.get('mode')]
-        out += [_layer(c, scale, False) for c in stage]
-    assert len(out) <= 64, len(out)
+        rimmed = [c for c in stage if c['ol'] and not c.get('mode')]
+        if len(rimmed) == 1 and rimmed[0]['kind'] != 'polygon':
+            # Nothing shares this rim: the part carries it as its own outline, one layer instead of two.
+            out += [_layer(c, scale, c is rimmed[0], True) for c in stage]
+            continue
+        out += [_layer(c, scale, True, False) for c in rimmed]
+        out += [_layer(c, scale, False, True) for c in stage]
+    assert len(out) <= 64, f'{len(out)} layers'
+    for layer in out:
+        for key in ('fill', 'fill2', 'outline'):
+            assert key not in layer or COLOUR.match(layer[key]), f'{key} {layer[key]!r} is not a colour'
     return out

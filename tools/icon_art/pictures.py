@@ -51,10 +51,10 @@ def stamina():
 
 def key(col=STEEL, gem_col=None):
     st = [ring(-22, -20, 40, 40, 11, col[0], col[1]),
-          rect(12, 4, 60, 12, col[0], col[1], rot=45, corner=3),
-          rect(26, 28, 12, 18, col[0], col[1], rot=45),
-          rect(36, 14, 12, 14, col[0], col[1], rot=45)]
-    details = [glint(-32, -32, 14, 6)]
+          rect(6, 8, 10, 52, col[0], col[1], rot=-45, corner=3),
+          rect(20, 30, 9, 16, col[0], col[1], rot=45),
+          rect(9, 19, 9, 12, col[0], col[1], rot=45)]
+    details = [glint(-32, -32, 14, 6), line([(-2, 0), (20, 22)], 2, '#ffffff70', ol=False)]
     if gem_col:
         details.append(circ(-22, -20, 14, 14, gem_col[0], gem_col[1]))
     return [[shadow(40, 60)], st, details]
@@ -267,10 +267,10 @@ def _stitches(width=18):
 def cloth_belt(tier=0):
     col = CLOTH
     st = [[shadow(36, 70)], [_band(col)], _stitches() + [
-        poly([(-4, 0), (4, 0), (10, 24), (0, 22)], col[0], col[1], x=4, y=10),
-        poly([(-4, 0), (4, 0), (-2, 22), (-12, 24)], col[0], col[1], x=-4, y=10),
-        circ(0, 8, 18, 16, col[0], col[1]),
-    ]] + [_trim(tier, 0, 8, 0.8)]
+        poly([(-4, 0), (4, 0), (12, 16), (2, 18)], col[0], col[1], x=6, y=8),
+        poly([(-4, 0), (4, 0), (-2, 18), (-12, 16)], col[0], col[1], x=-6, y=8),
+        rect(0, 4, 20, 20, '#d8c8a0', '#98845c', corner=6),
+    ], [line([(-6, -2), (6, 10)], 2, '#7a6848a0', ol=False)] + _trim(tier, 0, 4, 0.8)]
     return st + [_shine(tier, -34, -34)]
 
 def leather_belt(tier=0):
@@ -336,15 +336,18 @@ def thunder_gloves(tier=0):
 # ---------- shoes ----------
 def cloth_shoes(tier=0):
     col = CLOTH
-    st = [[shadow(36, 76)], [
-        poly([(-32, -20), (-16, -24), (-4, -14), (22, 0), (36, 10), (36, 20), (-34, 20)], col[0], col[1]),
-        rect(1, 22, 74, 8, '#7a6448', '#4a3a28', corner=4),
+    st = [[shadow(36, 80)], [
+        poly([(-30, -26), (-10, -26), (-6, -12), (14, -4), (32, 4), (38, 14), (38, 20), (-32, 20)], col[0], col[1]),
+        rect(3, 24, 80, 10, '#ffffff', '#b8b0a0', corner=5),
     ], [
-        line([(-8, -8), (-2, -2)], 2, '#8a7450', ol=False),
-        line([(-2, -10), (4, -2)], 2, '#8a7450', ol=False),
-        line([(4, -6), (10, 2)], 2, '#8a7450', ol=False),
-        cap(-20, -8, 12, 3, '#ffffff80', ol=False, rot=-20),
-    ] + _trim(tier, 22, 12, 0.8)]
+        circ(30, 13, 22, 14, '#fff8e8', '#d8ccb0', ol=False),
+        cap(-20, -25, 22, 6, '#a89470', ol=False),
+        line([(-8, -16), (0, -20)], 2.5, '#7a6448', ol=False),
+        line([(-2, -10), (6, -15)], 2.5, '#7a6448', ol=False),
+        line([(4, -5), (12, -10)], 2.5, '#7a6448', ol=False),
+        line([(-30, 14), (36, 14)], 1.5, '#00000030', ol=False),
+        cap(-22, -12, 12, 3, '#ffffff80', ol=False, rot=-10),
+    ] + _trim(tier, -18, 4, 0.8)]
     return st + [_shine(tier, 30, -34)]
 
 def _boot(col, sole=('#5a4a40', '#2a201c')):
@@ -775,3 +778,274 @@ def pack_bg(col):
 def marker(slot):
     """The small round slot badge on an item cell: the slot's shape in white on a dark disc."""
     return [[circ(0, 0, 90, 90, '#4a4a58', '#24242c')]] + silhouette(slot, 0, 2, 0.62, '#ffffff')
+
+# ---------- chapter cards: a scene clipped to a rounded card ----------
+CARD = (400, 250)
+
+def scene(sky, parts):
+    """`parts` are drawn only where the card is, so hills and rivers may run past its edge."""
+    inside = []
+    for c in parts:
+        c = dict(c)
+        c['ol'], c['mode'] = False, 'inside'
+        inside.append(c)
+    return [[rect(0, 0, CARD[0] - 2, CARD[1] - 2, sky[0], sky[1], corner=28, ol=False)], inside,
+            [rect(0, 0, CARD[0] - 2, CARD[1] - 2, '#00000000', corner=28, ol=False, edge=OUT, edgeWidth=4),
+             cap(-110, -108, 120, 5, '#ffffff50', ol=False)]]
+
+def hill(x, y, w, h, col):
+    return circ(x, y, w, h, col[0], col[1])
+
+def wilds():
+    parts = [circ(110, -40, 90, 90, '#fff6c0', '#ffc060', grad='radial'),
+             circ(110, -40, 200, 200, '#fff0b060', '#fff0b000', grad='radial'),
+             poly([(-200, 10), (-150, -40), (-120, -34), (-90, 10)], '#c07a5a', '#8a4a3a'),
+             poly([(-40, 10), (0, -26), (40, -20), (80, 10)], '#b06a50', '#7a4030'),
+             hill(-120, 100, 380, 160, ('#8ac850', '#4a8a2a')), hill(150, 110, 360, 150, ('#7ab848', '#3a7a24')),
+             rect(-150, 10, 6, 50, '#5a3a20', ol=False), circ(-150, -14, 44, 40, '#5a9a3a', '#2a6a24'),
+             circ(-170, 0, 30, 28, '#5a9a3a', '#2a6a24'),
+             poly([(0, -30), (34, 0), (-34, 0)], '#e8d8b0', '#b89a70', x=40, y=30),
+             rect(40, 44, 50, 28, '#d8c090', '#a08058'), rect(40, 50, 14, 16, '#4a2a14', ol=False),
+             poly([(-6, 0), (6, 0), (0, -60)], '#6a4a2a', x=70, y=46),
+             poly([(0, 0), (26, 8), (0, 16)], '#ff5a4a', x=70, y=-14),
+             circ(-40, 110, 90, 30, '#5a9a3a60', ol=False), circ(160, 60, 30, 20, '#ffe07a', '#e0a030')]
+    return scene(('#ffb070', '#ffe0a0'), parts)
+
+def tomb(x, y, s=1.0):
+    return [rect(x, y, 30 * s, 44 * s, '#a8b0c8', '#5a6080', corner=12 * s),
+            rect(x, y - 2 * s, 14 * s, 3 * s, '#3a4060', ol=False), rect(x, y - 8 * s, 3 * s, 16 * s, '#3a4060', ol=False)]
+
+def graveyard():
+    parts = [circ(120, -60, 70, 70, '#fffff0', '#d0d8ff', grad='radial'),
+             circ(120, -60, 180, 180, '#d0d8ff40', '#d0d8ff00', grad='radial'),
+             circ(140, -70, 54, 54, '#3a2a6a', ol=False),
+             hill(-100, 110, 420, 170, ('#4a3a7a', '#2a1a4a')), hill(160, 120, 340, 140, ('#3a2a6a', '#1a1030')),
+             rect(-60, -10, 6, 70, '#1a1030', ol=False), line([(-60, -20), (-36, -40), (-20, -44)], 4, '#1a1030'),
+             line([(-60, -10), (-84, -30)], 4, '#1a1030')]
+    for x, y, s in ((-150, 60, 1.0), (-100, 50, 0.9), (20, 64, 1.1), (80, 80, 1.0), (150, 76, 0.9)):
+        parts += tomb(x, y, s)
+    parts += [rect(0, 100, 400, 20, '#c0b8ff30', ol=False), circ(-60, 90, 260, 30, '#d0c8ff30', ol=False),
+              circ(30, 10, 20, 24, '#a0ffb0a0', '#a0ffb000', grad='radial'),
+              circ(-170, 20, 16, 18, '#a0ffb0a0', '#a0ffb000', grad='radial')]
+    return scene(('#2a1a5a', '#6a4a9a'), parts)
+
+def lava():
+    parts = [circ(0, 40, 420, 200, '#ff604050', '#ff604000', grad='radial'),
+             poly([(-150, 80), (-40, -60), (0, -60), (110, 80)], '#5a3030', '#2a1418'),
+             poly([(-40, -60), (0, -60), (10, -30), (-14, -44), (-30, -26)], '#ffa030', '#e03010'),
+             circ(-20, -80, 80, 50, '#80606080', ol=False), circ(10, -110, 100, 60, '#60505070', ol=False),
+             poly([(-200, 125), (-200, 60), (-100, 40), (0, 70), (200, 40), (200, 125)], '#3a2024', '#1a0c10'),
+             line([(-200, 100), (-100, 80), (0, 104), (90, 84), (200, 96)], 22, '#ffe060', '#ff4a10'),
+             line([(-30, -40), (-50, 20), (-60, 70)], 10, '#ffc040', '#ff4010'),
+             poly([(-20, 0), (20, 0), (10, -30), (-14, -26)], '#4a2a2a', x=150, y=60),
+             poly([(-16, 0), (16, 0), (6, -22)], '#4a2a2a', x=-150, y=60),
+             circ(60, -20, 6, 6, '#ffc040', ol=False), circ(-90, 0, 5, 5, '#ffc040', ol=False),
+             circ(120, -60, 4, 4, '#ffc040', ol=False)]
+    return scene(('#4a0c18', '#c03a20'), parts)
+
+def temple():
+    pillars = []
+    for x in (-90, -45, 0, 45, 90):
+        pillars += [rect(x, 20, 24, 100, '#f0e8d0', '#b8a880'), rect(x, -32, 32, 8, '#d8ccb0'),
+                    line([(x - 5, -26), (x - 5, 66)], 2, '#a8987060', ol=False)]
+    parts = [circ(0, -20, 380, 220, '#fff8e060', '#fff8e000', grad='radial'),
+             hill(-160, 130, 300, 120, ('#6ab08a', '#2a6a5a')), hill(170, 130, 300, 110, ('#5aa07a', '#2a5a4a')),
+             poly([(-130, -40), (0, -90), (130, -40)], '#f8f0d8', '#c8b890'),
+             rect(0, -40, 268, 12, '#d8ccb0', '#b0a080')] + pillars + [
+             rect(0, 74, 260, 14, '#d8ccb0', '#a89878'), rect(0, 88, 300, 14, '#c8bca0', '#988868'),
+             circ(0, -60, 20, 20, '#ffd040', '#e08a20'),
+             poly([(-8, 0), (8, 0), (0, -20)], '#4a9a7a', x=-170, y=60), poly([(-8, 0), (8, 0), (0, -20)], '#4a9a7a', x=180, y=64)]
+    return scene(('#5ab8e0', '#c0f0ff'), parts)
+
+def gate():
+    bricks = [line([(-200, y), (200, y)], 2, '#00000040', ol=False) for y in (30, 60, 90)]
+    parts = [circ(0, 0, 400, 260, '#ff80ff30', '#ff80ff00', grad='radial'),
+             rect(0, 60, 420, 140, '#7a7090', '#3a3050')] + bricks + [
+             rect(x, -18, 40, 26, '#7a7090', '#4a4060') for x in (-170, -110, 110, 170)] + [
+             rect(-150, 10, 40, 120, '#8a80a0', '#4a4060'), rect(150, 10, 40, 120, '#8a80a0', '#4a4060'),
+             circ(0, 40, 150, 170, '#3a2a4a', ol=False),
+             circ(0, 40, 124, 144, '#ffffff', '#c040ff', grad='radial'),
+             ring(0, 40, 124, 144, 10, '#ffb0ff', '#8a20d0'),
+             circ(0, 40, 50, 60, '#ffffffa0', '#ffffff00', grad='radial'),
+             poly([(-10, 0), (10, 0), (4, -40), (-4, -40)], '#ffffff80', x=0, y=20),
+             rect(-150, -58, 8, 60, '#5a3a20', ol=False), poly([(0, 0), (30, 8), (0, 18)], '#ff5a4a', x=-146, y=-86),
+             rect(150, -58, 8, 60, '#5a3a20', ol=False), poly([(0, 0), (30, 8), (0, 18)], '#ff5a4a', x=154, y=-86)]
+    return scene(('#1a1a4a', '#6a3a8a'), parts)
+
+def unknown_chapter():
+    parts = [circ(0, 0, 360, 220, '#6a7aa050', '#6a7aa000', grad='radial'),
+             hill(-120, 120, 360, 140, ('#2a3048', '#141828')), hill(150, 130, 320, 120, ('#242a40', '#101420'))]
+    return scene(('#1a2038', '#3a4468'), parts) + question(0, -6, 2.6, '#c8d0e8')
+
+# ---------- lobby bar, tabs and buttons ----------
+def crossed_swords():
+    return place(sword(), rot=-45, dx=-4) + place(sword(), rot=45, dx=4)
+
+def shop_bag():
+    return [[ring(0, -18, 40, 40, 6, '#c89050', '#7a4a20', arc=[0, 180]),
+             rect(0, 12, 70, 60, '#ffb060', '#d0502a', corner=10)],
+            [rect(0, -12, 70, 10, '#ffffff40', ol=False), cap(-24, 2, 6, 26, '#ffffff50', ol=False)]] + \
+        place([gem(0, 0, 0.6, BLUE, False)], dy=18)
+
+def shield_and_sword():
+    return place(sword(), rot=45, scale=1.12) + place(shield(BLUE, STEEL), dx=4, dy=4, scale=0.74)
+
+def crowned_demon():
+    return place(crown(), dy=-32, scale=0.9) + place(monster(('#ff8a6a', '#b02a2a')), dy=8, scale=0.95)
+
+def spellbook():
+    return [[rect(4, 4, 64, 76, '#f8f0e0', '#c8b890', corner=4), rect(-4, 0, 64, 76, '#c890ff', '#5a2aa0', corner=6)],
+            [rect(-32, 0, 8, 76, '#3a1a6a', ol=False), ring(-2, 0, 40, 40, 3, GOLD[0], GOLD[1], ol=False),
+             star(-2, 0, 14, GOLD[0], GOLD[1], ol=False), cap(-14, -30, 24, 3, '#ffffff80', ol=False),
+             sparkle(30, -36, 9)]]
+
+def padlock(col=STEEL):
+    return [[ring(0, -14, 44, 48, 9, col[0], col[1], arc=[0, 180]), rect(-17.5, -10, 9, 14, col[0], col[1]),
+             rect(17.5, -10, 9, 14, col[0], col[1]), rect(0, 14, 62, 46, GOLD[0], GOLD[1], corner=8)],
+            [circ(0, 9, 12, 12, '#3a2a10', ol=False), rect(0, 18, 5, 16, '#3a2a10', ol=False),
+             cap(-18, -2, 18, 4, '#ffffff90', ol=False)]]
+
+def cog():
+    teeth = [rect(0, 0, 18, 86, '#c8d4ec', '#6a7a98', rot=a, corner=3) for a in (0, 45, 90, 135)]
+    return [teeth + [circ(0, 0, 66, 66, '#c8d4ec', '#6a7a98')],
+            [circ(0, 0, 26, 26, '#000000', mode='erase'), ring(0, 0, 52, 52, 3, '#ffffff50', ol=False)]]
+
+def plus_badge():
+    return [[circ(0, 0, 86, 86, '#8af070', '#2a9a3a')],
+            [rect(0, 0, 16, 52, '#ffffff', corner=4, ol=False), rect(0, 0, 52, 16, '#ffffff', corner=4, ol=False),
+             cap(-18, -26, 22, 5, '#ffffff70', ol=False, rot=-30)]]
+
+def check_badge():
+    return [[circ(0, 0, 86, 86, '#8af070', '#2a9a3a')],
+            [line([(-20, 2), (-6, 16), (20, -14)], 13, '#ffffff', ol=False),
+             cap(-18, -26, 22, 5, '#ffffff70', ol=False, rot=-30)]]
+
+def open_chest():
+    col, band = WOOD, GOLD
+    return [[shadow(40, 80), circ(0, -10, 100, 80, '#fff0a090', '#fff0a000', grad='radial', ol=False)],
+            [C('roundrect', 0, -34, 78, 26, col[1], '#4a2410', corner=10), rect(0, 14, 78, 40, col[0], col[1], corner=4)],
+            [rect(0, -4, 74, 12, '#2a1004', ol=False)] + coin(-14, -6, 0.22) + coin(12, -8, 0.22) + [
+             rect(-26, 18, 8, 34, band[0], band[1], ol=False), rect(26, 18, 8, 34, band[0], band[1], ol=False),
+             rect(0, 8, 14, 14, band[0], band[1], corner=3), sparkle(-24, -30, 9), sparkle(26, -20, 7)]]
+
+def patrol_flag():
+    return [[circ(0, 0, 90, 90, '#8af0c8', '#1a8a6a')],
+            [circ(0, -6, 70, 60, '#ffffff40', '#ffffff00', grad='radial', ol=False)],
+            [rect(-14, 4, 6, 58, '#f0e0c0', '#a08050'),
+             poly([(0, 0), (34, 10), (0, 24)], '#ff6a5a', '#c02a2a', x=-11, y=-24),
+             circ(-14, -26, 10, 10, GOLD[0], GOLD[1]), circ(2, 32, 44, 10, '#1a5a4a', ol=False)]]
+
+# ---------- weapons as the hero holds them: seen from above, muzzle up ----------
+def held_pistol():
+    return [[rect(0, 30, 22, 34, GUN[0], GUN[1], corner=5), rect(0, -8, 18, 76, STEEL[0], STEEL[1], corner=4)],
+            [circ(0, -42, 8, 8, '#1a1a22', ol=False), line([(0, -36), (0, 20)], 3, '#ffffff70', ol=False)]]
+
+def held_shotgun():
+    return [[rect(0, 44, 26, 32, WOOD[0], WOOD[1], corner=6), rect(0, 20, 24, 28, GUN[0], GUN[1], corner=3),
+             rect(0, -22, 14, 80, STEEL_D[0], STEEL_D[1], corner=3)],
+            [rect(0, -2, 22, 26, WOOD[0], WOOD[1], corner=4), circ(0, -58, 8, 8, '#101014', ol=False),
+             line([(-2, -54), (-2, -30)], 2.5, '#ffffff60', ol=False)]]
+
+def held_laser():
+    return [[rect(0, 14, 32, 84, '#ffffff', '#b8c4d8', corner=10), rect(0, -34, 18, 30, STEEL_D[0], STEEL_D[1], corner=3),
+             circ(0, -50, 22, 16, CYAN[0], CYAN[1])],
+            [rect(0, 14, 10, 60, CYAN[0], CYAN[1], corner=4, ol=False), circ(0, -50, 10, 8, '#ffffff', ol=False),
+             ring(0, -30, 22, 8, 2.5, CYAN[1], ol=False), ring(0, -38, 22, 8, 2.5, CYAN[1], ol=False)]]
+
+def energy_cell():
+    return [[rect(0, -36, 26, 10, STEEL[0], STEEL[1], corner=3), rect(0, 6, 52, 76, '#ffffff', '#a8b8d0', corner=10)],
+            [rect(0, 12, 38, 56, CYAN[0], CYAN[1], corner=6, ol=False), cap(-16, -8, 5, 30, '#ffffffa0', ol=False)]] + \
+        place([bolt(0, 0, 0.5, ('#ffffff', '#e0f8ff'))], dy=12)
+
+# ---------- small cell badges ----------
+def up_badge():
+    return [[circ(0, 0, 86, 86, '#8af070', '#2a9a3a')],
+            [poly([(0, -28), (26, 4), (10, 4), (10, 26), (-10, 26), (-10, 4), (-26, 4)], '#ffffff', ol=False),
+             cap(-18, -26, 22, 5, '#ffffff70', ol=False, rot=-30)]]
+
+def plus_tag():
+    return [[rect(0, 0, 132, 90, '#ffc860', '#d06a10', corner=24)],
+            [rect(0, 0, 14, 56, '#ffffff', corner=4, ol=False), rect(0, 0, 56, 14, '#ffffff', corner=4, ol=False),
+             cap(-30, -32, 40, 5, '#ffffff70', ol=False)]]
+
+def play_badge():
+    return [[circ(0, 0, 86, 86, '#ffffff', '#d0e0ff')],
+            [poly([(-12, -22), (24, 0), (-12, 22)], '#3a74d0', '#2a50a0', ol=False, x=3)]]
+
+# ---------- side buttons: the picture sits above the button's label band ----------
+def side_button(col, stages, scale=0.6):
+    return [[rect(0, 0, 90, 90, col[0], col[1], corner=18)],
+            [circ(0, -16, 80, 70, '#ffffff50', '#ffffff00', grad='radial', ol=False),
+             rect(0, 32, 84, 22, '#00000050', corner=8, ol=False), cap(-20, -38, 30, 4, '#ffffff70', ol=False)]] + \
+        place(stages, dy=-12, scale=scale)
+
+def envelope():
+    return [[rect(0, 0, 80, 56, '#ffffff', '#c8d4e8', corner=6)],
+            [poly([(-38, -26), (38, -26), (0, 4)], '#e8eef8', '#b0c0d8', ol=False),
+             line([(-38, -26), (0, 4), (38, -26)], 3, '#8a9ab8', ol=False),
+             circ(0, 2, 16, 16, '#ff5a5a', '#c02030')]]
+
+def clipboard():
+    rows = []
+    for y in (-10, 6, 22):
+        rows += [line([(-18, y), (-13, y + 5), (-6, y - 4)], 3.5, '#2a9a3a', ol=False),
+                 rect(10, y, 24, 4, '#a0aac0', ol=False)]
+    return [[rect(0, 6, 66, 80, '#d8a868', '#8a5a28', corner=6)],
+            [rect(0, 8, 54, 66, '#ffffff', '#dde4ee', corner=3)] + rows,
+            [rect(0, -32, 30, 12, STEEL[0], STEEL[1], corner=4)]]
+
+def signin_calendar():
+    return [[rect(0, 6, 72, 66, '#ffffff', '#d0d8e8', corner=6)],
+            [rect(0, -16, 72, 20, '#6ab0ff', '#2a6ad0', corner=6, ol=False), rect(0, -10, 72, 8, '#2a6ad0', ol=False),
+             line([(-16, 14), (-4, 26), (18, 2)], 8, '#2a9a3a', ol=False)],
+            [cap(-18, -28, 7, 18, STEEL[0], STEEL[1]), cap(18, -28, 7, 18, STEEL[0], STEEL[1])]]
+
+def seven_days():
+    return [[rect(0, 4, 72, 70, '#ffe08a', '#e0901c', corner=8)],
+            [star(0, 6, 28, '#ffffff', '#fff2c0', ol=False), ring(0, 6, 62, 62, 3, '#ffffff60', ol=False)],
+            [rect(0, -30, 84, 16, '#ff6a6a', '#c02a3a', corner=4)]]
+
+# ---------- item cell frames: the colour tells the quality ----------
+def cell_frame(col, units=96):
+    k = units / 96
+    # The large panel keeps to two full-size layers: it is drawn at every start.
+    trim = [] if units > 96 else [rect(0, 0, 82, 82, '#00000000', corner=8, ol=False, edge='#ffffff48', edgeWidth=2),
+                                  rect(0, 38, 84, 10, '#00000020', corner=4, ol=False)]
+    return place([[rect(0, 0, 90, 90, col[0], col[1], corner=12)],
+                  [circ(0, -6, 96, 90, '#ffffff38', '#ffffff00', grad='radial', ol=False)] + trim +
+                  [cap(-18, -40, 36, 3.5, '#ffffff70', ol=False)]], scale=k)
+
+# ---------- lobby dialogs ----------
+def close_badge():
+    return [[circ(0, 0, 86, 86, '#ff7a6a', '#c02a2a')],
+            [line([(-16, -16), (16, 16)], 12, '#ffffff', ol=False), line([(16, -16), (-16, 16)], 12, '#ffffff', ol=False),
+             cap(-16, -28, 24, 5, '#ffffff70', ol=False, rot=-30)]]
+
+def feature(stages, col):
+    """A feature's picture on a glowing disc, for the window that announces it."""
+    return [[circ(0, 0, 96, 96, col + '90', col + '00', grad='radial', ol=False),
+             star(0, 0, 48, col + 'a0', col + '00', corners=12, inner=0.7, grad='radial', ol=False)]] + place(stages, scale=0.78)
+
+def hero():
+    """The patrolling hero, standing on a patch of grass with a pistol at the ready (150 x 176)."""
+    skin = ('#ffd8b0', '#e0a070')
+    return [[circ(0, 70, 120, 26, '#4a9a4a', '#2a6a2a', ol=False), circ(0, 70, 90, 16, '#00000040', ol=False)],
+            [rect(-14, 50, 16, 34, '#4a5a7a', '#2a3450', corner=5), rect(14, 50, 16, 34, '#4a5a7a', '#2a3450', corner=5)],
+            [rect(-14, 68, 22, 10, '#5a3a20', '#3a2410', corner=4), rect(14, 68, 22, 10, '#5a3a20', '#3a2410', corner=4)],
+            [rect(0, 14, 56, 56, '#5aa0e0', '#2a5aa0', corner=14)],
+            [rect(0, 30, 58, 8, '#5a3a20', ol=False), rect(0, 30, 10, 10, GOLD[0], GOLD[1], corner=2),
+             line([(0, -12), (0, 24)], 3, '#2a4a80', ol=False)],
+            [cap(-30, 14, 16, 40, skin[0], skin[1], rot=10), cap(26, 4, 16, 36, skin[0], skin[1], rot=-60)],
+            *place(no_shadow(pistol()), dx=52, dy=-10, scale=0.45),
+            [circ(0, -32, 52, 52, skin[0], skin[1])],
+            [C('roundrect', 0, -48, 58, 28, '#5a3a20', '#3a2410', corner=14),
+             circ(-9, -30, 7, 9, '#2a1a10', ol=False), circ(9, -30, 7, 9, '#2a1a10', ol=False),
+             circ(-7, -32, 2.5, 3, '#ffffff', ol=False), circ(11, -32, 2.5, 3, '#ffffff', ol=False),
+             ring(0, -20, 14, 8, 2, '#a04a30', ol=False, arc=[200, 340]),
+             circ(-16, -22, 8, 5, '#ff8a8a60', ol=False), circ(16, -22, 8, 5, '#ff8a8a60', ol=False)]]
+
+def video_tag():
+    return [[rect(0, 0, 132, 90, '#7ab8ff', '#2a60c0', corner=20)],
+            [rect(-14, 0, 56, 40, '#ffffff', corner=8, ol=False),
+             poly([(0, -14), (26, -26), (26, 26), (0, 14)], '#ffffff', ol=False, x=10),
+             poly([(-8, -10), (10, 0), (-8, 10)], '#2a60c0', ol=False, x=-14)]]
