@@ -362,6 +362,8 @@ std::unique_ptr<Component> Text::FromSettings(const nlohmann::json& settings) {
 
 void Text::Invalidate() {
     laidOut_ = false;
+    // A measurement may lay the new text out before the next draw, which must not keep the old runs.
+    runTextures_.clear();
 }
 
 void Text::SetText(std::string text) {

@@ -4,10 +4,12 @@
 #include "ui/core/UIMgr.h"
 #include "ui/lobby/ChallengeWidget.h"
 #include "ui/lobby/MainLobbyView.h"
+#include "ui/lobby/TalentWidget.h"
 
 void DeclareLobbyBindings() {
     GameUI::MainLobbyView::DeclareBindings();
     GameUI::ChallengeWidget::DeclareBindings();
+    GameUI::TalentWidget::DeclareBindings();
 }
 
 namespace GameUI {

@@ -26,6 +26,7 @@
 #include "ui/lobby/EquipmentWidget.h"
 #include "ui/lobby/LobbyRedot.h"
 #include "ui/lobby/PendingTabWidget.h"
+#include "ui/lobby/TalentWidget.h"
 
 #include <cmath>
 #include <string>
@@ -250,7 +251,7 @@ void MainLobbyView::OnCreate() {
         .Register<EquipmentWidget>(CenterWeigetType::Equipment)
         .Register<CombatWidget>(CenterWeigetType::Combat)
         .Register<ChallengeWidget>(CenterWeigetType::Challenge)
-        .Register<PendingTabWidget>(CenterWeigetType::Talent);
+        .Register<TalentWidget>(CenterWeigetType::Talent);
     subscriptions.push_back(engine::EventBus::Instance().Subscribe(
         GameDefine::EventDefine::Get().PlayerOnCurrencyChangeEvent,
         [this](PlayerCurrencyType type, float, float, int) { OnCurrencyChange(type); }));

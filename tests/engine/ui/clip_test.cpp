@@ -93,4 +93,24 @@ TEST_F(ClipTest, GraphicsOutsideTheViewOrTheirMaskAreNotSubmitted) {
     EXPECT_EQ(engine::Renderer::Instance().LastStats().quads, 6);
 }
 
+TEST_F(ClipTest, ATextMeasuredAfterAChangeDrawsItsNewWords) {
+    engine::SceneObject* label = Box("Label", canvasObject, {300, 80}, {0, 0}, false);
+    auto* text = label->AddComponent<engine::Text>();
+    text->SetAlignment(engine::Text::Align::Left);
+    text->SetFontSize(48);
+    text->SetText("WWWWWW");
+    auto lit = [](const engine::Image& shot) {
+        int count = 0;
+        for (int x = 40; x < 150; ++x) {
+            count += At(shot, x, 0).x > 128 ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_GT(lit(Shot()), 0) << "the long word reaches the right half";
+    // A list row refilled and measured for its size before it is drawn again.
+    text->SetText("W");
+    text->Layout();
+    EXPECT_EQ(lit(Shot()), 0);
+}
+
 } // namespace
