@@ -132,6 +132,12 @@ constexpr OptionSpec kOptions[] = {
          o.equipmentBurst = true;
          return std::string();
      }},
+    {"--frame-stats", "",
+     "log the frame times' 50th, 95th and 99th percentiles per entry every 10 s and at exit",
+     [](Options& o, std::string_view) {
+         o.frameStats = true;
+         return std::string();
+     }},
     {"--entry", "NAME", "start in Lobby, Battle or Ceremony, whatever the tutorial state", ParseEntryOption},
     {"--host-type", "NAME", "game server: Local, TestOnline or Company", ParseHostTypeOption},
 };

@@ -34,6 +34,8 @@ struct Options {
     std::string demo;
     // Grants, wears and merges equipment every frame in the lobby, to stress the saves.
     bool equipmentBurst = false;
+    // Logs the frame times' percentiles per entry every 10 s and at exit.
+    bool frameStats = false;
     // Unset: as the start-up settings file says.
     std::optional<GameDefine::GameEntryDefine> entry;
     std::optional<HostType> hostType;

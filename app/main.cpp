@@ -10,6 +10,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/net/HttpClient.h"
@@ -24,10 +25,12 @@
 #include "shell/LocalizationMgr.h"
 #include "shell/ServiceSetting.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -45,6 +48,23 @@ bool WriteCapture(engine::CaptureAudioDevice& capture, const std::string& file) 
         return false;
     }
     return true;
+}
+
+// The entry a frame ran under, for --frame-stats: "Loading" before the first one, "Demo" in a demo.
+const char* FrameStatsName(const GameEntry::GameEntry* game) {
+    if (game == nullptr)
+        return "Demo";
+    if (game->Current() == nullptr)
+        return "Loading";
+    switch (game->CurrentKind()) {
+    case GameDefine::GameEntryDefine::Lobby:
+        return "Lobby";
+    case GameDefine::GameEntryDefine::Battle:
+        return "Battle";
+    case GameDefine::GameEntryDefine::Ceremony:
+        return "Ceremony";
+    }
+    return "Loading";
 }
 
 } // namespace
@@ -146,7 +166,27 @@ int main(int argc, char** argv) {
         std::unique_ptr<EquipmentBurst> burst;
         if (options.equipmentBurst)
             burst = std::make_unique<EquipmentBurst>();
+        // A frame's work from its input to its deferred destruction; the wait for the frame rate is left out.
+        engine::FrameStats frameStats;
+        std::chrono::steady_clock::time_point frameStart;
+        engine::Hook frameBegins;
+        engine::Hook frameEnds;
+        if (options.frameStats) {
+            frameBegins = loop.AddHook(
+                engine::FramePhase::Input, [&frameStart] { frameStart = std::chrono::steady_clock::now(); },
+                std::numeric_limits<int>::min());
+            frameEnds = loop.AddHook(
+                engine::FramePhase::Destroy,
+                [&frameStats, &frameStart, &game] {
+                    const std::chrono::duration<double> work = std::chrono::steady_clock::now() - frameStart;
+                    frameStats.Add(FrameStatsName(game.get()), work.count(),
+                                   engine::Time::RealtimeSinceStartup());
+                },
+                std::numeric_limits<int>::max());
+        }
         loop.Run(options.frames);
+        if (options.frameStats)
+            frameStats.LogTotals();
         if (game && !game->StartError().empty())
             exitCode = 1;
         else if (ArchiveMgr::LastSaveFailed())

@@ -76,6 +76,7 @@ public:
     // Why the start-up stopped (a configuration that did not load); empty while it goes on.
     const std::string& StartError() const { return startError; }
     IGameEntry* Current() const { return current.get(); }
+    GameEntryDefine CurrentKind() const { return currentKind; }
     std::optional<GameEntryDefine> PendingEntry() const { return pendingEntry; }
     const GameEntrySetting& Setting() const { return setting; }
 
