@@ -1,4 +1,8 @@
 #include "battle/headless/HeadlessBattle.h"
+#include "battle/rules/MapService.h"
+#include "battle/world/GameMgr.h"
+#include "battle/world/GameProcedureDefine.h"
+#include "battle/world/GameService.h"
 #include "battle/world/anim/FrameContent.h"
 #include "battle/world/recipes/BattleAssembly.h"
 #include "engine/assets/Assets.h"
@@ -6,15 +10,22 @@
 #include "engine/core/DataFolder.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/events/EventBus.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/Presentation.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/CountdownAds.h"
 #include "engine/services/Services.h"
 #include "engine/storage/SettingsStore.h"
 #include "shell/ConfigMgr.h"
+#include "shell/GameEvents.h"
+
+#include <fmt/format.h>
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +42,7 @@ constexpr const char* kUsage =
     "  --max-frames N   give up after N frames (default 108000, 30 minutes)\n"
     "  --no-timings     leave the frame times out (they differ from run to run)\n"
     "  --data-dir DIR   keep the records in DIR (default: the game's data folder)\n"
+    "  --screenshot-dir DIR  draw off-screen and picture the battle at 120 s and in the boss fight\n"
     "  --assets DIR     read the game's assets from DIR\n";
 
 template <typename T> std::optional<T> Number(std::string_view text) {
@@ -45,6 +57,7 @@ template <typename T> std::optional<T> Number(std::string_view text) {
 struct Command {
     HeadlessBattle::Settings settings;
     std::string dataDir;
+    std::string screenshotDir;
     std::string assets = QUVARDE_DEFAULT_ASSETS;
     bool timings = true;
 };
@@ -89,10 +102,12 @@ std::optional<Command> Parse(int argc, char** argv) {
                 return bad("a positive whole number");
             command.settings.maxFrames = *n;
             ++i;
-        } else if (arg == "--data-dir" || arg == "--assets") {
+        } else if (arg == "--data-dir" || arg == "--assets" || arg == "--screenshot-dir") {
             if (!hasValue || value.empty())
                 return bad("a folder");
-            (arg == "--data-dir" ? command.dataDir : command.assets) = value;
+            (arg == "--data-dir" ? command.dataDir
+             : arg == "--assets" ? command.assets
+                                 : command.screenshotDir) = value;
             ++i;
         } else {
             std::fprintf(stderr, "unknown option '%s'\n", argv[i]);
@@ -101,6 +116,61 @@ std::optional<Command> Parse(int argc, char** argv) {
     }
     return command;
 }
+
+// Pictures of the battle for a person to judge: the crowd of the middle waves and the boss fight.
+// The presentation only runs about the moments pictured, since drawing every frame off-screen
+// would make the run many times slower.
+class BattlePictures {
+public:
+    static constexpr double CrowdAt = 120.0;
+    // Frames into the boss fight, once its entrance has settled.
+    static constexpr int BossFrames = 360;
+    // Frames drawn before a picture, so that what is shown has been drawn once.
+    static constexpr int Lead = 2;
+
+    BattlePictures(std::string dir_, std::string prefix_) : dir(std::move(dir_)), prefix(std::move(prefix_)) {
+        hook = engine::FrameLoop::Instance().AddHook(engine::FramePhase::LateUpdate, [this] { Step(); });
+        boss = engine::EventBus::Instance().Subscribe(
+            GameEvents::BattleEvent::Get().OnChangeProcedure, [this](GameProcedure::GameProcedureDefine d) {
+                if (d == GameProcedure::GameProcedureDefine::Boss && !bossFrame)
+                    bossFrame = frame;
+            });
+    }
+
+private:
+    void Step() {
+        ++frame;
+        const GameService* service = GameMgr::Instance().Service();
+        const MapService* map = service != nullptr ? service->GetService<MapService>() : nullptr;
+        const bool crowdDue = !crowdTaken && map != nullptr && map->RealTime() >= CrowdAt;
+        const bool bossDue = !bossTaken && bossFrame && frame >= *bossFrame + BossFrames;
+        if (!crowdDue && !bossDue) {
+            drawn = 0;
+            presentation.reset();
+            return;
+        }
+        if (!presentation)
+            presentation = std::make_unique<engine::Presentation>();
+        if (++drawn <= Lead)
+            return;
+        const std::string name = crowdDue ? "crowd" : "boss";
+        (crowdDue ? crowdTaken : bossTaken) = true;
+        const std::string path = (std::filesystem::path(dir) / (prefix + "_" + name + ".png")).string();
+        engine::Renderer::Instance().RequestScreenshot(path);
+        engine::log::Info("picture of the {} at {}", name, path);
+    }
+
+    std::string dir;
+    std::string prefix;
+    int frame = 0;
+    int drawn = 0;
+    std::optional<int> bossFrame;
+    bool crowdTaken = false;
+    bool bossTaken = false;
+    std::unique_ptr<engine::Presentation> presentation;
+    engine::Subscription boss;
+    engine::Hook hook;
+};
 
 } // namespace
 
@@ -128,11 +198,18 @@ int main(int argc, char** argv) {
         engine::log::Error("the battle cannot start: {}", ConfigMgr::Instance().LoadError());
         return 1;
     }
-    if (!engine::StartPlatform({engine::Backend::Null, 540, 960, "quvarde"}))
+    const bool pictures = !command->screenshotDir.empty();
+    if (!engine::StartPlatform(
+            {pictures ? engine::Backend::Offscreen : engine::Backend::Null, 540, 960, "quvarde"}))
         return 1;
     FrameContentMgr::Instance().Active();
     RegisterBattleAssembly();
+    std::optional<BattlePictures> pictured;
+    if (pictures)
+        pictured.emplace(command->screenshotDir, fmt::format("chapter{}_seed{}", command->settings.chapter,
+                                                             command->settings.seed.value_or(0)));
     const HeadlessBattle::Result result = HeadlessBattle::Run(command->settings);
+    pictured.reset();
     if (!engine::SettingsStore::Shared().Save())
         engine::log::Error("the battle records could not be written to the data folder");
     std::fputs(result.Text(command->timings).c_str(), stdout);
