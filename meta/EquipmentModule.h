@@ -90,6 +90,9 @@ public:
     PropQuality GetSynHighestQuality() const { return SynHighestQuality; }
     // A piece's mergeable flag as the last refresh found it; false when not listed.
     bool IsSynable(int UID) const;
+    // The base of the merge being prepared, as it was when the merge screen chose it; the merge
+    // result shows it as the piece before.
+    EquipmentStructInfo SynInfo;
 
     // Red-dot counts (1 or 0) as the last late frame after a change found them.
     int EquipWearDot() const { return equipWearDot; }

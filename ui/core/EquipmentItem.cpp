@@ -229,3 +229,7 @@ void EquipmentItem::ShowPropItemData(int ID, int Count) {
 void EquipmentItem::SetSynState(SynItemState state, bool withCount) {
     ItemCell::SetSynState(parts, state, withCount, showEquip, true);
 }
+
+void EquipmentItem::SetNameShown(bool shown) {
+    ItemCell::SetActive(parts.name, shown);
+}

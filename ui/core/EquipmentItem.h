@@ -47,6 +47,8 @@ public:
     void ShowEquipmentData(const GameModule::EquipmentStructInfo& info);
     void ShowPropItemData(int ID, int Count);
     void SetSynState(SynItemState state, bool withCount);
+    // Rows of cells too narrow for the names leave them out; the name stays as set while hidden.
+    void SetNameShown(bool shown);
 
     int ItemID() const { return itemID; }
     EquipmentItemType ItemType() const { return itemType; }

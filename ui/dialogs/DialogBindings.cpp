@@ -9,8 +9,10 @@
 #include "ui/dialogs/ConfirmBuyPropView.h"
 #include "ui/dialogs/DrawCardRewardViews.h"
 #include "ui/dialogs/EnegryBuyingView.h"
+#include "ui/dialogs/EquipmentDisassembleView.h"
 #include "ui/dialogs/EquipmentInfoView.h"
 #include "ui/dialogs/EquipmentProbabilityView.h"
+#include "ui/dialogs/EquipmentSyntheticView.h"
 #include "ui/dialogs/GuideView.h"
 #include "ui/dialogs/LevelUpView.h"
 #include "ui/dialogs/MessageTipView.h"
@@ -19,6 +21,7 @@
 #include "ui/dialogs/ResumeBattleView.h"
 #include "ui/dialogs/SelectChapterView.h"
 #include "ui/dialogs/SetupView.h"
+#include "ui/dialogs/SynthesisViews.h"
 #include "ui/dialogs/WaitHint.h"
 
 void DeclareDialogBindings() {
@@ -38,6 +41,11 @@ void DeclareDialogBindings() {
     GameUI::EnegryBuyingView::DeclareBindings();
     GameUI::EquipmentProbabilityView::DeclareBindings();
     GameUI::EquipmentInfoView::DeclareBindings();
+    GameUI::EquipmentDisassembleView::DeclareBindings();
+    GameUI::EquipmentSyntheticView::DeclareBindings();
+    GameUI::SynthesisConfirmView::DeclareBindings();
+    GameUI::EquipmentSyntheticResultView::DeclareBindings();
+    GameUI::SynthesisOneClickView::DeclareBindings();
     GameUI::PatrolView::DeclareBindings();
     GameUI::PatrolFastView::DeclareBindings();
     GameUI::DrawCardRewardView::DeclareBindings();
@@ -91,6 +99,11 @@ void InstallDialogs() {
     UIMgr::RegisterWindow<SetupView>();
     UIMgr::RegisterWindow<EnegryBuyingView>();
     UIMgr::RegisterWindow<EquipmentInfoView>();
+    UIMgr::RegisterWindow<EquipmentDisassembleView>();
+    UIMgr::RegisterWindow<EquipmentSyntheticView>();
+    UIMgr::RegisterWindow<SynthesisConfirmView>();
+    UIMgr::RegisterWindow<EquipmentSyntheticResultView>();
+    UIMgr::RegisterWindow<SynthesisOneClickView>();
     GameModule::Links().showLevelUpView = [] { UIMgr::Instance().ShowWindow<LevelUpView>(); };
     GameModule::Links().openPopupView = OpenPopupView;
 }
