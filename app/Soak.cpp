@@ -42,15 +42,15 @@ int Soak::ExitCode() const {
 void Soak::Sample(double now) {
     samples.push_back(ResidentBytes());
     nextSample = now + SampleEvery;
-    engine::log::Info("soak: minute {}: {:.1f} MB resident, {} battles, {} won", samples.size(),
-                      Megabytes(samples.back()), battles, won);
+    engine::log::Info("soak: minute {}: {:.1f} MB resident, {} battles", samples.size(),
+                      Megabytes(samples.back()), battles);
 }
 
 void Soak::Report() const {
     const std::size_t peak = samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end());
-    engine::log::Info("soak: {} battles ({} won); after the first battle {:.1f} MB, peak since {:.1f} MB "
+    engine::log::Info("soak: {} battles; after the first battle {:.1f} MB, peak since {:.1f} MB "
                       "(tolerance {:.0f}%): {}",
-                      battles, won, Megabytes(baseline), Megabytes(peak), Tolerance * 100.0,
+                      battles, Megabytes(baseline), Megabytes(peak), Tolerance * 100.0,
                       ExitCode() == 0 ? "flat" : "GREW");
 }
 
@@ -84,7 +84,6 @@ void Soak::Step() {
     // Back in the lobby after a win, fresh scripts start the next battle (after a loss the hand
     // starts one by itself).
     if (eyes->Won() && Screens::Lobby() != nullptr && !inBattle) {
-        ++won;
         hand.reset();
         eyes.reset();
     }

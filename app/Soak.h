@@ -32,7 +32,6 @@ private:
     std::unique_ptr<DialogScript> eyes;
     std::unique_ptr<JoystickScript> hand;
     int battles = 0;
-    int won = 0;
     bool wasInBattle = false;
     // Resident bytes each minute, and the index of the sample after the first battle.
     std::vector<std::size_t> samples;

@@ -8,6 +8,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/EventSystem.h"
 #include "meta/ModuleCenter.h"
+#include "meta/SetupMgr.h"
 #include "meta/ShopModuleDrawCard.h"
 #include "shell/MailMgr.h"
 #include "ui/LayoutCheck.h"
@@ -15,9 +16,12 @@
 #include "ui/dialogs/ChallengeStartView.h"
 #include "ui/dialogs/ChapterChestView.h"
 #include "ui/dialogs/DrawCardRewardViews.h"
+#include "ui/dialogs/SetupView.h"
 #include "ui/lobby/MainLobbyView.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -29,6 +33,23 @@ using Screens::Lobby;
 // The task groups: daily, weekly, career and the seven-day event.
 constexpr int kTaskGroups[] = {1, 2, 3, 4};
 constexpr int kLastSignInDay = 7;
+constexpr const char* kButtonSound = "Sound/Common/ZW_button";
+// Below this a second of music counts as silent.
+constexpr float kSilence = 1e-4f;
+// Seconds the switches stay off while the lobby is listened to.
+constexpr double kSilentFor = 3.0;
+
+// Plays and loudest peak of the clips whose path holds `part`.
+engine::CaptureAudioDevice::Heard HeardOf(const engine::CaptureAudioDevice& capture, std::string_view part) {
+    engine::CaptureAudioDevice::Heard heard;
+    for (const auto& [path, clip] : capture.Clips()) {
+        if (path.find(part) != std::string::npos) {
+            heard.plays += clip.plays;
+            heard.peak = std::max(heard.peak, clip.peak);
+        }
+    }
+    return heard;
+}
 
 double Now() {
     return engine::Time::RealtimeSinceStartup();
@@ -116,7 +137,8 @@ bool OpenMails() {
 
 } // namespace
 
-Walkthrough::Walkthrough(std::string screenshotDir) : dir(std::move(screenshotDir)) {
+Walkthrough::Walkthrough(std::string screenshotDir, engine::CaptureAudioDevice* capture_)
+    : dir(std::move(screenshotDir)), capture(capture_) {
     Journey();
     hook = engine::FrameLoop::Instance().AddHook(engine::FramePhase::LateUpdate, [this] { Tick(); });
 }
@@ -149,8 +171,81 @@ void Walkthrough::ReadLog() {
     log.Clear();
 }
 
+void Walkthrough::Listen() {
+    capture->MixUntilNow();
+    const std::vector<float> levels = capture->MusicLevels();
+    // The last whole second.
+    if (levels.size() < 2)
+        return;
+    const float level = levels[levels.size() - 2];
+    if (InBattle())
+        battleMusic = std::max(battleMusic, level);
+    else if (LobbyIdle())
+        lobbyMusic = std::max(lobbyMusic, level);
+}
+
+void Walkthrough::Switches(bool on) {
+    Dialog(
+        on ? "sound_on" : "sound_off", [] { return UIMgr::Instance().ShowWindow("SetupView"); },
+        [this, on](UIWindow& window) {
+            auto& setup = static_cast<GameUI::SetupView&>(window);
+            if (SetupMgr::Instance().SoundOn() != on)
+                engine::EventSystem::Click(setup.m_btn_switch_audio->Owner());
+            if (SetupMgr::Instance().MusicOn() != on)
+                engine::EventSystem::Click(setup.m_btn_switch_mic->Owner());
+            if (on)
+                return;
+            silentSince = Now();
+            buttonPlays = HeardOf(*capture, kButtonSound).plays;
+        });
+}
+
+// After the first battle and a few presses in the lobby: the music played in both and the battle's
+// hits and pickups and the lobby's buttons were heard; then, with the settings window's switches
+// off, a press plays nothing and the music is silent.
+void Walkthrough::SoundCheck() {
+    Act("listen to the lobby and the battle", [this] {
+        if (lobbyMusic <= kSilence)
+            Fail("sound: no music in the lobby");
+        if (battleMusic <= kSilence)
+            Fail("sound: no music in battle");
+        for (const char* clip : {"Sound/Battle/hit", "Sound/Battle/pick_", kButtonSound}) {
+            const engine::CaptureAudioDevice::Heard heard = HeardOf(*capture, clip);
+            if (heard.plays == 0 || heard.peak <= kSilence)
+                Fail(fmt::format("sound: {} not heard ({} plays, peak {})", clip, heard.plays, heard.peak));
+        }
+        engine::log::Info("walkthrough: music peaks {:.3f} in the lobby, {:.3f} in battle", lobbyMusic,
+                          battleMusic);
+        return true;
+    });
+    Switches(false);
+    Tab(CenterWeigetType::Shop);
+    Tab(CenterWeigetType::Combat);
+    Add("the switches silence", [this] {
+        if (Now() - silentSince < kSilentFor)
+            return false;
+        if (HeardOf(*capture, kButtonSound).plays != buttonPlays)
+            Fail("sound: the button played with the sound switched off");
+        capture->MixUntilNow();
+        const std::vector<float> levels = capture->MusicLevels();
+        // Whole seconds after the switch, the last one excepted as it is still mixing.
+        for (std::size_t second = static_cast<std::size_t>(silentSince) + 1; second + 1 < levels.size();
+             ++second) {
+            if (levels[second] > kSilence) {
+                Fail(fmt::format("sound: music at {:.4f} in second {} with the music switched off",
+                                 levels[second], second));
+                break;
+            }
+        }
+        return true;
+    });
+    Switches(true);
+}
+
 void Walkthrough::Tick() {
     ReadLog();
+    if (capture != nullptr)
+        Listen();
     if (finished)
         return;
     // Closed a frame after its picture, which is drawn at the end of the frame that asked for it.
@@ -186,14 +281,24 @@ void Walkthrough::Tick() {
         current.reset();
 }
 
-void Walkthrough::Battle(const std::string& name) {
-    Add(name, [this, name] {
-        if (!eyes) {
-            eyes = std::make_unique<DialogScript>(dir);
-            hand = std::make_unique<JoystickScript>(*eyes);
-            battleSeen = false;
-        }
-        battleSeen = battleSeen || InBattle();
+void Walkthrough::Watch(const std::string& folder) {
+    std::string pictures;
+    if (!dir.empty()) {
+        const std::filesystem::path path = std::filesystem::path(dir) / folder;
+        std::error_code error;
+        std::filesystem::create_directories(path, error);
+        if (error)
+            engine::log::Warning("walkthrough: cannot make {}: {}", path.string(), error.message());
+        pictures = path.string();
+    }
+    eyes = std::make_unique<DialogScript>(pictures);
+    hand = std::make_unique<JoystickScript>(*eyes);
+}
+
+void Walkthrough::Battle(const std::string& name, const std::string& folder) {
+    Add(name, [this, name, folder] {
+        if (!eyes)
+            Watch(folder);
         // Back in the lobby: the scripts go before self-play's end of run or its next start.
         if (!eyes->Won() || Lobby() == nullptr || InBattle())
             return false;
@@ -327,7 +432,7 @@ void Walkthrough::Journey() {
             Fail("layout binding: " + fault);
         return true;
     });
-    Battle("the opening and chapter 1 with the pilot");
+    Battle("the opening and chapter 1 with the pilot", "chapter1");
     LobbySettled("lobby after chapter 1");
     Dialog(
         "chapter_chests", [] { return UIMgr::Instance().ShowWindow<GameUI::ChapterChestView>(); },
@@ -349,6 +454,8 @@ void Walkthrough::Journey() {
     Tab(CenterWeigetType::Equipment);
     Act("unlock a talent", UnlockATalent);
     Tab(CenterWeigetType::Talent);
+    if (capture != nullptr)
+        SoundCheck();
     Act("claim the sign-in", ClaimSignIn);
     Act("claim the tasks", ClaimTasks);
     Act("open the mail", OpenMails);
@@ -372,8 +479,7 @@ void Walkthrough::Journey() {
     });
     Add("the challenge with the pilot", [this] {
         if (!eyes && InBattle()) {
-            eyes = std::make_unique<DialogScript>(dir);
-            hand = std::make_unique<JoystickScript>(*eyes);
+            Watch("challenge");
             battleSeen = true;
         }
         if (!battleSeen)
@@ -387,11 +493,16 @@ void Walkthrough::Journey() {
     Tour(LocalizationMgr::en, "en");
     Tour(LocalizationMgr::cn, "zh_CN");
     Tour(LocalizationMgr::cnt, "zh_TW");
+    Add("back to English", [this] {
+        LocalizationMgr::Instance().SetLanguage(LocalizationMgr::en);
+        tag = "en";
+        return true;
+    });
     Act("choose chapter 2", [] {
         GameModule::PlayerModule& player = GameModule::ModuleCenter::Instance().PlayerModule();
         player.SetChapter(2);
         return player.GetChapter() == 2;
     });
-    Battle("chapter 2 with the pilot");
+    Battle("chapter 2 with the pilot", "chapter2");
     LobbySettled("lobby after chapter 2");
 }

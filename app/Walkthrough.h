@@ -2,6 +2,7 @@
 
 #include "app/DialogScript.h"
 #include "app/JoystickScript.h"
+#include "engine/audio/CaptureAudioDevice.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "shell/LocalizationMgr.h"
@@ -18,7 +19,7 @@
 // first battle with the pilot, the lobby's modules used one after another, every tab and every
 // window registered by name opened and pictured in English, simplified and traditional Chinese,
 // a challenge and the second chapter. Any error in the log, any layout that does not bind and any
-// step that could not be done fail the run.
+// step that could not be done fail the run; so does a silent mix when the sound is recorded.
 class Walkthrough {
 public:
     // Seconds a tab or window shows before its picture, so its opening animation has played.
@@ -27,7 +28,9 @@ public:
     static constexpr double Patience = 900.0;
     static constexpr int FailedExitCode = 4;
 
-    explicit Walkthrough(std::string screenshotDir);
+    // The mix is checked when `capture` is given: music in the lobby and in battle, hits, pickups
+    // and buttons heard, and the settings window's switches silencing them.
+    Walkthrough(std::string screenshotDir, engine::CaptureAudioDevice* capture);
 
     // 0 once every step was done with no error logged; `FailedExitCode` otherwise.
     int ExitCode() const;
@@ -47,7 +50,9 @@ private:
     void ReadLog();
 
     // Step makers.
-    void Battle(const std::string& name);
+    // Self-play's scripts for a battle, picturing it into `folder` below the pictures' folder.
+    void Watch(const std::string& folder);
+    void Battle(const std::string& name, const std::string& folder);
     void LobbySettled(const std::string& name);
     void Act(const std::string& name, std::function<bool()> act);
     // Opens a window, pictures it, acts on it, pictures the outcome and closes it.
@@ -56,6 +61,10 @@ private:
     void Window(const std::string& typeName);
     void Tour(DeviceLanguage language, const std::string& tag);
     void Journey();
+    void Listen();
+    void SoundCheck();
+    // Presses the settings window's sound and music switches, so both end `on`.
+    void Switches(bool on);
 
     std::string dir;
     std::string tag = "en";
@@ -74,6 +83,13 @@ private:
     // The type name of the window to close at the next frame.
     std::string closeNext;
     engine::log::Capture log;
+    engine::CaptureAudioDevice* capture = nullptr;
+    // Loudest music second heard in the lobby and in battle.
+    float lobbyMusic = 0.0f;
+    float battleMusic = 0.0f;
+    // When the switches were turned off, and how often the button had played by then.
+    double silentSince = -1.0;
+    int buttonPlays = 0;
     int errorLines = 0;
     bool finished = false;
     engine::Hook hook;
