@@ -189,9 +189,9 @@ void Walkthrough::Switches(bool on) {
         on ? "sound_on" : "sound_off", [] { return UIMgr::Instance().ShowWindow("SetupView"); },
         [this, on](UIWindow& window) {
             auto& setup = static_cast<GameUI::SetupView&>(window);
-            if (SetupMgr::Instance().SoundOn() != on)
+            if (GameModule::SetupMgr::Instance().SoundOn() != on)
                 engine::EventSystem::Click(setup.m_btn_switch_audio->Owner());
-            if (SetupMgr::Instance().MusicOn() != on)
+            if (GameModule::SetupMgr::Instance().MusicOn() != on)
                 engine::EventSystem::Click(setup.m_btn_switch_mic->Owner());
             if (on)
                 return;

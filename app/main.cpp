@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
         // Made before the game, so it hears every error of the start.
         std::unique_ptr<Walkthrough> walkthrough;
         if (options.walkthrough)
-            walkthrough = std::make_unique<Walkthrough>(options.screenshotDir);
+            walkthrough = std::make_unique<Walkthrough>(options.screenshotDir, capture);
         std::unique_ptr<Soak> soak;
         if (options.soakMinutes > 0)
             soak = std::make_unique<Soak>(options.soakMinutes);
