@@ -74,7 +74,9 @@ std::vector<UIWindow*> ShownAboveLobby() {
 // Puts on every owned piece in the order they came, so each slot ends with its newest piece.
 bool WearEverything() {
     GameModule::EquipmentModule& equipment = GameModule::ModuleCenter::Instance().EquipmentModule();
-    for (const auto& piece : equipment.GetEquipmentInfo()) {
+    std::vector<GameModule::EquipmentStructInfo> owned(equipment.GetEquipmentInfoDic().begin(),
+                                                       equipment.GetEquipmentInfoDic().end());
+    for (const GameModule::EquipmentStructInfo& piece : owned) {
         if (equipment.WearEquipment(piece.UID) != GameModule::ErrorCode::Success)
             engine::log::Warning("walkthrough: piece {} cannot be worn", piece.ID);
     }
