@@ -25,12 +25,27 @@ std::string ParseFolder(std::string& into, std::string_view option, std::string_
     return {};
 }
 
+std::optional<int> PositiveWhole(std::string_view text) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1)
+        return std::nullopt;
+    return value;
+}
+
 std::string ParseFrames(Options& options, std::string_view text) {
-    int frames = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frames);
-    if (error != std::errc() || end != text.data() + text.size() || frames < 1)
+    const std::optional<int> frames = PositiveWhole(text);
+    if (!frames)
         return fmt::format("--frames needs a positive whole number, not '{}'", text);
-    options.frames = frames;
+    options.frames = *frames;
+    return {};
+}
+
+std::string ParseSoak(Options& options, std::string_view text) {
+    const std::optional<int> minutes = PositiveWhole(text);
+    if (!minutes)
+        return fmt::format("--soak needs a positive whole number of minutes, not '{}'", text);
+    options.soakMinutes = *minutes;
     return {};
 }
 
@@ -98,6 +113,15 @@ constexpr OptionSpec kOptions[] = {
          o.selfPlay = true;
          return std::string();
      }},
+    {"--walkthrough", "",
+     "play a fresh player's journey through every screen, with pictures; exit 4 on any error logged",
+     [](Options& o, std::string_view) {
+         o.walkthrough = true;
+         return std::string();
+     }},
+    {"--soak", "MINUTES",
+     "play battles back to back for MINUTES of game time, sampling memory each minute; exit 5 if it grows",
+     ParseSoak},
     {"--frames", "N", "exit after N frames", ParseFrames},
     {"--data-dir", "DIR", "keep saves and preferences in DIR",
      [](Options& o, std::string_view dir) { return ParseFolder(o.dataDir, "--data-dir", dir); }},

@@ -16,6 +16,10 @@ struct Options {
     bool headless = false;
     // The game plays by itself for a bounded run and takes pictures along the way.
     bool selfPlay = false;
+    // A fresh player's journey through every screen, pictured; see Walkthrough.
+    bool walkthrough = false;
+    // Minutes of game time a memory soak plays battles for; 0 for none. See Soak.
+    int soakMinutes = 0;
     // Frames to run before exiting; 0 runs until quit.
     int frames = 0;
     std::string dataDir;

@@ -3,7 +3,9 @@
 #include "app/EquipmentBurst.h"
 #include "app/JoystickScript.h"
 #include "app/Options.h"
+#include "app/Soak.h"
 #include "app/SpriteDemo.h"
+#include "app/Walkthrough.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/CaptureAudioDevice.h"
@@ -130,13 +132,21 @@ int main(int argc, char** argv) {
     }
     int exitCode = 0;
     engine::ScreenshotPlan screenshots{options.screenshotDir, options.screenshotFrames};
-    // Unless frames are named: the last frame of a bounded run, else one every ten seconds.
+    // Unless frames are named: the last frame of a bounded run, else one every ten seconds; a
+    // walkthrough takes its own.
     if (screenshots.frames.empty() && options.frames > 0)
         screenshots.frames.push_back(options.frames);
-    else if (screenshots.frames.empty())
+    else if (screenshots.frames.empty() && !options.walkthrough)
         screenshots.every = 600;
     {
         engine::Presentation presentation(std::move(screenshots));
+        // Made before the game, so it hears every error of the start.
+        std::unique_ptr<Walkthrough> walkthrough;
+        if (options.walkthrough)
+            walkthrough = std::make_unique<Walkthrough>(options.screenshotDir, capture);
+        std::unique_ptr<Soak> soak;
+        if (options.soakMinutes > 0)
+            soak = std::make_unique<Soak>(options.soakMinutes);
         std::unique_ptr<SpriteDemo> demo;
         std::unique_ptr<BattleDrawDemo> battleDemo;
         std::unique_ptr<GameEntry::GameEntry> game;
@@ -191,6 +201,10 @@ int main(int argc, char** argv) {
             exitCode = 1;
         else if (ArchiveMgr::LastSaveFailed())
             exitCode = 3;
+        else if (walkthrough)
+            exitCode = walkthrough->ExitCode();
+        else if (soak)
+            exitCode = soak->ExitCode();
         if (capture != nullptr && !WriteCapture(*capture, options.audioCapture))
             exitCode = 1;
         engine::HttpClient::Instance().Drain(3000);

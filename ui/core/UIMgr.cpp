@@ -180,6 +180,14 @@ std::unordered_map<std::string, UIMgr::Factory>& UIMgr::WindowClasses() {
     return classes;
 }
 
+std::vector<std::string> UIMgr::WindowClassNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, make] : WindowClasses())
+        names.push_back(name);
+    std::ranges::sort(names);
+    return names;
+}
+
 UIWindow* UIMgr::ShowWindow(const std::string& typeName) {
     const auto make = WindowClasses().find(typeName);
     if (make == WindowClasses().end()) {

@@ -62,6 +62,8 @@ public:
         WindowClasses()[TypeNameOf<T>()] = [] { return std::make_unique<T>(); };
     }
     static bool HasWindowClass(const std::string& typeName) { return WindowClasses().contains(typeName); }
+    // The registered names, sorted.
+    static std::vector<std::string> WindowClassNames();
     // Null, logged, for a name no window class was registered under.
     UIWindow* ShowWindow(const std::string& typeName);
 

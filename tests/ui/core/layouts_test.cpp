@@ -4,12 +4,10 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "shell/LocalizationText.h"
-#include "ui/battle/BattleBindings.h"
+#include "ui/LayoutCheck.h"
 #include "ui/core/InterfaceComponents.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"
-#include "ui/dialogs/DialogBindings.h"
-#include "ui/lobby/LobbyBindings.h"
 
 #include <gtest/gtest.h>
 
@@ -63,24 +61,7 @@ TEST_F(ShippedLayouts, EveryTemplateLoadsAndInterfaceLayoutsBuildCleanly) {
 }
 
 TEST_F(ShippedLayouts, EveryInterfaceLayoutHasDeclaredBindingsThatResolve) {
-    DeclareCoreBindings();
-    DeclareBattleBindings();
-    DeclareLobbyBindings();
-    DeclareDialogBindings();
-    const auto& tables = UIBindings::All();
-    for (const std::string& path : ShippedTemplates()) {
-        if (IsInterfaceLayout(path)) {
-            EXPECT_TRUE(std::any_of(tables.begin(), tables.end(),
-                                    [&](const UIBindingTable& table) { return table.layout == path; }))
-                << path << ": no class declares what it binds";
-        }
-    }
-    for (const UIBindingTable& table : tables) {
-        SCOPED_TRACE(table.owner + " on " + table.layout);
-        engine::SceneObject* root = InstantiateLayout(table.layout, nullptr);
-        ASSERT_NE(root, nullptr);
-        EXPECT_EQ(UIBindings::Check(*root, table.bindings), std::vector<std::string>{});
-    }
+    EXPECT_EQ(CheckLayoutBindings(QUVARDE_TEST_ASSETS), std::vector<std::string>{});
 }
 
 TEST_F(ShippedLayouts, ABrokenBindingIsReported) {

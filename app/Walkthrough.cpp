@@ -1,0 +1,510 @@
+#include "app/Walkthrough.h"
+
+#include "app/Screens.h"
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Time.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/EventSystem.h"
+#include "meta/ModuleCenter.h"
+#include "meta/SetupMgr.h"
+#include "meta/ShopModuleDrawCard.h"
+#include "shell/MailMgr.h"
+#include "ui/LayoutCheck.h"
+#include "ui/core/UIMgr.h"
+#include "ui/dialogs/ChallengeStartView.h"
+#include "ui/dialogs/ChapterChestView.h"
+#include "ui/dialogs/DrawCardRewardViews.h"
+#include "ui/dialogs/SetupView.h"
+#include "ui/lobby/MainLobbyView.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+using GameUI::CenterWeigetType;
+using Screens::InBattle;
+using Screens::Lobby;
+
+// The task groups: daily, weekly, career and the seven-day event.
+constexpr int kTaskGroups[] = {1, 2, 3, 4};
+constexpr int kLastSignInDay = 7;
+constexpr const char* kButtonSound = "Sound/Common/ZW_button";
+// Below this a second of music counts as silent.
+constexpr float kSilence = 1e-4f;
+// Seconds the switches stay off while the lobby is listened to.
+constexpr double kSilentFor = 3.0;
+
+// Plays and loudest peak of the clips whose path holds `part`.
+engine::CaptureAudioDevice::Heard HeardOf(const engine::CaptureAudioDevice& capture, std::string_view part) {
+    engine::CaptureAudioDevice::Heard heard;
+    for (const auto& [path, clip] : capture.Clips()) {
+        if (path.find(part) != std::string::npos) {
+            heard.plays += clip.plays;
+            heard.peak = std::max(heard.peak, clip.peak);
+        }
+    }
+    return heard;
+}
+
+double Now() {
+    return engine::Time::RealtimeSinceStartup();
+}
+
+// The lobby shows, no tab is sliding and no battle is under way.
+bool LobbyIdle() {
+    const GameUI::MainLobbyView* lobby = Lobby();
+    return lobby != nullptr && !lobby->Sliding() && !InBattle();
+}
+
+// Windows shown above the lobby, lobby excluded.
+std::vector<UIWindow*> ShownAboveLobby() {
+    std::vector<UIWindow*> shown;
+    for (UIWindow* window : UIMgr::Instance().GetAllWindowList()) {
+        if (window->Visible() && dynamic_cast<GameUI::MainLobbyView*>(window) == nullptr)
+            shown.push_back(window);
+    }
+    return shown;
+}
+
+// Puts on every owned piece in the order they came, so each slot ends with its newest piece.
+bool WearEverything() {
+    GameModule::EquipmentModule& equipment = GameModule::ModuleCenter::Instance().EquipmentModule();
+    std::vector<GameModule::EquipmentStructInfo> owned(equipment.GetEquipmentInfoDic().begin(),
+                                                       equipment.GetEquipmentInfoDic().end());
+    for (const GameModule::EquipmentStructInfo& piece : owned) {
+        if (equipment.WearEquipment(piece.UID) != GameModule::ErrorCode::Success)
+            engine::log::Warning("walkthrough: piece {} cannot be worn", piece.ID);
+    }
+    return !equipment.GetWearEquipmentDic().empty();
+}
+
+bool UpgradeAWornPiece() {
+    GameModule::EquipmentModule& equipment = GameModule::ModuleCenter::Instance().EquipmentModule();
+    for (const auto& [slot, uid] : equipment.GetWearEquipmentDic()) {
+        if (equipment.IsCanUpgradeEquipment(uid))
+            return equipment.UpgradeEquipment(uid, 1) == GameModule::ErrorCode::Success;
+    }
+    engine::log::Warning("walkthrough: no worn piece can be upgraded");
+    return false;
+}
+
+bool UnlockATalent() {
+    GameModule::TalentModule& talents = GameModule::ModuleCenter::Instance().TalentModule();
+    const GameModule::TalentType type = GameModule::TalentType::Normal;
+    return talents.UnLockTalent(talents.GetNextIndex(type), type);
+}
+
+bool ClaimSignIn() {
+    GameModule::MainSignInModule& signIn = GameModule::ModuleCenter::Instance().MainSignInModule();
+    for (int day = 1; day <= kLastSignInDay; ++day) {
+        if (signIn.IsCanClaimReward(day))
+            return signIn.TryGetReward(day, {});
+    }
+    engine::log::Warning("walkthrough: no sign-in day to claim");
+    return false;
+}
+
+bool ClaimTasks() {
+    GameModule::TaskModule& tasks = GameModule::ModuleCenter::Instance().TaskModule();
+    int claimed = 0;
+    for (int group : kTaskGroups) {
+        const GameModule::TaskGroupDetail* detail = tasks.GetGroupDetailById(group);
+        if (detail == nullptr)
+            continue;
+        for (GameModule::TaskDetail* task : detail->GetSortTaskDetails()) {
+            for (const auto& node : task->GetTaskNodes()) {
+                if (node.State != GameModule::ReceiveState::Receivable)
+                    continue;
+                engine::Routines::Start(task->ReceiveReward(node.NodeIndex, {}, {}));
+                ++claimed;
+            }
+        }
+    }
+    engine::log::Info("walkthrough: {} task rewards claimed", claimed);
+    return claimed > 0;
+}
+
+bool OpenMails() {
+    MailMgr& mail = MailMgr::Instance();
+    const std::vector<MailItem> mails = mail.GetMailList();
+    for (const MailItem& item : mails)
+        mail.CheckMail(item.Id);
+    return !mails.empty();
+}
+
+} // namespace
+
+Walkthrough::Walkthrough(std::string screenshotDir, engine::CaptureAudioDevice* capture_)
+    : dir(std::move(screenshotDir)), capture(capture_) {
+    Journey();
+    hook = engine::FrameLoop::Instance().AddHook(engine::FramePhase::LateUpdate, [this] { Tick(); });
+}
+
+int Walkthrough::ExitCode() const {
+    return finished && failures.empty() && errorLines == 0 ? 0 : FailedExitCode;
+}
+
+void Walkthrough::Add(std::string name, Action run) {
+    steps.push_back({std::move(name), std::move(run)});
+}
+
+void Walkthrough::Fail(const std::string& what) {
+    engine::log::Warning("walkthrough: FAILED {}", what);
+    failures.push_back(what);
+}
+
+void Walkthrough::Picture(const std::string& name) {
+    if (dir.empty())
+        return;
+    const std::string file = fmt::format("{}_{:02}_{}.png", tag, ++pictureIndex, name);
+    engine::Renderer::Instance().RequestScreenshot((std::filesystem::path(dir) / file).string());
+}
+
+void Walkthrough::ReadLog() {
+    for (const engine::log::Record& record : log.Records()) {
+        if (record.level == engine::log::Level::Error)
+            ++errorLines;
+    }
+    log.Clear();
+}
+
+void Walkthrough::Listen() {
+    capture->MixUntilNow();
+    const std::vector<float> levels = capture->MusicLevels();
+    // The last whole second.
+    if (levels.size() < 2)
+        return;
+    const float level = levels[levels.size() - 2];
+    if (InBattle())
+        battleMusic = std::max(battleMusic, level);
+    else if (LobbyIdle())
+        lobbyMusic = std::max(lobbyMusic, level);
+}
+
+void Walkthrough::Switches(bool on) {
+    Dialog(
+        on ? "sound_on" : "sound_off", [] { return UIMgr::Instance().ShowWindow("SetupView"); },
+        [this, on](UIWindow& window) {
+            auto& setup = static_cast<GameUI::SetupView&>(window);
+            if (GameModule::SetupMgr::Instance().SoundOn() != on)
+                engine::EventSystem::Click(setup.m_btn_switch_audio->Owner());
+            if (GameModule::SetupMgr::Instance().MusicOn() != on)
+                engine::EventSystem::Click(setup.m_btn_switch_mic->Owner());
+            if (on)
+                return;
+            silentSince = Now();
+            buttonPlays = HeardOf(*capture, kButtonSound).plays;
+        });
+}
+
+// After the first battle and a few presses in the lobby: the music played in both and the battle's
+// hits and pickups and the lobby's buttons were heard; then, with the settings window's switches
+// off, a press plays nothing and the music is silent.
+void Walkthrough::SoundCheck() {
+    Act("listen to the lobby and the battle", [this] {
+        if (lobbyMusic <= kSilence)
+            Fail("sound: no music in the lobby");
+        if (battleMusic <= kSilence)
+            Fail("sound: no music in battle");
+        for (const char* clip : {"Sound/Battle/hit", "Sound/Battle/pick_", kButtonSound}) {
+            const engine::CaptureAudioDevice::Heard heard = HeardOf(*capture, clip);
+            if (heard.plays == 0 || heard.peak <= kSilence)
+                Fail(fmt::format("sound: {} not heard ({} plays, peak {})", clip, heard.plays, heard.peak));
+        }
+        engine::log::Info("walkthrough: music peaks {:.3f} in the lobby, {:.3f} in battle", lobbyMusic,
+                          battleMusic);
+        return true;
+    });
+    Switches(false);
+    Tab(CenterWeigetType::Shop);
+    Tab(CenterWeigetType::Combat);
+    Add("the switches silence", [this] {
+        if (Now() - silentSince < kSilentFor)
+            return false;
+        if (HeardOf(*capture, kButtonSound).plays != buttonPlays)
+            Fail("sound: the button played with the sound switched off");
+        capture->MixUntilNow();
+        const std::vector<float> levels = capture->MusicLevels();
+        // Whole seconds after the switch, the last one excepted as it is still mixing.
+        for (std::size_t second = static_cast<std::size_t>(silentSince) + 1; second + 1 < levels.size();
+             ++second) {
+            if (levels[second] > kSilence) {
+                Fail(fmt::format("sound: music at {:.4f} in second {} with the music switched off",
+                                 levels[second], second));
+                break;
+            }
+        }
+        return true;
+    });
+    Switches(true);
+}
+
+void Walkthrough::Tick() {
+    ReadLog();
+    if (capture != nullptr)
+        Listen();
+    if (finished)
+        return;
+    // Closed a frame after its picture, which is drawn at the end of the frame that asked for it.
+    if (!closeNext.empty()) {
+        UIMgr::Instance().CloseWindow(closeNext);
+        closeNext.clear();
+        return;
+    }
+    if (!current) {
+        if (steps.empty()) {
+            finished = true;
+            engine::log::Info("walkthrough: done, {} failed steps, {} error lines", failures.size(),
+                              errorLines);
+            for (const std::string& step : skipped)
+                engine::log::Info("walkthrough: nothing to do: {}", step);
+            for (const std::string& failure : failures)
+                engine::log::Info("walkthrough: failed: {}", failure);
+            engine::FrameLoop::Instance().RequestQuit();
+            return;
+        }
+        current = std::move(steps.front());
+        steps.pop_front();
+        stepSince = Now();
+        settledSince = -1.0;
+        engine::log::Info("walkthrough: {}", current->name);
+    }
+    bool done = current->run();
+    if (!done && Now() - stepSince > Patience) {
+        Fail(current->name + ": not done in time");
+        done = true;
+    }
+    if (done)
+        current.reset();
+}
+
+void Walkthrough::Watch(const std::string& folder) {
+    std::string pictures;
+    if (!dir.empty()) {
+        const std::filesystem::path path = std::filesystem::path(dir) / folder;
+        std::error_code error;
+        std::filesystem::create_directories(path, error);
+        if (error)
+            engine::log::Warning("walkthrough: cannot make {}: {}", path.string(), error.message());
+        pictures = path.string();
+    }
+    eyes = std::make_unique<DialogScript>(pictures);
+    hand = std::make_unique<JoystickScript>(*eyes);
+}
+
+void Walkthrough::Battle(const std::string& name, const std::string& folder) {
+    Add(name, [this, name, folder] {
+        if (!eyes)
+            Watch(folder);
+        // Back in the lobby: the scripts go before self-play's end of run or its next start.
+        if (!eyes->Won() || Lobby() == nullptr || InBattle())
+            return false;
+        hand.reset();
+        eyes.reset();
+        return true;
+    });
+}
+
+// Waits for the idle lobby, pictures each window shown above it (level-ups, unlocks, tutorial
+// steps) and closes it, until the lobby stays clear for `Settle`.
+void Walkthrough::LobbySettled(const std::string& name) {
+    Add(name, [this, name] {
+        if (!LobbyIdle())
+            return false;
+        if (settledSince < 0.0)
+            settledSince = Now();
+        const std::vector<UIWindow*> shown = ShownAboveLobby();
+        if (!shown.empty() && Now() - settledSince >= Settle) {
+            Picture("popup_" + shown.back()->TypeName());
+            closeNext = shown.back()->TypeName();
+            settledSince = Now();
+            return false;
+        }
+        return shown.empty() && Now() - settledSince >= Settle;
+    });
+}
+
+void Walkthrough::Act(const std::string& name, std::function<bool()> act) {
+    Add(name, [this, name, act = std::move(act)] {
+        if (!act()) {
+            engine::log::Warning("walkthrough: nothing to do: {}", name);
+            skipped.push_back(name);
+        }
+        return true;
+    });
+}
+
+void Walkthrough::Tab(CenterWeigetType type) {
+    const std::string name = "tab_" + std::string(GameUI::CenterWeigetTypeName(type));
+    Add(name, [this, type, name] {
+        GameUI::MainLobbyView* lobby = Lobby();
+        if (lobby == nullptr)
+            return false;
+        if (settledSince < 0.0) {
+            lobby->OnBottomBtnClick(type);
+            settledSince = Now();
+        }
+        if (lobby->Sliding() || Now() - settledSince < Settle)
+            return false;
+        Picture(name);
+        return true;
+    });
+}
+
+void Walkthrough::Window(const std::string& typeName) {
+    Add("window " + typeName, [this, typeName] {
+        if (settledSince < 0.0) {
+            settledSince = Now();
+            if (UIMgr::Instance().ShowWindow(typeName) == nullptr) {
+                Fail("window " + typeName + " does not open");
+                return true;
+            }
+        }
+        if (Now() - settledSince < Settle)
+            return false;
+        Picture(typeName);
+        closeNext = typeName;
+        return true;
+    });
+}
+
+void Walkthrough::Dialog(const std::string& name, std::function<UIWindow*()> open,
+                         std::function<void(UIWindow&)> act) {
+    // The window is found again by name: acting on it may close it.
+    Add(name, [this, name, open = std::move(open), act = std::move(act), windowName = std::string(),
+               acted = false]() mutable {
+        if (windowName.empty()) {
+            UIWindow* window = open();
+            if (window == nullptr) {
+                Fail(name + ": the window does not open");
+                return true;
+            }
+            windowName = window->TypeName();
+            settledSince = Now();
+        }
+        if (Now() - settledSince < Settle)
+            return false;
+        if (!acted) {
+            Picture(name);
+            if (UIWindow* window = UIMgr::Instance().GetUIWindowByType(windowName))
+                act(*window);
+            acted = true;
+            settledSince = Now();
+            return false;
+        }
+        Picture(name + "_done");
+        closeNext = windowName;
+        return true;
+    });
+}
+
+// Every tab and every window registered by name, in `language`; the names are read when the tour
+// starts, so windows registered at start-up are all there.
+void Walkthrough::Tour(DeviceLanguage language, const std::string& languageTag) {
+    Add("tour in " + languageTag, [this, language, languageTag] {
+        LocalizationMgr::Instance().SetLanguage(language);
+        tag = languageTag;
+        // The tour's steps go before the rest of the journey.
+        std::deque<Step> rest;
+        std::swap(rest, steps);
+        LobbySettled("lobby in " + languageTag);
+        for (int type = 0; type < GameUI::kCenterWeigetCount; ++type)
+            Tab(static_cast<CenterWeigetType>(type));
+        Tab(CenterWeigetType::Combat);
+        for (const std::string& name : UIMgr::WindowClassNames()) {
+            Window(name);
+            LobbySettled("lobby after " + name);
+        }
+        for (Step& step : rest)
+            steps.push_back(std::move(step));
+        return true;
+    });
+}
+
+void Walkthrough::Journey() {
+    Add("layout bindings", [this] {
+        if (Lobby() == nullptr && !InBattle())
+            return false;
+        for (const std::string& fault : CheckLayoutBindings(engine::Assets::Instance().Root()))
+            Fail("layout binding: " + fault);
+        return true;
+    });
+    Battle("the opening and chapter 1 with the pilot", "chapter1");
+    LobbySettled("lobby after chapter 1");
+    Dialog(
+        "chapter_chests", [] { return UIMgr::Instance().ShowWindow<GameUI::ChapterChestView>(); },
+        [](UIWindow& chests) { static_cast<GameUI::ChapterChestView&>(chests).OnClaimClick(); });
+    LobbySettled("lobby after the chests");
+    Dialog(
+        "draw_card",
+        [] {
+            auto* reveal = UIMgr::Instance().ShowWindow<GameUI::DrawCardRewardView>();
+            if (reveal != nullptr)
+                reveal->DrawCard(
+                    GameModule::ShopModuleDrawCard::GetPoolIDByType(GameModule::DrawCardPoolType::GreenPool));
+            return reveal;
+        },
+        [](UIWindow& reveal) { static_cast<GameUI::DrawCardRewardView&>(reveal).OnSkipBtnClick(); });
+    LobbySettled("lobby after the draw");
+    Act("wear equipment", WearEverything);
+    Act("upgrade equipment", UpgradeAWornPiece);
+    Tab(CenterWeigetType::Equipment);
+    Act("unlock a talent", UnlockATalent);
+    Tab(CenterWeigetType::Talent);
+    if (capture != nullptr)
+        SoundCheck();
+    Act("claim the sign-in", ClaimSignIn);
+    Act("claim the tasks", ClaimTasks);
+    Act("open the mail", OpenMails);
+    LobbySettled("lobby after the claims");
+    Tab(CenterWeigetType::Challenge);
+    Act("open a challenge", [] {
+        GameModule::ModuleCenter::Instance().ChallengeModule().SetFocusChapter(1, 1);
+        return UIMgr::Instance().ShowWindow("ChallengeStartView") != nullptr;
+    });
+    Add("start the challenge", [this] {
+        auto* start = UIMgr::Instance().GetWindow<GameUI::ChallengeStartView>();
+        if (start == nullptr || start->m_btn_Start == nullptr) {
+            Fail("the challenge start window is not there");
+            return true;
+        }
+        if (Now() - stepSince < Settle)
+            return false;
+        Picture("challenge_start");
+        engine::EventSystem::Click(start->m_btn_Start->Owner());
+        return true;
+    });
+    Add("the challenge with the pilot", [this] {
+        if (!eyes && InBattle()) {
+            Watch("challenge");
+            battleSeen = true;
+        }
+        if (!battleSeen)
+            return false;
+        if (Lobby() == nullptr || InBattle())
+            return false;
+        hand.reset();
+        eyes.reset();
+        return true;
+    });
+    Tour(LocalizationMgr::en, "en");
+    Tour(LocalizationMgr::cn, "zh_CN");
+    Tour(LocalizationMgr::cnt, "zh_TW");
+    Add("back to English", [this] {
+        LocalizationMgr::Instance().SetLanguage(LocalizationMgr::en);
+        tag = "en";
+        return true;
+    });
+    Act("choose chapter 2", [] {
+        GameModule::PlayerModule& player = GameModule::ModuleCenter::Instance().PlayerModule();
+        player.SetChapter(2);
+        return player.GetChapter() == 2;
+    });
+    Battle("chapter 2 with the pilot", "chapter2");
+    LobbySettled("lobby after chapter 2");
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/DialogScript.h"
+#include "app/JoystickScript.h"
+#include "engine/audio/CaptureAudioDevice.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "shell/LocalizationMgr.h"
+#include "ui/lobby/ILobbyCenterWeightBase.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A fresh player's journey, played headless with a picture of every screen: the opening and the
+// first battle with the pilot, the lobby's modules used one after another, every tab and every
+// window registered by name opened and pictured in English, simplified and traditional Chinese,
+// a challenge and the second chapter. Any error in the log, any layout that does not bind and any
+// step that could not be done fail the run; so does a silent mix when the sound is recorded.
+class Walkthrough {
+public:
+    // Seconds a tab or window shows before its picture, so its opening animation has played.
+    static constexpr double Settle = 1.2;
+    // Seconds of game time a step may take; a battle runs about five minutes.
+    static constexpr double Patience = 900.0;
+    static constexpr int FailedExitCode = 4;
+
+    // The mix is checked when `capture` is given: music in the lobby and in battle, hits, pickups
+    // and buttons heard, and the settings window's switches silencing them.
+    Walkthrough(std::string screenshotDir, engine::CaptureAudioDevice* capture);
+
+    // 0 once every step was done with no error logged; `FailedExitCode` otherwise.
+    int ExitCode() const;
+
+private:
+    // Called each frame until it returns true.
+    using Action = std::function<bool()>;
+    struct Step {
+        std::string name;
+        Action run;
+    };
+
+    void Add(std::string name, Action run);
+    void Tick();
+    void Fail(const std::string& what);
+    void Picture(const std::string& name);
+    void ReadLog();
+
+    // Step makers.
+    // Self-play's scripts for a battle, picturing it into `folder` below the pictures' folder.
+    void Watch(const std::string& folder);
+    void Battle(const std::string& name, const std::string& folder);
+    void LobbySettled(const std::string& name);
+    void Act(const std::string& name, std::function<bool()> act);
+    // Opens a window, pictures it, acts on it, pictures the outcome and closes it.
+    void Dialog(const std::string& name, std::function<UIWindow*()> open, std::function<void(UIWindow&)> act);
+    void Tab(GameUI::CenterWeigetType type);
+    void Window(const std::string& typeName);
+    void Tour(DeviceLanguage language, const std::string& tag);
+    void Journey();
+    void Listen();
+    void SoundCheck();
+    // Presses the settings window's sound and music switches, so both end `on`.
+    void Switches(bool on);
+
+    std::string dir;
+    std::string tag = "en";
+    int pictureIndex = 0;
+    std::deque<Step> steps;
+    // Run from here, so a step may add steps.
+    std::optional<Step> current;
+    double stepSince = -1.0;
+    double settledSince = -1.0;
+    std::unique_ptr<DialogScript> eyes;
+    std::unique_ptr<JoystickScript> hand;
+    bool battleSeen = false;
+    std::vector<std::string> failures;
+    // Module steps a fresh player could not take yet (nothing to claim, nothing to upgrade).
+    std::vector<std::string> skipped;
+    // The type name of the window to close at the next frame.
+    std::string closeNext;
+    engine::log::Capture log;
+    engine::CaptureAudioDevice* capture = nullptr;
+    // Loudest music second heard in the lobby and in battle.
+    float lobbyMusic = 0.0f;
+    float battleMusic = 0.0f;
+    // When the switches were turned off, and how often the button had played by then.
+    double silentSince = -1.0;
+    int buttonPlays = 0;
+    int errorLines = 0;
+    bool finished = false;
+    engine::Hook hook;
+};
