@@ -9,14 +9,11 @@
 #include "meta/EquipmentHelper.h"
 #include "meta/LobbyTables.h"
 #include "meta/ModuleCenter.h"
-#include "meta/ModuleLinks.h"
 #include "meta/ShopModuleDaily.h"
-#include "shell/AdManager.h"
 #include "shell/LocalizationMgr.h"
 #include "shell/LocalizationText.h"
 #include "ui/core/EquipmentItem.h"
 #include "ui/core/GameUITool.h"
-#include "ui/core/RedotWidget.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/PropRewardView.h"
@@ -250,30 +247,14 @@ void ShopDailyWidget::OnScriptGenerator() {
     m_tf_Content = FindChild(kContent);
 }
 
-void ShopDailyWidget::OnRegisterEvent() {
-    // The texts are made from the names and counts of the moment.
-    LocalizationMgr::Instance().OnLanguageChanged().AddListener([this] { Refresh(); }, Token());
-    adsSubscription =
-        engine::EventBus::Instance().Subscribe(AdManager::OnAdsStatusChange(), [this] { Refresh(); });
-}
-
 void ShopDailyWidget::OnCreate() {
-    auto& hubRef = GameModule::ModuleCenter::Instance();
-    hub = &hubRef;
-    part = &hubRef.ShopModule().DailyPart();
-    fieldModule = &hubRef.DataFieldModule();
+    ShopOfferSection::OnCreate();
+    part = &GameModule::ModuleCenter::Instance().ShopModule().DailyPart();
     widgets.assign(GameModule::LobbyTables().TbShopDailyOpen().DataList().size(), nullptr);
-    if (m_go_Main != nullptr) {
-        m_go_Main->SetActive(false);
-    }
-}
-
-void ShopDailyWidget::OnVisible() {
-    Refresh();
 }
 
 void ShopDailyWidget::WaitCreat() {
-    if (created) {
+    if (Created()) {
         return;
     }
     for (std::size_t i = 0; i < widgets.size(); ++i) {
@@ -284,17 +265,11 @@ void ShopDailyWidget::WaitCreat() {
         widgets[i] = cell;
         ShopSectionTools::PlaceInGrid(cell, i);
     }
-    if (m_go_Main != nullptr) {
-        m_go_Main->SetActive(true);
-    }
-    created = true;
-    Refresh();
-    fieldListener = fieldModule->AddChangeListener(GameModule::DataFieldName::FreeDailyShop,
-                                                   [this](double, double, int) { OnGranted(); });
+    FinishFill();
 }
 
 void ShopDailyWidget::Refresh() {
-    if (!created) {
+    if (!Created()) {
         return;
     }
     IDList = part->GetGoodsIDList();
@@ -357,17 +332,8 @@ void ShopDailyWidget::OnItemClick(int ID) {
     });
 }
 
-void ShopDailyWidget::OnGranted() {
-    UIMgr::Instance().ShowWindow<PropRewardView>();
-    Refresh();
-}
-
 void ShopDailyWidget::OnDestroy() {
-    adsSubscription.Reset();
-    if (fieldListener != -1 && engine::SingletonRegistry::Contains(hub)) {
-        fieldModule->RemoveChangeListener(GameModule::DataFieldName::FreeDailyShop, fieldListener);
-    }
-    fieldListener = -1;
+    ShopOfferSection::OnDestroy();
     StopRefreshTimer();
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "engine/core/Singleton.h"
-#include "engine/events/EventBus.h"
 #include "meta/DateTime.h"
 #include "ui/core/CurrencyTextWidget.h"
 #include "ui/core/UIWindowWidget.h"
+#include "ui/lobby/ShopOfferSection.h"
 
 #include <functional>
 #include <string>
@@ -17,7 +16,6 @@ class UiImage;
 } // namespace engine
 
 namespace GameModule {
-class DataFieldModule;
 class ShopModuleDaily;
 struct DailyItemInfo;
 } // namespace GameModule
@@ -87,23 +85,21 @@ private:
 };
 
 // Today's daily goods, one cell per daily slot, with the countdown to the next refresh at midnight.
-class ShopDailyWidget : public UIWindowWidget {
+class ShopDailyWidget : public ShopOfferSection {
 public:
     static void DeclareBindings();
 
+    ShopDailyWidget() : ShopOfferSection(GameModule::DataFieldName::FreeDailyShop) {}
     void OnScriptGenerator() override;
-    void OnRegisterEvent() override;
     void OnCreate() override;
-    void OnVisible() override;
     void OnDestroy() override;
 
     void WaitCreat();
-    void Refresh();
+    void Refresh() override;
     void OnItemClick(int ID);
 
     const std::vector<ShopDailyItemWidget*>& Widgets() const { return widgets; }
 
-    engine::SceneObject* m_go_Main = nullptr;
     engine::Text* m_text_RefreshTime = nullptr;
     engine::SceneObject* m_tf_Content = nullptr;
 
@@ -111,18 +107,12 @@ private:
     void StartRefreshTimer();
     void StopRefreshTimer();
     void OnRefreshTimerCall();
-    void OnGranted();
 
     GameModule::ShopModuleDaily* part = nullptr;
-    GameModule::DataFieldModule* fieldModule = nullptr;
-    const engine::SingletonBase* hub = nullptr;
     std::vector<ShopDailyItemWidget*> widgets;
     std::vector<int> IDList;
     GameModule::DateTime lastRefreshTime;
     int refreshTimer = -1;
-    int fieldListener = -1;
-    bool created = false;
-    engine::Subscription adsSubscription;
 };
 
 } // namespace GameUI

@@ -7,9 +7,7 @@
 #include "meta/LobbyTables.h"
 #include "meta/ModuleCenter.h"
 #include "meta/ShopModuleGoldCoin.h"
-#include "shell/AdManager.h"
 #include "shell/LocalizationMgr.h"
-#include "ui/core/RedotWidget.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/PropRewardView.h"
@@ -138,29 +136,13 @@ void ShopGoldCoinWidget::OnScriptGenerator() {
     m_tf_Content = FindChild(kContent);
 }
 
-void ShopGoldCoinWidget::OnRegisterEvent() {
-    // The texts are made from the names and counts of the moment.
-    LocalizationMgr::Instance().OnLanguageChanged().AddListener([this] { Refresh(); }, Token());
-    adsSubscription =
-        engine::EventBus::Instance().Subscribe(AdManager::OnAdsStatusChange(), [this] { Refresh(); });
-}
-
 void ShopGoldCoinWidget::OnCreate() {
-    auto& hubRef = GameModule::ModuleCenter::Instance();
-    hub = &hubRef;
-    part = &hubRef.ShopModule().GoldCoinPart();
-    fieldModule = &hubRef.DataFieldModule();
-    if (m_go_Main != nullptr) {
-        m_go_Main->SetActive(false);
-    }
-}
-
-void ShopGoldCoinWidget::OnVisible() {
-    Refresh();
+    ShopOfferSection::OnCreate();
+    part = &GameModule::ModuleCenter::Instance().ShopModule().GoldCoinPart();
 }
 
 void ShopGoldCoinWidget::WaitCreat() {
-    if (created) {
+    if (Created()) {
         return;
     }
     const auto& rows = GameModule::LobbyTables().TbShopGoldCoin().DataList();
@@ -173,17 +155,11 @@ void ShopGoldCoinWidget::WaitCreat() {
         widgets.push_back(cell);
         ShopSectionTools::PlaceInGrid(cell, i);
     }
-    if (m_go_Main != nullptr) {
-        m_go_Main->SetActive(true);
-    }
-    created = true;
-    Refresh();
-    fieldListener = fieldModule->AddChangeListener(GameModule::DataFieldName::ADGetGoldCoin,
-                                                   [this](double, double, int) { OnGranted(); });
+    FinishFill();
 }
 
 void ShopGoldCoinWidget::Refresh() {
-    if (!created) {
+    if (!Created()) {
         return;
     }
     std::vector<int> lit;
@@ -206,19 +182,6 @@ void ShopGoldCoinWidget::OnItemClick(int ID) {
         UIMgr::Instance().ShowWindow<PropRewardView>();
     }
     Refresh();
-}
-
-void ShopGoldCoinWidget::OnGranted() {
-    UIMgr::Instance().ShowWindow<PropRewardView>();
-    Refresh();
-}
-
-void ShopGoldCoinWidget::OnDestroy() {
-    adsSubscription.Reset();
-    if (fieldListener != -1 && engine::SingletonRegistry::Contains(hub)) {
-        fieldModule->RemoveChangeListener(GameModule::DataFieldName::ADGetGoldCoin, fieldListener);
-    }
-    fieldListener = -1;
 }
 
 } // namespace GameUI

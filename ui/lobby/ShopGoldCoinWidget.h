@@ -1,9 +1,8 @@
 #pragma once
 
-#include "engine/core/Singleton.h"
-#include "engine/events/EventBus.h"
 #include "ui/core/CurrencyTextWidget.h"
 #include "ui/core/UIWindowWidget.h"
+#include "ui/lobby/ShopOfferSection.h"
 
 #include <functional>
 #include <vector>
@@ -15,7 +14,6 @@ class UiImage;
 } // namespace engine
 
 namespace GameModule {
-class DataFieldModule;
 class ShopModuleGoldCoin;
 struct ShopGoldCoinItemInfo;
 } // namespace GameModule
@@ -65,35 +63,25 @@ private:
 };
 
 // The gold packs, one cell per pack.
-class ShopGoldCoinWidget : public UIWindowWidget {
+class ShopGoldCoinWidget : public ShopOfferSection {
 public:
     static void DeclareBindings();
 
+    ShopGoldCoinWidget() : ShopOfferSection(GameModule::DataFieldName::ADGetGoldCoin) {}
     void OnScriptGenerator() override;
-    void OnRegisterEvent() override;
     void OnCreate() override;
-    void OnVisible() override;
-    void OnDestroy() override;
 
     void WaitCreat();
-    void Refresh();
+    void Refresh() override;
     void OnItemClick(int ID);
 
     const std::vector<ShopGoldCoinItemWidget*>& Widgets() const { return widgets; }
 
-    engine::SceneObject* m_go_Main = nullptr;
     engine::SceneObject* m_tf_Content = nullptr;
 
 private:
-    void OnGranted();
-
     GameModule::ShopModuleGoldCoin* part = nullptr;
-    GameModule::DataFieldModule* fieldModule = nullptr;
-    const engine::SingletonBase* hub = nullptr;
     std::vector<ShopGoldCoinItemWidget*> widgets;
-    int fieldListener = -1;
-    bool created = false;
-    engine::Subscription adsSubscription;
 };
 
 } // namespace GameUI
