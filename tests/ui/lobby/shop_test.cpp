@@ -1,10 +1,14 @@
 #include "LobbyFixture.h"
 
+#include "engine/services/Recording.h"
+#include "engine/services/Services.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "meta/DateTime.h"
 #include "meta/EquipmentHelper.h"
 #include "meta/ShopModuleDaily.h"
+#include "shell/AdManager.h"
+#include "shell/ServiceSetting.h"
 #include "ui/dialogs/DrawCardRewardViews.h"
 #include "ui/dialogs/PropRewardView.h"
 #include "ui/lobby/DrawCardBtnWidget.h"
@@ -247,6 +251,46 @@ TEST_F(ShopTest, AFreeBoxDrawAppearsWhenItsCooldownEndsAndTheButtonsShowWhatThey
     Click(shop->EternalPool()->BuyTen()->m_btn_Buy);
     Frames(2);
     EXPECT_EQ(Player().Diamonds().Value(), diamonds - 2700);
+}
+
+TEST_F(ShopTest, EachCellLightsItsOwnBadgeAndTheSectionNodeWhileAnyIsLit) {
+    // An ad is ready before the lobby starts.
+    struct Units {
+        GameDefine::ServiceSetting before = GameDefine::ServiceSetting::Get();
+        Units() {
+            GameDefine::ServiceSetting setting = before;
+            setting.adUnits = {"unit"};
+            GameDefine::ServiceSetting::Set(setting);
+        }
+        ~Units() { GameDefine::ServiceSetting::Set(before); }
+    } units;
+    auto scripted = std::make_unique<engine::ScriptedAdService>();
+    engine::ScriptedAdService* ads = scripted.get();
+    engine::Services::Install(std::move(scripted));
+    AdManager::Instance();
+    ASSERT_TRUE(ads->onInitialized);
+    ads->onInitialized();
+    ads->ready.insert("unit");
+    ads->Send(engine::AdNoticeKind::Loaded, "unit");
+    ASSERT_TRUE(AdManager::Instance().HasRewardVideo());
+
+    ShopWidget* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    // The first good (free diamonds) and the first gold pack start on a free step; the rest are bought.
+    const auto& daily = shop->Daily()->Widgets();
+    EXPECT_EQ(daily[0]->RedValue(), 1);
+    for (std::size_t i = 1; i < daily.size(); ++i) {
+        EXPECT_EQ(daily[i]->RedValue(), -1) << "no badge on a good that is only bought, " << i;
+    }
+    EXPECT_EQ(redots[1010000], 1);
+    EXPECT_EQ(shop->GoldCoin()->Widgets()[0]->RedValue(), 1);
+    EXPECT_EQ(redots[1030000], 1);
+
+    // Taken, the free diamonds wait for their next ad step: that cell and the node go dark.
+    Click(daily[0]->m_btn_Main);
+    Frames(2);
+    EXPECT_EQ(daily[0]->RedValue(), 0);
+    EXPECT_EQ(redots[1010000], 0);
 }
 
 TEST_F(ShopTest, TheGoldSectionStillHearsItsStatisticAfterAnArchiveReload) {
