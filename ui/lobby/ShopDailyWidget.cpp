@@ -57,11 +57,13 @@ constexpr float kLongTitleShift = -10.0f;
 } // namespace
 
 std::string ShopDailyItemWidget::DiscountText(float discount) {
-    const long tenths = std::lround((1.0 - static_cast<double>(discount)) * 100.0);
-    const std::string value = tenths % 10 == 0
-                                  ? std::to_string(tenths / 10)
-                                  : std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
-    return LocalizationMgr::Instance().GetTextFormat("{0}折", kUI, value);
+    // Tenths of the price paid ("8折") and, for languages that say it the other way, the percent off.
+    const long percentOff = std::lround(static_cast<double>(discount) * 100.0);
+    const long tenths = 100 - percentOff;
+    const std::string paid = tenths % 10 == 0
+                                 ? std::to_string(tenths / 10)
+                                 : std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+    return LocalizationMgr::Instance().GetTextFormat("{0}折", kUI, paid, std::to_string(percentOff));
 }
 
 void ShopDailyItemWidget::DeclareBindings() {

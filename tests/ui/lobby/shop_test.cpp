@@ -200,6 +200,8 @@ TEST_F(ShopTest, ADailyCellShowsHowItsGoodIsTakenNow) {
              {0.2f, "8折"}, {0.5f, "5折"}, {0.3f, "7折"}, {0.15f, "8.5折"}}) {
         EXPECT_EQ(ShopDailyItemWidget::DiscountText(discount), text) << discount;
     }
+    SetLanguage(DeviceLanguage::English);
+    EXPECT_EQ(ShopDailyItemWidget::DiscountText(0.15f), "-15%");
 }
 
 TEST_F(ShopTest, TheDailyGoodsRollAtMidnightAndTheCountdownStartsOver) {
