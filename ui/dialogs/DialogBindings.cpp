@@ -24,6 +24,8 @@
 #include "ui/dialogs/SynthesisViews.h"
 #include "ui/dialogs/WaitHint.h"
 
+#include <string>
+
 void DeclareDialogBindings() {
     GameUI::MessageTipView::DeclareBindings();
     GameUI::WaitHint::DeclareBindings();
@@ -56,7 +58,7 @@ namespace GameUI {
 
 namespace {
 
-// The item windows the prop dispatcher names; a window not built yet is logged.
+// The item windows the prop dispatcher names; one that is not registered is logged.
 class DialogWindowOpener final : public GameModule::PropWindowOpener {
 public:
     void ShowWindow(std::string_view windowClass) override {

@@ -10,6 +10,7 @@
 #include "shell/LocalizationMgr.h"
 #include "shell/LocalizationText.h"
 #include "ui/core/UIBindings.h"
+#include "ui/lobby/LobbyRedot.h"
 
 #include <algorithm>
 
@@ -63,6 +64,9 @@ void DrawCardBtnWidget::Init(int pool, std::function<void(int)> action, int rank
     clickAction = std::move(action);
     priceRank = rank;
     redPathType = badge;
+    if (redPathType != GameModule::RedotMgr::RedPathType::None) {
+        CreatRedPoint(*this, gameObject(), static_cast<int>(redPathType));
+    }
 }
 
 void DrawCardBtnWidget::SetBg(const std::string& bg) {
@@ -100,7 +104,8 @@ void DrawCardBtnWidget::Refresh() {
         icon = price.CostID;
         count = "x" + std::to_string(price.CostCount);
         label = price.Times == 1 ? "买一个" : "买十个";
-        badge = keys >= price.CostCount ? 1 : 0;
+        // A press here spends currency: nothing waits to be claimed.
+        badge = 0;
     }
     if (m_img_CostIcon != nullptr) {
         m_img_CostIcon->SetSprite(engine::Assets::Instance().LoadSprite(kEquipAtlas, std::to_string(icon)));

@@ -26,6 +26,7 @@
 #include "ui/lobby/EquipmentWidget.h"
 #include "ui/lobby/LobbyRedot.h"
 #include "ui/lobby/PendingTabWidget.h"
+#include "ui/lobby/ShopWidget.h"
 #include "ui/lobby/TalentWidget.h"
 
 #include <cmath>
@@ -163,6 +164,7 @@ void MainLobbyView::DeclareBindings() {
     CombatWidget::DeclareBindings();
     PendingTabWidget::DeclareBindings();
     EquipmentWidget::DeclareBindings();
+    ShopWidget::DeclareBindings();
 }
 
 void MainLobbyView::OnScriptGenerator() {
@@ -247,7 +249,7 @@ void MainLobbyView::OnCreate() {
     m_tf_equipmentIcon = m_btn_Equipment == nullptr ? nullptr : m_btn_Equipment->Owner()->Find("Icon_focus");
     m_tf_talentIcon = m_btn_Talent == nullptr ? nullptr : m_btn_Talent->Owner()->Find("Icon_focus");
     m_tf_challengeIcon = m_btn_Challenge == nullptr ? nullptr : m_btn_Challenge->Owner()->Find("Icon_focus");
-    weightFactory.Register<PendingTabWidget>(CenterWeigetType::Shop)
+    weightFactory.Register<ShopWidget>(CenterWeigetType::Shop)
         .Register<EquipmentWidget>(CenterWeigetType::Equipment)
         .Register<CombatWidget>(CenterWeigetType::Combat)
         .Register<ChallengeWidget>(CenterWeigetType::Challenge)

@@ -21,6 +21,12 @@ constexpr int kEternalPool = 1;
 constexpr int kPurplePool = 2;
 constexpr int kPurpleKey = 2001002;
 
+// Stands in for the equipment info window, registered under its name as the real one is.
+class EquipmentInfoView : public UIWindow {
+public:
+    std::string UIPath() const override { return "Test/"; }
+};
+
 class DrawRevealTest : public DialogTest {
 protected:
     void SetUp() override {
@@ -149,8 +155,13 @@ TEST_F(DrawRevealTest, ASkipOpensTheResultsAtOnceAndTheResultsDrawAgainWithAKey)
     results->OnitemClick(7);
     EXPECT_EQ(GameModule::ShowPropMgr::showType, GameModule::ShowPropType::Buy);
     EXPECT_FALSE(results->m_tf_GetItem[7]->ActiveSelf());
+    // A drawn piece opens the look-only info window found by its name.
+    WriteLayout("Prefab/UI/Test/EquipmentInfoView", WindowLayout("EquipmentInfoView"));
+    UIMgr::RegisterWindow<EquipmentInfoView>();
     results->OnitemClick(0);
     EXPECT_EQ(GameModule::ShowPropMgr::showType, GameModule::ShowPropType::EquipmentNone);
+    EXPECT_NE(UIMgr::Instance().GetUIWindowByType("EquipmentInfoView"), nullptr);
+    UIMgr::Instance().CloseWindow("EquipmentInfoView");
 
     EXPECT_EQ(results->BtnWidget()->m_text_CostCount->GetText(), "1/1");
     Click(results->BtnWidget()->m_btn_Buy);

@@ -1,0 +1,272 @@
+#include "ui/lobby/ShopBoxPoolWidget.h"
+
+#include "engine/core/Timers.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
+#include "meta/LobbyTables.h"
+#include "meta/ModuleCenter.h"
+#include "meta/ModuleLinks.h"
+#include "meta/ShopModuleDrawCard.h"
+#include "meta/ShowPropMgr.h"
+#include "shell/AdManager.h"
+#include "shell/GameEvents.h"
+#include "shell/LocalizationMgr.h"
+#include "shell/LocalizationText.h"
+#include "ui/core/GameUITool.h"
+#include "ui/core/UIBindings.h"
+#include "ui/lobby/DrawCardBtnWidget.h"
+#include "ui/lobby/ShopDrawSection.h"
+
+#include <cmath>
+#include <string>
+
+namespace GameUI {
+
+namespace {
+using GameConfig::Enum::DrawCardPoolType;
+using GameModule::PropQuality;
+using RedPathType = GameModule::RedotMgr::RedPathType;
+
+constexpr const char* kLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopBoxPoolWidget";
+constexpr const char* kMain = "m_go_Main";
+
+std::string ItemPath(int index, const std::string& child) {
+    const std::string n = std::to_string(index + 1);
+    return "m_go_Main/Content/Item" + n + "/" + child + n;
+}
+std::string AdPath(int index) {
+    const std::string n = std::to_string(index + 1);
+    return "m_go_Main/Content/Item" + n + "/m_tf_BtnRoot" + n + "/m_btn_AD" + n;
+}
+
+constexpr std::array<RedPathType, 2> kKeyBadges = {RedPathType::KeyGreenPool, RedPathType::KeyPurplePool};
+constexpr std::array<GameModule::DataFieldName, 2> kAdFields = {GameModule::DataFieldName::ADGetGreenPool,
+                                                                GameModule::DataFieldName::ADGetPurplePool};
+
+int WholeSecondsUntil(const GameModule::DateTime& moment) {
+    return static_cast<int>(std::floor(GameModule::SecondsBetween(GameModule::Now(), moment)));
+}
+} // namespace
+
+void ShopBoxPoolWidget::DeclareBindings() {
+    std::vector<UIBinding> bindings = {{kMain, BindKind::Object}};
+    for (int i = 0; i < 2; ++i) {
+        bindings.push_back({ItemPath(i, "m_btn_info"), BindKind::Button});
+        for (const char* text :
+             {"m_text_title", "m_text_Desc", "m_text_MustHit", "m_text_FreeGetTime", "m_text_LeftTimes"}) {
+            bindings.push_back({ItemPath(i, text), BindKind::Text});
+        }
+        bindings.push_back({ItemPath(i, "m_tf_BtnRoot"), BindKind::Rect});
+        bindings.push_back({AdPath(i), BindKind::Button});
+    }
+    UIBindings::Declare({"ShopBoxPoolWidget", kLayout, std::move(bindings)});
+}
+
+void ShopBoxPoolWidget::OnScriptGenerator() {
+    m_go_Main = FindChild(kMain);
+    for (int i = 0; i < 2; ++i) {
+        Item& item = items[i];
+        item.m_btn_info = FindChildComponent<engine::Button>(ItemPath(i, "m_btn_info"));
+        item.m_text_title = FindChildComponent<engine::Text>(ItemPath(i, "m_text_title"));
+        item.m_text_Desc = FindChildComponent<engine::Text>(ItemPath(i, "m_text_Desc"));
+        item.m_text_MustHit = FindChildComponent<engine::Text>(ItemPath(i, "m_text_MustHit"));
+        item.m_text_FreeGetTime = FindChildComponent<engine::Text>(ItemPath(i, "m_text_FreeGetTime"));
+        item.m_text_LeftTimes = FindChildComponent<engine::Text>(ItemPath(i, "m_text_LeftTimes"));
+        item.m_tf_BtnRoot = FindChild(ItemPath(i, "m_tf_BtnRoot"));
+        item.m_btn_AD = FindChildComponent<engine::Button>(AdPath(i));
+    }
+}
+
+void ShopBoxPoolWidget::OnRegisterEvent() {
+    for (const Item& item : items) {
+        if (item.m_btn_info != nullptr) {
+            item.m_btn_info->OnClick().AddListener(
+                [type = &item.poolType] {
+                    GameModule::ShowPropMgr::Instance().ShowProp(GameModule::ShowPropType::PoolContent,
+                                                                 *type);
+                },
+                Token());
+        }
+    }
+    // The texts are made from the quality names and counts of the moment.
+    LocalizationMgr::Instance().OnLanguageChanged().AddListener([this] { Refresh(); }, Token());
+    engine::EventBus& bus = engine::EventBus::Instance();
+    const auto& events = GameDefine::EventDefine::Get();
+    for (engine::EventId id :
+         {events.UpdateRedStateEvent, events.ShopDrawCompleteEvent, AdManager::OnAdsStatusChange()}) {
+        subscriptions.push_back(bus.Subscribe(id, [this] { Refresh(); }));
+    }
+}
+
+void ShopBoxPoolWidget::OnCreate() {
+    auto& hubRef = GameModule::ModuleCenter::Instance();
+    hub = &hubRef;
+    drawPart = &hubRef.ShopModule().DrawCardPart();
+    items[0].poolType = DrawCardPoolType::GreenPool;
+    items[1].poolType = DrawCardPoolType::PurplePool;
+    for (Item& item : items) {
+        item.poolId = GameModule::ShopModuleDrawCard::GetPoolIDByType(item.poolType);
+    }
+    if (m_go_Main != nullptr) {
+        m_go_Main->SetActive(false);
+    }
+}
+
+void ShopBoxPoolWidget::OnVisible() {
+    Refresh();
+}
+
+void ShopBoxPoolWidget::WaitCreat() {
+    if (created) {
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        Item& item = items[i];
+        item.btnWidget =
+            CreateWidgetByResPath<DrawCardBtnWidget>(DrawCardBtnWidget::kLayout, item.m_tf_BtnRoot);
+        if (item.btnWidget != nullptr) {
+            item.btnWidget->Init(
+                item.poolId, [this](int pool) { DrawCard(pool); }, 0, kKeyBadges[i]);
+        }
+        // The free draw, when it is there, covers the paid one.
+        if (item.m_btn_AD != nullptr) {
+            item.m_btn_AD->Owner()->SetAsLastSibling();
+        }
+    }
+    fieldModule = &GameModule::ModuleCenter::Instance().DataFieldModule();
+    for (int i = 0; i < 2; ++i) {
+        // A free ad draw was granted: reveal it.
+        fieldListeners[i] = fieldModule->AddChangeListener(kAdFields[i], [this](double, double, int) {
+            ShopDrawSection::SuccessRoutine([this] { Refresh(); })();
+        });
+    }
+    if (m_go_Main != nullptr) {
+        m_go_Main->SetActive(true);
+    }
+    created = true;
+    Refresh();
+}
+
+void ShopBoxPoolWidget::DrawCard(int poolId) {
+    auto refresh = [this, token = Token()] {
+        if (!token.Expired()) {
+            Refresh();
+        }
+    };
+    if (drawPart->GetByKeyOrDiamonds(poolId)) {
+        drawPart->DrawCardByKey(ShopDrawSection::SuccessRoutine(refresh), refresh, poolId, 1);
+    } else {
+        drawPart->DrawCardByDiamonds(ShopDrawSection::SuccessRoutine(refresh), refresh, poolId, 0);
+    }
+}
+
+void ShopBoxPoolWidget::Refresh() {
+    if (!created) {
+        return;
+    }
+    const auto& pools = drawPart->GetPoolInfo();
+    using ShopDrawSection::QualityName;
+    ShopDrawSection::SetText(items[0].m_text_Desc, "有概率出现一件{0}或{1}装备",
+                             {QualityName(PropQuality::White), QualityName(PropQuality::Green)});
+    ShopDrawSection::SetText(
+        items[1].m_text_Desc, "有概率出现一件{0}、{1}或{2}装备",
+        {QualityName(PropQuality::Green), QualityName(PropQuality::Blue), QualityName(PropQuality::Purple)});
+    constexpr std::array<PropQuality, 2> guaranteed = {PropQuality::Green, PropQuality::Purple};
+    const GameModule::DateTime now = GameModule::Now();
+    for (int i = 0; i < 2; ++i) {
+        Item& item = items[i];
+        const auto state = pools.find(item.poolId);
+        const auto* rules = GameModule::ShopModuleDrawCard::GetPoolConstant(item.poolType);
+        if (state == pools.end() || rules == nullptr) {
+            continue;
+        }
+        if (!state->second.MustHitLeftTime.empty()) {
+            ShopDrawSection::SetMustHit(item.m_text_MustHit, state->second.MustHitLeftTime[0], guaranteed[i]);
+        }
+        if (const auto* open = GameModule::LobbyTables().TbShopPoolOpen().GetOrDefault(item.poolId);
+            open != nullptr && item.m_text_title != nullptr) {
+            LocalizationExtensoin::SetLocalText(*item.m_text_title, open->Desc,
+                                                GameConfig::Enum::TextSheet::UI);
+        }
+        item.hasAD = rules->ADGetCDTime >= 0;
+        item.nextGetTime = state->second.LastADGetTime.AddSeconds(rules->ADGetCDTime * 3600.0);
+        item.ADGet = item.hasAD && GameModule::SecondsBetween(item.nextGetTime, now) > 0.0;
+        if (item.m_btn_AD != nullptr) {
+            item.m_btn_AD->Owner()->SetActive(item.ADGet);
+        }
+    }
+    UpdateRedState(items[0].ADGet || items[1].ADGet);
+    OnADTimerCall();
+    if (!items[0].ADGet || !items[1].ADGet) {
+        RemoveADTimer();
+        StartADTimer();
+    }
+    for (Item& item : items) {
+        if (item.btnWidget != nullptr) {
+            item.btnWidget->Refresh();
+            if (item.m_text_LeftTimes != nullptr) {
+                item.m_text_LeftTimes->SetText(item.btnWidget->GetLeftTimesStr());
+            }
+        }
+    }
+}
+
+void ShopBoxPoolWidget::OnADTimerCall() {
+    const int sec1 = items[0].hasAD ? WholeSecondsUntil(items[0].nextGetTime) : 0;
+    const int sec2 = items[1].hasAD ? WholeSecondsUntil(items[1].nextGetTime) : 0;
+    SyncADTime(sec1, sec2);
+    if ((sec1 < 0 && !items[0].ADGet) || (sec2 < 0 && !items[1].ADGet)) {
+        Refresh();
+    }
+}
+
+void ShopBoxPoolWidget::SyncADTime(int sec1, int sec2) {
+    const int secs[] = {sec1, sec2};
+    for (int i = 0; i < 2; ++i) {
+        if (engine::Text* text = items[i].m_text_FreeGetTime) {
+            text->SetText(secs[i] > 0 ? LocalizationMgr::Instance().GetText("免费倒计时：",
+                                                                            GameConfig::Enum::TextSheet::UI) +
+                                            GameUITool::FormatTime(secs[i])
+                                      : std::string());
+        }
+    }
+}
+
+void ShopBoxPoolWidget::UpdateRedState(bool isRed) {
+    GameModule::SetRedNodeState(static_cast<int>(RedPathType::GreenPool),
+                                isRed && AdManager::Instance().HasRewardVideo() ? 1 : 0);
+}
+
+void ShopBoxPoolWidget::StartADTimer() {
+    if (adTimer == -1) {
+        adTimer = engine::Timers::Repeat(
+            1.0, [this] { OnADTimerCall(); }, Token());
+    }
+}
+
+void ShopBoxPoolWidget::RemoveADTimer() {
+    if (adTimer != -1) {
+        engine::Timers::Cancel(adTimer);
+        adTimer = -1;
+    }
+}
+
+void ShopBoxPoolWidget::RemoveFieldListeners() {
+    if (fieldModule == nullptr || !engine::SingletonRegistry::Contains(hub)) {
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (fieldListeners[i] != -1) {
+            fieldModule->RemoveChangeListener(kAdFields[i], fieldListeners[i]);
+            fieldListeners[i] = -1;
+        }
+    }
+}
+
+void ShopBoxPoolWidget::OnDestroy() {
+    subscriptions.clear();
+    RemoveADTimer();
+    RemoveFieldListeners();
+}
+
+} // namespace GameUI
