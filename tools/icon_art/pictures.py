@@ -1008,12 +1008,12 @@ def seven_days():
 # ---------- item cell frames: the colour tells the quality ----------
 def cell_frame(col, units=96):
     k = units / 96
-    # The large panel keeps to two full-size layers: it is drawn at every start.
+    # The large panel is stretched across info headers: it keeps to its colour, centre light and rim.
     trim = [] if units > 96 else [rect(0, 0, 82, 82, '#00000000', corner=8, ol=False, edge='#ffffff48', edgeWidth=2),
-                                  rect(0, 38, 84, 10, '#00000020', corner=4, ol=False)]
+                                  rect(0, 38, 84, 10, '#00000020', corner=4, ol=False),
+                                  cap(-18, -40, 36, 3.5, '#ffffff70', ol=False)]
     return place([[rect(0, 0, 90, 90, col[0], col[1], corner=12)],
-                  [circ(0, -6, 96, 90, '#ffffff38', '#ffffff00', grad='radial', ol=False)] + trim +
-                  [cap(-18, -40, 36, 3.5, '#ffffff70', ol=False)]], scale=k)
+                  [circ(0, -6, 96, 90, '#ffffff38', '#ffffff00', grad='radial', ol=False)] + trim], scale=k)
 
 # ---------- lobby dialogs ----------
 def close_badge():
