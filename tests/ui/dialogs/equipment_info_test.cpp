@@ -83,7 +83,7 @@ TEST_F(EquipmentInfoTest, PanelTextsEntriesAndAttribute) {
     const int pistol = Grant(kPistol, PropQuality::Blue);
     EquipmentInfoView* view = OpenOwned(pistol);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->m_text_Desc->GetText(), "暂无装备描述");
+    EXPECT_EQ(view->m_text_Desc->GetText(), "随身手枪，稳定地点射最近的敌人。");
     const auto attribute = GameModule::EquipmentHelper::GetOneAttribute(kPistol, 1, PropQuality::Blue);
     ASSERT_EQ(attribute.HP, 0.0f);
     EXPECT_TRUE(Shown(view->m_go_Attribute_ATK));
