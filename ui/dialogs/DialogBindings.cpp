@@ -15,6 +15,8 @@
 #include "ui/dialogs/EquipmentSyntheticView.h"
 #include "ui/dialogs/GuideView.h"
 #include "ui/dialogs/LevelUpView.h"
+#include "ui/dialogs/MainSignInView.h"
+#include "ui/dialogs/MainTaskView.h"
 #include "ui/dialogs/MessageTipView.h"
 #include "ui/dialogs/PatrolViews.h"
 #include "ui/dialogs/PropRewardView.h"
@@ -52,6 +54,8 @@ void DeclareDialogBindings() {
     GameUI::PatrolFastView::DeclareBindings();
     GameUI::DrawCardRewardView::DeclareBindings();
     GameUI::DrawCardRewardResultView::DeclareBindings();
+    GameUI::MainSignInView::DeclareBindings();
+    GameUI::MainTaskView::DeclareBindings();
 }
 
 namespace GameUI {
@@ -76,17 +80,24 @@ public:
 
 DialogWindowOpener opener;
 
-// The popups whose windows exist; a type without one is refused and the popup queue goes on.
-bool OpenPopupView(GameConfig::Enum::PopupViewType type, std::function<void()> onClose) {
-    if (type != GameConfig::Enum::PopupViewType::ResumeBattleView) {
-        return false;
-    }
-    ResumeBattleView* view = UIMgr::Instance().ShowWindow<ResumeBattleView>();
+// The popups' windows; a type without one is refused and the popup queue goes on.
+template <typename View> bool OpenWithCallBack(std::function<void()> onClose) {
+    View* view = UIMgr::Instance().ShowWindow<View>();
     if (view == nullptr) {
         return false;
     }
     view->InitPopupCallBack(std::move(onClose));
     return true;
+}
+
+bool OpenPopupView(GameConfig::Enum::PopupViewType type, std::function<void()> onClose) {
+    switch (type) {
+    case GameConfig::Enum::PopupViewType::ResumeBattleView:
+        return OpenWithCallBack<ResumeBattleView>(std::move(onClose));
+    case GameConfig::Enum::PopupViewType::SignInView:
+        return OpenWithCallBack<MainSignInView>(std::move(onClose));
+    }
+    return false;
 }
 
 } // namespace
@@ -106,6 +117,8 @@ void InstallDialogs() {
     UIMgr::RegisterWindow<SynthesisConfirmView>();
     UIMgr::RegisterWindow<EquipmentSyntheticResultView>();
     UIMgr::RegisterWindow<SynthesisOneClickView>();
+    UIMgr::RegisterWindow<MainSignInView>();
+    UIMgr::RegisterWindow<MainTaskView>();
     GameModule::Links().showLevelUpView = [] { UIMgr::Instance().ShowWindow<LevelUpView>(); };
     GameModule::Links().openPopupView = OpenPopupView;
 }
