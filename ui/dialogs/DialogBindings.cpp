@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "meta/ModuleLinks.h"
 #include "meta/ShowPropMgr.h"
+#include "shell/DevTools.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/ChallengeStartView.h"
 #include "ui/dialogs/ChapterChestView.h"
@@ -13,8 +14,10 @@
 #include "ui/dialogs/EquipmentInfoView.h"
 #include "ui/dialogs/EquipmentProbabilityView.h"
 #include "ui/dialogs/EquipmentSyntheticView.h"
+#include "ui/dialogs/GMCheatView.h"
 #include "ui/dialogs/GuideView.h"
 #include "ui/dialogs/LevelUpView.h"
+#include "ui/dialogs/MailViews.h"
 #include "ui/dialogs/MainSignInView.h"
 #include "ui/dialogs/MainTaskView.h"
 #include "ui/dialogs/MessageTipView.h"
@@ -23,6 +26,7 @@
 #include "ui/dialogs/ResumeBattleView.h"
 #include "ui/dialogs/SelectChapterView.h"
 #include "ui/dialogs/SetupView.h"
+#include "ui/dialogs/SevenDayView.h"
 #include "ui/dialogs/SynthesisViews.h"
 #include "ui/dialogs/WaitHint.h"
 
@@ -56,6 +60,10 @@ void DeclareDialogBindings() {
     GameUI::DrawCardRewardResultView::DeclareBindings();
     GameUI::MainSignInView::DeclareBindings();
     GameUI::MainTaskView::DeclareBindings();
+    GameUI::SevenDayView::DeclareBindings();
+    GameUI::MainMailView::DeclareBindings();
+    GameUI::MailItemView::DeclareBindings();
+    GameUI::GMCheatView::DeclareBindings();
 }
 
 namespace GameUI {
@@ -119,6 +127,11 @@ void InstallDialogs() {
     UIMgr::RegisterWindow<SynthesisOneClickView>();
     UIMgr::RegisterWindow<MainSignInView>();
     UIMgr::RegisterWindow<MainTaskView>();
+    UIMgr::RegisterWindow<SevenDayView>();
+    UIMgr::RegisterWindow<MainMailView>();
+    if (DevTools::Enabled()) {
+        UIMgr::RegisterWindow<GMCheatView>();
+    }
     GameModule::Links().showLevelUpView = [] { UIMgr::Instance().ShowWindow<LevelUpView>(); };
     GameModule::Links().openPopupView = OpenPopupView;
 }
