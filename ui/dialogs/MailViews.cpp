@@ -12,7 +12,6 @@
 #include "ui/core/GameUITool.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/LobbyBubbles.h"
 #include "ui/dialogs/PropRewardView.h"
 #include "ui/dialogs/UnixTimeUtil.h"
 
@@ -275,7 +274,8 @@ void MailItemView::Init(const MailItem& mail) {
         cell->ShowPropItemData(propId, static_cast<int>(rewards[k].Count));
         cell->ClearEvent();
         cell->Init([cell, propId](int, EquipmentItemType, glm::vec3) {
-            ShowItemBubble(cell->gameObject()->Position(), propId, kBubbleOffset);
+            GameModule::ModuleCenter::Instance().ShowInfoBubble(cell->gameObject()->Position(), propId,
+                                                                nullptr, kBubbleOffset);
         });
     }
     SetShown(m_btn_Get, !Claimed());

@@ -15,7 +15,6 @@
 #include "ui/core/GameUITool.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/LobbyBubbles.h"
 #include "ui/dialogs/PropRewardView.h"
 
 #include <algorithm>
@@ -293,7 +292,7 @@ void MainSignInView::TryClickReward(int day) {
 
 void MainSignInView::ClickPropItem(int day, glm::vec3 position, int propId) {
     if (!signInModule->TryGetReward(day, ShowRewardPopup)) {
-        ShowItemBubble(position, propId, kBubbleOffset);
+        GameModule::ModuleCenter::Instance().ShowInfoBubble(position, propId, nullptr, kBubbleOffset);
     }
 }
 
@@ -311,7 +310,7 @@ void MainSignInView::GetBoxReward(int box, glm::vec3 position) {
         ShowRewardPopup();
     });
     if (!claimed) {
-        ShowPropsBubble(position, contents, kBubbleOffset);
+        GameModule::ModuleCenter::Instance().ShowInfoPropBubble(position, contents, kBubbleOffset);
     }
 }
 

@@ -11,7 +11,6 @@
 #include "ui/core/ItemCellParts.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/LobbyBubbles.h"
 #include "ui/dialogs/PropRewardView.h"
 
 #include <algorithm>
@@ -258,7 +257,8 @@ void TaskBarBoxWidget::OnBoxClick() {
         for (const auto& prop : GameModule::TaskHelper::GetTaskNodeReward(task.taskId, nodeIndex)) {
             contents.emplace_back(prop.PropID, prop.Count);
         }
-        ShowPropsBubble(gameObject()->Position(), contents, kBubbleOffset);
+        GameModule::ModuleCenter::Instance().ShowInfoPropBubble(gameObject()->Position(), contents,
+                                                                kBubbleOffset);
         break;
     }
     case ReceiveState::Receivable:
