@@ -1,6 +1,7 @@
 #include "../core/DialogFixture.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/SettingsStore.h"
 #include "engine/ui/Controls.h"
 #include "shell/MailMgr.h"
 #include "ui/core/EquipmentItemWidget.h"
@@ -40,6 +41,8 @@ protected:
     void SetUp() override {
         DialogTest::SetUp();
         GameUI::InstallDialogs();
+        // Claims are kept in the shared settings; a claim from an earlier run must not carry over.
+        engine::SettingsStore::Shared().Remove(MailMgr::CheckedKey);
         MailMgr::Instance().Active();
     }
     static std::vector<const MailItemWidget*> ShownRows(const MainMailView& view) {
