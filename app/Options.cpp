@@ -162,6 +162,11 @@ constexpr OptionSpec kOptions[] = {
          o.frameStats = true;
          return std::string();
      }},
+    {"--dev", "", "developer tools: the cheat panel and the test buttons of the lobby windows",
+     [](Options& o, std::string_view) {
+         o.dev = true;
+         return std::string();
+     }},
     {"--entry", "NAME", "start in Lobby, Battle or Ceremony, whatever the tutorial state", ParseEntryOption},
     {"--host-type", "NAME", "game server: Local, TestOnline or Company", ParseHostTypeOption},
 };

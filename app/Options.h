@@ -40,6 +40,8 @@ struct Options {
     bool equipmentBurst = false;
     // Logs the frame times' percentiles per entry every 10 s and at exit.
     bool frameStats = false;
+    // The developer tools are reachable.
+    bool dev = false;
     // Unset: as the start-up settings file says.
     std::optional<GameDefine::GameEntryDefine> entry;
     std::optional<HostType> hostType;

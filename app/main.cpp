@@ -22,6 +22,7 @@
 #include "engine/services/Services.h"
 #include "shell/AppVersion.h"
 #include "shell/ArchiveMgr.h"
+#include "shell/DevTools.h"
 #include "shell/GameEntry.h"
 #include "shell/HttpManager.h"
 #include "shell/LocalizationMgr.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
         engine::Audio::Instance().Start(std::move(device));
     }
     int exitCode = 0;
+    DevTools::SetEnabled(options.dev);
     engine::ScreenshotPlan screenshots{options.screenshotDir, options.screenshotFrames};
     // Unless frames are named: the last frame of a bounded run, else one every ten seconds; a
     // walkthrough takes its own.

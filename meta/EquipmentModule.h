@@ -39,6 +39,8 @@ public:
     void Save2Local() override;
     void Init() override;
     void ReInit() override;
+    // The developer panel's reset: leaves the equipment as it is.
+    void TestClearEquipmentData() {}
     void Release() override;
 
     ErrorCode GetEquipment(const EquipmentGetParam& param, ChangeReason reason);

@@ -52,6 +52,8 @@ public:
     void SetChapter(int chapter);
     // A main-line result, credited to the chapter the battle was played in.
     void OnSurvival(int chapter, int time, bool pass);
+    // The developer panel's reset: leaves the player's data as it is.
+    void TestClearPlayerData() {}
     std::vector<SettlePropInfo> GetPassReward(int chapter, bool pass) const;
 
     int IsHaveChapterChest() const;

@@ -374,5 +374,6 @@ void ArchiveMgr::TestClearArcive() {
     store.RemoveAll();
     (void)store.Save();
     ReLoadArchive();
-    PostSetArchive("", "TestClearArcive");
+    // Nothing goes up for the rest of the run: the cleared data must not replace the server copy.
+    SetState(ArchiveState::Stop);
 }

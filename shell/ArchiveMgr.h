@@ -77,6 +77,7 @@ public:
     std::filesystem::path ReplacedPath() const;
     // Reloads the store from the file and the modules from the store; false when the file did not load.
     bool ReLoadArchive();
+    // Developer operation: empties the local settings and reloads the modules; uploads stop for the run.
     void TestClearArcive();
 
     const std::filesystem::path& LocalFilePath() const { return localFilePath; }

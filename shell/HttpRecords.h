@@ -25,7 +25,7 @@ struct MailProp {
 };
 
 struct MailItem {
-    std::int32_t Id = 0;
+    std::int64_t Id = 0;
     std::int32_t Type = 0;
     std::string Title;
     std::string Content;

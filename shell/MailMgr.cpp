@@ -16,7 +16,7 @@ namespace {
 constexpr std::int64_t kDiamonds = 1001001;
 constexpr std::int64_t kOneDay = 86400;
 
-MailItem MakeMail(std::int32_t id, MailMgr::MailType type, const char* title, const char* content,
+MailItem MakeMail(std::int64_t id, MailMgr::MailType type, const char* title, const char* content,
                   std::int64_t now, std::vector<MailProp> rewards) {
     return MailItem{
         id, static_cast<std::int32_t>(type), title, content, now, now + kOneDay, false, std::move(rewards)};
@@ -49,7 +49,7 @@ void MailMgr::CreatMail() {
     }
 }
 
-void MailMgr::CheckMail(int mailId) {
+void MailMgr::CheckMail(std::int64_t mailId) {
     auto it = std::find_if(_mailItems.begin(), _mailItems.end(),
                            [&](const MailItem& item) { return item.Id == mailId; });
     if (it == _mailItems.end() || it->IsCheck) {

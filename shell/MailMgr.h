@@ -30,7 +30,7 @@ public:
     const std::vector<MailItem>& GetMails() const { return _mailItems; }
     std::vector<MailItem> GetMailList() const { return _mailItems; }
     // Marks a held mail opened and saves it; an id not held is ignored.
-    void CheckMail(int mailId);
+    void CheckMail(std::int64_t mailId);
 
     // Developer operation: asks the server for this account's mails and logs them.
     void TestQuery();

@@ -348,17 +348,23 @@ TEST_F(ArchiveTest, AFileWithAnotherHeaderIsNotUploaded) {
     EXPECT_EQ(good.tellg(), 0);
 }
 
-TEST_F(ArchiveTest, TestClearUploadsAnEmptyPayloadInAnyState) {
+TEST_F(ArchiveTest, TestClearEmptiesTheLocalDataAndLeavesTheServerCopyAlone) {
     LoggedIn();
-    server.SetArchive(kUid, Payload({{"FlagID", "3"}}));
+    const std::string kept = Payload({{"FlagID", "3"}});
+    server.SetArchive(kUid, kept);
     Store().SetString("ModuleData_PlayerModule", "local");
-    Archive();
-    ASSERT_EQ(Archive().State(), State::Init);
+    Start(false);
+    ASSERT_EQ(Archive().State(), State::Working);
     Archive().TestClearArcive();
     Settle();
-    EXPECT_EQ(server.Archive(kUid), "");
     EXPECT_EQ(Store().GetString("ModuleData_PlayerModule"), "");
     EXPECT_EQ(reinits, 1);
+    // Nothing goes up afterwards, not even a later save.
+    Archive().SaveArchive();
+    Settle();
+    EXPECT_EQ(server.Archive(kUid), kept);
+    EXPECT_EQ(server.Count("set-archive"), 0u);
+    EXPECT_EQ(Archive().State(), State::Stop);
 }
 
 TEST_F(ArchiveTest, AnUploadedArchiveIsAdoptedOnAFreshDevice) {

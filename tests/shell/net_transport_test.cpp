@@ -78,7 +78,7 @@ TEST_F(NetTransport, BadRepliesReachNoHandlerAndAreLogged) {
         {"garbage", Mode::Garbage, "", "not JSON"},
         {"array", Mode::Raw, "[1,2]", "is not an object"},
         {"wrong kind", Mode::Raw, R"({"Code":"0"})", "'Code' is not an integer"},
-        {"out of range", Mode::Raw, R"({"Code":0,"MailItems":[{"Id":4294967296}]})",
+        {"out of range", Mode::Raw, R"({"Code":0,"MailItems":[{"Id":9223372036854775808}]})",
          "'Id' is not an integer in range"},
         {"bad list", Mode::Raw, R"({"Code":0,"MailItems":{"Id":1}})", "'MailItems' is not a list"},
         {"oversized", Mode::Oversize, "", "reply too large"},

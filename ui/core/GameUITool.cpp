@@ -65,6 +65,12 @@ std::string FormatTime(int time, bool isFull, bool isDay) {
     return fmt::format("{:02}:{:02}", time % 3600 / 60, time % 60);
 }
 
+void SetShown(engine::SceneObject* object, bool shown) {
+    if (object != nullptr) {
+        object->SetActive(shown);
+    }
+}
+
 std::string FormatTimeSimple(int time) {
     return fmt::format("{:02}:{:02}", time / 60, time % 60);
 }

@@ -35,6 +35,14 @@ void ResetLocal(engine::SceneObject& go);
 // Stretches the object's rectangle over its parent.
 void FillRectLayout(engine::SceneObject& go);
 
+// Shows or hides the object, or the object of the component; null does nothing.
+void SetShown(engine::SceneObject* object, bool shown);
+template <typename T> void SetShown(T* component, bool shown) {
+    if (component != nullptr) {
+        SetShown(component->Owner(), shown);
+    }
+}
+
 // The component of the object at `path` below `root`; null when either is missing.
 template <typename T> T* ChildComponent(engine::SceneObject& root, std::string_view path) {
     engine::SceneObject* child = root.Find(path);

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "meta/ModuleLinks.h"
 #include "meta/ShowPropMgr.h"
+#include "shell/DevTools.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/ChallengeStartView.h"
 #include "ui/dialogs/ChapterChestView.h"
@@ -13,14 +14,19 @@
 #include "ui/dialogs/EquipmentInfoView.h"
 #include "ui/dialogs/EquipmentProbabilityView.h"
 #include "ui/dialogs/EquipmentSyntheticView.h"
+#include "ui/dialogs/GMCheatView.h"
 #include "ui/dialogs/GuideView.h"
 #include "ui/dialogs/LevelUpView.h"
+#include "ui/dialogs/MailViews.h"
+#include "ui/dialogs/MainSignInView.h"
+#include "ui/dialogs/MainTaskView.h"
 #include "ui/dialogs/MessageTipView.h"
 #include "ui/dialogs/PatrolViews.h"
 #include "ui/dialogs/PropRewardView.h"
 #include "ui/dialogs/ResumeBattleView.h"
 #include "ui/dialogs/SelectChapterView.h"
 #include "ui/dialogs/SetupView.h"
+#include "ui/dialogs/SevenDayView.h"
 #include "ui/dialogs/SynthesisViews.h"
 #include "ui/dialogs/WaitHint.h"
 
@@ -52,6 +58,12 @@ void DeclareDialogBindings() {
     GameUI::PatrolFastView::DeclareBindings();
     GameUI::DrawCardRewardView::DeclareBindings();
     GameUI::DrawCardRewardResultView::DeclareBindings();
+    GameUI::MainSignInView::DeclareBindings();
+    GameUI::MainTaskView::DeclareBindings();
+    GameUI::SevenDayView::DeclareBindings();
+    GameUI::MainMailView::DeclareBindings();
+    GameUI::MailItemView::DeclareBindings();
+    GameUI::GMCheatView::DeclareBindings();
 }
 
 namespace GameUI {
@@ -76,17 +88,24 @@ public:
 
 DialogWindowOpener opener;
 
-// The popups whose windows exist; a type without one is refused and the popup queue goes on.
-bool OpenPopupView(GameConfig::Enum::PopupViewType type, std::function<void()> onClose) {
-    if (type != GameConfig::Enum::PopupViewType::ResumeBattleView) {
-        return false;
-    }
-    ResumeBattleView* view = UIMgr::Instance().ShowWindow<ResumeBattleView>();
+// The popups' windows; a type without one is refused and the popup queue goes on.
+template <typename View> bool OpenWithCallBack(std::function<void()> onClose) {
+    View* view = UIMgr::Instance().ShowWindow<View>();
     if (view == nullptr) {
         return false;
     }
     view->InitPopupCallBack(std::move(onClose));
     return true;
+}
+
+bool OpenPopupView(GameConfig::Enum::PopupViewType type, std::function<void()> onClose) {
+    switch (type) {
+    case GameConfig::Enum::PopupViewType::ResumeBattleView:
+        return OpenWithCallBack<ResumeBattleView>(std::move(onClose));
+    case GameConfig::Enum::PopupViewType::SignInView:
+        return OpenWithCallBack<MainSignInView>(std::move(onClose));
+    }
+    return false;
 }
 
 } // namespace
@@ -106,6 +125,13 @@ void InstallDialogs() {
     UIMgr::RegisterWindow<SynthesisConfirmView>();
     UIMgr::RegisterWindow<EquipmentSyntheticResultView>();
     UIMgr::RegisterWindow<SynthesisOneClickView>();
+    UIMgr::RegisterWindow<MainSignInView>();
+    UIMgr::RegisterWindow<MainTaskView>();
+    UIMgr::RegisterWindow<SevenDayView>();
+    UIMgr::RegisterWindow<MainMailView>();
+    if (DevTools::Enabled()) {
+        UIMgr::RegisterWindow<GMCheatView>();
+    }
     GameModule::Links().showLevelUpView = [] { UIMgr::Instance().ShowWindow<LevelUpView>(); };
     GameModule::Links().openPopupView = OpenPopupView;
 }

@@ -4,6 +4,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -13,6 +14,7 @@
 #include "meta/LobbyTables.h"
 #include "meta/ModuleCenter.h"
 #include "meta/RedotMgr.h"
+#include "shell/DevTools.h"
 #include "shell/GameDefine.h"
 #include "shell/GameEvents.h"
 #include "ui/core/GameUITool.h"
@@ -481,6 +483,9 @@ void MainLobbyView::StepSlide() {
 
 void MainLobbyView::OnUpdate() {
     StepSlide();
+    if (DevTools::Enabled() && engine::Input::Instance().KeyReleased(engine::Key::C)) {
+        UIMgr::Instance().ShowWindow("GMCheatView");
+    }
 }
 
 void MainLobbyView::SwitchEnegryPoint(CenterWeigetType type) {

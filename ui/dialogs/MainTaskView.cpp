@@ -1,0 +1,369 @@
+#include "ui/dialogs/MainTaskView.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Timers.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
+#include "meta/ModuleCenter.h"
+#include "meta/RedotMgr.h"
+#include "meta/TaskHelper.h"
+#include "meta/TaskModule.h"
+#include "shell/DevTools.h"
+#include "shell/GameEvents.h"
+#include "shell/LocalizationMgr.h"
+#include "ui/core/GameUITool.h"
+#include "ui/core/ItemCellParts.h"
+#include "ui/core/UIBindings.h"
+#include "ui/lobby/EffectMgr.h"
+#include "ui/lobby/LobbyRedot.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace GameUI {
+
+namespace {
+
+using GameUITool::SetShown;
+
+using GameConfig::Enum::TextSheet;
+using GameModule::DataFieldName;
+
+constexpr const char* kTitleImage = "Main/TopPanel/m_img_Title";
+constexpr const char* kTestAdd = "Main/TopPanel/m_btn_TestAdd";
+constexpr const char* kTestAdd1 = "Main/TopPanel/m_btn_TestAdd1";
+constexpr const char* kTestAdd2 = "Main/TopPanel/m_btn_TestAdd2";
+constexpr const char* kTestAdd3 = "Main/TopPanel/m_btn_TestAdd3";
+constexpr const char* kClose = "Main/TopPanel/m_btn_Close";
+constexpr const char* kTitle = "Main/TopPanel/m_text_Title";
+constexpr const char* kPointBar = "Main/m_go_PointBar";
+constexpr const char* kPointFill = "Main/m_go_PointBar/Bar/m_img_PointBar";
+constexpr const char* kPointIcon = "Main/m_go_PointBar/m_img_PointIcon";
+constexpr const char* kPointCount = "Main/m_go_PointBar/m_img_PointIcon/m_text_PointCount";
+constexpr const char* kLeftTime = "Main/m_go_PointBar/m_text_LeftTime";
+constexpr const char* kCenterPanel = "Main/m_go_CenterPanel";
+constexpr const char* kContent = "Main/m_go_CenterPanel/Scroll View/Viewport/m_tf_Content";
+constexpr const char* kCenterScroll = "Main/m_go_CenterPanel/Scroll View";
+constexpr const char* kAchievePanel = "Main/m_go_AchievePanel";
+constexpr const char* kAchieveContent = "Main/m_go_AchievePanel/Scroll View/Viewport/m_tf_AchieveContent";
+constexpr const char* kAchieveScroll = "Main/m_go_AchievePanel/Scroll View";
+constexpr std::array<const char*, MainTaskView::kTabs> kTabRoots{
+    "Main/m_tf_DailyRoot", "Main/m_tf_WeekliesRoot", "Main/m_tf_AchievementsRoot"};
+constexpr std::array<int, MainTaskView::kTabs> kTabRedots{
+    static_cast<int>(GameModule::RedotMgr::RedPathType::DaiyTaskBtn),
+    static_cast<int>(GameModule::RedotMgr::RedPathType::WeeklyTaskBtn),
+    static_cast<int>(GameModule::RedotMgr::RedPathType::CareerTaskBtn)};
+constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
+
+std::string BoxRootPath(int k) {
+    return "Main/m_go_PointBar/m_tf_Box" + std::to_string(k) + "Root";
+}
+
+} // namespace
+
+// --- TaskNormalPanelWidget -----------------------------------------------------------------------
+
+void TaskNormalPanelWidget::Init(const TaskPanelParam& param) {
+    groupId = param.GroupId;
+    const GameModule::TaskGroupDetail* group = Group();
+    const std::size_t slot = group != nullptr && group->GetPointTaskDetail() != nullptr ? 0 : 1;
+    panel = param.Panel[slot];
+    bar = param.Bar[slot];
+    scrollRect = param.ScrollRect[slot];
+    scrollPos = 1.0f;
+}
+
+GameModule::TaskDetail* TaskNormalPanelWidget::GetPointTaskDetail() const {
+    const GameModule::TaskGroupDetail* group = Group();
+    return group == nullptr ? nullptr : group->GetPointTaskDetail();
+}
+
+int TaskNormalPanelWidget::GetPointPropId() const {
+    const GameModule::TaskGroupDetail* group = Group();
+    return group == nullptr ? 0 : group->GetPointPropId();
+}
+
+int TaskNormalPanelWidget::GetTaskCount() const {
+    const GameModule::TaskGroupDetail* group = Group();
+    return group == nullptr ? 0 : static_cast<int>(group->GetExceptPointTask().size());
+}
+
+int TaskNormalPanelWidget::GetLeftTime() const {
+    const GameModule::TaskGroupDetail* group = Group();
+    return group == nullptr ? 0 : group->GetTaskLeftTime();
+}
+
+void TaskNormalPanelWidget::OnEnter(const std::vector<TaskItemWidget*>& list) {
+    SetShown(panel, true);
+    SetShown(bar, true);
+    Refresh(list);
+    if (scrollRect != nullptr) {
+        scrollRect->StopMovement();
+        scrollRect->SetNormalizedPosition({0.0f, scrollPos});
+    }
+}
+
+void TaskNormalPanelWidget::Refresh(const std::vector<TaskItemWidget*>& list) {
+    const GameModule::TaskGroupDetail* group = Group();
+    ShowTaskRows(list,
+                 group == nullptr ? std::vector<GameModule::TaskDetail*>{} : group->GetSortTaskDetails());
+}
+
+void TaskNormalPanelWidget::OnLeave() {
+    if (scrollRect != nullptr) {
+        scrollPos = scrollRect->NormalizedPosition().y;
+    }
+    SetShown(panel, false);
+    SetShown(bar, false);
+}
+
+// --- MainTaskView --------------------------------------------------------------------------------
+
+void MainTaskView::DeclareBindings() {
+    std::vector<UIBinding> bindings = {{kTitleImage, BindKind::Image},
+                                       {kTestAdd, BindKind::Button},
+                                       {kTestAdd1, BindKind::Button},
+                                       {kTestAdd2, BindKind::Button},
+                                       {kTestAdd3, BindKind::Button},
+                                       {kClose, BindKind::Button},
+                                       {kTitle, BindKind::Text},
+                                       {kPointBar, BindKind::Object},
+                                       {kPointFill, BindKind::Image},
+                                       {kPointIcon, BindKind::Image},
+                                       {kPointCount, BindKind::Text},
+                                       {kLeftTime, BindKind::Text},
+                                       {kCenterPanel, BindKind::Object},
+                                       {kContent, BindKind::Rect},
+                                       {kCenterScroll, BindKind::ScrollRect},
+                                       {kAchievePanel, BindKind::Object},
+                                       {kAchieveContent, BindKind::Rect},
+                                       {kAchieveScroll, BindKind::ScrollRect}};
+    for (int k = 1; k <= kBoxes; ++k) {
+        bindings.push_back({BoxRootPath(k), BindKind::Rect});
+    }
+    for (const char* root : kTabRoots) {
+        bindings.push_back({root, BindKind::Rect});
+    }
+    UIBindings::DeclareWindow<MainTaskView>(std::move(bindings));
+    TaskItemWidget::DeclareBindings(kNormalItemLayout);
+    TaskItemWidget::DeclareBindings(kAchieveItemLayout);
+    TaskBarBoxWidget::DeclareBindings(kBoxLayout);
+    TaskSwitchWidget::DeclareBindings(kSwitchLayout);
+}
+
+void MainTaskView::OnScriptGenerator() {
+    m_img_Title = FindChildComponent<engine::UiImage>(kTitleImage);
+    m_btn_TestAdd = FindChildComponent<engine::Button>(kTestAdd);
+    m_btn_TestAdd1 = FindChildComponent<engine::Button>(kTestAdd1);
+    m_btn_TestAdd2 = FindChildComponent<engine::Button>(kTestAdd2);
+    m_btn_TestAdd3 = FindChildComponent<engine::Button>(kTestAdd3);
+    m_btn_Close = FindChildComponent<engine::Button>(kClose);
+    m_text_Title = FindChildComponent<engine::Text>(kTitle);
+    m_go_PointBar = FindChild(kPointBar);
+    m_img_PointBar = FindChildComponent<engine::UiImage>(kPointFill);
+    m_img_PointIcon = FindChildComponent<engine::UiImage>(kPointIcon);
+    m_text_PointCount = FindChildComponent<engine::Text>(kPointCount);
+    m_text_LeftTime = FindChildComponent<engine::Text>(kLeftTime);
+    m_go_CenterPanel = FindChild(kCenterPanel);
+    m_tf_Content = FindChild(kContent);
+    m_go_AchievePanel = FindChild(kAchievePanel);
+    m_tf_AchieveContent = FindChild(kAchieveContent);
+}
+
+void MainTaskView::OnRegisterEvent() {
+    if (m_btn_Close != nullptr) {
+        m_btn_Close->OnClick().AddListener([this] { Close(); }, Token());
+    }
+    // Test buttons: each adds one to a statistic; they exist only with the developer tools.
+    const std::pair<engine::Button*, DataFieldName> tests[] = {
+        {m_btn_TestAdd, DataFieldName::DailyTaskPoint},
+        {m_btn_TestAdd1, DataFieldName::LoginDay},
+        {m_btn_TestAdd2, DataFieldName::UpgradeEquipment},
+        {m_btn_TestAdd3, DataFieldName::PartakeMainLine}};
+    for (const auto& [button, field] : tests) {
+        if (button == nullptr) {
+            continue;
+        }
+        button->Owner()->SetActive(DevTools::Enabled());
+        if (DevTools::Enabled()) {
+            button->OnClick().AddListener(
+                [field] { GameModule::ModuleCenter::Instance().AddDataField(field, 1.0); }, Token());
+        }
+    }
+}
+
+void MainTaskView::OnCreate() {
+    for (int i = 0; i < kBoxes; ++i) {
+        boxRoots[i] = FindChild(BoxRootPath(i + 1));
+        boxWidgets[i] = CreateWidgetByResPath<TaskBarBoxWidget>(kBoxLayout, boxRoots[i]);
+    }
+    const LocalizationMgr& texts = LocalizationMgr::Instance();
+    for (int i = 0; i < kTabs; ++i) {
+        switchRoots[i] = FindChild(kTabRoots[i]);
+        switchWidgets[i] = CreateWidgetByResPath<TaskSwitchWidget>(kSwitchLayout, switchRoots[i]);
+        if (switchWidgets[i] != nullptr) {
+            switchWidgets[i]->Init([this](int index) { SwitchTaskGroup(index); }, i,
+                                   texts.GetText(switchName[i], TextSheet::Common));
+            CreatRedPoint(*this, switchWidgets[i]->gameObject(), kTabRedots[i]);
+        }
+    }
+    TaskPanelParam param;
+    param.Panel = {m_go_CenterPanel, m_go_AchievePanel};
+    param.Bar = {m_go_PointBar, nullptr};
+    param.ScrollRect = {FindChildComponent<engine::ScrollRect>(kCenterScroll),
+                        FindChildComponent<engine::ScrollRect>(kAchieveScroll)};
+    for (int i = 0; i < kTabs; ++i) {
+        param.GroupId = groupIdArr[i];
+        taskPanels[i].Init(param);
+    }
+    EffectMgr::SetCounter(
+        EffectCounter::TaskPoint, [this] { return GetPointIcon(); }, Token());
+    groupSubscription =
+        engine::EventBus::Instance().Subscribe(GameEvents::ModuleEvent::Get().TaskGroupStateChange,
+                                               [this](int groupId) { OnTaskGroupStateChange(groupId); });
+}
+
+void MainTaskView::OnVisible() {
+    engine::Audio::Instance().PlaySound(kPopupSound);
+    UIWindow::OnVisible();
+    int first = 0;
+    for (int i = 0; i < kTabs; ++i) {
+        const GameModule::TaskGroupDetail* group = TaskGroup(groupIdArr[i]);
+        if (group != nullptr && group->GetReceivableCount() > 0) {
+            first = i;
+            break;
+        }
+    }
+    SwitchTaskGroup(first);
+}
+
+void MainTaskView::OnDestroy() {
+    groupSubscription.Reset();
+    StopResetTimer();
+    UIWindow::OnDestroy();
+}
+
+void MainTaskView::StopResetTimer() {
+    if (resetTimer >= 0) {
+        engine::Timers::Cancel(resetTimer);
+        resetTimer = -1;
+    }
+}
+
+bool MainTaskView::CloseWhenGroupMissing() {
+    if (TaskGroup(groupIdArr[curShowIndex]) != nullptr) {
+        return false;
+    }
+    engine::log::Warning("task group {} is not live; the task window closes", groupIdArr[curShowIndex]);
+    StopResetTimer();
+    Close();
+    return true;
+}
+
+void MainTaskView::SwitchTaskGroup(int index) {
+    if (index < 0 || index >= kTabs) {
+        return;
+    }
+    lastShowIndex = curShowIndex;
+    curShowIndex = index;
+    const GameModule::TaskDetail* point = taskPanels[index].GetPointTaskDetail();
+    pointTask = point == nullptr ? TaskRef{} : TaskRef{point->Data().GroupId, point->GetTaskId()};
+    pointPropId = taskPanels[index].GetPointPropId();
+    SwitchRefresh();
+}
+
+void MainTaskView::SwitchRefresh() {
+    if (CloseWhenGroupMissing()) {
+        return;
+    }
+    if (m_text_Title != nullptr) {
+        m_text_Title->SetText(
+            LocalizationMgr::Instance().GetText(switchName[curShowIndex], TextSheet::Common));
+    }
+    if (pointPropId > 0 && m_img_PointIcon != nullptr) {
+        if (auto sprite = ItemCell::EquipSprite(std::to_string(pointPropId))) {
+            m_img_PointIcon->SetSprite(std::move(sprite));
+        }
+    }
+    const GameModule::TaskDetail* point = pointTask.Get();
+    SetShown(m_go_PointBar, point != nullptr);
+    if (point != nullptr) {
+        const auto nodes = point->GetTaskNodes();
+        for (int i = 0; i < kBoxes; ++i) {
+            if (boxWidgets[i] != nullptr && i < static_cast<int>(nodes.size())) {
+                boxWidgets[i]->Init(*point, nodes[i].NodeIndex);
+            }
+        }
+    }
+    SetShown(m_go_CenterPanel, point != nullptr);
+    SetShown(m_go_AchievePanel, point == nullptr);
+
+    taskPanels[lastShowIndex].OnLeave();
+    const int count = taskPanels[curShowIndex].GetTaskCount();
+    curTaskList = point != nullptr ? &taskNormalWidgetList : &taskAchieveWidgetList;
+    const char* layout = point != nullptr ? kNormalItemLayout : kAchieveItemLayout;
+    engine::SceneObject* content = point != nullptr ? m_tf_Content : m_tf_AchieveContent;
+    while (static_cast<int>(curTaskList->size()) < count) {
+        auto* row = CreateWidgetByResPath<TaskItemWidget>(layout, content);
+        if (row == nullptr) {
+            break;
+        }
+        curTaskList->push_back(row);
+    }
+    taskPanels[curShowIndex].OnEnter(*curTaskList);
+    for (int i = 0; i < kTabs; ++i) {
+        if (switchWidgets[i] != nullptr) {
+            switchWidgets[i]->SetActive(i == curShowIndex);
+        }
+    }
+    StopResetTimer();
+    UpdateLeftTime();
+    resetTimer = engine::Timers::Repeat(
+        1.0, [this] { UpdateLeftTime(); }, Token());
+    Refresh();
+}
+
+void MainTaskView::UpdateLeftTime() {
+    if (m_text_LeftTime != nullptr) {
+        m_text_LeftTime->SetText(TaskLeftTimeText("刷新倒计时：", taskPanels[curShowIndex].GetLeftTime()));
+    }
+}
+
+void MainTaskView::Refresh() {
+    if (CloseWhenGroupMissing()) {
+        return;
+    }
+    if (const GameModule::TaskDetail* point = pointTask.Get()) {
+        const auto values = point->GetTaskValues();
+        const float points = values.empty() ? 0.0f : values.front().Value;
+        if (m_text_PointCount != nullptr) {
+            m_text_PointCount->SetText(std::to_string(static_cast<int>(points)));
+        }
+        const auto last = point->GetLastCondition();
+        const float target = last.empty() ? 0.0f : last.front().Value;
+        if (m_img_PointBar != nullptr) {
+            m_img_PointBar->SetFillAmount(target > 0.0f ? std::clamp(points / target, 0.0f, 1.0f) : 0.0f);
+        }
+        for (TaskBarBoxWidget* box : boxWidgets) {
+            if (box != nullptr) {
+                box->Refresh();
+            }
+        }
+    }
+    taskPanels[curShowIndex].Refresh(*curTaskList);
+}
+
+void MainTaskView::OnTaskGroupStateChange(int groupId) {
+    if (groupId == groupIdArr[curShowIndex]) {
+        Refresh();
+    }
+}
+
+glm::vec3 MainTaskView::GetPointIcon() const {
+    return m_img_PointIcon == nullptr ? glm::vec3(0.0f) : m_img_PointIcon->Owner()->Position();
+}
+
+} // namespace GameUI

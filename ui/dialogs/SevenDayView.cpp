@@ -1,0 +1,406 @@
+#include "ui/dialogs/SevenDayView.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Timers.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
+#include "meta/LobbyTables.h"
+#include "meta/ShowPropMgr.h"
+#include "meta/TaskGroupActivityDetail.h"
+#include "meta/TaskHelper.h"
+#include "meta/TaskModule.h"
+#include "shell/GameEvents.h"
+#include "shell/LocalizationMgr.h"
+#include "ui/core/GameUITool.h"
+#include "ui/core/ItemEquipWidget.h"
+#include "ui/core/UIBindings.h"
+#include "ui/lobby/EffectMgr.h"
+
+#include <algorithm>
+#include <string>
+
+namespace GameUI {
+
+namespace {
+
+using GameModule::ReceiveState;
+using GameUITool::SetShown;
+
+constexpr const char* kClose = "Main/TopPanel/m_btn_Close";
+constexpr const char* kBar = "Main/m_tf_bar";
+constexpr const char* kPointFill = "Main/m_tf_bar/jd/m_img_PointBar";
+constexpr const char* kProgressIcon = "Main/m_tf_bar/m_tf_progressIcon";
+constexpr const char* kPointCount = "Main/m_tf_bar/m_tf_progressIcon/m_text_PointCount";
+constexpr const char* kBox6Point = "Main/m_tf_bar/m_text_Box6Point";
+constexpr const char* kBox8Point = "Main/m_tf_bar/m_text_Box8Point";
+constexpr const char* kLeftTime = "Main/m_tf_bar/m_text_LeftTime";
+constexpr const char* kCenterPanel = "Main/m_go_CenterPanel";
+constexpr const char* kScroll = "Main/m_go_CenterPanel/Scroll View";
+constexpr const char* kContent = "Main/m_go_CenterPanel/Scroll View/Viewport/m_tf_Content";
+constexpr const char* kDayRootGroup = "Main/m_tf_DayRootGroup";
+constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
+
+std::string BoxRootPath(int k) {
+    return "Main/m_tf_bar/m_tf_Box" + std::to_string(k) + "Root";
+}
+
+GameModule::TaskGroupActivityDetail* EventGroup() {
+    return dynamic_cast<GameModule::TaskGroupActivityDetail*>(TaskGroup(SevenDayView::groupId));
+}
+
+} // namespace
+
+// --- TaskSevenPanelWidget ------------------------------------------------------------------------
+
+void TaskSevenPanelWidget::Init(const TaskPanelParam& param) {
+    childGroupId = param.GroupId;
+    scrollRect = param.ScrollRect[0];
+    scrollPos = 1.0f;
+}
+
+GameModule::TaskDetail* TaskSevenPanelWidget::GetPointTaskDetail() const {
+    const GameModule::TaskGroupDetail* group = TaskGroup(SevenDayView::groupId);
+    return group == nullptr ? nullptr : group->GetPointTaskDetail();
+}
+
+int TaskSevenPanelWidget::GetPointPropId() const {
+    const GameModule::TaskGroupDetail* group = TaskGroup(SevenDayView::groupId);
+    return group == nullptr ? 0 : group->GetPointPropId();
+}
+
+int TaskSevenPanelWidget::GetLeftTime() const {
+    const GameModule::TaskGroupDetail* group = TaskGroup(SevenDayView::groupId);
+    return group == nullptr ? 0 : group->GetTaskLeftTime();
+}
+
+std::vector<int> TaskSevenPanelWidget::DayTaskIds() const {
+    const auto* row = GameModule::LobbyTables().TbSevenDay().GetOrDefault(childGroupId + 1);
+    return row == nullptr ? std::vector<int>{} : row->TaskIDArr;
+}
+
+int TaskSevenPanelWidget::GetTaskCount() const {
+    return static_cast<int>(DayTaskIds().size());
+}
+
+void TaskSevenPanelWidget::Refresh(const std::vector<TaskItemWidget*>& list) {
+    std::vector<GameModule::TaskDetail*> tasks;
+    if (const GameModule::TaskGroupDetail* group = TaskGroup(SevenDayView::groupId)) {
+        for (const int id : DayTaskIds()) {
+            if (GameModule::TaskDetail* task = group->GetTaskDetail(id)) {
+                tasks.push_back(task);
+            }
+        }
+    }
+    ShowTaskRows(list, GameModule::TaskGroupDetail::GetSortTaskDetails(std::move(tasks)));
+}
+
+void TaskSevenPanelWidget::OnEnter(const std::vector<TaskItemWidget*>& list) {
+    Refresh(list);
+    if (scrollRect != nullptr) {
+        scrollRect->StopMovement();
+        scrollRect->SetNormalizedPosition({0.0f, scrollPos});
+    }
+}
+
+void TaskSevenPanelWidget::OnLeave() {
+    if (scrollRect != nullptr) {
+        scrollPos = scrollRect->NormalizedPosition().y;
+    }
+}
+
+// --- TaskBarEquipWidget --------------------------------------------------------------------------
+
+void TaskBarEquipWidget::Init(const GameModule::TaskDetail& detail, int index) {
+    task = {detail.Data().GroupId, detail.GetTaskId()};
+    nodeIndex = index;
+    if (item == nullptr) {
+        item = CreateWidgetByResPath<ItemEquipWidget>(ItemEquipWidget::kWidgetLayout, gameObject());
+        if (item != nullptr) {
+            item->AddEvent([this](int, EquipmentItemType, glm::vec3) { OnNodeClick(); });
+        }
+    }
+}
+
+void TaskBarEquipWidget::Refresh() {
+    const GameModule::TaskDetail* detail = task.Get();
+    if (detail == nullptr) {
+        return;
+    }
+    const auto conditions = GameModule::TaskHelper::GetTaskNodeConditions(task.taskId, nodeIndex);
+    if (countText != nullptr) {
+        countText->SetText(
+            std::to_string(conditions.empty() ? 0 : static_cast<int>(conditions.front().Value)));
+    }
+    const auto equip = GameModule::TaskHelper::GetTaskNodeEquip(task.taskId, nodeIndex);
+    if (item == nullptr || !equip || equip->ID <= 0) {
+        return;
+    }
+    item->ShowItemData(equip->ID, 1, equip->Quality, equip->Level, false);
+    item->SetWearTagEnable(false);
+    if (detail->GetNodeState(nodeIndex) == ReceiveState::Received) {
+        item->SetSynState(SynItemState::Selected, false);
+    }
+}
+
+void TaskBarEquipWidget::OnNodeClick() {
+    const GameModule::TaskDetail* detail = task.Get();
+    if (detail == nullptr) {
+        return;
+    }
+    switch (detail->GetNodeState(nodeIndex)) {
+    case ReceiveState::NotReceive:
+        if (const auto equip = GameModule::TaskHelper::GetTaskNodeEquip(task.taskId, nodeIndex);
+            equip && equip->ID > 0) {
+            GameModule::ShowPropMgr::Instance().ShowProp(GameModule::ShowPropType::EquipmentNone, equip->ID,
+                                                         equip->Quality, equip->Level);
+        }
+        break;
+    case ReceiveState::Receivable:
+        ClaimTaskNode(*this, task, nodeIndex);
+        break;
+    case ReceiveState::Received:
+        break;
+    }
+}
+
+// --- SevenDayView --------------------------------------------------------------------------------
+
+float SevenDayView::SegmentedFill(const std::vector<float>& targets, float points) {
+    if (targets.empty()) {
+        return 0.0f;
+    }
+    const float share = 1.0f / static_cast<float>(targets.size());
+    float fill = 0.0f;
+    float previous = 0.0f;
+    float rest = points;
+    for (const float target : targets) {
+        if (rest <= 0.0f) {
+            break;
+        }
+        const float span = target - previous;
+        fill += rest < span ? share * (rest / span) : share;
+        rest -= span;
+        previous = target;
+    }
+    return fill;
+}
+
+void SevenDayView::DeclareBindings() {
+    std::vector<UIBinding> bindings = {
+        {kClose, BindKind::Button},      {kBar, BindKind::Rect},        {kPointFill, BindKind::Image},
+        {kProgressIcon, BindKind::Rect}, {kPointCount, BindKind::Text}, {kBox6Point, BindKind::Text},
+        {kBox8Point, BindKind::Text},    {kLeftTime, BindKind::Text},   {kCenterPanel, BindKind::Object},
+        {kScroll, BindKind::ScrollRect}, {kContent, BindKind::Rect},    {kDayRootGroup, BindKind::Rect}};
+    for (int k = 1; k <= kNodes; ++k) {
+        bindings.push_back({BoxRootPath(k), BindKind::Rect});
+    }
+    UIBindings::DeclareWindow<SevenDayView>(std::move(bindings));
+    TaskItemWidget::DeclareBindings(kItemLayout);
+    TaskBarBoxWidget::DeclareBindings(kBoxLayout);
+    TaskSwitchWidget::DeclareBindings(kSwitchLayout);
+}
+
+void SevenDayView::OnScriptGenerator() {
+    m_btn_Close = FindChildComponent<engine::Button>(kClose);
+    m_tf_bar = FindChild(kBar);
+    m_img_PointBar = FindChildComponent<engine::UiImage>(kPointFill);
+    m_tf_progressIcon = FindChild(kProgressIcon);
+    m_text_PointCount = FindChildComponent<engine::Text>(kPointCount);
+    m_text_Box6Point = FindChildComponent<engine::Text>(kBox6Point);
+    m_text_Box8Point = FindChildComponent<engine::Text>(kBox8Point);
+    m_text_LeftTime = FindChildComponent<engine::Text>(kLeftTime);
+    m_go_CenterPanel = FindChild(kCenterPanel);
+    m_tf_Content = FindChild(kContent);
+    m_tf_DayRootGroup = FindChild(kDayRootGroup);
+}
+
+void SevenDayView::OnRegisterEvent() {
+    if (m_btn_Close != nullptr) {
+        m_btn_Close->OnClick().AddListener([this] { Close(); }, Token());
+    }
+}
+
+void SevenDayView::OnCreate() {
+    for (int i = 0; i < kNodes; ++i) {
+        boxRoots[i] = FindChild(BoxRootPath(i + 1));
+        if (boxRoots[i] == nullptr) {
+            continue;
+        }
+        if (IsEquipNode(i)) {
+            barEquipWidgets[i] = CreateWidget<TaskBarEquipWidget>(boxRoots[i]);
+            if (barEquipWidgets[i] != nullptr) {
+                barEquipWidgets[i]->countText = i == 5 ? m_text_Box6Point : m_text_Box8Point;
+            }
+        } else {
+            boxWidgets[i] = CreateWidgetByResPath<TaskBarBoxWidget>(kBoxLayout, boxRoots[i]);
+        }
+    }
+    const LocalizationMgr& texts = LocalizationMgr::Instance();
+    const int tabs = m_tf_DayRootGroup == nullptr ? 0 : m_tf_DayRootGroup->ChildCount();
+    for (int k = 0; k < tabs; ++k) {
+        switchRoots.push_back(m_tf_DayRootGroup->Child(k));
+        auto* tab = CreateWidgetByResPath<TaskSwitchWidget>(kSwitchLayout, switchRoots.back());
+        if (tab != nullptr) {
+            tab->Init([this](int index) { SwitchTaskGroup(index); }, k,
+                      texts.GetText(std::to_string(k + 1), GameConfig::Enum::TextSheet::Common));
+        }
+        switchWidgets.push_back(tab);
+    }
+    auto* scroll = FindChildComponent<engine::ScrollRect>(kScroll);
+    if (scroll != nullptr) {
+        scroll->SetNormalizedPosition({0.0f, 1.0f});
+    }
+    taskPanels.resize(static_cast<std::size_t>(tabs));
+    for (int k = 0; k < tabs; ++k) {
+        TaskPanelParam param;
+        param.GroupId = k;
+        param.ScrollRect = {scroll, nullptr};
+        taskPanels[k].Init(param);
+    }
+    EffectMgr::SetCounter(
+        EffectCounter::SevenDayProgress, [this] { return GetProgressIcon(); }, Token());
+    groupSubscription = engine::EventBus::Instance().Subscribe(
+        GameEvents::ModuleEvent::Get().TaskGroupStateChange, [this](int id) {
+            if (id == groupId) {
+                Refresh();
+            }
+        });
+}
+
+void SevenDayView::OnVisible() {
+    engine::Audio::Instance().PlaySound(kPopupSound);
+    UIWindow::OnVisible();
+    int day = 0;
+    if (const GameModule::TaskGroupActivityDetail* group = EventGroup()) {
+        for (int k = 0; k < static_cast<int>(taskPanels.size()); ++k) {
+            if (group->IsDayOpen(k)) {
+                day = k;
+            }
+        }
+    }
+    SwitchTaskGroup(day);
+}
+
+void SevenDayView::OnDestroy() {
+    groupSubscription.Reset();
+    StopResetTimer();
+    UIWindow::OnDestroy();
+}
+
+void SevenDayView::StopResetTimer() {
+    if (resetTimer >= 0) {
+        engine::Timers::Cancel(resetTimer);
+        resetTimer = -1;
+    }
+}
+
+bool SevenDayView::CloseWhenEventOver() {
+    if (closing) {
+        return true;
+    }
+    const GameModule::TaskGroupDetail* group = TaskGroup(groupId);
+    if (group != nullptr && group->TaskGroupOpen() && group->GetPointTaskDetail() != nullptr) {
+        return false;
+    }
+    if (group == nullptr) {
+        engine::log::Warning("the seven-day group is not live; its window closes");
+    }
+    closing = true;
+    StopResetTimer();
+    Close();
+    return true;
+}
+
+void SevenDayView::SwitchTaskGroup(int index) {
+    if (index < 0 || index >= static_cast<int>(taskPanels.size())) {
+        return;
+    }
+    lastShowIndex = curShowIndex;
+    curShowIndex = index;
+    const GameModule::TaskDetail* point = taskPanels[index].GetPointTaskDetail();
+    pointTask = point == nullptr ? TaskRef{} : TaskRef{point->Data().GroupId, point->GetTaskId()};
+    SwitchRefresh();
+}
+
+void SevenDayView::SwitchRefresh() {
+    if (CloseWhenEventOver()) {
+        return;
+    }
+    if (const GameModule::TaskDetail* point = pointTask.Get()) {
+        const auto nodes = point->GetTaskNodes();
+        for (int i = 0; i < kNodes && i < static_cast<int>(nodes.size()); ++i) {
+            if (boxWidgets[i] != nullptr) {
+                boxWidgets[i]->Init(*point, nodes[i].NodeIndex);
+            }
+            if (barEquipWidgets[i] != nullptr) {
+                barEquipWidgets[i]->Init(*point, nodes[i].NodeIndex);
+            }
+        }
+    }
+    taskPanels[lastShowIndex].OnLeave();
+    while (static_cast<int>(taskWidgetList.size()) < taskPanels[curShowIndex].GetTaskCount()) {
+        auto* row = CreateWidgetByResPath<TaskItemWidget>(kItemLayout, m_tf_Content);
+        if (row == nullptr) {
+            break;
+        }
+        taskWidgetList.push_back(row);
+    }
+    taskPanels[curShowIndex].OnEnter(taskWidgetList);
+    for (int k = 0; k < static_cast<int>(switchWidgets.size()); ++k) {
+        if (switchWidgets[k] != nullptr) {
+            switchWidgets[k]->SetActive(k == curShowIndex);
+        }
+    }
+    StopResetTimer();
+    UpdateLeftTime();
+    resetTimer = engine::Timers::Repeat(
+        1.0, [this] { UpdateLeftTime(); }, Token());
+    Refresh();
+}
+
+void SevenDayView::UpdateLeftTime() {
+    if (m_text_LeftTime != nullptr) {
+        m_text_LeftTime->SetText(
+            TaskLeftTimeText("挑战结束倒计时：", taskPanels[curShowIndex].GetLeftTime()));
+    }
+}
+
+void SevenDayView::Refresh() {
+    if (CloseWhenEventOver()) {
+        return;
+    }
+    const GameModule::TaskDetail* point = pointTask.Get();
+    if (point != nullptr) {
+        const auto values = point->GetTaskValues();
+        const float points = values.empty() ? 0.0f : values.front().Value;
+        if (m_text_PointCount != nullptr) {
+            m_text_PointCount->SetText(std::to_string(static_cast<int>(points)));
+        }
+        if (m_img_PointBar != nullptr) {
+            m_img_PointBar->SetFillAmount(SegmentedFill(point->GetNodeConditionValueArr(), points));
+        }
+    }
+    for (int i = 0; i < kNodes; ++i) {
+        if (boxWidgets[i] != nullptr) {
+            boxWidgets[i]->Refresh();
+        }
+        if (barEquipWidgets[i] != nullptr) {
+            barEquipWidgets[i]->Refresh();
+        }
+    }
+    const GameModule::TaskGroupActivityDetail* group = EventGroup();
+    for (int k = 0; k < static_cast<int>(switchWidgets.size()); ++k) {
+        if (switchWidgets[k] != nullptr) {
+            switchWidgets[k]->SetUnLock(group != nullptr && group->IsDayOpen(k));
+        }
+    }
+    taskPanels[curShowIndex].Refresh(taskWidgetList);
+}
+
+glm::vec3 SevenDayView::GetProgressIcon() const {
+    return m_tf_progressIcon == nullptr ? glm::vec3(0.0f) : m_tf_progressIcon->Position();
+}
+
+} // namespace GameUI

@@ -1,0 +1,333 @@
+#include "ui/dialogs/TaskWidgets.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphic.h"
+#include "meta/ModuleCenter.h"
+#include "meta/TaskHelper.h"
+#include "meta/TaskModule.h"
+#include "shell/LocalizationMgr.h"
+#include "ui/core/GameUITool.h"
+#include "ui/core/ItemCellParts.h"
+#include "ui/core/UIBindings.h"
+#include "ui/core/UIMgr.h"
+#include "ui/dialogs/PropRewardView.h"
+
+#include <algorithm>
+#include <string>
+
+namespace GameUI {
+
+namespace {
+
+using GameUITool::SetShown;
+
+using GameModule::ReceiveState;
+
+constexpr int kDiamonds = 1001001;
+constexpr int kSevenDayGroup = 4;
+constexpr glm::vec3 kBubbleOffset{0.0f, 50.0f, 0.0f};
+
+void SetText(engine::Text* text, const std::string& value) {
+    if (text != nullptr) {
+        text->SetText(value);
+    }
+}
+
+engine::Routine RewardsShown() {
+    UIMgr::Instance().ShowWindow<PropRewardView>();
+    co_await engine::WaitFrame();
+}
+
+engine::Routine NothingClaimed() {
+    co_await engine::WaitFrame();
+}
+
+// The node's first target, as the box and node texts show it.
+std::string FirstTarget(int taskId, int nodeIndex) {
+    const auto conditions = GameModule::TaskHelper::GetTaskNodeConditions(taskId, nodeIndex);
+    return conditions.empty() ? std::string("0") : std::to_string(static_cast<int>(conditions.front().Value));
+}
+
+} // namespace
+
+GameModule::TaskGroupDetail* TaskGroup(int groupId) {
+    return GameModule::ModuleCenter::Instance().TaskModule().GetGroupDetailById(groupId);
+}
+
+GameModule::TaskDetail* TaskRef::Get() const {
+    GameModule::TaskGroupDetail* group = TaskGroup(groupId);
+    return group == nullptr ? nullptr : group->GetTaskDetail(taskId);
+}
+
+void ClaimTaskNode(UIWindowBase& owner, const TaskRef& task, int nodeIndex) {
+    GameModule::TaskDetail* detail = task.Get();
+    if (detail == nullptr) {
+        return;
+    }
+    engine::Routines::Start(detail->ReceiveReward(nodeIndex, RewardsShown, NothingClaimed), owner.Token());
+}
+
+std::string TaskLeftTimeText(const char* label, int seconds) {
+    return LocalizationMgr::Instance().GetText(label, GameConfig::Enum::TextSheet::UI) +
+           GameUITool::FormatTime(std::max(0, seconds), true, true);
+}
+
+void ShowTaskRows(const std::vector<TaskItemWidget*>& rows,
+                  const std::vector<GameModule::TaskDetail*>& tasks) {
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (k < tasks.size()) {
+            rows[k]->Init(*tasks[k]);
+            rows[k]->Refresh();
+            rows[k]->Show(true);
+        } else {
+            rows[k]->Show(false);
+        }
+    }
+}
+
+// --- TaskItemWidget ------------------------------------------------------------------------------
+
+namespace {
+constexpr const char* kRowBar = "m_go_Bar";
+constexpr const char* kRowPrg = "m_go_Bar/m_img_Prg";
+constexpr const char* kRowPrgText = "m_text_Prg";
+constexpr const char* kRowDesc = "m_text_Desc";
+constexpr const char* kRowIcon = "m_img_Icon";
+constexpr const char* kRowPoint = "m_img_Icon/m_text_PointCount";
+constexpr const char* kRowReward = "m_text_RewardCount";
+constexpr const char* kRowReceive = "m_btn_Receive";
+constexpr const char* kRowReceiveText = "m_btn_Receive/m_text_ReceiveBtn";
+constexpr const char* kRowGoNow = "m_btn_GoNow";
+constexpr const char* kRowGoNowText = "m_btn_GoNow/m_text_GoNowBtn";
+constexpr const char* kRowReceived = "m_go_Received";
+} // namespace
+
+void TaskItemWidget::DeclareBindings(const std::string& layout) {
+    UIBindings::Declare({"TaskItemWidget:" + layout,
+                         layout,
+                         {{kRowBar, BindKind::Object},
+                          {kRowPrg, BindKind::Image},
+                          {kRowPrgText, BindKind::Text},
+                          {kRowDesc, BindKind::Text},
+                          {kRowIcon, BindKind::Image},
+                          {kRowPoint, BindKind::Text},
+                          {kRowReward, BindKind::Text},
+                          {kRowReceive, BindKind::Button},
+                          {kRowReceiveText, BindKind::Text},
+                          {kRowGoNow, BindKind::Button},
+                          {kRowGoNowText, BindKind::Text},
+                          {kRowReceived, BindKind::Object}}});
+}
+
+void TaskItemWidget::OnScriptGenerator() {
+    m_go_Bar = FindChild(kRowBar);
+    m_img_Prg = FindChildComponent<engine::UiImage>(kRowPrg);
+    m_text_Prg = FindChildComponent<engine::Text>(kRowPrgText);
+    m_text_Desc = FindChildComponent<engine::Text>(kRowDesc);
+    m_img_Icon = FindChildComponent<engine::UiImage>(kRowIcon);
+    m_text_PointCount = FindChildComponent<engine::Text>(kRowPoint);
+    m_text_RewardCount = FindChildComponent<engine::Text>(kRowReward);
+    m_btn_Receive = FindChildComponent<engine::Button>(kRowReceive);
+    m_text_ReceiveBtn = FindChildComponent<engine::Text>(kRowReceiveText);
+    m_btn_GoNow = FindChildComponent<engine::Button>(kRowGoNow);
+    m_text_GoNowBtn = FindChildComponent<engine::Text>(kRowGoNowText);
+    m_go_Received = FindChild(kRowReceived);
+}
+
+void TaskItemWidget::OnRegisterEvent() {
+    if (m_btn_GoNow != nullptr) {
+        m_btn_GoNow->OnClick().AddListener([this] { OnGoNow(); }, Token());
+    }
+    if (m_btn_Receive != nullptr) {
+        m_btn_Receive->OnClick().AddListener([this] { OnReceive(); }, Token());
+    }
+}
+
+void TaskItemWidget::Init(const GameModule::TaskDetail& detail) {
+    task = {detail.Data().GroupId, detail.GetTaskId()};
+}
+
+void TaskItemWidget::Refresh() {
+    const GameModule::TaskDetail* detail = task.Get();
+    if (detail == nullptr || detail->Data().Nodes.empty()) {
+        return;
+    }
+    const GameModule::TaskNode node = detail->Data().Nodes.front();
+    // The diamond count, with its icon, only where the node grants diamonds.
+    SetShown(m_text_RewardCount, false);
+    for (const auto& prop : GameModule::TaskHelper::GetTaskNodeReward(task.taskId, node.NodeIndex)) {
+        if (prop.PropID == kDiamonds) {
+            SetText(m_text_RewardCount, std::to_string(prop.Count));
+            SetShown(m_text_RewardCount, true);
+        } else {
+            if (m_img_Icon != nullptr) {
+                if (auto sprite = ItemCell::EquipSprite(std::to_string(prop.PropID))) {
+                    m_img_Icon->SetSprite(std::move(sprite));
+                }
+            }
+            SetText(m_text_PointCount, std::to_string(prop.Count));
+        }
+    }
+    SetText(m_text_Prg, detail->GetShowPrgStr());
+    if (m_img_Prg != nullptr) {
+        m_img_Prg->SetFillAmount(detail->GetShowPrgValue());
+    }
+    SetText(m_text_Desc, detail->GetTaskDescStr());
+    SetShown(m_btn_GoNow, node.State == ReceiveState::NotReceive);
+    SetShown(m_btn_Receive, node.State == ReceiveState::Receivable);
+    SetShown(m_go_Received, node.State == ReceiveState::Received);
+}
+
+void TaskItemWidget::OnGoNow() {
+    const TaskRef target = task;
+    if (target.groupId == kSevenDayGroup) {
+        UIMgr::Instance().CloseWindow("SevenDayView");
+    } else {
+        UIMgr::Instance().CloseWindow("MainTaskView");
+    }
+    GameModule::TaskHelper::TaskNavigate(target.taskId);
+}
+
+void TaskItemWidget::OnReceive() {
+    const GameModule::TaskDetail* detail = task.Get();
+    if (detail != nullptr && !detail->Data().Nodes.empty()) {
+        ClaimTaskNode(*this, task, detail->Data().Nodes.front().NodeIndex);
+    }
+}
+
+// --- TaskBarBoxWidget ----------------------------------------------------------------------------
+
+namespace {
+constexpr const char* kBoxAnimator = "m_animator_Main";
+constexpr const char* kBoxButton = "m_animator_Main/m_btn_Box";
+constexpr const char* kBoxOpen = "m_animator_Main/m_go_BoxOpen";
+constexpr const char* kBoxCount = "m_animator_Main/m_text_Count";
+} // namespace
+
+void TaskBarBoxWidget::DeclareBindings(const std::string& layout) {
+    UIBindings::Declare({"TaskBarBoxWidget:" + layout,
+                         layout,
+                         {{kBoxAnimator, BindKind::Animator},
+                          {kBoxButton, BindKind::Button},
+                          {kBoxOpen, BindKind::Object},
+                          {kBoxCount, BindKind::Text}}});
+}
+
+void TaskBarBoxWidget::OnScriptGenerator() {
+    m_animator_Main = FindChildComponent<engine::Animator>(kBoxAnimator);
+    m_btn_Box = FindChildComponent<engine::Button>(kBoxButton);
+    m_go_BoxOpen = FindChild(kBoxOpen);
+    m_text_Count = FindChildComponent<engine::Text>(kBoxCount);
+}
+
+void TaskBarBoxWidget::OnRegisterEvent() {
+    if (m_btn_Box != nullptr) {
+        m_btn_Box->OnClick().AddListener([this] { OnBoxClick(); }, Token());
+    }
+}
+
+void TaskBarBoxWidget::Init(const GameModule::TaskDetail& detail, int index) {
+    task = {detail.Data().GroupId, detail.GetTaskId()};
+    nodeIndex = index;
+}
+
+void TaskBarBoxWidget::Refresh() {
+    const GameModule::TaskDetail* detail = task.Get();
+    if (detail == nullptr) {
+        return;
+    }
+    const ReceiveState state = detail->GetNodeState(nodeIndex);
+    SetShown(m_btn_Box, state != ReceiveState::Received);
+    SetShown(m_go_BoxOpen, state == ReceiveState::Received);
+    if (m_animator_Main != nullptr) {
+        m_animator_Main->Play(state == ReceiveState::Receivable ? "Shark" : "Stand", 0.0f);
+    }
+    SetText(m_text_Count, FirstTarget(task.taskId, nodeIndex));
+}
+
+void TaskBarBoxWidget::OnBoxClick() {
+    const GameModule::TaskDetail* detail = task.Get();
+    if (detail == nullptr) {
+        return;
+    }
+    switch (detail->GetNodeState(nodeIndex)) {
+    case ReceiveState::NotReceive: {
+        std::vector<std::pair<int, int>> contents;
+        for (const auto& prop : GameModule::TaskHelper::GetTaskNodeReward(task.taskId, nodeIndex)) {
+            contents.emplace_back(prop.PropID, prop.Count);
+        }
+        GameModule::ModuleCenter::Instance().ShowInfoPropBubble(gameObject()->Position(), contents,
+                                                                kBubbleOffset);
+        break;
+    }
+    case ReceiveState::Receivable:
+        ClaimTaskNode(*this, task, nodeIndex);
+        break;
+    case ReceiveState::Received:
+        break;
+    }
+}
+
+// --- TaskSwitchWidget ----------------------------------------------------------------------------
+
+namespace {
+constexpr const char* kTabHighlight = "m_go_hight";
+constexpr const char* kTabButton = "m_btn_bg";
+constexpr const char* kTabLabel = "m_text_Desc";
+constexpr const char* kTabLock = "m_tf_Lock";
+} // namespace
+
+void TaskSwitchWidget::DeclareBindings(const std::string& layout) {
+    UIBindings::Declare({"TaskSwitchWidget:" + layout,
+                         layout,
+                         {{kTabHighlight, BindKind::Object},
+                          {kTabButton, BindKind::Button},
+                          {kTabLabel, BindKind::Text},
+                          {kTabLock, BindKind::Object}}});
+}
+
+void TaskSwitchWidget::OnScriptGenerator() {
+    m_go_hight = FindChild(kTabHighlight);
+    m_btn_bg = FindChildComponent<engine::Button>(kTabButton);
+    m_text_Desc = FindChildComponent<engine::Text>(kTabLabel);
+    m_tf_Lock = FindChild(kTabLock);
+}
+
+void TaskSwitchWidget::OnRegisterEvent() {
+    if (m_btn_bg != nullptr) {
+        m_btn_bg->OnClick().AddListener([this] { OnClick(); }, Token());
+    }
+}
+
+void TaskSwitchWidget::Init(std::function<void(int)> onSwitch, int tabIndex, const std::string& label) {
+    action = std::move(onSwitch);
+    index = tabIndex;
+    SetText(m_text_Desc, label);
+}
+
+void TaskSwitchWidget::SetActive(bool value) {
+    if (value == active) {
+        return;
+    }
+    active = value;
+    SetShown(m_go_hight, active);
+    SetShown(m_btn_bg, !active);
+}
+
+void TaskSwitchWidget::SetUnLock(bool value) {
+    unLock = value;
+    SetShown(m_tf_Lock, !unLock);
+}
+
+void TaskSwitchWidget::OnClick() {
+    if (!unLock) {
+        GameModule::ModuleCenter::Instance().ShowMessageTip(GameModule::MessageTip::UnLockView);
+        return;
+    }
+    if (!active && action) {
+        action(index);
+    }
+}
+
+} // namespace GameUI
