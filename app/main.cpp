@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
     engine::InstallLocalServices({engine::DataFolder::Path(), adOutcome});
 
     engine::Assets::Instance().SetRoot(options.assets);
+    engine::Assets::Instance().SetArtCacheFolder(engine::DataFolder::Path() / "ArtCache");
     HttpManager::LoadHostSettings(std::filesystem::path(options.assets) / "Setting" /
                                   std::string(HttpManager::HostSettingsFile));
     GameEntry::GameEntrySetting setting = GameEntry::GameEntrySetting::Load();

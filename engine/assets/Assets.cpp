@@ -1,6 +1,7 @@
 #include "engine/assets/Assets.h"
 
 #include "engine/assets/Art.h"
+#include "engine/assets/ArtCache.h"
 #include "engine/assets/ImageFile.h"
 #include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
@@ -27,11 +28,6 @@ std::string WithoutExtension(std::string_view path) {
     }
     return std::string(path.substr(0, dot));
 }
-
-struct Drawing {
-    std::string name;
-    nlohmann::json description;
-};
 
 } // namespace
 
@@ -215,40 +211,32 @@ bool Assets::ResolveIncludes(TemplateNode& node, const std::string& path) {
     return true;
 }
 
-// Draws each sprite (or takes its replacing PNG), packs them on one texture.
-std::shared_ptr<const Atlas> Assets::BuildAtlas(const std::string& name, const nlohmann::json& list,
-                                                const std::string& sheetKey) {
+void Assets::SetArtCacheFolder(std::filesystem::path folder) {
+    if (folder.empty()) {
+        artCache_.reset();
+    } else {
+        artCache_ = std::make_unique<ArtCache>(std::move(folder));
+    }
+}
+
+// Draws each sprite (or takes its replacing PNG) and packs them on one sheet; nothing, logged, when
+// they do not fit.
+std::optional<PackedSheet> Assets::DrawSheet(const std::string& name, const std::vector<Drawing>& drawings) {
     const int padding = 2;
-    std::vector<Drawing> drawings;
-    for (const auto& entry : list) {
-        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) {
-            log::Error("atlas {}: a sprite without a name is left out", name);
-            continue;
-        }
-        drawings.push_back({entry["name"].get<std::string>(), entry});
-    }
-    if (drawings.size() > kMaxSprites) {
-        log::Error("atlas {}: more than {} sprites", name, kMaxSprites);
-        return nullptr;
-    }
     std::vector<Image> images;
-    std::vector<Drawing> kept;
-    for (auto& drawing : drawings) {
-        const std::string png = "Art/" + sheetKey + "/" + drawing.name + ".png";
+    std::vector<size_t> drawn;
+    for (size_t i = 0; i < drawings.size(); ++i) {
         std::optional<Image> image;
-        if (Exists(png)) {
-            if (auto bytes = ReadBytes(png, true)) {
-                image = DecodeImage(*bytes, png);
-            }
+        if (drawings[i].replacement) {
+            image = DecodeImage(*drawings[i].replacement, drawings[i].replacementPath);
         }
         if (!image) {
-            image = DrawArt(drawing.description, name + "/" + drawing.name);
+            image = DrawArt(drawings[i].description, name + "/" + drawings[i].name);
         }
-        if (!image) {
-            continue;
+        if (image) {
+            images.push_back(std::move(*image));
+            drawn.push_back(i);
         }
-        images.push_back(std::move(*image));
-        kept.push_back(std::move(drawing));
     }
     std::vector<const Image*> pointers;
     for (const Image& image : images) {
@@ -257,24 +245,73 @@ std::shared_ptr<const Atlas> Assets::BuildAtlas(const std::string& name, const n
     auto packing = PackImages(pointers, padding);
     if (!packing) {
         log::Error("atlas {}: its sprites do not fit one 4096 x 4096 texture", name);
+        return std::nullopt;
+    }
+    PackedSheet packed;
+    packed.sheet = Image(packing->width, packing->height);
+    packed.places.resize(drawings.size());
+    for (size_t k = 0; k < images.size(); ++k) {
+        const auto [x, y] = packing->positions[k];
+        packed.sheet.Blit(images[k], x, y);
+        packed.places[drawn[k]] = {x, y, images[k].width, images[k].height};
+    }
+    return packed;
+}
+
+std::shared_ptr<const Atlas> Assets::BuildAtlas(const std::string& name, const nlohmann::json& list,
+                                                const std::string& sheetKey) {
+    std::vector<Drawing> drawings;
+    for (const auto& entry : list) {
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) {
+            log::Error("atlas {}: a sprite without a name is left out", name);
+            continue;
+        }
+        drawings.push_back({entry["name"].get<std::string>(), entry, {}, {}});
+    }
+    if (drawings.size() > kMaxSprites) {
+        log::Error("atlas {}: more than {} sprites", name, kMaxSprites);
         return nullptr;
     }
-    Image sheet(packing->width, packing->height);
-    for (size_t i = 0; i < images.size(); ++i) {
-        sheet.Blit(images[i], packing->positions[i].first, packing->positions[i].second);
+    ArtKey key;
+    key.Add(list.dump());
+    for (Drawing& drawing : drawings) {
+        drawing.replacementPath = "Art/" + sheetKey + "/" + drawing.name + ".png";
+        if (Exists(drawing.replacementPath)) {
+            drawing.replacement = ReadBytes(drawing.replacementPath, true);
+        }
+        key.Add(drawing.name);
+        key.Add(drawing.replacement ? std::span<const std::uint8_t>(*drawing.replacement)
+                                    : std::span<const std::uint8_t>());
+    }
+    std::optional<PackedSheet> packed;
+    if (artCache_) {
+        packed = artCache_->Read(name, key.Value(), drawings.size());
+    }
+    if (!packed) {
+        packed = DrawSheet(name, drawings);
+        if (!packed) {
+            return nullptr;
+        }
+        if (artCache_) {
+            artCache_->Write(name, key.Value(), *packed);
+        }
     }
     auto atlas = std::make_shared<Atlas>();
     atlas->name = name;
-    atlas->texture = std::make_shared<const Texture>(std::move(sheet), name);
-    for (size_t i = 0; i < kept.size(); ++i) {
+    atlas->texture = std::make_shared<const Texture>(std::move(packed->sheet), name);
+    for (size_t i = 0; i < drawings.size(); ++i) {
+        const PackedSheet::Place& place = packed->places[i];
+        if (place.width == 0) {
+            continue;
+        }
         Sprite sprite;
-        sprite.name = kept[i].name;
+        sprite.name = drawings[i].name;
         sprite.texture = atlas->texture;
-        sprite.x = packing->positions[i].first;
-        sprite.y = packing->positions[i].second;
-        sprite.width = images[i].width;
-        sprite.height = images[i].height;
-        if (auto border = kept[i].description.find("border"); border != kept[i].description.end()) {
+        sprite.x = place.x;
+        sprite.y = place.y;
+        sprite.width = place.width;
+        sprite.height = place.height;
+        if (auto border = drawings[i].description.find("border"); border != drawings[i].description.end()) {
             if (border->is_array() && border->size() == 4) {
                 for (int k = 0; k < 4; ++k) {
                     sprite.border[k] = (*border)[static_cast<size_t>(k)].is_number()

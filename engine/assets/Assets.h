@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/ArtCache.h"
 #include "engine/assets/Atlas.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/scene/ObjectTemplate.h"
@@ -31,6 +32,8 @@ public:
 
     void SetRoot(std::filesystem::path root);
     const std::filesystem::path& Root() const { return root_; }
+    // Where drawn sheets are kept between runs; empty (the default) draws them at every load.
+    void SetArtCacheFolder(std::filesystem::path folder);
 
     // Paths from data may not be empty, absolute, or climb with "..".
     static bool IsSafePath(std::string_view path);
@@ -53,16 +56,27 @@ public:
     int CachedCount() const { return static_cast<int>(cache_.size()); }
 
 private:
+    struct Drawing {
+        std::string name;
+        nlohmann::json description;
+        std::string replacementPath;
+        // The PNG that replaces the drawing, when there is one.
+        std::optional<std::vector<std::uint8_t>> replacement;
+    };
+
     Assets();
     std::optional<std::vector<std::uint8_t>> ReadBytes(std::string_view path, bool reportMissing) const;
     template <typename T, typename Load> std::shared_ptr<const T> Cached(const std::string& key, Load&& load);
     std::shared_ptr<const Atlas> BuildAtlas(const std::string& name, const nlohmann::json& json,
                                             const std::string& sheetKey);
+    static std::optional<PackedSheet> DrawSheet(const std::string& name,
+                                                const std::vector<Drawing>& drawings);
     // Puts the included templates in place of the nodes that name them; false, logged, when one
     // is missing or includes itself.
     bool ResolveIncludes(TemplateNode& node, const std::string& path);
 
     std::filesystem::path root_;
+    std::unique_ptr<ArtCache> artCache_;
     std::map<std::string, std::shared_ptr<const void>, std::less<>> cache_;
     // Templates being loaded, outermost first.
     std::vector<std::string> including_;
