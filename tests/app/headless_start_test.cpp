@@ -1,4 +1,5 @@
 #include "support/AssetsCopy.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +38,11 @@ GameRun RunGame(const std::string& arguments) {
 
 class HeadlessStart : public ::testing::Test {
 protected:
-    void SetUp() override {
-        data = std::filesystem::path(QUVARDE_BINARY_DIR) / ("headless_data_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
-    }
-    void TearDown() override { std::filesystem::remove_all(data); }
     std::string Folders(const AssetsCopy& assets) const {
         return "--assets " + assets.Root().string() + " --data-dir " + data.string();
     }
-    std::filesystem::path data;
+    const TempFolder dataFolder{"quvarde-headless-start"};
+    const std::filesystem::path& data = dataFolder.Path();
 };
 
 TEST_F(HeadlessStart, ABadTableEndsTheRunWithAnErrorNamingTheFile) {

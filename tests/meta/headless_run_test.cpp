@@ -1,9 +1,9 @@
 #include "meta/Records.h"
 
 #include "engine/storage/SettingsStore.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,9 +18,7 @@ protected:
     void SetUp() override {
         if (!fs::exists(binary))
             GTEST_SKIP() << "quvarde is not built";
-        fs::remove_all(folder);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     int Run() const {
         const std::string command = "'" + binary.string() + "' --headless --frames 150 --data-dir '" +
@@ -34,7 +32,8 @@ protected:
     }
 
     const fs::path binary = fs::path(QUVARDE_BINARY_DIR) / "app" / "quvarde";
-    const fs::path folder = fs::temp_directory_path() / ("quvarde-headless-" + std::to_string(::getpid()));
+    const TempFolder data{"quvarde-headless"};
+    const fs::path& folder = data.Path();
 };
 
 TEST_F(HeadlessRun, SecondRunReadsBackWhatTheFirstSaved) {

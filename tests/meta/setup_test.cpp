@@ -4,8 +4,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/storage/Preferences.h"
-
-#include <unistd.h>
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <vector>
@@ -18,9 +17,6 @@ class SetupTest : public MetaTest {
 protected:
     void SetUp() override {
         MetaTest::SetUp();
-        folder = std::filesystem::temp_directory_path() / ("quvarde-meta-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         preferences = std::make_unique<engine::Preferences>(folder / "Preferences.json");
         Links().preferences = preferences.get();
     }
@@ -29,10 +25,9 @@ protected:
         for (const auto channel : kChannels)
             engine::Audio::Instance().SetEnabled(channel, true);
         preferences.reset();
-        std::filesystem::remove_all(folder);
     }
 
-    std::filesystem::path folder;
+    TempFolder folder{"quvarde-meta"};
     std::unique_ptr<engine::Preferences> preferences;
     static constexpr engine::AudioChannel kChannels[] = {
         engine::AudioChannel::Music, engine::AudioChannel::Voice, engine::AudioChannel::Sound};

@@ -9,6 +9,7 @@
 #include "engine/services/Services.h"
 #include "shell/PlatformManager.h"
 #include "shell/ServiceSetting.h"
+#include "support/ProcessFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ protected:
     static constexpr const char* kUnitB = "1b6f412fc292e5c0";
 
     void SetUp() override {
-        engine::DataFolder::Set(std::filesystem::path(QUVARDE_BINARY_DIR) / "shell_services_test");
+        engine::DataFolder::Set(
+            ProcessFolder(std::filesystem::temp_directory_path(), "quvarde-shell-services"));
         GameDefine::ServiceSetting setting;
         setting.applicationId = "com.quvarde.game";
         setting.adSdkKey = "sdk-key";

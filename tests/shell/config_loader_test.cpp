@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
 #include "shell/Tables.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -257,9 +258,8 @@ TEST(ConfigRegistry, MalformedFilesGiveANamedErrorWithTheFile) {
 TEST(ConfigMgr, FailedLoadLogsTheFileOrFolderAndLeavesEmptyTables) {
     engine::log::Capture capture;
     ConfigMgr& manager = ConfigMgr::Instance();
-    const std::filesystem::path noTables =
-        std::filesystem::path(QUVARDE_BINARY_DIR) / "assets_without_tables";
-    std::filesystem::create_directories(noTables);
+    const TempFolder assetsWithoutTables("quvarde-no-tables");
+    const std::filesystem::path& noTables = assetsWithoutTables.Path();
     const std::pair<std::filesystem::path, std::string> cases[] = {
         {"/nonexistent-assets", "/nonexistent-assets: the assets folder is missing"},
         {noTables, (noTables / "Text" / "ConfigJson").string() + ": the tables folder is missing"},

@@ -8,6 +8,7 @@
 #include "shell/ConfigMgr.h"
 #include "shell/LobbyEntry.h"
 #include "support/AssetsCopy.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST_F(EntryBattleTest, LoadsInFiveStepsThenStartsTheHostAFrameLater) {
 }
 
 TEST_F(EntryBattleTest, WarmsTemplatesIntoAFreshPoolForEachBattle) {
-    const auto root = std::filesystem::path(QUVARDE_BINARY_DIR) / "entry_battle_assets";
+    const TempFolder root("quvarde-battle-assets");
     std::filesystem::create_directories(root / "Templates" / "Item");
     std::ofstream(root / "Templates" / "Item" / "crate.json") << R"({"name": "crate"})";
     engine::Assets::Instance().SetRoot(root);
@@ -88,7 +89,7 @@ TEST_F(EntryBattleTest, WarmsTemplatesIntoAFreshPoolForEachBattle) {
 }
 
 TEST_F(EntryBattleTest, PreloadsTheMapOfTheChosenChapterOnly) {
-    const auto root = std::filesystem::path(QUVARDE_BINARY_DIR) / "entry_battle_maps";
+    const TempFolder root("quvarde-battle-maps");
     std::filesystem::create_directories(root / "Templates" / "Map");
     std::filesystem::create_directories(root / "TimeLine");
     std::ofstream(root / "Templates" / "Map" / "Map03.json") << R"({"name": "Map03"})";

@@ -3,6 +3,7 @@
 #include "shell/ConfigMgr.h"
 #include "shell/LobbyEntry.h"
 #include "support/AssetsCopy.h"
+#include "support/TempFolder.h"
 #include "ui/core/UIMgr.h"
 #include "ui/lobby/MainLobbyView.h"
 
@@ -138,7 +139,7 @@ namespace {
 
 TEST(EntrySettingTest, ReadsTheBuildSettingsAndKeepsTheDefaultForAnUnknownValue) {
     engine::log::Capture capture;
-    const auto root = std::filesystem::path(QUVARDE_BINARY_DIR) / "entry_setting_assets";
+    const TempFolder root("quvarde-entry-setting");
     std::filesystem::create_directories(root / "Setting");
     std::ofstream(root / GameEntry::GameEntrySetting::Path)
         << R"({"defualtEntry": "Battle", "hostType": "Moon"})";

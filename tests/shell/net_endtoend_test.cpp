@@ -1,9 +1,8 @@
 #include "engine/storage/SettingsStore.h"
 #include "support/LoopbackGameServer.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,15 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class NetEndToEnd : public ::testing::Test {
 protected:
-    void TearDown() override { fs::remove_all(root); }
-
     // One headless run of the game on `folder`, pointed at the loopback server; returns its log.
     std::string Play(const fs::path& folder) {
         fs::create_directories(folder);
@@ -32,12 +24,12 @@ protected:
         const std::string command = exe.string() + " --headless --frames 300 --host-type Local --data-dir '" +
                                     folder.string() + "' --assets '" + QUVARDE_TEST_ASSETS + "' > '" +
                                     log.string() + "' 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << ReadText(log);
-        return ReadText(log);
+        EXPECT_EQ(std::system(command.c_str()), 0) << ReadBytes(log);
+        return ReadBytes(log);
     }
 
     const fs::path exe = fs::path(QUVARDE_BINARY_DIR) / "app" / "quvarde";
-    const fs::path root = fs::temp_directory_path() / ("quvarde-e2e-" + std::to_string(::getpid()));
+    const TempFolder root{"quvarde-e2e"};
     testsupport::LoopbackGameServer server;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "shell/HttpManager.h"
 #include "support/LoopbackGameServer.h"
+#include "support/ProcessFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
 // A loopback game server as the chosen host, a fake clock on the frame loop, and empty preferences
 // and settings in a data folder of this test binary's own.
@@ -27,24 +27,14 @@ class NetTest : public ::testing::Test {
 protected:
     // Removed when the test binary exits.
     static const std::filesystem::path& Folder() {
-        struct Owned {
-            std::filesystem::path path =
-                std::filesystem::temp_directory_path() / ("quvarde-net-" + std::to_string(::getpid()));
-            Owned() {
-                std::filesystem::remove_all(path);
-                engine::DataFolder::Set(path);
-            }
-            ~Owned() {
-                std::error_code ignored;
-                std::filesystem::remove_all(path, ignored);
-            }
-        };
-        static const Owned folder;
-        return folder.path;
+        static const std::filesystem::path folder =
+            ProcessFolder(std::filesystem::temp_directory_path(), "quvarde-net");
+        return folder;
     }
 
     void SetUp() override {
-        Folder();
+        // The binary's other suites choose data folders of their own.
+        engine::DataFolder::Set(Folder());
         auto fake = std::make_unique<engine::FakeClock>();
         clock = fake.get();
         loop.SetClock(std::move(fake));

@@ -4,6 +4,7 @@
 #include "shell/AdjustApi.h"
 #include "shell/HelpApi.h"
 #include "shell/PlatformManager.h"
+#include "support/TempFolder.h"
 
 #include <fstream>
 
@@ -80,7 +81,7 @@ TEST(ServiceSetting, ShippedFileHasEveryKeyInItsForm) {
 }
 
 TEST(ServiceSetting, MalformedValuesAreNamedButNeverShown) {
-    std::filesystem::path root = std::filesystem::path(QUVARDE_BINARY_DIR) / "service_setting_test";
+    const TempFolder root("quvarde-service-setting");
     std::filesystem::create_directories(root / "Setting");
     std::ofstream(root / GameDefine::ServiceSetting::Path) << R"({
         "ApplicationId": "com.quvarde.game",

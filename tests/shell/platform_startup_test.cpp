@@ -10,6 +10,7 @@
 #include "shell/PlatformManager.h"
 #include "shell/ServiceSetting.h"
 #include "shell/TAMgr.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -43,10 +44,6 @@ public:
 class PlatformStartup : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::path(QUVARDE_BINARY_DIR) / "platform_startup_test" /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         ASSERT_TRUE(GameDefine::ServiceSetting::Load(QUVARDE_TEST_ASSETS));
         loop.SetClock(std::make_unique<engine::FakeClock>());
     }
@@ -71,7 +68,7 @@ protected:
     }
 
     engine::FrameLoop& loop = engine::FrameLoop::Instance();
-    std::filesystem::path folder;
+    const TempFolder folder{"quvarde-platform-startup"};
 };
 
 TEST_F(PlatformStartup, HeadlessStartWritesTheStartUpEvents) {

@@ -5,6 +5,7 @@
 #include "engine/assets/ImageFile.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +13,19 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 namespace testsupport {
 
 // Empty when the picture could not be written; `keepAs` keeps the PNG under that path.
 inline engine::Image RenderAndCapture(const std::string& keepAs = {}) {
-    const std::string path = keepAs.empty() ? (std::filesystem::temp_directory_path() /
-                                               ("quvarde_shot_" + std::to_string(::getpid()) + ".png"))
-                                                  .string()
-                                            : keepAs;
+    const TempFolder folder("quvarde-shot");
+    const std::string path = keepAs.empty() ? (folder / "shot.png").string() : keepAs;
     engine::Renderer::Instance().RequestScreenshot(path);
     engine::Renderer::Instance().Render();
     EXPECT_TRUE(engine::Renderer::Instance().ScreenshotSaved());
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
-    in.close();
-    if (keepAs.empty()) {
-        std::filesystem::remove(path);
-    }
     return engine::DecodeImage(bytes, path).value_or(engine::Image{});
 }
 

@@ -78,9 +78,8 @@ class BattleFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         static const bool folder = [] {
-            const auto path = std::filesystem::path(QUVARDE_BINARY_DIR) / "battle_world_test";
-            std::filesystem::create_directories(path);
-            engine::DataFolder::Set(path);
+            engine::DataFolder::Set(
+                ProcessFolder(std::filesystem::temp_directory_path(), "quvarde-battle-world"));
             return true;
         }();
         (void)folder;

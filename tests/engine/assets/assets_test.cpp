@@ -4,12 +4,12 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneObjectPool.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -19,22 +19,14 @@ using engine::Assets;
 // A throw-away assets root; Assets points at it for the test's length.
 class AssetsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("quvarde_assets_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        Assets::Instance().SetRoot(root_);
-    }
-    void TearDown() override {
-        Assets::Instance().SetRoot({});
-        fs::remove_all(root_);
-    }
+    void SetUp() override { Assets::Instance().SetRoot(root_); }
+    void TearDown() override { Assets::Instance().SetRoot({}); }
     void Write(const std::string& path, const std::string& content) {
         fs::create_directories((root_ / path).parent_path());
         std::ofstream(root_ / path, std::ios::binary) << content;
     }
-    fs::path root_;
+    TempFolder folder_{"quvarde-assets"};
+    const fs::path& root_ = folder_.Path();
 };
 
 TEST_F(AssetsTest, TextAndJsonLoadByPathAndAreShared) {

@@ -3,6 +3,7 @@
 #include "engine/audio/CaptureAudioDevice.h"
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/Wav.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -115,12 +116,12 @@ TEST_F(CaptureTest, TheMixIsWrittenAsAWavAndTheSummaryNamesWhatWasHeard) {
     device.Play(-1, Tone("hit", 0.2), false, 1.0f);
     now = 1.5;
     device.MixUntilNow();
-    const auto file = std::filesystem::temp_directory_path() / "quvarde_capture_test.wav";
+    const TempFolder folder("quvarde-capture");
+    const auto file = folder / "mix.wav";
     ASSERT_TRUE(device.WriteWav(file));
     std::ifstream in(file, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
-    std::filesystem::remove(file);
     auto sound = engine::DecodeWav(bytes);
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->samples.size(), static_cast<size_t>(1.5 * CaptureAudioDevice::kRate));

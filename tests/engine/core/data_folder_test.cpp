@@ -1,8 +1,7 @@
 #include "engine/core/DataFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -10,14 +9,11 @@
 namespace {
 
 TEST(DataFolder, ChosenFolderIsCreatedAndKept) {
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("quvarde-datafolder-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
-    std::filesystem::path chosen = root / "nested" / "data";
+    const TempFolder root("quvarde-datafolder");
+    const std::filesystem::path chosen = root / "nested" / "data";
     engine::DataFolder::Set(chosen);
     EXPECT_TRUE(std::filesystem::is_directory(chosen));
     EXPECT_EQ(engine::DataFolder::Path(), chosen);
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,7 @@ TEST(Log, WrittenMessagesAreNotFormats) {
 }
 
 TEST(Log, TheLogFileRotatesAtItsCapAndKeepsTheOlderFiles) {
-    const auto folder =
-        std::filesystem::path(QUVARDE_BINARY_DIR) / ("log_file_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const TempFolder folder("quvarde-log");
     constexpr std::size_t cap = 2048;
     ASSERT_TRUE(engine::log::OpenFile(folder / "quvarde.log", cap, 2));
     for (int i = 0; i < 200; ++i)
@@ -53,7 +51,6 @@ TEST(Log, TheLogFileRotatesAtItsCapAndKeepsTheOlderFiles) {
     const std::string text{std::istreambuf_iterator<char>(newest), std::istreambuf_iterator<char>()};
     EXPECT_NE(text.find("line 199 of a long run"), std::string::npos);
     EXPECT_EQ(text.find("after the file was closed"), std::string::npos);
-    std::filesystem::remove_all(folder);
 }
 
 // A writer thread or a static made before the first message outlives the statics made after it.

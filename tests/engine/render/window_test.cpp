@@ -1,6 +1,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,9 +34,8 @@ TEST(WindowBackend, OpensDrawsAndClosesUnderXvfb) {
         engine::Scene scene;
         engine::Camera* camera = scene.Create("Camera")->AddComponent<engine::Camera>();
         camera->SetClearColor({0, 0, 1, 1});
-        const std::string path =
-            (std::filesystem::temp_directory_path() / fmt::format("quvarde_window_{}.png", ::getpid()))
-                .string();
+        const TempFolder folder("quvarde-window");
+        const std::string path = (folder / "shot.png").string();
         for (int frame = 0; frame < 3; ++frame) {
             engine::PumpPlatformEvents({});
             engine::Renderer::Instance().DrawRect(*camera, glm::scale(glm::mat4(1.0f), glm::vec3(2.0f)),
@@ -48,7 +47,6 @@ TEST(WindowBackend, OpensDrawsAndClosesUnderXvfb) {
         }
         EXPECT_TRUE(engine::Renderer::Instance().ScreenshotSaved());
         EXPECT_EQ(engine::Renderer::Instance().LastStats().drawCalls, 1);
-        std::filesystem::remove(path);
     }
     engine::StopPlatform();
     EXPECT_EQ(engine::ActiveBackend(), engine::Backend::Null);

@@ -4,13 +4,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/AdOverlay.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -44,14 +44,12 @@ protected:
         ads_.Advance(0.0f);
     }
     engine::Image Shot() {
-        const std::string path =
-            (std::filesystem::temp_directory_path() / ("quvarde_ad_" + std::to_string(::getpid()) + ".png"))
-                .string();
+        const TempFolder folder("quvarde-ad");
+        const std::string path = (folder / "shot.png").string();
         EXPECT_TRUE(engine::Renderer::Instance().SaveScreenshot(path));
         std::ifstream in(path, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
-        std::filesystem::remove(path);
         return engine::DecodeImage(bytes, path).value_or(engine::Image{});
     }
 

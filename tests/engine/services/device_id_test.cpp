@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/services/DeviceId.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,6 @@ namespace {
 
 class DeviceIdTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::path(QUVARDE_BINARY_DIR) / "device_id_test" /
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
     void Write(const std::string& text) { std::ofstream(File(), std::ios::binary) << text; }
     std::string Read() const {
         std::ifstream in(File());
@@ -26,7 +21,7 @@ protected:
     }
     std::filesystem::path File() const { return folder_ / "device_id.txt"; }
 
-    std::filesystem::path folder_;
+    const TempFolder folder_{"quvarde-device-id"};
 };
 
 TEST_F(DeviceIdTest, MadeOnceAndKeptAcrossRuns) {

@@ -3,6 +3,7 @@
 #include "engine/services/Attribution.h"
 #include "engine/services/CrashReport.h"
 #include "engine/services/EventFile.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,12 +19,6 @@ namespace {
 
 class EventFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::path(QUVARDE_BINARY_DIR) / "event_files_test" /
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
     std::vector<nlohmann::json> Lines(const std::string& name) const {
         std::vector<nlohmann::json> lines;
         std::ifstream in(folder_ / name);
@@ -33,7 +28,7 @@ protected:
         return lines;
     }
 
-    std::filesystem::path folder_;
+    const TempFolder folder_{"quvarde-event-files"};
 };
 
 TEST_F(EventFilesTest, AnalyticsWritesEachCallAsALineWithItsIdentity) {

@@ -1,5 +1,6 @@
 #include "engine/services/Recording.h"
 #include "engine/services/Services.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,8 @@ TEST_F(ServicesTest, StandInsAnswerUntilBackendsAreInstalled) {
 }
 
 TEST_F(ServicesTest, LocalServicesKeepTheirFilesInTheDataFolder) {
-    std::filesystem::path folder = std::filesystem::path(QUVARDE_BINARY_DIR) / "services_test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    engine::InstallLocalServices({folder, engine::AdOutcome::Watch});
+    const TempFolder folder("quvarde-services");
+    engine::InstallLocalServices({folder.Path(), engine::AdOutcome::Watch});
     EXPECT_NE(dynamic_cast<engine::CountdownAdService*>(&engine::Services::Ads()), nullptr);
     std::string id = engine::Services::DeviceId().UniqueIdentifier();
     engine::Services::Analytics().Track("app", "User", {});
@@ -40,7 +39,7 @@ TEST_F(ServicesTest, LocalServicesKeepTheirFilesInTheDataFolder) {
     EXPECT_TRUE(std::filesystem::exists(folder / engine::kDeviceIdFile));
     EXPECT_TRUE(std::filesystem::exists(folder / engine::kAnalyticsFile));
     EXPECT_TRUE(std::filesystem::exists(folder / engine::kAttributionFile));
-    engine::InstallLocalServices({folder, std::nullopt});
+    engine::InstallLocalServices({folder.Path(), std::nullopt});
     EXPECT_EQ(engine::Services::DeviceId().UniqueIdentifier(), id);
 }
 

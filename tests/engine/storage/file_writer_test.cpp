@@ -1,6 +1,6 @@
-#include "TempFolder.h"
 #include "engine/storage/FileWriter.h"
 #include "engine/storage/SettingsStore.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

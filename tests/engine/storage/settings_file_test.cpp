@@ -1,7 +1,7 @@
-#include "TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/storage/SafeFile.h"
 #include "engine/storage/SettingsStore.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

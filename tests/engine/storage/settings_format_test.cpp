@@ -1,6 +1,6 @@
-#include "TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/storage/SettingsStore.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

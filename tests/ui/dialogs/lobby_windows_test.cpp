@@ -10,13 +10,12 @@
 #include "shell/AppVersion.h"
 #include "shell/GameEntryDefine.h"
 #include "shell/GameEvents.h"
+#include "support/TempFolder.h"
 #include "ui/core/EquipmentItem.h"
 #include "ui/dialogs/DialogBindings.h"
 #include "ui/dialogs/LevelUpView.h"
 #include "ui/dialogs/ResumeBattleView.h"
 #include "ui/dialogs/SetupView.h"
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -158,9 +157,6 @@ class SetupTest : public LobbyWindowTest {
 protected:
     void SetUp() override {
         LobbyWindowTest::SetUp();
-        folder = std::filesystem::temp_directory_path() / ("quvarde-setup-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         preferences = std::make_unique<engine::Preferences>(folder / "Preferences.json");
         GameModule::Links().preferences = preferences.get();
         haptics = new engine::RecordingHaptics;
@@ -175,11 +171,10 @@ protected:
         }
         LobbyWindowTest::TearDown();
         preferences.reset();
-        std::filesystem::remove_all(folder);
     }
     static bool On(engine::AudioChannel channel) { return engine::Audio::Instance().Enabled(channel); }
 
-    std::filesystem::path folder;
+    TempFolder folder{"quvarde-setup"};
     std::unique_ptr<engine::Preferences> preferences;
     engine::RecordingHaptics* haptics = nullptr;
     engine::MemoryClipboard* clipboard = nullptr;

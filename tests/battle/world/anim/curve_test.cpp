@@ -1,6 +1,7 @@
 #include "battle/world/anim/CurveMgr.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST(Curves, TangentsShapeTheSegment) {
 }
 
 TEST(Curves, TheAssetLaterEntryWinsAndBadEntriesAreSkipped) {
-    const auto root = std::filesystem::path(QUVARDE_BINARY_DIR) / "curve_test_assets";
+    const TempFolder root("quvarde-curves");
     std::filesystem::create_directories(root / "Setting");
     std::ofstream(root / "Setting/CurveSetting.json") << R"({"contents": [
             {"id": 1, "curve": {"keys": [{"time": 0, "value": 5}]}},

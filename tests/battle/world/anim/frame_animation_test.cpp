@@ -3,6 +3,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/ParallelFor.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST_F(FrameRegistryTest, MissingOrFramelessVisualsFallBackToTheDefault) {
 }
 
 TEST_F(FrameRegistryTest, ASettingOfTheWrongKindKeepsItsDefaultAndIsLogged) {
-    const auto root = std::filesystem::path(QUVARDE_BINARY_DIR) / "frame_setting_test_assets";
+    const TempFolder root("quvarde-frame-setting");
     std::filesystem::create_directories(root / "Setting");
     std::ofstream(root / "Setting/FrameSetting.json")
         << R"({"quadMesh": 5, "unitMateral": "Unit", "isCombineTexture": "yes"})";
