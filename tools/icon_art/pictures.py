@@ -1049,3 +1049,65 @@ def video_tag():
             [rect(-14, 0, 56, 40, '#ffffff', corner=8, ol=False),
              poly([(0, -14), (26, -26), (26, 26), (0, 14)], '#ffffff', ol=False, x=10),
              poly([(-8, -10), (10, 0), (-8, 10)], '#2a60c0', ol=False, x=-14)]]
+
+def knife(col=STEEL):
+    return [[poly([(0, -44), (9, -22), (8, 8), (-8, 8), (-9, -22)], col[0], col[1]),
+             rect(0, 12, 30, 7, GOLD[0], GOLD[1], corner=3),
+             rect(0, 24, 9, 18, '#8a4a2a', '#4a2010', corner=2), circ(0, 36, 10, 10, GOLD[0], GOLD[1])],
+            [line([(0, -38), (0, 4)], 2.5, '#ffffffa0', ol=False)]]
+
+def knives():
+    return [[line([(x, 40), (x, 20)], 4, '#c0f0ff90', ol=False) for x in (-24, 24)]] + \
+        place(knife(), dx=-20, dy=4, rot=-25, scale=0.72) + place(knife(), dx=20, dy=4, rot=25, scale=0.72) + \
+        place(knife(), dy=-4, scale=0.85)
+
+def missile(x=0, y=0, rot=0, s=1.0):
+    body = [[poly([(0, 26), (10, 48), (-10, 48)], '#fff27a', '#ff5a1a', ol=False),
+             poly([(-10, 8), (-22, 30), (-10, 26)], RED[0], RED[1]), poly([(10, 8), (22, 30), (10, 26)], RED[0], RED[1]),
+             rect(0, 0, 22, 52, STEEL[0], STEEL[1], corner=9), poly([(0, -44), (11, -24), (-11, -24)], RED[0], RED[1])],
+            [rect(0, 12, 22, 6, RED[1], RED[1]), circ(0, -8, 9, 9, '#8ad8ff', '#2a6ab0', ol=False),
+             glint(-5, -2, 4, 20, rot=0)]]
+    return place(body, dx=x, dy=y, rot=rot, scale=s)
+
+def homing_missiles():
+    return [[ring(0, 4, 84, 84, 3, '#ffffff40', ol=False, arc=[200, 340])]] + missile(-16, 8, -30, 0.62) + \
+        missile(14, -2, 35, 0.72)
+
+def snowflake(x=0, y=0, s=1.0, col='#ffffff'):
+    arms = [line([(0, -26 * s), (0, 26 * s)], 5 * s, col, ol=False, rot=a, x=x, y=y) for a in (0, 60, 120)]
+    tips = [line([(-7 * s, -24 * s), (0, -16 * s), (7 * s, -24 * s)], 3.5 * s, col, ol=False, rot=a, x=x, y=y)
+            for a in range(0, 360, 60)]
+    return arms + tips
+
+def frost_aura():
+    return [[circ(0, 0, 88, 88, '#c8f4ff90', '#5ac8ff20', grad='radial', ol=False)],
+            [ring(0, 0, 76, 76, 8, CYAN[0], CYAN[1])],
+            snowflake(0, 0, 0.9) + [circ(0, 0, 12, 12, '#ffffff', '#a0e0ff', ol=False)]]
+
+def area():
+    return [[ring(0, 0, 84, 84, 4, '#ffffff60', ol=False), ring(0, 0, 60, 60, 4, '#ffffff90', ol=False)],
+            [circ(0, 0, 30, 30, PURPLE[0], PURPLE[1], grad='radial')],
+            [arrow_up(0, -34, '#ffffff', '#a0e0c0'), arrow_down(0, 34, '#ffffff', '#a0e0c0'),
+             place([[arrow_up(0, 0, '#ffffff', '#a0e0c0')]], dx=34, rot=90, scale=1)[0][0],
+             place([[arrow_up(0, 0, '#ffffff', '#a0e0c0')]], dx=-34, rot=-90, scale=1)[0][0]]]
+
+def hourglass():
+    glass = [(-22, -30), (22, -30), (4, 0), (22, 30), (-22, 30), (-4, 0)]
+    return [[rect(0, -36, 56, 10, WOOD[0], WOOD[1], corner=3), rect(0, 36, 56, 10, WOOD[0], WOOD[1], corner=3),
+             poly(glass, '#f0fbff', '#a8c8e0')],
+            [poly([(-14, -20), (14, -20), (0, -4)], GOLD[0], GOLD[1], ol=False),
+             poly([(-18, 28), (18, 28), (0, 12)], GOLD[0], GOLD[1], ol=False),
+             line([(0, -4), (0, 14)], 2.5, GOLD[1], ol=False), glint(-12, -16, 4, 14, rot=-20)]]
+
+def blade_storm():
+    return [[star(0, 0, 44, '#e8f8ff', '#60b0e0', corners=8, inner=0.5)]] + \
+        [s for a in (0, 90, 180, 270) for s in place(knife(), dx=0, dy=0, rot=a + 45, scale=0.5)]
+
+def cluster_missile():
+    return [[star(0, 6, 46, '#ffe070', '#ff5020', corners=10, inner=0.6)]] + missile(0, -4, 0, 0.7) + \
+        [[circ(x, y, 10, 10, BONE[0], BONE[1]) for x, y in ((-30, 26), (30, 26), (-34, -8), (34, -8))]]
+
+def absolute_zero():
+    return [[circ(0, 0, 88, 88, '#e0faff', '#3a90d8', grad='radial')],
+            [ring(0, 0, 72, 72, 5, '#ffffffc0', ol=False)],
+            snowflake(0, 0, 1.25, '#ffffff') + [glint(-18, -20, 14, 6)]]

@@ -70,37 +70,46 @@ struct ProbeSkill final : ISkillBehaviour, engine::IPoolable {
     int left = 0;
 };
 
+// A copy of the shipped assets with `rows` (tables by name) added, each row completed from the first
+// shipped row of its table, and a Map01 timeline that spawns nothing.
+inline std::filesystem::path QuietAssetsWith(const std::string& name, const char* rows) {
+    const TestAssetFolder folder = CopyOfShippedAssets(name);
+    PutTablesWith(folder, nlohmann::json::parse(rows),
+                  [](const std::string&, const nlohmann::json& row, const nlohmann::json& shipped) {
+                      nlohmann::json full = shipped.front();
+                      full.erase("WarnRes");
+                      for (const auto& [key, value] : row.items())
+                          full[key] = value;
+                      return full;
+                  });
+    folder.Put("TimeLine/Map01.json", R"({"duration": 600, "tracks": []})");
+    return folder.root;
+}
+
+// Starts a battle of chapter 1 on `host`, no window opening, and takes the hero's skills away.
+inline void StartDisarmedBattle(EcsComponent& host) {
+    BattleWindows::SetOpener(nullptr);
+    AttributeBridge::OutSideAttributeInfo stored;
+    stored.EchoInfo.Chapter = 1;
+    stored.userData = std::map<std::string, std::string>{};
+    stored.Save();
+    host.SetUp();
+    DisarmHero(host.GetGameService()->GetService<HeroService>()->heroEntity);
+}
+
 // A running battle of chapter 1 with the shipped rules over a timeline that spawns nothing.
 class MonsterBattle : public AssembledBattle {
 protected:
     static void SetUpTestSuite() {
-        static const std::filesystem::path root = [] {
-            const TestAssetFolder folder = CopyOfShippedAssets("monster_assets");
-            PutTablesWith(folder, nlohmann::json::parse(MonsterRows),
-                          [](const std::string&, const nlohmann::json& row, const nlohmann::json& shipped) {
-                              nlohmann::json full = shipped.front();
-                              full.erase("WarnRes");
-                              for (const auto& [key, value] : row.items())
-                                  full[key] = value;
-                              return full;
-                          });
-            folder.Put("TimeLine/Map01.json", R"({"duration": 600, "tracks": []})");
-            return folder.root;
-        }();
+        static const std::filesystem::path root = QuietAssetsWith("monster_assets", MonsterRows);
         UseAssetsOf(root);
     }
     void SetUp() override {
         AssembledBattle::SetUp();
-        BattleWindows::SetOpener(nullptr);
         subscription = engine::EventBus::Instance().Subscribe(
             GameEvents::BattleEvent::Get().OnChangeProcedure,
             [this](GameProcedure::GameProcedureDefine d) { procedure = d; });
-        AttributeBridge::OutSideAttributeInfo stored;
-        stored.EchoInfo.Chapter = 1;
-        stored.userData = std::map<std::string, std::string>{};
-        stored.Save();
-        host.SetUp();
-        DisarmHero(Service<HeroService>().heroEntity);
+        StartDisarmedBattle(host);
         skillProbes = SkillProbeLog{};
         // The probes stand in for the service's own kinds.
         Service<SkillService>().SkillFactory().Clear();
