@@ -88,7 +88,9 @@ TEST_F(TaskWindowTest, OpensOnTheFirstTabWithAClaimAndOnTheDailyTabWithNone) {
     view = Open();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->CurShowIndex(), 2) << "the only claim is a career one";
-    EXPECT_TRUE(view->m_go_PointBar->ActiveSelf()) << "career counts its achievement points";
+    EXPECT_FALSE(view->m_go_PointBar->ActiveSelf()) << "career has no points bar";
+    EXPECT_TRUE(view->m_go_AchievePanel->ActiveSelf());
+    EXPECT_FALSE(view->m_go_CenterPanel->ActiveSelf());
     const TaskItemWidget* row = Row(*view, kCareerLevelTask);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row, view->CurTaskList().front()) << "claimable rows come first";
