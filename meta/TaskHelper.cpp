@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace GameModule {
 
 namespace {
@@ -151,7 +153,8 @@ bool TaskHelper::MultCondition(int taskId) {
 
 std::string TaskHelper::GetMultShowPrgStr(int taskId, int nodeIndex, const std::vector<TaskValue>& tasks) {
     const TaskNodeInfo* node = GetNode(taskId, nodeIndex);
-    return fmt::format("{}/{}", MetConditionCount(taskId, nodeIndex, tasks), node ? node->MetCount : 0);
+    const int needed = node ? node->MetCount : 0;
+    return fmt::format("{}/{}", std::min(MetConditionCount(taskId, nodeIndex, tasks), needed), needed);
 }
 
 float TaskHelper::GetMultShowPrgValue(int taskId, int nodeIndex, const std::vector<TaskValue>& tasks) {

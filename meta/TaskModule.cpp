@@ -137,7 +137,9 @@ float TaskDetail::GetShowCurValue() const {
 std::string TaskDetail::GetShowPrgStr() const {
     if (TaskHelper::MultCondition(data.TaskId))
         return TaskHelper::GetMultShowPrgStr(data.TaskId, FirstNodeIndex(), data.Values);
-    return FloatText(GetShowCurValue()) + "/" + FloatText(GetShowConditionValue());
+    // A task passed beyond its target reads "5/5", not "6/5".
+    const float target = GetShowConditionValue();
+    return FloatText(std::min(GetShowCurValue(), target)) + "/" + FloatText(target);
 }
 
 float TaskDetail::GetShowPrgValue() const {

@@ -28,13 +28,22 @@ void MailMgr::CreatMail() {
     const std::int64_t now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
+    // Titles and bodies are interface-sheet texts, so the windows show them in the player's language.
     const std::vector<MailItem> builtIn = {
-        MakeMail(1, MailType::Announcement, "1", "11111", now, {{kDiamonds, 200}, {kDiamonds, 200}}),
-        MakeMail(2, MailType::BugFix, "2", "22222", now, {}),
-        MakeMail(3, MailType::VersionUpdates, "3", "33333", now, {}),
-        MakeMail(4, MailType::ShutDownMaintenance, "4", "44444", now, {}),
-        MakeMail(5, MailType::Welfare, "5", "55555", now, {}),
-        MakeMail(6, MailType::Announcement, "6", "66666", now, {}),
+        MakeMail(1, MailType::Announcement, "欢迎礼包",
+                 "欢迎你，勇者！怪物的浪潮正在逼近，这些钻石助你踏上征程。别忘了每天签到领取奖励。", now,
+                 {{kDiamonds, 200}, {kDiamonds, 200}}),
+        MakeMail(2, MailType::BugFix, "问题修复说明",
+                 "我们修复了巡逻奖励偶尔不显示、部分按钮点击没有反应等问题。感谢你的反馈！", now, {}),
+        MakeMail(3, MailType::VersionUpdates, "新版本上线",
+                 "新版本带来了挑战关卡、天赋和七日活动。快去大厅看看吧！", now, {}),
+        MakeMail(4, MailType::ShutDownMaintenance, "停机维护公告",
+                 "服务器会不定期维护，维护期间无法登录。离线游戏和你的存档不受影响。", now, {}),
+        MakeMail(5, MailType::Welfare, "每日福利",
+                 "每天登录即可领取签到奖励，完成日常任务还能打开活跃度宝箱。别错过哦！", now, {}),
+        MakeMail(6, MailType::Announcement, "冒险小贴士",
+                 "武器会自动攻击，你只需拖动摇杆躲开怪物。每次升级选好技能，坚持五分钟并击败首领就能通关。",
+                 now, {}),
     };
     const std::vector<std::int64_t> checked = ReadChecked();
     for (MailItem mail : builtIn) {

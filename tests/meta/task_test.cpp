@@ -228,7 +228,7 @@ TEST_F(TaskTest, ReachTargetsCountWhatThePlayerHasAlready) {
     engine::EventBus::Instance().Send(GameDefine::EventDefine::Get().FunctionUnlockEvent, 1007);
     ASSERT_NE(Tasks().GetGroupDetailById(kCareer), nullptr);
     EXPECT_EQ(Detail(kCareer, 300).GetNodeState(0), S::Receivable);
-    EXPECT_EQ(Detail(kCareer, 300).GetShowPrgStr(), "10/5");
+    EXPECT_EQ(Detail(kCareer, 300).GetShowPrgStr(), "5/5") << "at most the target";
     // A career group has one period for its whole window.
     EXPECT_EQ(Group(kCareer).GetTaskLeftTime(), 0);
 }

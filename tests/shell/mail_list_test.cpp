@@ -18,8 +18,8 @@ TEST_F(MailTest, StartsWithTheSixBuiltInMailsUnopened) {
     for (std::size_t i = 0; i < mails.size(); ++i) {
         EXPECT_EQ(mails[i].Id, static_cast<int>(i) + 1);
         EXPECT_EQ(mails[i].Type, types[i]);
-        EXPECT_EQ(mails[i].Title, std::to_string(i + 1));
-        EXPECT_EQ(mails[i].Content, std::string(5, static_cast<char>('1' + i)));
+        EXPECT_FALSE(mails[i].Title.empty());
+        EXPECT_GT(mails[i].Content.size(), mails[i].Title.size());
         EXPECT_FALSE(mails[i].IsCheck);
         EXPECT_EQ(mails[i].LimitTime - mails[i].SendTime, 86400);
         EXPECT_EQ(mails[i].RewardProp.empty(), i != 0);

@@ -4,6 +4,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 #include "meta/ModuleCenter.h"
+#include "shell/LocalizationMgr.h"
 
 #include <fmt/format.h>
 
@@ -57,7 +58,10 @@ template <typename Format> std::string Short(double value, Format format) {
 std::string FormatTime(int time, bool isFull, bool isDay) {
     time = std::max(time, 0);
     if (isDay && time > 86399) {
-        return fmt::format("{} {}", time / 86400, time > 172799 ? DaysStr : DayStr);
+        const int days = time / 86400;
+        const LocalizationMgr& texts = LocalizationMgr::Instance();
+        return days == 1 ? texts.GetText("1天", GameConfig::Enum::TextSheet::UI)
+                         : texts.GetTextFormat("{0}天", GameConfig::Enum::TextSheet::UI, days);
     }
     if (time > 3599 || isFull) {
         return fmt::format("{:02}:{:02}:{:02}", time / 3600, time % 3600 / 60, time % 60);

@@ -9,10 +9,8 @@
 // on the device locale (always a point, no grouping).
 namespace GameUITool {
 
-inline constexpr std::string_view DayStr = "DAY";
-inline constexpr std::string_view DaysStr = "DAYS";
-
-// Seconds as "mm:ss", "hh:mm:ss" (hours unbounded) or, with `isDay` past a day, "N DAY(S)".
+// Seconds as "mm:ss", "hh:mm:ss" (hours unbounded) or, with `isDay` past a day, the whole days in the
+// player's language ("1 DAY", "6 DAYS", "6天").
 std::string FormatTime(int time, bool isFull = false, bool isDay = false);
 // Seconds as "mm:ss" with unbounded minutes.
 std::string FormatTimeSimple(int time);

@@ -7,6 +7,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "meta/ModuleCenter.h"
+#include "shell/LocalizationText.h"
 #include "shell/MailMgr.h"
 #include "ui/core/EquipmentItemWidget.h"
 #include "ui/core/GameUITool.h"
@@ -50,6 +51,14 @@ constexpr double kListRefresh = 10.0;
 void SetText(engine::Text* text, const std::string& value) {
     if (text != nullptr) {
         text->SetText(value);
+    }
+}
+
+// The device's own mails are written in the interface sheet; a server's text has no row there and
+// shows as it stands.
+void SetMailText(engine::Text* text, const std::string& value) {
+    if (text != nullptr) {
+        LocalizationExtensoin::SetLocalText(*text, value, GameConfig::Enum::TextSheet::UI);
     }
 }
 
@@ -108,7 +117,7 @@ void MailItemWidget::OnDestroy() {
 void MailItemWidget::Init(const MailItem& mail) {
     _mail = mail;
     UpdateIcon(_mail.Type);
-    SetText(m_text_title, _mail.Title);
+    SetMailText(m_text_title, _mail.Title);
     SetText(m_text_sendTime, UnixTimeUtil::ShortDate(_mail.SendTime));
     ShowTimeLimit();
     if (_timeKey < 0) {
@@ -248,8 +257,8 @@ void MailItemView::OnVisible() {
 
 void MailItemView::Init(const MailItem& mail) {
     _mailItem = mail;
-    SetText(m_text_Title, _mailItem.Title);
-    SetText(m_text_body, _mailItem.Content);
+    SetMailText(m_text_Title, _mailItem.Title);
+    SetMailText(m_text_body, _mailItem.Content);
     const std::vector<MailProp>& rewards = _mailItem.RewardProp;
     SetShown(m_tf_rewardPanel, !rewards.empty());
     if (rewards.empty() || m_tf_rewardPoint == nullptr) {

@@ -100,10 +100,7 @@ void TaskNormalPanelWidget::OnEnter(const std::vector<TaskItemWidget*>& list) {
     SetShown(panel, true);
     SetShown(bar, true);
     Refresh(list);
-    if (scrollRect != nullptr) {
-        scrollRect->StopMovement();
-        scrollRect->SetNormalizedPosition({0.0f, scrollPos});
-    }
+    RestoreTaskScroll(scrollRect, scrollPos);
 }
 
 void TaskNormalPanelWidget::Refresh(const std::vector<TaskItemWidget*>& list) {

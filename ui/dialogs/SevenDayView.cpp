@@ -98,10 +98,7 @@ void TaskSevenPanelWidget::Refresh(const std::vector<TaskItemWidget*>& list) {
 
 void TaskSevenPanelWidget::OnEnter(const std::vector<TaskItemWidget*>& list) {
     Refresh(list);
-    if (scrollRect != nullptr) {
-        scrollRect->StopMovement();
-        scrollRect->SetNormalizedPosition({0.0f, scrollPos});
-    }
+    RestoreTaskScroll(scrollRect, scrollPos);
 }
 
 void TaskSevenPanelWidget::OnLeave() {

@@ -3,6 +3,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollRect.h"
 #include "meta/ModuleCenter.h"
 #include "meta/TaskHelper.h"
 #include "meta/TaskModule.h"
@@ -71,6 +73,17 @@ void ClaimTaskNode(UIWindowBase& owner, const TaskRef& task, int nodeIndex) {
 std::string TaskLeftTimeText(const char* label, int seconds) {
     return LocalizationMgr::Instance().GetText(label, GameConfig::Enum::TextSheet::UI) +
            GameUITool::FormatTime(std::max(0, seconds), true, true);
+}
+
+void RestoreTaskScroll(engine::ScrollRect* scrollRect, float position) {
+    if (scrollRect == nullptr) {
+        return;
+    }
+    if (engine::RectTransform* content = scrollRect->Content()) {
+        engine::FitContent(*content->Owner());
+    }
+    scrollRect->StopMovement();
+    scrollRect->SetNormalizedPosition({0.0f, position});
 }
 
 void ShowTaskRows(const std::vector<TaskItemWidget*>& rows,

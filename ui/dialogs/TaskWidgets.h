@@ -67,6 +67,10 @@ public:
     virtual int GetLeftTime() const = 0;
 };
 
+// Puts a panel's list back where the player left it. The rows were just filled, so the content is
+// sized first: a list shown after a shorter one would otherwise still have the short one's height.
+void RestoreTaskScroll(engine::ScrollRect* scrollRect, float position);
+
 // Shows `tasks` in the rows, in order; rows beyond them hide.
 void ShowTaskRows(const std::vector<TaskItemWidget*>& rows,
                   const std::vector<GameModule::TaskDetail*>& tasks);

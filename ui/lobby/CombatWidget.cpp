@@ -1,5 +1,6 @@
 #include "ui/lobby/CombatWidget.h"
 
+#include "battle/world/MathHelper.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Controls.h"
@@ -9,15 +10,20 @@
 #include "meta/LobbyTables.h"
 #include "meta/ModuleCenter.h"
 #include "meta/RedotMgr.h"
+#include "shell/DevTools.h"
 #include "shell/GameEntryDefine.h"
 #include "shell/GameEvents.h"
 #include "shell/LocalizationMgr.h"
 #include "ui/core/GameUITool.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
+#include "ui/dialogs/PropRewardView.h"
 #include "ui/lobby/LobbyRedot.h"
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace GameUI {
 
@@ -68,6 +74,34 @@ void SetShown(engine::Button* button, bool shown) {
         button->Owner()->SetActive(shown);
     }
 }
+
+// The developer gear grant: a spread of pieces over the qualities, enough to try every merge, and
+// the drawings and materials that upgrades take.
+struct TestPiece {
+    int id;
+    int level;
+    GameModule::PropQuality quality;
+    int times;
+};
+constexpr TestPiece kTestPieces[] = {
+    {3001001, 1, GameModule::PropQuality::Yellow, 1},  {3001001, 5, GameModule::PropQuality::Purple2, 1},
+    {3001002, 1, GameModule::PropQuality::White, 3},   {3001002, 1, GameModule::PropQuality::Green, 2},
+    {3001002, 1, GameModule::PropQuality::Blue, 1},    {3001002, 5, GameModule::PropQuality::Blue, 1},
+    {3001002, 5, GameModule::PropQuality::Purple, 1},  {3001003, 1, GameModule::PropQuality::White, 3},
+    {3001003, 1, GameModule::PropQuality::Green, 2},   {3001003, 1, GameModule::PropQuality::Blue, 1},
+    {3001003, 5, GameModule::PropQuality::Blue, 1},    {3001003, 5, GameModule::PropQuality::Purple, 1},
+    {3002001, 1, GameModule::PropQuality::Green, 1},   {3002001, 5, GameModule::PropQuality::Purple, 1},
+    {3003001, 1, GameModule::PropQuality::Purple1, 1}, {3003001, 5, GameModule::PropQuality::Yellow3, 1},
+    {3004001, 1, GameModule::PropQuality::Yellow2, 1}, {3004001, 5, GameModule::PropQuality::Red, 1},
+    {3005001, 1, GameModule::PropQuality::Blue, 1},    {3005001, 5, GameModule::PropQuality::Yellow, 1},
+    {3001002, 5, GameModule::PropQuality::Yellow, 1},
+};
+constexpr std::pair<int, int> kTestProps[] = {
+    {2002001, 50}, {2002002, 50}, {2002003, 50}, {2002004, 50}, {2002005, 50},
+    {2002006, 50}, {2004001, 6},  {2004002, 6},  {2004004, 6},  {2004005, 6},
+};
+constexpr float kTestBattleEnergy = 5.0f;
+constexpr int kTestBattleTimes = 1800;
 
 } // namespace
 
@@ -147,6 +181,66 @@ void CombatWidget::OnRegisterEvent() {
     }
     subscriptions.push_back(engine::EventBus::Instance().Subscribe(
         GameDefine::EventDefine::Get().UpdateRedStateEvent, [this] { UpdateBtnState(); }));
+    RegisterDevButtons();
+}
+
+// Shown and wired only in a run with --dev.
+void CombatWidget::RegisterDevButtons() {
+    const bool dev = DevTools::Enabled();
+    SetShown(m_btn_Test1, dev);
+    SetShown(m_btn_Test2, dev);
+    if (m_go_TestEnterGame != nullptr) {
+        m_go_TestEnterGame->SetActive(dev);
+    }
+    if (!dev) {
+        return;
+    }
+    const std::pair<engine::Button*, std::function<void()>> actions[] = {
+        {m_btn_Test1, [] { OnTest1Click(); }},
+        {m_btn_Test2, [] { OnTest2Click(); }},
+        {m_btn_TestEnterGame, [this] { OnTestEnterGameClick(); }},
+    };
+    for (const auto& [button, action] : actions) {
+        if (button != nullptr) {
+            button->OnClick().AddListener(action, Token());
+        }
+    }
+}
+
+void CombatWidget::OnTest1Click() {
+    GameModule::ModuleCenter& hub = GameModule::ModuleCenter::Instance();
+    hub.PlayerModule().TestClearPlayerData();
+    hub.EquipmentModule().TestClearEquipmentData();
+    hub.ShopModule().TestClearShopData();
+}
+
+void CombatWidget::OnTest2Click() {
+    std::vector<GameModule::EquipmentGetParam> pieces;
+    for (const TestPiece& piece : kTestPieces) {
+        for (int i = 0; i < piece.times; ++i) {
+            pieces.emplace_back(piece.id, piece.level, piece.quality);
+        }
+    }
+    GameModule::EquipmentModule& equipment = GameModule::ModuleCenter::Instance().EquipmentModule();
+    if (equipment.GetEquipment(pieces) != GameModule::ErrorCode::Success) {
+        engine::log::Error("developer gear: a piece could not be granted");
+    }
+    for (const auto& [id, count] : kTestProps) {
+        equipment.AddEquipmentProp(id, count, GameModule::PropQuality::White, 1,
+                                   GameModule::ChangeReason::Normal);
+    }
+    UIMgr::Instance().ShowWindow<PropRewardView>();
+}
+
+void CombatWidget::OnTestEnterGameClick() {
+    GameModule::PlayerModule& player = Player();
+    if (!player.Enegry().Cost(kTestBattleEnergy, GameModule::ChangeReason::Cost)) {
+        return;
+    }
+    const int time = MathHelper::random.NextInt(kTestBattleTimes);
+    engine::log::Warning("随机通关时间：{}", time);
+    player.OnSurvival(player.GetChapter(), time, true);
+    UpdateChapterInfo();
 }
 
 void CombatWidget::OnCreate() {

@@ -31,6 +31,10 @@ public:
     void UpdateChapterInfo();
     void OnStartGameClick();
     void UpdateBtnState();
+    // Developer buttons: the modules' clearing hooks, a batch of test gear, a random test result.
+    static void OnTest1Click();
+    static void OnTest2Click();
+    void OnTestEnterGameClick();
 
     engine::Button* m_btn_Test1 = nullptr;
     engine::Button* m_btn_Test2 = nullptr;
@@ -62,6 +66,7 @@ public:
 
 private:
     void OnSevenTaskState();
+    void RegisterDevButtons();
 
     CurrencyTextWidget energyWeight;
     std::vector<engine::Subscription> subscriptions;

@@ -74,8 +74,12 @@ TEST(TaskTables, ShippedGroupsListTheirTasksAndDays) {
         ASSERT_GT(tasks.size(), 1u) << group->ID;
         EXPECT_TRUE(std::is_sorted(tasks.begin(), tasks.end(),
                                    [](const auto* a, const auto* b) { return a->ID < b->ID; }));
-        EXPECT_EQ(tables->TbTaskDetailInfo().Get(group->PointTaskId).GroupId, group->ID);
+        // Career has no points bar: its point task id names no task.
+        if (group->PointTaskId != 0) {
+            EXPECT_EQ(tables->TbTaskDetailInfo().Get(group->PointTaskId).GroupId, group->ID);
+        }
     }
+    EXPECT_EQ(tables->TbTaskOpen().Get(3).PointTaskId, 0);
     EXPECT_TRUE(GameConfig::GetGroupTasks(*tables, 99).empty());
     const auto& days = tables->TbSevenDay().DataList();
     ASSERT_EQ(days.size(), 7u);

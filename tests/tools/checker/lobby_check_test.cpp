@@ -121,6 +121,15 @@ TEST(LobbyCheck, ReportsShopTaskAndTutorialRules) {
         }));
 }
 
+TEST(LobbyCheck, APointTaskIdOfZeroIsAGroupWithoutAPointsBar) {
+    auto findings = FindingsWith({{"tbtaskopen", [](Json& rows) {
+                                       rows[0]["PointTaskId"] = 0;
+                                       rows[1]["PointTaskId"] = 99999;
+                                   }}});
+    EXPECT_EQ(findings, std::vector<std::string>{"tbtaskopen.txt row 1 (2) PointTaskId: no row 99999 in "
+                                                 "TbTaskDetailInfo"});
+}
+
 TEST(LobbyCheck, NewcomerDrawsNeedPiecesOfTheirSlotsAndOfEveryWearSlot) {
     auto findings = FindingsWith({
         {"tbshoppoolinfo",

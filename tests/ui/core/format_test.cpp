@@ -20,8 +20,8 @@ TEST(GameUITool, ClockAndDayTexts) {
         {-5, false, false, "00:00"},         {59, false, false, "00:59"},
         {59, true, false, "00:00:59"},       {3600, false, false, "01:00:00"},
         {360000, false, false, "100:00:00"}, {86399, false, true, "23:59:59"},
-        {86400, false, true, "1 DAY"},       {172799, false, true, "1 DAY"},
-        {172800, false, true, "2 DAYS"},     {86400, false, false, "24:00:00"},
+        {86400, false, true, "1天"},         {172799, false, true, "1天"},
+        {172800, false, true, "2天"},        {86400, false, false, "24:00:00"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatTime(c.time, c.isFull, c.isDay), c.text) << c.time;

@@ -10,6 +10,7 @@
 #include "ui/dialogs/PropRewardView.h"
 #include "ui/dialogs/UnixTimeUtil.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ protected:
         return rows;
     }
     static float Diamonds() { return GameModule::ModuleCenter::Instance().PlayerModule().Diamonds().Value(); }
+    static bool Latin(const std::string& text) {
+        return std::all_of(text.begin(), text.end(),
+                           [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    }
     static std::string Drawn(const engine::Text& text) {
         std::string drawn;
         for (const auto& line : text.Layout().lines) {
@@ -75,6 +80,9 @@ TEST_F(MailWindowTest, RowsAreMadeOnDemandHiddenWhenTheListShrinksAndReused) {
     Shoot(*view, "ui_mail_list_zh.png");
     SetLanguage(DeviceLanguage::English);
     Seconds(1.0);
+    for (const MailItemWidget* row : ShownRows(*view)) {
+        EXPECT_TRUE(Latin(row->m_text_title->GetText())) << row->m_text_title->GetText();
+    }
     Shoot(*view, "ui_mail_list_en.png");
     SetLanguage(DeviceLanguage::ChineseSimplified);
 
@@ -149,6 +157,8 @@ TEST_F(MailWindowTest, AMailsRewardsAreGrantedOnceAndItsClaimButtonGoes) {
     SetLanguage(DeviceLanguage::English);
     view->Init(mail);
     Seconds(0.5);
+    EXPECT_TRUE(Latin(view->m_text_Title->GetText()));
+    EXPECT_TRUE(Latin(view->m_text_body->GetText()));
     Shoot(*view, "ui_mail_item_en.png");
 }
 
@@ -162,6 +172,10 @@ TEST_F(MailWindowTest, TitleAndBodyShowTagsFromOutsideAsPlainText) {
     Frames(2);
     EXPECT_EQ(Drawn(*view->m_text_Title), mail.Title);
     EXPECT_EQ(Drawn(*view->m_text_body), mail.Content);
+    // A text the sheets do not hold stays as it came.
+    SetLanguage(DeviceLanguage::English);
+    Frames(2);
+    EXPECT_EQ(view->m_text_Title->GetText(), mail.Title);
 }
 
 TEST_F(MailWindowTest, RewardsOfOneKindAddUpAndAPropOutsideTheGamesRangeIsLeftOut) {

@@ -88,7 +88,9 @@ TEST_F(TaskWindowTest, OpensOnTheFirstTabWithAClaimAndOnTheDailyTabWithNone) {
     view = Open();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->CurShowIndex(), 2) << "the only claim is a career one";
-    EXPECT_TRUE(view->m_go_PointBar->ActiveSelf()) << "career counts its achievement points";
+    EXPECT_FALSE(view->m_go_PointBar->ActiveSelf()) << "career has no points bar";
+    EXPECT_TRUE(view->m_go_AchievePanel->ActiveSelf());
+    EXPECT_FALSE(view->m_go_CenterPanel->ActiveSelf());
     const TaskItemWidget* row = Row(*view, kCareerLevelTask);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row, view->CurTaskList().front()) << "claimable rows come first";
@@ -169,8 +171,11 @@ TEST_F(TaskWindowTest, EachTabKeepsItsScrollPositionAndItsOwnCountdown) {
     scroll->SetNormalizedPosition({0.0f, 0.25f});
     view->SwitchWidgets()[1]->OnClick();
     EXPECT_EQ(view->m_text_Title->GetText(), "周常");
-    EXPECT_EQ(view->m_text_LeftTime->GetText(), "刷新倒计时：6 DAYS");
+    EXPECT_EQ(view->m_text_LeftTime->GetText(), "刷新倒计时：6天");
     EXPECT_FLOAT_EQ(scroll->NormalizedPosition().y, 1.0f) << "the weekly list starts at the top";
+    SetLanguage(DeviceLanguage::English);
+    Seconds(1.0);
+    EXPECT_EQ(view->m_text_LeftTime->GetText(), "Refresh in: 6 DAYS");
     view->SwitchWidgets()[0]->OnClick();
     EXPECT_NEAR(scroll->NormalizedPosition().y, 0.25f, 1e-3f);
 }
