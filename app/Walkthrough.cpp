@@ -10,12 +10,14 @@
 #include "meta/ModuleCenter.h"
 #include "meta/SetupMgr.h"
 #include "meta/ShopModuleDrawCard.h"
+#include "meta/ShowPropMgr.h"
 #include "shell/MailMgr.h"
 #include "ui/LayoutCheck.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/ChallengeStartView.h"
 #include "ui/dialogs/ChapterChestView.h"
 #include "ui/dialogs/DrawCardRewardViews.h"
+#include "ui/dialogs/EquipmentInfoView.h"
 #include "ui/dialogs/SetupView.h"
 #include "ui/lobby/MainLobbyView.h"
 
@@ -137,6 +139,45 @@ bool OpenMails() {
     return !mails.empty();
 }
 
+// A worn piece, else any owned one; 0 when the bag is empty.
+int AnOwnedPiece() {
+    GameModule::EquipmentModule& equipment = GameModule::ModuleCenter::Instance().EquipmentModule();
+    if (!equipment.GetWearEquipmentDic().empty())
+        return equipment.GetWearEquipmentDic().begin()->second;
+    const auto& owned = equipment.GetEquipmentInfoDic();
+    return owned.begin() == owned.end() ? 0 : owned.begin()->UID;
+}
+
+UIWindow* ShowPiece(int uid) {
+    GameModule::ShowPropMgr::Instance().ShowProp(GameModule::ShowPropType::Equipment, uid);
+    return UIMgr::Instance().GetWindow<GameUI::EquipmentInfoView>();
+}
+
+// Opens a window as the lobby does: the windows about one piece on a piece the player owns (its
+// details through the item window manager, the downgrade from the details' button, the merge
+// result once the merge screen chose it as its base), the rest by name.
+UIWindow* OpenAsTheLobbyDoes(const std::string& typeName) {
+    const bool details = typeName == "EquipmentInfoView";
+    const bool downgrade = typeName == "EquipmentDisassembleView";
+    if (!details && !downgrade && typeName != "EquipmentSyntheticResultView")
+        return UIMgr::Instance().ShowWindow(typeName);
+    const int uid = AnOwnedPiece();
+    if (uid == 0) {
+        engine::log::Warning("walkthrough: no piece to show in {}", typeName);
+        return nullptr;
+    }
+    if (details)
+        return ShowPiece(uid);
+    if (downgrade) {
+        if (auto* shown = dynamic_cast<GameUI::EquipmentInfoView*>(ShowPiece(uid)))
+            shown->OnDecomposeClick();
+        return UIMgr::Instance().GetUIWindowByType(typeName);
+    }
+    GameModule::EquipmentModule& equipment = GameModule::ModuleCenter::Instance().EquipmentModule();
+    equipment.SynInfo = *equipment.GetEquipmentInfoDic().Find(uid);
+    return UIMgr::Instance().ShowWindow(typeName);
+}
+
 } // namespace
 
 Walkthrough::Walkthrough(std::string screenshotDir, engine::CaptureAudioDevice* capture_)
@@ -252,7 +293,8 @@ void Walkthrough::Tick() {
         return;
     // Closed a frame after its picture, which is drawn at the end of the frame that asked for it.
     if (!closeNext.empty()) {
-        UIMgr::Instance().CloseWindow(closeNext);
+        for (const std::string& name : closeNext)
+            UIMgr::Instance().CloseWindow(name);
         closeNext.clear();
         return;
     }
@@ -321,7 +363,7 @@ void Walkthrough::LobbySettled(const std::string& name) {
         const std::vector<UIWindow*> shown = ShownAboveLobby();
         if (!shown.empty() && Now() - settledSince >= Settle) {
             Picture("popup_" + shown.back()->TypeName());
-            closeNext = shown.back()->TypeName();
+            closeNext = {shown.back()->TypeName()};
             settledSince = Now();
             return false;
         }
@@ -357,10 +399,11 @@ void Walkthrough::Tab(CenterWeigetType type) {
 }
 
 void Walkthrough::Window(const std::string& typeName) {
-    Add("window " + typeName, [this, typeName] {
+    Add("window " + typeName, [this, typeName, before = std::vector<UIWindow*>()]() mutable {
         if (settledSince < 0.0) {
             settledSince = Now();
-            if (UIMgr::Instance().ShowWindow(typeName) == nullptr) {
+            before = ShownAboveLobby();
+            if (OpenAsTheLobbyDoes(typeName) == nullptr) {
                 Fail("window " + typeName + " does not open");
                 return true;
             }
@@ -368,7 +411,11 @@ void Walkthrough::Window(const std::string& typeName) {
         if (Now() - settledSince < Settle)
             return false;
         Picture(typeName);
-        closeNext = typeName;
+        // The window and whatever opened it, topmost first.
+        for (UIWindow* shown : ShownAboveLobby()) {
+            if (std::find(before.begin(), before.end(), shown) == before.end())
+                closeNext.insert(closeNext.begin(), shown->TypeName());
+        }
         return true;
     });
 }
@@ -398,7 +445,7 @@ void Walkthrough::Dialog(const std::string& name, std::function<UIWindow*()> ope
             return false;
         }
         Picture(name + "_done");
-        closeNext = windowName;
+        closeNext = {windowName};
         return true;
     });
 }

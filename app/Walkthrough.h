@@ -80,8 +80,8 @@ private:
     std::vector<std::string> failures;
     // Module steps a fresh player could not take yet (nothing to claim, nothing to upgrade).
     std::vector<std::string> skipped;
-    // The type name of the window to close at the next frame.
-    std::string closeNext;
+    // The type names of the windows to close at the next frame, in order.
+    std::vector<std::string> closeNext;
     engine::log::Capture log;
     engine::CaptureAudioDevice* capture = nullptr;
     // Loudest music second heard in the lobby and in battle.

@@ -30,17 +30,13 @@ struct Scheduler {
     std::uint64_t nextScope = 1;
     std::uint64_t pass = 0;
     int depth = 0;
-
-    ~Scheduler() {
-        for (auto& entry : entries)
-            if (entry->root)
-                std::exchange(entry->root, {}).destroy();
-    }
 };
 
+// Never destroyed: windows and managers torn down with the statics still stop their routines here,
+// whichever file made them first.
 Scheduler& Runner() {
-    static Scheduler scheduler;
-    return scheduler;
+    static Scheduler* scheduler = new Scheduler();
+    return *scheduler;
 }
 
 struct Busy {

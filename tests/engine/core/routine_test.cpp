@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -287,6 +288,25 @@ TEST_F(RoutineTest, ErrorEndsTheRoutineAndIsLogged) {
     EXPECT_EQ(otherFrames, 3);
     EXPECT_EQ(capture.Count(engine::log::Level::Error, "broken step"), 1);
     EXPECT_EQ(capture.Count(engine::log::Level::Error, "bad condition"), 1);
+}
+
+// Windows held by statics made before the first routine stop their routines as the process exits.
+TEST(RoutineDeathTest, RoutinesStoppedWhileTheProcessExitsFindTheRunner) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct StopsAtExit {
+        engine::RoutineId id = 0;
+        ~StopsAtExit() {
+            engine::Routines::Stop(id);
+            engine::log::Warning("stopped at exit");
+        }
+    };
+    EXPECT_EXIT(
+        {
+            static StopsAtExit early;
+            early.id = engine::Routines::Start([]() -> engine::Routine { co_await engine::WaitFrame(); }());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "stopped at exit");
 }
 
 } // namespace
