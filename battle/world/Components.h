@@ -7,6 +7,8 @@
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneObject.h"
 
+#include <cstdint>
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -41,6 +43,8 @@ struct TransformComponent {
     bool isFlipY;
     glm::mat4 matrix;
     bool useMatrix; // draw with matrix; set by the matrix system
+    // Which of the matrix system's writes `matrix` holds, unique within a battle; 0 before the first.
+    std::uint64_t matrixRevision;
     static void Reset(TransformComponent& c) {
         c.position = glm::vec2(0.0f);
         c.scale = glm::vec2(1.0f);
@@ -49,13 +53,28 @@ struct TransformComponent {
         c.isFlipY = false;
         c.matrix = glm::mat4(1.0f);
         c.useMatrix = false;
+        c.matrixRevision = 0;
     }
+};
+
+// What of a parent's transform its syncing children's matrix is made of.
+struct ParentPose {
+    glm::vec2 position;
+    glm::vec2 scale;
+    float rotation;
+    bool isFlipX;
+    bool isFlipY;
+    bool operator==(const ParentPose&) const = default;
 };
 
 struct ParentComponent {
     int parent;
     bool syncTransform;
-    static void Reset(ParentComponent&) {}
+    // The pose the child's matrix was last made from, and that write's revision: while both hold,
+    // the matrix is not made again.
+    ParentPose synced;
+    std::uint64_t syncedRevision;
+    static void Reset(ParentComponent& c) { c.syncedRevision = 0; }
 };
 
 struct SetDirtyComponent {
@@ -259,6 +278,7 @@ struct SpriteInstanceComponent {
     int state;
     int stateIndex;
     int matIndex;
+    std::uint64_t matrixRevision;
 };
 
 struct SpriteRendererComponent {

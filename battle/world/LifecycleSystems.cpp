@@ -102,11 +102,18 @@ void MatrixSystem::Run(engine::ecs::Systems&) {
     constexpr float halfTurn = std::numbers::pi_v<float>;
     engine::ecs::ForEach(
         *t_m_p_filter,
-        [&](int, TransformComponent& child, const ParentComponent& link) {
+        [&](int, TransformComponent& child, ParentComponent& link) {
             if (!link.syncTransform || !transforms.Has(link.parent)) {
                 return;
             }
             const TransformComponent& parent = transforms.Get(link.parent);
+            // Most parents of a frame (a damage number between its steps, anything while paused)
+            // stand still: their children keep the matrix they have.
+            const ParentPose pose{parent.position, parent.scale, parent.rotation, parent.isFlipX,
+                                  parent.isFlipY};
+            if (child.useMatrix && child.matrixRevision == link.syncedRevision && pose == link.synced) {
+                return;
+            }
             // Euler angles in the engine's order: z first, then x, then y.
             glm::mat4 matrix = glm::translate(glm::mat4(1.0f), glm::vec3(parent.position, 0.0f));
             matrix = glm::rotate(matrix, parent.isFlipX ? halfTurn : 0.0f, glm::vec3(0, 1, 0));
@@ -115,6 +122,8 @@ void MatrixSystem::Run(engine::ecs::Systems&) {
             matrix = glm::scale(matrix, glm::vec3(parent.scale, 1.0f));
             child.matrix = matrix;
             child.useMatrix = true;
+            child.matrixRevision = link.syncedRevision = ++revisions;
+            link.synced = pose;
         },
         transforms, *pools.ParentPool);
 }

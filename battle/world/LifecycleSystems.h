@@ -2,6 +2,8 @@
 
 #include "engine/ecs/Systems.h"
 
+#include <cstdint>
+
 namespace GameSystems {
 
 // Passes removal requests on to the direct children of the removed entity (first every frame).
@@ -41,8 +43,12 @@ public:
     void Init(engine::ecs::Systems& systems) override;
     void Run(engine::ecs::Systems& systems) override;
 
+    // Matrices written so far: each write's revision.
+    std::uint64_t Revisions() const { return revisions; }
+
 private:
     engine::ecs::Filter* t_m_p_filter = nullptr;
+    std::uint64_t revisions = 0;
 };
 
 // Deletes auto-delete dirty entities and timed-out displays (last every late frame).

@@ -160,11 +160,13 @@ void DrawSpriteInstanceSystem::Stage(int entity, const FrameContentMgr& frames, 
     const TransformComponent& t = transforms->Get(entity);
     const SpriteIndexComponent& sprite = indexes->Get(entity);
     SpriteInstanceComponent& cache = instances->Get(entity);
-    // Buffers are only read here: a cache whose buffer does not exist yet is recomputed.
-    if (!t.useMatrix && t.isFlipX == cache.isFlipX && t.isFlipY == cache.isFlipY &&
-        t.position == cache.position && t.rotation == cache.rotation && t.scale == cache.scale &&
-        sprite.index == cache.index && sprite.state == cache.state && sprite.stateIndex == cache.stateIndex &&
-        drawMeshBuffers[static_cast<size_t>(cache.matIndex)]) {
+    // Buffers are only read here: a cache whose buffer does not exist yet is recomputed. A parent's
+    // matrix is cached by its revision; one set by hand has none and is never cached.
+    const bool matrixKnown = !t.useMatrix || t.matrixRevision != 0;
+    if (matrixKnown && t.matrixRevision == cache.matrixRevision && t.isFlipX == cache.isFlipX &&
+        t.isFlipY == cache.isFlipY && t.position == cache.position && t.rotation == cache.rotation &&
+        t.scale == cache.scale && sprite.index == cache.index && sprite.state == cache.state &&
+        sprite.stateIndex == cache.stateIndex && drawMeshBuffers[static_cast<size_t>(cache.matIndex)]) {
         out.matIndex = cache.matIndex;
         out.cached = true;
         return;
@@ -184,13 +186,13 @@ void DrawSpriteInstanceSystem::Stage(int entity, const FrameContentMgr& frames, 
     }
     const int layer = frames.GetMaterialInstance(frame.matIndex).layer;
     out.matIndex = frame.matIndex;
-    // A parented sprite follows a matrix that may change any frame, so it is never cached.
-    out.cached = !t.useMatrix;
-    if (t.useMatrix) {
+    out.cached = matrixKnown;
+    if (!matrixKnown) {
         WriteSpriteMatrix(t, frame.size, layer, out.matrix);
         out.uv = frame.uv;
         return;
     }
+    cache.matrixRevision = t.matrixRevision;
     cache.isFlipX = t.isFlipX;
     cache.isFlipY = t.isFlipY;
     cache.position = t.position;

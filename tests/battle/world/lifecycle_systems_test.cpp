@@ -144,6 +144,31 @@ TEST_F(LifecycleTest, SyncingChildrenAreDrawnWithTheirParentsTransform) {
     Frames(1);
     EXPECT_NEAR(drawn().x, 2.6f, 1e-5f);
     EXPECT_NEAR(drawn().y, 4.0f, 1e-5f);
+
+    // A parent that stands still leaves the matrix as it is: a marked one survives the frame.
+    const std::uint64_t revision = Pools().TransformPool->Get(child).matrixRevision;
+    Pools().TransformPool->Get(child).matrix[0].w = 7.0f;
+    Pools().TransformPool->Get(parent).scale = glm::vec2(2, 2);
+    Frames(1);
+    EXPECT_EQ(Pools().TransformPool->Get(child).matrix[0].w, 7.0f);
+    EXPECT_EQ(Pools().TransformPool->Get(child).matrixRevision, revision);
+    const struct {
+        const char* what;
+        std::function<void(GameComponents::Common::TransformComponent&)> change;
+    } moves[] = {
+        {"moved", [](auto& t) { t.position.y += 1e-4f; }},
+        {"scaled", [](auto& t) { t.scale.x = 2.5f; }},
+        {"turned", [](auto& t) { t.rotation = 0.5f; }},
+        {"flipped", [](auto& t) { t.isFlipY = true; }},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.what);
+        Pools().TransformPool->Get(child).matrix[0].w = 7.0f;
+        move.change(Pools().TransformPool->Get(parent));
+        Frames(1);
+        EXPECT_EQ(Pools().TransformPool->Get(child).matrix[0].w, 0.0f);
+        EXPECT_GT(Pools().TransformPool->Get(child).matrixRevision, revision);
+    }
 }
 
 TEST_F(LifecycleTest, TimedDisplaysAndAutoDeleteDirtyEntitiesGoAtTheEndOfTheLateFrame) {

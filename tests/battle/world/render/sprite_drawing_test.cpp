@@ -81,7 +81,7 @@ TEST_F(SpriteDrawingTest, UnmovedSpritesDrawFromTheirCache) {
     Draw().DrawBatches();
 }
 
-TEST_F(SpriteDrawingTest, ParentedSpritesFollowTheirParentEveryFrame) {
+TEST_F(SpriteDrawingTest, ParentedSpritesFollowTheirParentAndDrawFromTheirCacheWhileItStands) {
     const int parent = World().NewEntity();
     Pools().TransformPool->Add(parent).position = {5, 0};
     const int glyph = InstancedSprite(Index("SharedA"), {1, 0});
@@ -90,10 +90,24 @@ TEST_F(SpriteDrawingTest, ParentedSpritesFollowTheirParentEveryFrame) {
     Draw().BuildBatches();
     EXPECT_FLOAT_EQ(Buffer(0).At(0).matrix[3].x, 6.0f);
     Draw().DrawBatches();
+    Pools().SpriteInstancePool->Get(glyph).matrix[0].w = 7.0f;
+    Frames(1);
+    Draw().BuildBatches();
+    EXPECT_FLOAT_EQ(Buffer(0).At(0).matrix[0].w, 7.0f) << "a still parent's glyph is drawn from its cache";
+    Draw().DrawBatches();
     Pools().TransformPool->Get(parent).position.x = 8;
     Frames(1);
     Draw().BuildBatches();
     EXPECT_FLOAT_EQ(Buffer(0).At(0).matrix[3].x, 9.0f);
+    EXPECT_FLOAT_EQ(Buffer(0).At(0).matrix[0].w, 0.0f);
+    Draw().DrawBatches();
+    // A matrix set by hand has no revision, so nothing tells when it changes: it is never cached.
+    auto& t = Pools().TransformPool->Get(glyph);
+    t.matrixRevision = 0;
+    Pools().SpriteInstancePool->Get(glyph).matrixRevision = 0;
+    t.matrix[3].x = 20;
+    Draw().BuildBatches();
+    EXPECT_FLOAT_EQ(Buffer(0).At(0).matrix[3].x, 21.0f);
     Draw().DrawBatches();
 }
 
