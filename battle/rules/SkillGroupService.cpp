@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 #include <set>
+#include <utility>
 
 using GameConfig::Enum::SkillGroupType;
 using Unit = SkillGroupService::Unit;
@@ -197,6 +198,13 @@ void SkillGroupService::OnNew() {
         engine::log::Error(
             "weapon skill group {}: no such row in InSkillGroup; the hero starts without a weapon",
             weaponGroup);
+    }
+    fresh = true;
+}
+
+void SkillGroupService::OnStart() {
+    if (!std::exchange(fresh, false)) {
+        return;
     }
     const GameService* service = GameMgr::Instance().Service();
     const MapService* map = service != nullptr ? service->GetService<MapService>() : nullptr;

@@ -54,8 +54,11 @@ public:
     // One unit per group with a positive weight, in table order.
     SkillGroupService();
 
-    // The weapon's group joins the pool and is picked, then the battle's weights are set.
+    // The weapon's group joins the pool and is picked; the battle's weights are set at its start.
     void OnNew() override;
+    // A fresh pool is shuffled and its weights drawn here, once the battle's seed is in, so the seed
+    // alone decides the offers.
+    void OnStart() override;
     // A stored pool that cannot be held is dropped with a warning and the pool starts fresh.
     bool OnLoad(const std::string& text) override;
     std::string OnSave() override { return userData.ToJson(); }
@@ -102,4 +105,5 @@ private:
 
     UserData userData;
     Units selector;
+    bool fresh = false;
 };

@@ -74,6 +74,7 @@ protected:
         MathHelper::random.InitState(7);
         // The battle began before the hero existed; begin it again with the hero there.
         Groups().OnNew();
+        Groups().OnStart();
     }
     SkillGroupService& Groups() { return Service<SkillGroupService>(); }
     Unit& UnitOf(int group) {
