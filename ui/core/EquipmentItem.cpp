@@ -7,16 +7,12 @@
 #include "meta/EquipmentHelper.h"
 #include "meta/ModuleCenter.h"
 #include "shell/LocalizationText.h"
+#include "ui/core/GameUITool.h"
 #include "ui/core/UIBindings.h"
 
 #include <string>
 
 namespace {
-
-template <typename T> engine::Handle<T> PartOf(engine::SceneObject& root, const std::string& path) {
-    engine::SceneObject* child = root.Find(path);
-    return child == nullptr ? engine::Handle<T>{} : engine::Handle<T>(child->GetComponent<T>());
-}
 
 engine::Handle<engine::SceneObject> ObjectOf(engine::SceneObject& root, const std::string& path) {
     return engine::Handle<engine::SceneObject>(root.Find(path));
@@ -76,11 +72,12 @@ void EquipmentItem::OnAwake() {
     };
     const auto image = [&](const char* name) {
         const std::string at = path(name);
-        return at.empty() ? engine::Handle<engine::UiImage>{} : PartOf<engine::UiImage>(*root, at);
+        return at.empty() ? engine::Handle<engine::UiImage>{}
+                          : GameUITool::ChildPart<engine::UiImage>(*root, at);
     };
     const auto text = [&](const char* name) {
         const std::string at = path(name);
-        return at.empty() ? engine::Handle<engine::Text>{} : PartOf<engine::Text>(*root, at);
+        return at.empty() ? engine::Handle<engine::Text>{} : GameUITool::ChildPart<engine::Text>(*root, at);
     };
     const auto object = [&](const char* name) {
         const std::string at = path(name);

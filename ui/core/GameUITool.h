@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/Handle.h"
 #include "engine/scene/SceneObject.h"
 
 #include <string>
@@ -45,6 +46,11 @@ template <typename T> void SetShown(T* component, bool shown) {
 template <typename T> T* ChildComponent(engine::SceneObject& root, std::string_view path) {
     engine::SceneObject* child = root.Find(path);
     return child == nullptr ? nullptr : child->GetComponent<T>();
+}
+
+// ChildComponent as a handle, for parts kept past the frame: it reads null once the part is gone.
+template <typename T> engine::Handle<T> ChildPart(engine::SceneObject& root, std::string_view path) {
+    return engine::Handle<T>(ChildComponent<T>(root, path));
 }
 
 } // namespace GameUITool

@@ -2,7 +2,6 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
-#include "engine/core/Timers.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
@@ -239,15 +238,8 @@ void MainTaskView::OnVisible() {
 
 void MainTaskView::OnDestroy() {
     groupSubscription.Reset();
-    StopResetTimer();
+    countdown.Stop();
     UIWindow::OnDestroy();
-}
-
-void MainTaskView::StopResetTimer() {
-    if (resetTimer >= 0) {
-        engine::Timers::Cancel(resetTimer);
-        resetTimer = -1;
-    }
 }
 
 bool MainTaskView::CloseWhenGroupMissing() {
@@ -255,7 +247,7 @@ bool MainTaskView::CloseWhenGroupMissing() {
         return false;
     }
     engine::log::Warning("task group {} is not live; the task window closes", groupIdArr[curShowIndex]);
-    StopResetTimer();
+    countdown.Stop();
     Close();
     return true;
 }
@@ -301,32 +293,17 @@ void MainTaskView::SwitchRefresh() {
     taskPanels[lastShowIndex].OnLeave();
     const int count = taskPanels[curShowIndex].GetTaskCount();
     curTaskList = point != nullptr ? &taskNormalWidgetList : &taskAchieveWidgetList;
-    const char* layout = point != nullptr ? kNormalItemLayout : kAchieveItemLayout;
-    engine::SceneObject* content = point != nullptr ? m_tf_Content : m_tf_AchieveContent;
-    while (static_cast<int>(curTaskList->size()) < count) {
-        auto* row = CreateWidgetByResPath<TaskItemWidget>(layout, content);
-        if (row == nullptr) {
-            break;
-        }
-        curTaskList->push_back(row);
-    }
+    GrowTaskRows(*this, *curTaskList, count, point != nullptr ? kNormalItemLayout : kAchieveItemLayout,
+                 point != nullptr ? m_tf_Content : m_tf_AchieveContent);
     taskPanels[curShowIndex].OnEnter(*curTaskList);
     for (int i = 0; i < kTabs; ++i) {
         if (switchWidgets[i] != nullptr) {
             switchWidgets[i]->SetActive(i == curShowIndex);
         }
     }
-    StopResetTimer();
-    UpdateLeftTime();
-    resetTimer = engine::Timers::Repeat(
-        1.0, [this] { UpdateLeftTime(); }, Token());
+    countdown.Start(
+        m_text_LeftTime, "刷新倒计时：", [this] { return taskPanels[curShowIndex].GetLeftTime(); }, Token());
     Refresh();
-}
-
-void MainTaskView::UpdateLeftTime() {
-    if (m_text_LeftTime != nullptr) {
-        m_text_LeftTime->SetText(TaskLeftTimeText("刷新倒计时：", taskPanels[curShowIndex].GetLeftTime()));
-    }
 }
 
 void MainTaskView::Refresh() {

@@ -91,8 +91,6 @@ public:
 
 private:
     void SwitchRefresh();
-    void UpdateLeftTime();
-    void StopResetTimer();
     // The shown group went away (the task function is not open): warn and close.
     bool CloseWhenGroupMissing();
 
@@ -108,7 +106,7 @@ private:
     std::vector<TaskItemWidget*> taskNormalWidgetList;
     std::vector<TaskItemWidget*> taskAchieveWidgetList;
     std::vector<TaskItemWidget*>* curTaskList = &taskNormalWidgetList;
-    int resetTimer = -1;
+    TaskCountdown countdown;
     engine::Subscription groupSubscription;
 };
 

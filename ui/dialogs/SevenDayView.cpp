@@ -2,7 +2,6 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
-#include "engine/core/Timers.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
@@ -282,15 +281,8 @@ void SevenDayView::OnVisible() {
 
 void SevenDayView::OnDestroy() {
     groupSubscription.Reset();
-    StopResetTimer();
+    countdown.Stop();
     UIWindow::OnDestroy();
-}
-
-void SevenDayView::StopResetTimer() {
-    if (resetTimer >= 0) {
-        engine::Timers::Cancel(resetTimer);
-        resetTimer = -1;
-    }
 }
 
 bool SevenDayView::CloseWhenEventOver() {
@@ -305,7 +297,7 @@ bool SevenDayView::CloseWhenEventOver() {
         engine::log::Warning("the seven-day group is not live; its window closes");
     }
     closing = true;
-    StopResetTimer();
+    countdown.Stop();
     Close();
     return true;
 }
@@ -337,31 +329,17 @@ void SevenDayView::SwitchRefresh() {
         }
     }
     taskPanels[lastShowIndex].OnLeave();
-    while (static_cast<int>(taskWidgetList.size()) < taskPanels[curShowIndex].GetTaskCount()) {
-        auto* row = CreateWidgetByResPath<TaskItemWidget>(kItemLayout, m_tf_Content);
-        if (row == nullptr) {
-            break;
-        }
-        taskWidgetList.push_back(row);
-    }
+    GrowTaskRows(*this, taskWidgetList, taskPanels[curShowIndex].GetTaskCount(), kItemLayout, m_tf_Content);
     taskPanels[curShowIndex].OnEnter(taskWidgetList);
     for (int k = 0; k < static_cast<int>(switchWidgets.size()); ++k) {
         if (switchWidgets[k] != nullptr) {
             switchWidgets[k]->SetActive(k == curShowIndex);
         }
     }
-    StopResetTimer();
-    UpdateLeftTime();
-    resetTimer = engine::Timers::Repeat(
-        1.0, [this] { UpdateLeftTime(); }, Token());
+    countdown.Start(
+        m_text_LeftTime, "挑战结束倒计时：", [this] { return taskPanels[curShowIndex].GetLeftTime(); },
+        Token());
     Refresh();
-}
-
-void SevenDayView::UpdateLeftTime() {
-    if (m_text_LeftTime != nullptr) {
-        m_text_LeftTime->SetText(
-            TaskLeftTimeText("挑战结束倒计时：", taskPanels[curShowIndex].GetLeftTime()));
-    }
 }
 
 void SevenDayView::Refresh() {

@@ -100,8 +100,6 @@ public:
 
 private:
     void SwitchRefresh();
-    void UpdateLeftTime();
-    void StopResetTimer();
     // The event ended or its group is gone: the window closes (a missing group with a warning).
     bool CloseWhenEventOver();
 
@@ -115,7 +113,7 @@ private:
     std::vector<TaskItemWidget*> taskWidgetList;
     std::vector<engine::SceneObject*> switchRoots;
     std::vector<TaskSwitchWidget*> switchWidgets;
-    int resetTimer = -1;
+    TaskCountdown countdown;
     bool closing = false;
     engine::Subscription groupSubscription;
 };

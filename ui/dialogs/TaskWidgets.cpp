@@ -1,6 +1,7 @@
 #include "ui/dialogs/TaskWidgets.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Timers.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace GameUI {
 
@@ -70,9 +72,40 @@ void ClaimTaskNode(UIWindowBase& owner, const TaskRef& task, int nodeIndex) {
     engine::Routines::Start(detail->ReceiveReward(nodeIndex, RewardsShown, NothingClaimed), owner.Token());
 }
 
-std::string TaskLeftTimeText(const char* label, int seconds) {
-    return LocalizationMgr::Instance().GetText(label, GameConfig::Enum::TextSheet::UI) +
-           GameUITool::FormatTime(std::max(0, seconds), true, true);
+void TaskCountdown::Start(engine::Text* shownText, const char* shownLabel, std::function<int()> timeLeft,
+                          engine::LifeToken owner) {
+    Stop();
+    text = shownText;
+    label = shownLabel;
+    left = std::move(timeLeft);
+    Show();
+    timer = engine::Timers::Repeat(
+        1.0, [this] { Show(); }, std::move(owner));
+}
+
+void TaskCountdown::Stop() {
+    if (timer >= 0) {
+        engine::Timers::Cancel(timer);
+        timer = -1;
+    }
+}
+
+void TaskCountdown::Show() const {
+    if (text != nullptr && left) {
+        text->SetText(LocalizationMgr::Instance().GetText(label, GameConfig::Enum::TextSheet::UI) +
+                      GameUITool::FormatTime(std::max(0, left()), true, true));
+    }
+}
+
+void GrowTaskRows(UIWindowBase& window, std::vector<TaskItemWidget*>& rows, int count, const char* layout,
+                  engine::SceneObject* content) {
+    while (static_cast<int>(rows.size()) < count) {
+        auto* row = window.CreateWidgetByResPath<TaskItemWidget>(layout, content);
+        if (row == nullptr) {
+            return;
+        }
+        rows.push_back(row);
+    }
 }
 
 void RestoreTaskScroll(engine::ScrollRect* scrollRect, float position) {

@@ -39,10 +39,29 @@ struct TaskRef {
 GameModule::TaskGroupDetail* TaskGroup(int groupId);
 // Claims the node as a routine of `owner`; a claim that succeeds opens the rewards window.
 void ClaimTaskNode(UIWindowBase& owner, const TaskRef& task, int nodeIndex);
-// What a window's countdown shows: the label and the time left, never below zero.
-std::string TaskLeftTimeText(const char* label, int seconds);
-
 class TaskItemWidget;
+
+// A task window's countdown line: its label and the time left (never below zero), written at once
+// and then every second until stopped or started again.
+class TaskCountdown {
+public:
+    // `left` gives the seconds left each time the line is written.
+    void Start(engine::Text* text, const char* label, std::function<int()> left, engine::LifeToken owner);
+    void Stop();
+
+private:
+    void Show() const;
+
+    engine::Text* text = nullptr;
+    const char* label = "";
+    std::function<int()> left;
+    int timer = -1;
+};
+
+// Adds rows of `layout` under `content` until `rows` holds `count`; rows are kept while the window
+// lives.
+void GrowTaskRows(UIWindowBase& window, std::vector<TaskItemWidget*>& rows, int count, const char* layout,
+                  engine::SceneObject* content);
 
 // What a task window hands each of its panels.
 struct TaskPanelParam {

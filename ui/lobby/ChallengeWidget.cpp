@@ -37,21 +37,17 @@ std::string Indexed(const char* name, int index) {
     return name + std::to_string(index);
 }
 
-template <typename T> engine::Handle<T> Part(engine::SceneObject& root, std::string_view path) {
-    return engine::Handle<T>(GameUITool::ChildComponent<T>(root, path));
-}
-
 } // namespace
 
 void ChallengeWeightRankItem::Init() {
     engine::SceneObject& node = *Owner();
-    IconImg = Part<engine::UiImage>(node, "IconImg");
+    IconImg = GameUITool::ChildPart<engine::UiImage>(node, "IconImg");
     CollectObj = node.Find("CollectObj");
     CollectedTxtObj = node.Find("CollectedTxtObj");
     LockTxtObj = node.Find("LockTxtObj");
     for (int i = 0; i < kRanks; ++i) {
         StartObjArr[i] = node.Find(Indexed("Star", i));
-        ChestAnimArr[i] = Part<engine::Animator>(node, Indexed("Chest", i));
+        ChestAnimArr[i] = GameUITool::ChildPart<engine::Animator>(node, Indexed("Chest", i));
     }
     if (auto* button = node.GetComponent<engine::Button>()) {
         button->OnClick().AddListener([this] { OnItemClick(); });
@@ -108,7 +104,7 @@ void ChallengeWeightRankItem::OnItemClick() {
 
 void ChallengeWeightItem::Init(ChallengeRankItemClick click) {
     engine::SceneObject& row = *Owner();
-    TitleTxt = Part<engine::Text>(row, "TitleTxt");
+    TitleTxt = GameUITool::ChildPart<engine::Text>(row, "TitleTxt");
     RankGroup = row.Find("RankGroup");
     UnLockBgObj = row.Find("UnLockBgObj");
     HightBgObj = row.Find("HightBgObj");

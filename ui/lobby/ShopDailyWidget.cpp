@@ -1,7 +1,6 @@
 #include "ui/lobby/ShopDailyWidget.h"
 
 #include "config/lobby/EquipmentLookup.h"
-#include "engine/core/Log.h"
 #include "engine/core/Timers.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
@@ -108,25 +107,13 @@ void ShopDailyItemWidget::OnScriptGenerator() {
 
 void ShopDailyItemWidget::OnRegisterEvent() {
     if (m_btn_Main != nullptr) {
-        m_btn_Main->OnClick().AddListener([this] { OnItemClick(); }, Token());
+        m_btn_Main->OnClick().AddListener(
+            [this] { OnTap(m_btn_Ad == nullptr ? nullptr : m_btn_Ad->Owner()); }, Token());
     }
 }
 
 void ShopDailyItemWidget::OnCreate() {
     getItem = m_tf_GetItem == nullptr ? nullptr : m_tf_GetItem->GetComponent<EquipmentItem>();
-}
-
-void ShopDailyItemWidget::Init(std::function<void(int)> callback) {
-    OnItemClickEvent = std::move(callback);
-}
-
-void ShopDailyItemWidget::OnItemClick() {
-    // The ad step is taken through the ad button, as if it was pressed.
-    if (adAvailable) {
-        ShopSectionTools::PressAdButton(m_btn_Ad == nullptr ? nullptr : m_btn_Ad->Owner());
-    } else if (OnItemClickEvent) {
-        OnItemClickEvent(curID);
-    }
 }
 
 void ShopDailyItemWidget::SetData(const GameModule::DailyItemInfo& info) {
@@ -187,7 +174,7 @@ void ShopDailyItemWidget::SetData(const GameModule::DailyItemInfo& info) {
                 Token());
         }
     }
-    if (!noAd || info.FreeGet || badge != nullptr) {
+    if (!noAd || info.FreeGet || HasBadge()) {
         UpdateRed(info.FreeGet || (!noAd && !countdown));
     }
 
@@ -218,10 +205,6 @@ void ShopDailyItemWidget::SyncADTime(int sec) {
     m_text_time->SetText(text);
 }
 
-void ShopDailyItemWidget::UpdateRed(bool isRed) {
-    redValue = ShopSectionTools::UpdateRed(*this, badge, isRed);
-}
-
 void ShopDailyItemWidget::StopADTimer() {
     if (adTimer != -1) {
         engine::Timers::Cancel(adTimer);
@@ -230,9 +213,8 @@ void ShopDailyItemWidget::StopADTimer() {
 }
 
 void ShopDailyItemWidget::OnDestroy() {
-    OnItemClickEvent = nullptr;
     StopADTimer();
-    priceWidget.Release();
+    ShopOfferCell::OnDestroy();
 }
 
 void ShopDailyWidget::DeclareBindings() {
@@ -252,22 +234,10 @@ void ShopDailyWidget::OnScriptGenerator() {
 void ShopDailyWidget::OnCreate() {
     ShopOfferSection::OnCreate();
     part = &GameModule::ModuleCenter::Instance().ShopModule().DailyPart();
-    widgets.assign(GameModule::LobbyTables().TbShopDailyOpen().DataList().size(), nullptr);
 }
 
 void ShopDailyWidget::WaitCreat() {
-    if (Created()) {
-        return;
-    }
-    for (std::size_t i = 0; i < widgets.size(); ++i) {
-        auto* cell = CreateWidgetByResPath<ShopDailyItemWidget>(ShopDailyItemWidget::kLayout, m_tf_Content);
-        if (cell != nullptr) {
-            cell->Init([this](int ID) { OnItemClick(ID); });
-        }
-        widgets[i] = cell;
-        ShopSectionTools::PlaceInGrid(cell, i);
-    }
-    FinishFill();
+    MakeCells(m_tf_Content, GameModule::LobbyTables().TbShopDailyOpen().DataList().size());
 }
 
 void ShopDailyWidget::Refresh() {
@@ -275,17 +245,9 @@ void ShopDailyWidget::Refresh() {
         return;
     }
     IDList = part->GetGoodsIDList();
-    std::vector<int> lit;
-    for (int id : IDList) {
-        if (id < 1 || id > static_cast<int>(widgets.size()) || widgets[id - 1] == nullptr) {
-            engine::log::Warning("daily shop: no cell for good {}", id);
-            continue;
-        }
-        ShopDailyItemWidget* cell = widgets[id - 1];
-        cell->SetData(part->GetDailyInfoByID(id));
-        lit.push_back(cell->RedValue());
-    }
-    ShopSectionTools::SetSharedBadge(RedPathType::DailyDiamond, lit);
+    DrawCells(
+        IDList, [this](int ID) { return part->GetDailyInfoByID(ID); }, RedPathType::DailyDiamond,
+        "daily shop");
     lastRefreshTime = GameModule::ModuleCenter::Instance().ShopModule().Data().DailyShopLastRefreshTime;
     StopRefreshTimer();
     StartRefreshTimer();

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "meta/DateTime.h"
-#include "ui/core/CurrencyTextWidget.h"
-#include "ui/core/UIWindowWidget.h"
 #include "ui/lobby/ShopOfferSection.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,13 +18,12 @@ struct DailyItemInfo;
 } // namespace GameModule
 
 class EquipmentItem;
-class RedotWidget;
 
 namespace GameUI {
 
 // One daily good: the item, its discount, and how it is taken now (free, after an ad with the
 // countdown to it, or bought), or sold out.
-class ShopDailyItemWidget : public UIWindowWidget {
+class ShopDailyItemWidget : public ShopOfferCell {
 public:
     static constexpr const char* kLayout =
         "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopDailyItemWidget";
@@ -40,15 +36,8 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
-    void Init(std::function<void(int)> callback);
     void SetData(const GameModule::DailyItemInfo& info);
     void SyncADTime(int sec);
-    // This cell's badge, made on first use: lit while the good is free and an ad is ready.
-    void UpdateRed(bool isRed);
-    // The badge's value: 1 lit, 0 not, -1 no badge yet.
-    int RedValue() const { return redValue; }
-    int CurID() const { return curID; }
-    bool ADAvailable() const { return adAvailable; }
     int ADTimer() const { return adTimer; }
 
     engine::Button* m_btn_Main = nullptr;
@@ -69,36 +58,27 @@ public:
     engine::SceneObject* m_go_FreeGet = nullptr;
 
 private:
-    void OnItemClick();
     void StopADTimer();
 
-    int curID = 0;
     EquipmentItem* getItem = nullptr;
-    CurrencyTextWidget priceWidget;
-    bool adAvailable = false;
     int adGetLeftTiem = 0;
     GameModule::DateTime nextGetTime;
     int adTimer = -1;
-    RedotWidget* badge = nullptr;
-    int redValue = -1;
-    std::function<void(int)> OnItemClickEvent;
 };
 
 // Today's daily goods, one cell per daily slot, with the countdown to the next refresh at midnight.
-class ShopDailyWidget : public ShopOfferSection {
+class ShopDailyWidget : public ShopOfferCells<ShopDailyItemWidget> {
 public:
     static void DeclareBindings();
 
-    ShopDailyWidget() : ShopOfferSection(GameModule::DataFieldName::FreeDailyShop) {}
+    ShopDailyWidget() : ShopOfferCells(GameModule::DataFieldName::FreeDailyShop) {}
     void OnScriptGenerator() override;
     void OnCreate() override;
     void OnDestroy() override;
 
     void WaitCreat();
     void Refresh() override;
-    void OnItemClick(int ID);
-
-    const std::vector<ShopDailyItemWidget*>& Widgets() const { return widgets; }
+    void OnItemClick(int ID) override;
 
     engine::Text* m_text_RefreshTime = nullptr;
     engine::SceneObject* m_tf_Content = nullptr;
@@ -109,7 +89,6 @@ private:
     void OnRefreshTimerCall();
 
     GameModule::ShopModuleDaily* part = nullptr;
-    std::vector<ShopDailyItemWidget*> widgets;
     std::vector<int> IDList;
     GameModule::DateTime lastRefreshTime;
     int refreshTimer = -1;

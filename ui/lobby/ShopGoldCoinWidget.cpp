@@ -1,6 +1,5 @@
 #include "ui/lobby/ShopGoldCoinWidget.h"
 
-#include "engine/core/Log.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -68,23 +67,9 @@ void ShopGoldCoinItemWidget::OnScriptGenerator() {
 }
 
 void ShopGoldCoinItemWidget::OnRegisterEvent() {
-    if (m_btn_Main == nullptr) {
-        return;
+    if (m_btn_Main != nullptr) {
+        m_btn_Main->OnClick().AddListener([this] { OnTap(m_go_ADClick); }, Token());
     }
-    m_btn_Main->OnClick().AddListener(
-        [this] {
-            if (adAvailable) {
-                ShopSectionTools::PressAdButton(m_go_ADClick);
-            } else if (clickCallback) {
-                clickCallback(curID);
-            }
-        },
-        Token());
-}
-
-void ShopGoldCoinItemWidget::Init(int ID, std::function<void(int)> callback) {
-    curID = ID;
-    clickCallback = std::move(callback);
 }
 
 void ShopGoldCoinItemWidget::SetData(const GameModule::ShopGoldCoinItemInfo& info) {
@@ -106,7 +91,7 @@ void ShopGoldCoinItemWidget::SetData(const GameModule::ShopGoldCoinItemInfo& inf
     SetActive(m_go_ADClick, adAvailable);
     if (info.FreeGet || adLeft) {
         UpdateRed(true);
-    } else if (badge != nullptr) {
+    } else if (HasBadge()) {
         UpdateRed(false);
     }
     for (engine::SceneObject* group : {m_go_Currency, m_go_AD == nullptr ? nullptr : m_go_AD->Parent()}) {
@@ -114,15 +99,6 @@ void ShopGoldCoinItemWidget::SetData(const GameModule::ShopGoldCoinItemInfo& inf
             engine::ArrangeChildren(*group);
         }
     }
-}
-
-void ShopGoldCoinItemWidget::UpdateRed(bool isRed) {
-    redValue = ShopSectionTools::UpdateRed(*this, badge, isRed);
-}
-
-void ShopGoldCoinItemWidget::OnDestroy() {
-    clickCallback = nullptr;
-    priceWidget.Release();
 }
 
 void ShopGoldCoinWidget::DeclareBindings() {
@@ -142,37 +118,19 @@ void ShopGoldCoinWidget::OnCreate() {
 }
 
 void ShopGoldCoinWidget::WaitCreat() {
-    if (Created()) {
-        return;
-    }
-    const auto& rows = GameModule::LobbyTables().TbShopGoldCoin().DataList();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto* cell =
-            CreateWidgetByResPath<ShopGoldCoinItemWidget>(ShopGoldCoinItemWidget::kLayout, m_tf_Content);
-        if (cell != nullptr) {
-            cell->Init(static_cast<int>(i) + 1, [this](int ID) { OnItemClick(ID); });
-        }
-        widgets.push_back(cell);
-        ShopSectionTools::PlaceInGrid(cell, i);
-    }
-    FinishFill();
+    MakeCells(m_tf_Content, GameModule::LobbyTables().TbShopGoldCoin().DataList().size());
 }
 
 void ShopGoldCoinWidget::Refresh() {
     if (!Created()) {
         return;
     }
-    std::vector<int> lit;
+    std::vector<int> ids;
     for (const auto* row : GameModule::LobbyTables().TbShopGoldCoin().DataList()) {
-        if (row->ID < 1 || row->ID > static_cast<int>(widgets.size()) || widgets[row->ID - 1] == nullptr) {
-            engine::log::Warning("gold packs: no cell for pack {}", row->ID);
-            continue;
-        }
-        ShopGoldCoinItemWidget* cell = widgets[row->ID - 1];
-        cell->SetData(part->GetGoldCoinInfoByID(row->ID));
-        lit.push_back(cell->RedValue());
+        ids.push_back(row->ID);
     }
-    ShopSectionTools::SetSharedBadge(RedPathType::DaiyCion, lit);
+    DrawCells(
+        ids, [this](int ID) { return part->GetGoldCoinInfoByID(ID); }, RedPathType::DaiyCion, "gold packs");
 }
 
 void ShopGoldCoinWidget::OnItemClick(int ID) {

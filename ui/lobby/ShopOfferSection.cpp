@@ -6,6 +6,8 @@
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/PropRewardView.h"
 
+#include <utility>
+
 namespace GameUI {
 
 void ShopOfferSection::OnRegisterEvent() {
@@ -49,6 +51,28 @@ void ShopOfferSection::OnDestroy() {
         fieldModule->RemoveChangeListener(grantField, fieldListener);
     }
     fieldListener = -1;
+}
+
+void ShopOfferCell::Init(int ID, std::function<void(int)> callback) {
+    curID = ID;
+    clickCallback = std::move(callback);
+}
+
+void ShopOfferCell::OnTap(engine::SceneObject* adButton) {
+    if (adAvailable) {
+        ShopSectionTools::PressAdButton(adButton);
+    } else if (clickCallback) {
+        clickCallback(curID);
+    }
+}
+
+void ShopOfferCell::UpdateRed(bool isRed) {
+    redValue = ShopSectionTools::UpdateRed(*this, badge, isRed);
+}
+
+void ShopOfferCell::OnDestroy() {
+    clickCallback = nullptr;
+    priceWidget.Release();
 }
 
 } // namespace GameUI

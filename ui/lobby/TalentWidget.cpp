@@ -46,10 +46,6 @@ std::string TipPath(const char* child) {
     return std::string(kTip) + "/" + child;
 }
 
-template <typename T> engine::Handle<T> Part(engine::SceneObject& root, std::string_view path) {
-    return engine::Handle<T>(GameUITool::ChildComponent<T>(root, path));
-}
-
 void SetShown(const engine::Handle<engine::SceneObject>& part, bool shown) {
     if (engine::SceneObject* object = part.Get()) {
         object->SetActive(shown);
@@ -78,14 +74,14 @@ TalentWeightItem::Track FindTrack(engine::SceneObject& row, const std::string& n
     track.UpLineLockImg = column->Find("UpLineLock");
     track.BottomLineImg = column->Find("BottomLine");
     track.BottomLineLockImg = column->Find("BottomLineLock");
-    track.Anim = Part<engine::Animator>(*column, "Anim");
+    track.Anim = GameUITool::ChildPart<engine::Animator>(*column, "Anim");
     engine::SceneObject* node = column->Find("Anim/Node");
     if (node == nullptr) {
         return track;
     }
     track.Node = node;
-    track.IconImg = Part<engine::UiImage>(*node, "Icon");
-    track.EntryTxt = Part<engine::Text>(*node, "EntryTxt");
+    track.IconImg = GameUITool::ChildPart<engine::UiImage>(*node, "Icon");
+    track.EntryTxt = GameUITool::ChildPart<engine::Text>(*node, "EntryTxt");
     track.UnlockBgObj = node->Find("UnlockBg");
     track.LockBgObj = node->Find("LockBg");
     track.LockTip = node->Find("LockTip");
@@ -108,8 +104,8 @@ void TalentWeightItem::Init() {
     LevelObj = row.Find("Level");
     LevelUnlockBgObj = row.Find("Level/UnlockBg");
     LevelLockBgObj = row.Find("Level/LockBg");
-    LevelTxt = Part<engine::Text>(row, "Level/LevelTxt");
-    HightImg = Part<engine::UiImage>(row, "HightImg");
+    LevelTxt = GameUITool::ChildPart<engine::Text>(row, "Level/LevelTxt");
+    HightImg = GameUITool::ChildPart<engine::UiImage>(row, "HightImg");
     LimitLineObj = row.Find("LimitLineObj");
     LevelLimitLineObj = row.Find("LevelLimitLineObj");
     const std::pair<Track*, void (TalentWeightItem::*)()> clicks[] = {

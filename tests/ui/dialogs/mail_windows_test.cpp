@@ -154,6 +154,7 @@ TEST_F(MailWindowTest, AMailsRewardsAreGrantedOnceAndItsClaimButtonGoes) {
     EXPECT_TRUE(view->RewardCells()[0]->Visible());
     EXPECT_FALSE(view->RewardCells()[1]->Visible());
     EXPECT_FALSE(view->RewardCells()[2]->Visible());
+    UIMgr::Instance().CloseWindow("PropRewardView");
     SetLanguage(DeviceLanguage::English);
     view->Init(mail);
     Seconds(0.5);

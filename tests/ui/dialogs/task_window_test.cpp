@@ -173,9 +173,14 @@ TEST_F(TaskWindowTest, EachTabKeepsItsScrollPositionAndItsOwnCountdown) {
     EXPECT_EQ(view->m_text_Title->GetText(), "周常");
     EXPECT_EQ(view->m_text_LeftTime->GetText(), "刷新倒计时：6天");
     EXPECT_FLOAT_EQ(scroll->NormalizedPosition().y, 1.0f) << "the weekly list starts at the top";
+    Seconds(0.5);
+    Shoot(*view, "ui_tasks_weekly_zh.png");
     SetLanguage(DeviceLanguage::English);
     Seconds(1.0);
     EXPECT_EQ(view->m_text_LeftTime->GetText(), "Refresh in: 6 DAYS");
+    view->SwitchTaskGroup(1); // the rows take the new language when drawn again
+    Frames(2);
+    Shoot(*view, "ui_tasks_weekly_en.png");
     view->SwitchWidgets()[0]->OnClick();
     EXPECT_NEAR(scroll->NormalizedPosition().y, 0.25f, 1e-3f);
 }
