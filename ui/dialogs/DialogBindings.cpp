@@ -129,6 +129,8 @@ void InstallDialogs() {
     UIMgr::RegisterWindow<MainTaskView>();
     UIMgr::RegisterWindow<SevenDayView>();
     UIMgr::RegisterWindow<MainMailView>();
+    UIMgr::RegisterWindow<PatrolView>();
+    UIMgr::RegisterWindow<PatrolFastView>();
     if (DevTools::Enabled()) {
         UIMgr::RegisterWindow<GMCheatView>();
     }

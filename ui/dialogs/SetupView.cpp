@@ -57,6 +57,7 @@ constexpr const char* kExitLabel = "Main/m_tf_CenterPanel/ItemPanel/m_tf_BtnRow1
 constexpr const char* kVersion = "Main/m_tf_CenterPanel/Version/m_text_GameVersion";
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr const char* kPlayerIdText = "玩家ID：{0}";
+constexpr const char* kVersionText = "游戏版本：{0}";
 
 // The languages the texts come in, each named in itself, in the order the button steps through.
 constexpr std::array<std::pair<DeviceLanguage, const char*>, 3> kLanguages{{
@@ -171,7 +172,9 @@ void SetupView::OnCreate() {
                                                   GameConfig::Enum::TextSheet::UI, {std::to_string(uid)});
     }
     if (m_text_GameVersion != nullptr) {
-        m_text_GameVersion->SetText("GameVersion:" + std::string(GameDefine::AppVersion()));
+        LocalizationExtensoin::SetLocalTextFormat(*m_text_GameVersion, kVersionText,
+                                                  GameConfig::Enum::TextSheet::UI,
+                                                  {std::string(GameDefine::AppVersion())});
     }
 }
 

@@ -240,10 +240,11 @@ TEST_F(SetupTest, SwitchesTakeEffectAtOnceAndOutlastARestart) {
 }
 
 TEST_F(SetupTest, WithoutALoginTheIdRowIsHiddenAndTheVersionShows) {
+    LocalizationMgr::Instance().SetLanguage(DeviceLanguage::English);
     auto* view = UIMgr::Instance().ShowWindow<SetupView>();
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->m_tf_UID->ActiveSelf());
-    EXPECT_EQ(view->m_text_GameVersion->GetText(), "GameVersion:" + std::string(GameDefine::AppVersion()));
+    EXPECT_EQ(view->m_text_GameVersion->GetText(), "Version " + std::string(GameDefine::AppVersion()));
     Click(view->m_btn_close);
     Frames(2);
     EXPECT_EQ(UIMgr::Instance().GetWindow<SetupView>(), nullptr);
