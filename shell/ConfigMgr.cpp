@@ -21,6 +21,10 @@ std::string MissingFolder(const std::filesystem::path& assetsRoot) {
 
 } // namespace
 
+ConfigMgr::ConfigMgr() : tables_(std::make_unique<::GameConfig::Tables>()) {}
+
+ConfigMgr::~ConfigMgr() = default;
+
 void ConfigMgr::Active() {
     if (loaded_) {
         return;

@@ -10,6 +10,10 @@
 // Holds the configuration registry, built once at start-up from "Text/ConfigJson/<name>.txt".
 class ConfigMgr : public engine::Singleton<ConfigMgr> {
 public:
+    // Out of line: building and freeing every table is compiled once, not in each file that reads them.
+    ConfigMgr();
+    ~ConfigMgr() override;
+
     // Builds the registry. A file that is missing, too large or does not match its schema logs an
     // error naming the file, a missing assets or tables folder one naming the folder; every table
     // is left empty, IsLoaded stays false and the start goes no further.
@@ -24,7 +28,7 @@ public:
     const ::GameConfig::Tables& Tables() const { return *tables_; }
 
 private:
-    std::unique_ptr<::GameConfig::Tables> tables_ = std::make_unique<::GameConfig::Tables>();
+    std::unique_ptr<::GameConfig::Tables> tables_;
     bool loaded_ = false;
     std::string loadError_;
 };

@@ -1,4 +1,4 @@
-#include "shell/ConfigRecord.h"
+#include "shell/ConfigRead.h"
 
 namespace GameConfig {
 

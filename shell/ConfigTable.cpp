@@ -1,4 +1,4 @@
-#include "shell/ConfigTable.h"
+#include "shell/ConfigRead.h"
 
 #include "engine/core/JsonParse.h"
 

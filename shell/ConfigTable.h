@@ -61,38 +61,9 @@ public:
     ConfigTable() = default;
 
     // Builds the table from a root array of row objects (or a root object's member values, in
-    // order). Throws SerializationError naming the row; the table is left as it was.
-    void Load(const Json& root) {
-        if (!root.is_array() && !root.is_object()) {
-            detail::Mismatch("array of rows", root);
-        }
-        std::vector<std::unique_ptr<const R>> rows;
-        std::unordered_map<KeyType, const R*> map;
-        std::size_t index = 0;
-        for (const auto& child : root) {
-            try {
-                if (!child.is_object()) {
-                    detail::Mismatch("row object", child);
-                }
-                auto row = std::make_unique<const R>(child);
-                if (!map.emplace(row->TableKey(), row.get()).second) {
-                    throw SerializationError(fmt::format("duplicate key {}", KeyText(row->TableKey())));
-                }
-                rows.push_back(std::move(row));
-            } catch (const SerializationError& error) {
-                std::string where = fmt::format("row {}", index);
-                throw SerializationError(error.Reason(),
-                                         error.Path().empty() ? where : where + ", field " + error.Path());
-            }
-            ++index;
-        }
-        rows_ = std::move(rows);
-        map_ = std::move(map);
-        list_.clear();
-        for (const auto& row : rows_) {
-            list_.push_back(row.get());
-        }
-    }
+    // order). Throws SerializationError naming the row; the table is left as it was. Defined in
+    // ConfigRead.h.
+    void Load(const Json& root);
 
     const std::unordered_map<KeyType, const R*>& DataMap() const { return map_; }
     std::span<const R* const> DataList() const { return list_; }
@@ -117,21 +88,5 @@ private:
     std::vector<const R*> list_;
     std::unordered_map<KeyType, const R*> map_;
 };
-
-// Reads and parses one table file of the registry; throws ConfigLoadError naming the file.
-void LoadTableRoot(const FileReader& reader, std::string_view tableName, Json& root);
-
-template <typename R>
-void LoadTable(const FileReader& reader, std::string_view tableName, ConfigTable<R>& table) {
-    Json root;
-    LoadTableRoot(reader, tableName, root);
-    try {
-        table.Load(root);
-    } catch (const SerializationError& error) {
-        throw ConfigLoadError(TableFileName(tableName), error.what());
-    } catch (const Json::exception& error) {
-        throw ConfigLoadError(TableFileName(tableName), error.what());
-    }
-}
 
 } // namespace GameConfig

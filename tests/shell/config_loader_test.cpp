@@ -1,6 +1,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
+#include "shell/ConfigRead.h"
 #include "shell/Tables.h"
 #include "support/TempFolder.h"
 

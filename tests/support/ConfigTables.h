@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ConfigTable.h"
+#include "shell/ConfigRead.h"
 #include "shell/Tables.h"
 
 #include <map>

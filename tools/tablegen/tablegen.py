@@ -297,7 +297,7 @@ def emit_schema(model, schema, out):
     for include in sorted(includes):
         h.append('#include "%s"\n' % include)
     h.append("\n#include <cstdint>\n#include <string>\n#include <string_view>\n\n")
-    c = [GENERATED % schema.rel, '#include "%s.h"\n\n#include <utility>\n\n' % base]
+    c = [GENERATED % schema.rel, '#include "%s.h"\n\n#include "shell/ConfigRead.h"\n\n#include <utility>\n\n' % base]
     if schema.enums:
         h.append("// EnumName gives a member's name, empty for a number that names no member; IsMember tells\n"
                  "// whether content may hold the value.\n\n")
@@ -396,7 +396,7 @@ def emit_registry(model):
     for table in model.order:
         h.append("    ::GameConfig::%s %s_;\n" % (table, table))
     h.append("};\n\n} // namespace GameConfig\n")
-    c = [GENERATED % "the load order", '#include "shell/Tables.h"\n\nnamespace GameConfig {\n\n']
+    c = [GENERATED % "the load order", '#include "shell/Tables.h"\n\n#include "shell/ConfigRead.h"\n\nnamespace GameConfig {\n\n']
     c.append("Tables::Tables(const FileReader& reader) {\n")
     for table in model.order:
         c.append('    LoadTable(reader, "%s", %s_);\n' % (table, table))
