@@ -125,8 +125,8 @@ std::string DrawCardBtnWidget::GetLeftTimesStr() const {
     const auto* rules = Rules();
     const int max = rules == nullptr ? 0 : rules->DailyGetMaxTimes;
     const int left = std::max(0, drawPart->LeftTimesToday(poolId));
-    return LocalizationMgr::Instance().GetText("今日剩余次数", kUI) + ":" + std::to_string(left) + "/" +
-           std::to_string(max);
+    return LocalizationMgr::Instance().GetTextFormat("今日剩余次数：{0}", kUI,
+                                                     std::to_string(left) + "/" + std::to_string(max));
 }
 
 } // namespace GameUI

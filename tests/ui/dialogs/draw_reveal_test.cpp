@@ -118,7 +118,7 @@ TEST_F(DrawRevealTest, TenPiecesWaitForContinueOneByOneAndEndOnTheResults) {
     EXPECT_EQ(results->Shown(), uids);
     EXPECT_EQ(countEvents, 1);
     EXPECT_EQ(drawEvents, 1);
-    EXPECT_EQ(results->m_text_leftTimes->GetText(), "今日剩余次数:40/50");
+    EXPECT_EQ(results->m_text_leftTimes->GetText(), "今日剩余次数：40/50");
     EXPECT_EQ(results->BtnWidget()->m_text_CostCount->GetText(), "x2700");
     EXPECT_EQ(results->BtnWidget()->m_text_Desc->GetText(), "买十个");
     Shoot(*results, "ui_draw_results_zh.png");

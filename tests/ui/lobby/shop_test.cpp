@@ -131,7 +131,7 @@ TEST_F(ShopTest, TheSectionsFillInTurnAndNavigationCentresASectionWithinTheScrol
     EXPECT_GT(std::abs(CentreGap(*shop, *shop->BoxPool())), 1.0f);
     Seconds(0.5);
     EXPECT_NEAR(CentreGap(*shop, *shop->BoxPool()), 0.0f, 1.0f);
-    EXPECT_EQ(shop->EternalPool()->m_text_leftTimes->GetText(), "Left today:50/50");
+    EXPECT_EQ(shop->EternalPool()->m_text_leftTimes->GetText(), "Left today: 50/50");
     Shoot(*lobby, "lobby_shop_middle_en.png");
     SetLanguage(DeviceLanguage::ChineseSimplified);
     Frames(2);
