@@ -2,7 +2,7 @@
 
 #include "engine/storage/Preferences.h"
 #include "meta/ModuleCenter.h"
-#include "shell/CeremonyEntry.h"
+#include "shell/entry/CeremonyEntry.h"
 #include "ui/core/UIMgr.h"
 #include "ui/lobby/MainLobbyView.h"
 

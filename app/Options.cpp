@@ -1,7 +1,7 @@
 #include "app/Options.h"
 
 #include "engine/services/CountdownAds.h"
-#include "shell/GameEntry.h"
+#include "shell/entry/GameEntry.h"
 
 #include <charconv>
 #include <fmt/format.h>

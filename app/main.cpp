@@ -23,10 +23,10 @@
 #include "shell/AppVersion.h"
 #include "shell/ArchiveMgr.h"
 #include "shell/DevTools.h"
-#include "shell/GameEntry.h"
 #include "shell/HttpManager.h"
 #include "shell/LocalizationMgr.h"
 #include "shell/ServiceSetting.h"
+#include "shell/entry/GameEntry.h"
 
 #include <chrono>
 #include <cstddef>

@@ -79,14 +79,6 @@ const std::set<std::pair<std::string, std::string>> kKnownCrossings = {
     // Progress reads the battle's attributes and records.
     {"meta", "battle/rules"},
     {"meta", "battle/world"},
-    // The entries sit in shell/ beside the base they are built on.
-    {"shell", "battle/world"},
-    {"shell", "battle/world/recipes"},
-    {"shell", "meta"},
-    {"shell", "ui/battle"},
-    {"shell", "ui/core"},
-    {"shell", "ui/dialogs"},
-    {"shell", "ui/lobby"},
     // The lobby's windows and its dialogs open each other; the lobby shows the battle's math.
     {"ui/dialogs", "ui/lobby"},
     {"ui/lobby", "battle/world"},

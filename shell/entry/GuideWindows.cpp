@@ -1,4 +1,4 @@
-#include "shell/GuideWindows.h"
+#include "shell/entry/GuideWindows.h"
 
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"

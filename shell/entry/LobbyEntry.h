@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/GameEntry.h"
+#include "shell/entry/GameEntry.h"
 
 namespace GameEntry {
 

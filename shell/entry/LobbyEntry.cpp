@@ -1,4 +1,4 @@
-#include "shell/LobbyEntry.h"
+#include "shell/entry/LobbyEntry.h"
 
 #include "ui/core/UIMgr.h"
 #include "ui/lobby/MainLobbyView.h"

@@ -4,9 +4,9 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/scene/SceneObjectPool.h"
-#include "shell/BattleEntry.h"
 #include "shell/ConfigMgr.h"
-#include "shell/LobbyEntry.h"
+#include "shell/entry/BattleEntry.h"
+#include "shell/entry/LobbyEntry.h"
 #include "support/AssetsCopy.h"
 #include "support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "shell/BattleEntry.h"
+#include "shell/entry/BattleEntry.h"
 
 #include "battle/world/Components.h"
 #include "battle/world/EcsComponent.h"

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "ServicesFixture.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/SettingsStore.h"
-#include "shell/CeremonyEntry.h"
-#include "shell/GameEntry.h"
 #include "shell/GameEvents.h"
 #include "shell/HttpManager.h"
-#include "shell/LoadingWindow.h"
+#include "shell/ServicesFixture.h"
+#include "shell/entry/CeremonyEntry.h"
+#include "shell/entry/GameEntry.h"
+#include "shell/entry/LoadingWindow.h"
 
 #include <functional>
 #include <memory>

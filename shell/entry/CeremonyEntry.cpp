@@ -1,4 +1,4 @@
-#include "shell/CeremonyEntry.h"
+#include "shell/entry/CeremonyEntry.h"
 
 #include "engine/assets/Assets.h"
 #include "engine/core/FrameLoop.h"

@@ -4,8 +4,8 @@
 #include "engine/core/Lifetime.h"
 #include "engine/events/EventBus.h"
 #include "shell/GameDefine.h"
-#include "shell/GameEntry.h"
 #include "shell/LoadingHandler.h"
+#include "shell/entry/GameEntry.h"
 
 #include <memory>
 #include <string>

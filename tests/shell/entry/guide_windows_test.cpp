@@ -1,7 +1,7 @@
-#include "../ui/core/DialogFixture.h"
+#include "../../ui/core/DialogFixture.h"
 
 #include "meta/GuideModule.h"
-#include "shell/GuideWindows.h"
+#include "shell/entry/GuideWindows.h"
 #include "ui/core/PauseHolders.h"
 #include "ui/dialogs/GuideView.h"
 

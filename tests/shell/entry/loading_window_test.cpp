@@ -1,7 +1,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
-#include "shell/LoadingWindow.h"
+#include "shell/entry/LoadingWindow.h"
 #include "support/Screenshot.h"
 
 #include <glm/glm.hpp>

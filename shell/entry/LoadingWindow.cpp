@@ -1,4 +1,4 @@
-#include "shell/LoadingWindow.h"
+#include "shell/entry/LoadingWindow.h"
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"

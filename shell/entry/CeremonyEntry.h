@@ -5,7 +5,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneObject.h"
-#include "shell/GameEntry.h"
+#include "shell/entry/GameEntry.h"
 
 #include <nlohmann/json.hpp>
 
