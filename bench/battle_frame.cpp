@@ -1,5 +1,6 @@
 // One whole battle frame: every update and late system of a running battle and the frame's
 // presentation on the null backend, with 5,000 monsters chasing the hero and 1,000 hero bullets.
+#include "battle/recipes/BattleAssembly.h"
 #include "battle/rules/BulletService.h"
 #include "battle/rules/HeroService.h"
 #include "battle/rules/MonsterService.h"
@@ -10,7 +11,6 @@
 #include "battle/world/GameService.h"
 #include "battle/world/GameStatus.h"
 #include "battle/world/anim/FrameContent.h"
-#include "battle/world/recipes/BattleAssembly.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Clock.h"
 #include "engine/core/DataFolder.h"

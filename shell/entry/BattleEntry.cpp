@@ -1,10 +1,10 @@
 #include "shell/entry/BattleEntry.h"
 
+#include "battle/recipes/BattleAssembly.h"
 #include "battle/world/Components.h"
 #include "battle/world/EcsComponent.h"
 #include "battle/world/anim/CurveMgr.h"
 #include "battle/world/anim/FrameContent.h"
-#include "battle/world/recipes/BattleAssembly.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"

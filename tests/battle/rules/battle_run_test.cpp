@@ -1,5 +1,6 @@
 #include "battle/world/assembled_battle.h"
 
+#include "battle/recipes/BattleAssembly.h"
 #include "battle/rules/BattleWindows.h"
 #include "battle/rules/HeroService.h"
 #include "battle/rules/MapService.h"
@@ -8,7 +9,6 @@
 #include "battle/world/GameProcedureDefine.h"
 #include "battle/world/GameStatus.h"
 #include "battle/world/anim/FrameContent.h"
-#include "battle/world/recipes/BattleAssembly.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"

@@ -2,10 +2,10 @@
 
 #include "battle/world/battle_fixture.h"
 
+#include "battle/recipes/BattleAssembly.h"
 #include "battle/world/Components.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/anim/FrameContent.h"
-#include "battle/world/recipes/BattleAssembly.h"
 
 #include <filesystem>
 #include <string>

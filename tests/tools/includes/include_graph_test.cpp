@@ -46,9 +46,8 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"battle/world", {"engine/*", "shell", "config/*"}},
     {"battle/rules", {"engine/*", "shell", "config/*", "battle/world"}},
     // The entity recipes call the rules.
-    {"battle/world/recipes", {"engine/*", "shell", "config/*", "battle/world", "battle/rules"}},
-    {"battle/headless",
-     {"engine/*", "shell", "config/*", "battle/world", "battle/rules", "battle/world/recipes"}},
+    {"battle/recipes", {"engine/*", "shell", "config/*", "battle/world", "battle/rules"}},
+    {"battle/headless", {"engine/*", "shell", "config/*", "battle/world", "battle/rules", "battle/recipes"}},
     // Progress stands on the shell's base and the tables only.
     {"meta", {"engine/*", "shell", "config/*"}},
     {"ui/core", {"engine/*", "shell", "config/*", "meta"}},
@@ -214,14 +213,14 @@ TEST(IncludeGraph, APlantedWrongIncludeIsNamedWithItsFileAndLine) {
     put("engine/scene/Scene.cpp", "#include \"Scene.h\"\n\n  #  include \"engine/ui/Canvas.h\"\n");
     put("meta/Player.h", "#include \"engine/scene/Scene.h\"\n#include \"config/lobby/ItemTables.h\"\n");
     put("ui/core/Window.h", "#include \"meta/Player.h\"\n#include <meta/Angled.h>\n");
-    put("battle/world/recipes/Hero.cpp", "#include \"../World.h\"\n#include \"battle/rules/Skill.h\"\n");
-    put("battle/world/World.h", "#include \"battle/world/recipes/Hero.h\"\n");
+    put("battle/recipes/Hero.cpp", "#include \"../world/World.h\"\n#include \"battle/rules/Skill.h\"\n");
+    put("battle/world/World.h", "#include \"battle/recipes/Hero.h\"\n");
 
-    const Report report = Check(ReadIncludes(root), {{"battle/world", "battle/world/recipes"}});
+    const Report report = Check(ReadIncludes(root), {{"battle/world", "battle/recipes"}});
     EXPECT_EQ(report.wrong,
               std::vector<std::string>{"engine/scene/Scene.cpp:3: engine/scene may not include engine/ui"});
     EXPECT_EQ(report.crossings,
-              (std::set<std::pair<std::string, std::string>>{{"battle/world", "battle/world/recipes"}}));
+              (std::set<std::pair<std::string, std::string>>{{"battle/world", "battle/recipes"}}));
 }
 
 } // namespace

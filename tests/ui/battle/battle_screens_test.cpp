@@ -1,9 +1,9 @@
 #include "../core/DialogFixture.h"
 
+#include "battle/recipes/BattleAssembly.h"
 #include "battle/world/BattleRecords.h"
 #include "battle/world/GameProcedureDefine.h"
 #include "battle/world/MathHelper.h"
-#include "battle/world/recipes/BattleAssembly.h"
 #include "engine/ui/Controls.h"
 #include "shell/BattleEventStruct.h"
 #include "shell/ConfigMgr.h"

@@ -1,4 +1,4 @@
-#include "battle/world/recipes/BattleAssembly.h"
+#include "battle/recipes/BattleAssembly.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"

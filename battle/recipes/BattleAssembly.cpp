@@ -1,4 +1,4 @@
-#include "battle/world/recipes/BattleAssembly.h"
+#include "battle/recipes/BattleAssembly.h"
 
 #include "battle/rules/BulletService.h"
 #include "battle/rules/BulletSystem.h"
