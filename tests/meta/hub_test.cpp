@@ -1,9 +1,9 @@
 #include "MetaFixture.h"
 
-#include "battle/world/MathHelper.h"
 #include "engine/core/Log.h"
 #include "engine/events/EventBus.h"
 #include "shell/GameEvents.h"
+#include "shell/math/MathHelper.h"
 
 #include <string>
 #include <vector>
