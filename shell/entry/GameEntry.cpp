@@ -33,9 +33,9 @@
 #include "shell/entry/LobbyEntry.h"
 #include "shell/math/MathHelper.h"
 #include "ui/battle/BattleWindowOpener.h"
+#include "ui/core/EffectMgr.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/DialogBindings.h"
-#include "ui/lobby/EffectMgr.h"
 #include "ui/lobby/LobbyBindings.h"
 
 #include <array>

@@ -11,9 +11,9 @@
 #include "shell/LocalizationMgr.h"
 #include "ui/core/ButtonExtension.h"
 #include "ui/core/GameUITool.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
 #include "ui/lobby/MainLobbyView.h"
 
 #include <string>

@@ -15,10 +15,10 @@
 #include "shell/LocalizationMgr.h"
 #include "shell/math/MathHelper.h"
 #include "ui/core/GameUITool.h"
+#include "ui/core/LobbyRedot.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
-#include "ui/lobby/LobbyRedot.h"
 
 #include <functional>
 #include <string>

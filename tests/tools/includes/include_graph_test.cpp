@@ -79,9 +79,8 @@ const std::set<std::pair<std::string, std::string>> kKnownCrossings = {
     {"engine/scene", "engine/ui"},
     // Interface components tick through the animation layer, which registers with them.
     {"engine/ui", "engine/anim"},
-    // The lobby's windows and its dialogs open each other.
+    // The chapter chest shows its rewards' bubbles on the lobby window.
     {"ui/dialogs", "ui/lobby"},
-    {"ui/lobby", "ui/dialogs"},
 };
 
 const std::vector<std::string> kSourceFolders = {"app",  "battle", "bench", "config", "engine",
