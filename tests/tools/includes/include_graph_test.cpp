@@ -79,8 +79,6 @@ const std::set<std::pair<std::string, std::string>> kKnownCrossings = {
     {"engine/scene", "engine/ui"},
     // Interface components tick through the animation layer, which registers with them.
     {"engine/ui", "engine/anim"},
-    // The chapter chest shows its rewards' bubbles on the lobby window.
-    {"ui/dialogs", "ui/lobby"},
 };
 
 const std::vector<std::string> kSourceFolders = {"app",  "battle", "bench", "config", "engine",
