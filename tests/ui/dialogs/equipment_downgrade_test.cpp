@@ -2,9 +2,9 @@
 
 #include "engine/ui/Graphic.h"
 #include "ui/core/EquipmentItem.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/dialogs/EquipmentDisassembleView.h"
 #include "ui/dialogs/EquipmentInfoView.h"
-#include "ui/dialogs/PropRewardView.h"
 
 #include <string>
 #include <utility>
