@@ -400,8 +400,7 @@ TEST_F(PhysicsStepTest, ChurnedCrowdPairsMatchBruteForceEveryFrame) {
         BroadphaseHelper::WorldBounds =
             BroadPhasePhysic2D::AABBStruct(glm::vec2(6.0f, 10.0f), Position(hero), 0.0f);
         physics.InitBroadphaseRef();
-        physics.UpdateRigbodyTransform();
-        physics.UpdateBroadphase();
+        physics.MoveAndPlace();
         physics.CalculatePair();
 
         std::vector<int> inside;
