@@ -61,6 +61,7 @@ struct Samples {
     std::vector<double> ours;
     std::vector<double> box2d;
     std::vector<double> box2dToday;
+    std::vector<double> churn;
 };
 
 double Median(std::vector<double> values) {
@@ -78,6 +79,8 @@ struct Figures {
     double ours = 0;
     double box2d = 0;
     double box2dToday = 0;
+    // The churned scene's deaths and births between two steps: the contact sets forget the dead.
+    double churn = 0;
     double pairs = 0;
     double inBounds = 0;
     int checks = 0;
@@ -330,7 +333,11 @@ public:
             ListenToEvents(f);
         }
         for (int frame = 0; frame < WarmFrames + MeasuredFrames; ++frame) {
+            const auto churnStart = Clock::now();
             Churn();
+            if (frame >= WarmFrames) {
+                f.samples.churn.push_back(Micros(Clock::now() - churnStart));
+            }
             Steer(frame);
             Step(frame >= WarmFrames ? &f : nullptr);
             if (mode == Mode::Checked) {
@@ -354,6 +361,7 @@ public:
         f.ours = Median(f.samples.ours);
         f.box2d = Median(f.samples.box2d);
         f.box2dToday = Median(f.samples.box2dToday);
+        f.churn = Median(f.samples.churn);
         f.pairs /= MeasuredFrames;
         f.inBounds /= MeasuredFrames;
         return f;
@@ -641,6 +649,7 @@ Figures MedianOfRuns(const std::vector<Figures>& runs) {
     m.ours = median([](const Figures& r) { return r.ours; });
     m.box2d = median([](const Figures& r) { return r.box2d; });
     m.box2dToday = median([](const Figures& r) { return r.box2dToday; });
+    m.churn = median([](const Figures& r) { return r.churn; });
     return m;
 }
 
@@ -671,15 +680,18 @@ int main(int argc, char** argv) {
     fmt::print(
         "median per frame, microseconds, one core; {} measured frames after {} warm-up, the median of {} "
         "runs. 'box2d' is its tree driven as its own broad phase drives it, 'today' the earlier form (no "
-        "displacement, every proxy queries); ours is move and place plus pairs. Ours and Box2D are timed in "
+        "displacement, every proxy queries); ours is move and place plus pairs; 'churn' is the churned "
+        "scene's deaths and births between steps. Ours and Box2D are timed in "
         "runs of their own, taken in turn; a last run checks every frame against brute force: lost and "
         "extra pairs, ours then box2d's, and a digest of the pairs in order, the contact events and the "
         "bodies' end positions.\n",
         MeasuredFrames, WarmFrames, runs);
-    fmt::print("{:>7} {:>5} {:>5} {:>6} | {:>5} {:>10} {:>6} {:>7} {:>5} {:>5} | {:>7} | {:>6} {:>6} {:>5} | "
+    fmt::print("{:>7} {:>5} {:>5} {:>6} | {:>5} {:>10} {:>6} {:>7} {:>5} {:>5} | {:>7} | {:>5} | {:>6} {:>6} "
+               "{:>5} | "
                "{:>6} {:>5} | {:>6} {:>9} {:>9} {:>16}\n",
                "layout", "N", "B", "inside", "enter", "move+place", "pairs", "resolve", "rays", "clear",
-               "WHOLE", "ours", "box2d", "ratio", "today", "ratio", "pairs", "lost", "extra", "digest");
+               "WHOLE", "churn", "ours", "box2d", "ratio", "today", "ratio", "pairs", "lost", "extra",
+               "digest");
     const char* const names[] = {"uniform", "swarm", "churned"};
     for (Layout layout : {Layout::Uniform, Layout::Swarm, Layout::Churned}) {
         for (int n : {1000, 4000, 10000}) {
@@ -700,24 +712,24 @@ int main(int argc, char** argv) {
                 const Figures f = MedianOfRuns(ours);
                 if (oursOnly) {
                     fmt::print("{:>7} {:>5} {:>5} {:>6} | {:5.0f} {:10.0f} {:6.0f} {:7.0f} {:5.0f} {:5.0f} | "
-                               "{:7.0f} | {:6.0f}\n",
+                               "{:7.0f} | {:5.0f} | {:6.0f}\n",
                                name, n, b, "", f.step[0], f.step[1], f.step[2], f.step[3], f.step[4],
-                               f.step[5], f.whole, f.ours);
+                               f.step[5], f.whole, f.churn, f.ours);
                     continue;
                 }
                 const Figures t = MedianOfRuns(box2d);
                 Scene checked(n, b, layout);
                 const Figures c = checked.Run(Scene::Mode::Checked);
                 const Figures& w = checked.Warm();
-                fmt::print("{:>7} {:>5} {:>5} {:6.0f} | {:5.0f} {:10.0f} {:6.0f} {:7.0f} {:5.0f} {:5.0f} | "
-                           "{:7.0f} | {:6.0f} {:6.0f} {:5.2f} | {:6.0f} {:5.2f} | {:6.0f} {:>4}/{:<4} "
-                           "{:>4}/{:<4} {:016x}{}\n",
-                           name, n, b, c.inBounds, f.step[0], f.step[1], f.step[2], f.step[3], f.step[4],
-                           f.step[5], f.whole, f.ours, t.box2d, t.box2d / f.ours, t.box2dToday,
-                           t.box2dToday / f.ours, f.pairs, c.lost + w.lost, c.box2dLost + w.box2dLost,
-                           c.extra + w.extra, c.box2dExtra + w.box2dExtra, c.digest,
-                           c.box2dTodayMismatch + w.box2dTodayMismatch > 0 ? "  (today's count differs)"
-                                                                           : "");
+                fmt::print(
+                    "{:>7} {:>5} {:>5} {:6.0f} | {:5.0f} {:10.0f} {:6.0f} {:7.0f} {:5.0f} {:5.0f} | "
+                    "{:7.0f} | {:5.0f} | {:6.0f} {:6.0f} {:5.2f} | {:6.0f} {:5.2f} | {:6.0f} {:>4}/{:<4} "
+                    "{:>4}/{:<4} {:016x}{}\n",
+                    name, n, b, c.inBounds, f.step[0], f.step[1], f.step[2], f.step[3], f.step[4], f.step[5],
+                    f.whole, f.churn, f.ours, t.box2d, t.box2d / f.ours, t.box2dToday, t.box2dToday / f.ours,
+                    f.pairs, c.lost + w.lost, c.box2dLost + w.box2dLost, c.extra + w.extra,
+                    c.box2dExtra + w.box2dExtra, c.digest,
+                    c.box2dTodayMismatch + w.box2dTodayMismatch > 0 ? "  (today's count differs)" : "");
             }
         }
     }
