@@ -4,6 +4,7 @@
 #include "config/lobby/ShopLookup.h"
 #include "config/lobby/TalentLookup.h"
 #include "config/lobby/TaskLookup.h"
+#include "shell/SharedEnums.h"
 
 #include <fmt/format.h>
 
