@@ -3,6 +3,8 @@
 #include "meta/DateTime.h"
 #include "meta/Records.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "meta/DataFieldName.h"
 #include "meta/DateTime.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <optional>
