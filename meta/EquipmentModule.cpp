@@ -7,7 +7,9 @@
 #include "meta/PlayerModule.h"
 
 #include "battle/world/MathHelper.h"
+#include "config/lobby/ChapterTables.h"
 #include "config/lobby/EquipmentLookup.h"
+#include "config/lobby/ItemTables.h"
 #include "engine/core/Log.h"
 #include "shell/GameDefine.h"
 #include "shell/GameEvents.h"

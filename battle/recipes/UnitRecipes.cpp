@@ -13,6 +13,11 @@
 #include "battle/world/physics/BroadphaseSAP.h"
 #include "battle/world/physics/GameCollision.h"
 #include "battle/world/physics/PhysicsComponents.h"
+#include "config/battle/BulletTables.h"
+#include "config/battle/EffectRefs.h"
+#include "config/battle/EffectTables.h"
+#include "config/battle/SkillTables.h"
+#include "config/battle/UnitTables.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
 

@@ -4,6 +4,8 @@
 #include "battle/rules/BulletService.h"
 #include "battle/rules/EffectParmas.h"
 #include "battle/world/MathHelper.h"
+#include "config/battle/EmitterTables.h"
+#include "config/battle/ModifyTables.h"
 #include "shell/ConfigMgr.h"
 
 void EffectSummonBullet::OnStart() {

@@ -4,6 +4,7 @@
 #include "battle/rules/EffectParmas.h"
 #include "battle/world/MathHelper.h"
 #include "battle/world/camera/CameraService.h"
+#include "config/battle/EmitterTables.h"
 #include "shell/ConfigMgr.h"
 
 template <typename Cfg> void EffectEmitter<Cfg>::OnInit() {

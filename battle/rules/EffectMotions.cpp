@@ -6,6 +6,7 @@
 #include "battle/world/MathHelper.h"
 #include "battle/world/camera/CameraService.h"
 #include "battle/world/physics/PhysicsComponents.h"
+#include "config/battle/MotionTables.h"
 #include "shell/ConfigMgr.h"
 
 #include <glm/geometric.hpp>

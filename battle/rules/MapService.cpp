@@ -8,6 +8,8 @@
 #include "battle/world/GameService.h"
 #include "battle/world/MathHelper.h"
 #include "battle/world/map/MapComponent.h"
+#include "config/battle/MapTables.h"
+#include "config/lobby/ChapterTables.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

@@ -7,6 +7,7 @@
 #include "battle/world/GameStatus.h"
 #include "battle/world/MathHelper.h"
 #include "battle/world/physics/PhysicsComponents.h"
+#include "config/battle/SkillTables.h"
 #include "shell/ConfigMgr.h"
 
 #include <glm/geometric.hpp>

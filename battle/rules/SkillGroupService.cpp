@@ -5,6 +5,7 @@
 #include "battle/world/GameService.h"
 #include "battle/world/MathHelper.h"
 #include "battle/world/SavedFields.h"
+#include "config/battle/SkillTables.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
 

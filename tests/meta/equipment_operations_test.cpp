@@ -1,6 +1,7 @@
 #include "EquipmentFixture.h"
 
 #include "battle/world/MathHelper.h"
+#include "config/lobby/ItemTables.h"
 #include "engine/core/Log.h"
 #include "shell/GameDefine.h"
 

@@ -1,9 +1,21 @@
 #include "tools/checker/LobbyCheck.h"
 
+#include "config/battle/SkillTables.h"
+#include "config/lobby/ChapterTables.h"
+#include "config/lobby/DailyShopTables.h"
 #include "config/lobby/EquipmentLookup.h"
+#include "config/lobby/EquipmentTables.h"
+#include "config/lobby/ItemTables.h"
+#include "config/lobby/PlayerTables.h"
+#include "config/lobby/PoolTables.h"
 #include "config/lobby/ShopLookup.h"
+#include "config/lobby/ShopTables.h"
 #include "config/lobby/TalentLookup.h"
+#include "config/lobby/TalentTables.h"
 #include "config/lobby/TaskLookup.h"
+#include "config/lobby/TaskTables.h"
+#include "config/lobby/TipTables.h"
+#include "config/lobby/UnlockTables.h"
 
 #include <fmt/format.h>
 

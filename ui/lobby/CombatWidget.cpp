@@ -1,6 +1,7 @@
 #include "ui/lobby/CombatWidget.h"
 
 #include "battle/world/MathHelper.h"
+#include "config/lobby/ChapterTables.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Controls.h"

@@ -1,5 +1,6 @@
 #include "ui/lobby/MainLobbyView.h"
 
+#include "config/lobby/PlayerTables.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"

@@ -1,5 +1,6 @@
 #include "ui/lobby/TalentWidget.h"
 
+#include "config/lobby/TalentTables.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tween.h"
 #include "engine/assets/Assets.h"

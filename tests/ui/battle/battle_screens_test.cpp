@@ -4,6 +4,7 @@
 #include "battle/world/BattleRecords.h"
 #include "battle/world/GameProcedureDefine.h"
 #include "battle/world/MathHelper.h"
+#include "config/battle/SkillTables.h"
 #include "engine/ui/Controls.h"
 #include "shell/BattleEventStruct.h"
 #include "shell/ConfigMgr.h"
