@@ -1,3 +1,7 @@
+// The lobby tables' own checks, beyond what the schemas state. In order: row helpers (RequireRow,
+// CheckNumbered); items and packs; equipment; chapters; the player's levels; unlocks, red dots and
+// message tips; tasks; guides; talents; the daily shop; card pools; shop offers; CheckLobby runs them all.
+
 #include "tools/checker/LobbyCheck.h"
 
 #include "config/battle/SkillTables.h"
