@@ -29,7 +29,6 @@ constexpr const char* kClose = "m_btn_close";
 constexpr const char* kUnlockIcon = "bg/m_img_unlcokIcon";
 constexpr const char* kUnlockTitle = "bg/title/m_text_title";
 constexpr const char* kUnlockDesc = "bg/desc/m_text_desc";
-constexpr const char* kBattleGuideHolder = "BattleGuideView";
 
 std::optional<int> ParseInt(const std::string& text) {
     int value = 0;
@@ -287,8 +286,14 @@ void BattleGuideView::DeclareBindings() {
     UIBindings::DeclareWindow<BattleGuideView>({});
 }
 
+// Each hint window holds the pause in its own name: closing one whose continuation opens the next
+// hint leaves the battle paused under the new one.
+std::string BattleGuideView::PauseHolder() const {
+    return "BattleGuideView" + std::to_string(WindowId());
+}
+
 void BattleGuideView::OnVisible() {
-    PauseHolders::Instance().Hold(kBattleGuideHolder);
+    PauseHolders::Instance().Hold(PauseHolder());
 }
 
 void BattleGuideView::Close() {
@@ -297,13 +302,13 @@ void BattleGuideView::Close() {
     if (auto callBack = std::exchange(_callBack, nullptr)) {
         callBack();
     }
-    PauseHolders::Instance().Release(kBattleGuideHolder);
+    PauseHolders::Instance().Release(PauseHolder());
 }
 
 void BattleGuideView::OnDestroy() {
     // Closed with every window (an entry switch): its hold goes too.
     if (!closing) {
-        PauseHolders::Instance().Release(kBattleGuideHolder);
+        PauseHolders::Instance().Release(PauseHolder());
     }
 }
 

@@ -94,6 +94,8 @@ public:
     void Init(std::function<void()> callBack) { _callBack = std::move(callBack); }
 
 private:
+    std::string PauseHolder() const;
+
     std::function<void()> _callBack;
     bool closing = false;
 };

@@ -58,6 +58,8 @@ void MobileJoystick::OnAwake() {
     if (dragRangeMax <= 0.0f)
         dragRangeMax = 1.0f;
     startPos = {main->LocalPosition().x, main->LocalPosition().y, 0.0f};
+    if (auto* rect = main->GetComponent<engine::RectTransform>())
+        startAnchor = rect->AnchoredPosition();
     isReste = false;
     isTouch = false;
     auto& loop = engine::FrameLoop::Instance();
@@ -80,10 +82,11 @@ glm::vec3 MobileJoystick::LocalPoint(glm::vec2 screen) const {
 }
 
 void MobileJoystick::OnPointerDown(const engine::PointerEventData& data) {
+    const glm::vec3 at = LocalPoint(data.position);
     if (!isFixedPos)
-        main->SetLocalPosition(LocalPoint(data.position));
+        main->SetLocalPosition(at);
     isReste = false;
-    touchPos = data.position;
+    touchPos = glm::vec2(at);
     OnDrag(data);
 }
 
@@ -92,7 +95,9 @@ void MobileJoystick::OnDrag(const engine::PointerEventData& data) {
         isTouch = false;
         return;
     }
-    const glm::vec2 delta = data.position - touchPos;
+    // Measured in the stick's own units, so the knob stays under the pointer whatever the window's size.
+    const glm::vec2 at = glm::vec2(LocalPoint(data.position));
+    const glm::vec2 delta = at - touchPos;
     const float len = std::sqrt(delta.x * delta.x + delta.y * delta.y);
     direction = len > 0.00001f ? delta / len : glm::vec2(0.0f);
     normal = std::clamp(len / dragRangeMax, 0.0f, 1.0f);
@@ -100,8 +105,8 @@ void MobileJoystick::OnDrag(const engine::PointerEventData& data) {
     if (touch)
         touch->SetLocalPosition({reach * direction.x, reach * direction.y, 0.0f});
     if (len > dragRangeMax && isFollowJoy) {
-        const glm::vec2 p = data.position - direction * dragRangeMax;
-        main->SetLocalPosition(LocalPoint(p));
+        const glm::vec2 p = at - direction * dragRangeMax;
+        main->SetLocalPosition({p, 0.0f});
         touchPos = p;
     }
     isTouch = len >= saveDragDistance;
@@ -132,7 +137,12 @@ void MobileJoystick::Tick() {
 
 void MobileJoystick::ResetState() {
     if (isAutoResetPos) {
-        main->SetLocalPosition(startPos);
+        // A laid-out stick goes back to its layout's place: its local position is known only once
+        // the layout has run, after this component woke.
+        if (auto* rect = main->GetComponent<engine::RectTransform>())
+            rect->SetAnchoredPosition(startAnchor);
+        else
+            main->SetLocalPosition(startPos);
         if (direct)
             direct->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }

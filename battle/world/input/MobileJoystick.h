@@ -72,6 +72,8 @@ private:
 
     std::string mainPath, touchPath, rangePath, directPath;
     glm::vec3 startPos{0.0f};
+    glm::vec2 startAnchor{0.0f};
+    // Where the press came down (or the base was dragged to), in the stick's local units.
     glm::vec2 touchPos{0.0f};
     engine::Handle<engine::SceneObject> main;
     engine::Handle<engine::SceneObject> touch;

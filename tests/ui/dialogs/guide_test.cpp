@@ -154,4 +154,22 @@ TEST_F(GuideTest, TheBattleHintResumesOnlyWhenNothingElseHoldsThePause) {
     EXPECT_TRUE(PauseHolders::Instance().Paused());
 }
 
+// The tutorial's first hint is followed at once by the next one, shown in the same window.
+TEST_F(GuideTest, AHintThatShowsTheNextHintKeepsTheBattlePaused) {
+    PauseHolders::Instance();
+    auto* hint = UIMgr::Instance().ShowWindow<BattleGuideView>();
+    ASSERT_NE(hint, nullptr);
+    bool secondClosed = false;
+    hint->Init([&] { UIMgr::Instance().ShowWindow<BattleGuideView>()->Init([&] { secondClosed = true; }); });
+    Frames(30);
+    TapCanvas(0, 600);
+    Frames(30);
+    EXPECT_TRUE(PauseHolders::Instance().Paused()) << "the second hint is up";
+    EXPECT_FALSE(secondClosed);
+    TapCanvas(0, 600);
+    Frames(30);
+    EXPECT_TRUE(secondClosed);
+    EXPECT_FALSE(PauseHolders::Instance().Paused());
+}
+
 } // namespace

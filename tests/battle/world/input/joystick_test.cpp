@@ -186,7 +186,7 @@ TEST_F(JoystickEventsTest, SteersUntilThePointerLeavesTheArea) {
     Send(PointerPhase::Drag, 50, -300);
     Frames(2);
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_FLOAT_EQ(reports[1].normal, 0.5f);
+    EXPECT_NEAR(reports[1].normal, 0.5f, 1e-5f);
     EXPECT_EQ(reports[1].direction, glm::vec2(1, 0));
 
     // Onto the button above the area: released once, and the moves after it are ignored.
@@ -213,6 +213,30 @@ TEST_F(JoystickEventsTest, SteersUntilThePointerLeavesTheArea) {
     Frames(1);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1].normal, -1.0f);
+}
+
+// The window's size scales the canvas: drags are measured in canvas units, so the knob stays under
+// the pointer and a release puts the stick back where the layout has it.
+TEST_F(JoystickEventsTest, TheKnobFollowsThePointerAtEveryWindowSize) {
+    using engine::PointerPhase;
+    for (const glm::ivec2 window : {glm::ivec2(720, 1280), glm::ivec2(540, 960), glm::ivec2(1080, 1920)}) {
+        SCOPED_TRACE(window.x);
+        engine::Screen::SetSize(window.x, window.y);
+        Layout();
+        const glm::vec3 home = stick->Main()->Position();
+        const float scale = static_cast<float>(window.x) / 720.0f;
+        const auto send = [&](PointerPhase phase, float x, float y) {
+            const glm::vec2 screen{window.x / 2.0f + x * scale, window.y / 2.0f + y * scale};
+            engine::EventSystem::Instance().Process({{phase, 1, screen, {}}});
+        };
+        send(PointerPhase::Down, 100, -300);
+        send(PointerPhase::Drag, 140, -330);
+        EXPECT_NEAR(stick->Normal(), 0.5f, 1e-5f);
+        EXPECT_NEAR(stick->Touch()->LocalPosition().x, 40.0f, 1e-3f);
+        EXPECT_NEAR(stick->Touch()->LocalPosition().y, -30.0f, 1e-3f);
+        send(PointerPhase::Up, 140, -330);
+        EXPECT_NEAR(glm::distance(stick->Main()->Position(), home), 0.0f, 1e-3f);
+    }
 }
 
 TEST_F(JoystickEventsTest, APressOnAnotherControlLeavesTheStickAlone) {
