@@ -144,6 +144,22 @@ void FilterForEach(benchmark::State& state) {
 }
 BENCHMARK(FilterForEach)->DenseRange(Consecutive, Shuffled);
 
+void FilterMembers(benchmark::State& state) {
+    engine::ecs::World world;
+    auto& positions = world.GetPool<Position>();
+    auto& velocities = world.GetPool<Velocity>();
+    auto& filter = Fill(world, Layout(state.range(0)));
+    for (auto _ : state) {
+        for (auto [e, p, v] : engine::ecs::Members(filter, positions, velocities)) {
+            p.x += v.x * Dt;
+            p.y += v.y * Dt;
+        }
+        benchmark::ClobberMemory();
+    }
+    Label(state, filter);
+}
+BENCHMARK(FilterMembers)->DenseRange(Consecutive, Shuffled);
+
 void CreateDeleteChurn(benchmark::State& state) {
     engine::ecs::World world;
     auto& positions = world.GetPool<Position>();

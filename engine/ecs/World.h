@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -226,6 +227,86 @@ template <typename Fn, typename... T> void ForEach(Filter& filter, Fn&& fn, Pool
             }
         }(pools.Slot(base)...);
     }
+}
+
+// The members of a filter with their components, for a range-for in place of Entities() and Get:
+//   for (auto [entity, transform, sprite] : Members(filter, transforms, sprites)) { ... }
+// The same walk as ForEach (ascending ids, the slots in memory order, a member that leaves during
+// the walk is not visited, one that joins waits for the next walk); the filter stays locked while the
+// range lives.
+template <typename... T> class MemberRange {
+public:
+    struct End {};
+    class Iterator {
+    public:
+        Iterator(Filter& filter, Pool<T>&... pools) : filter_(&filter), pools_(&pools...) { NextWord(); }
+        std::tuple<int, T&...> operator*() const {
+            const int bit = std::countr_zero(bits_);
+            return std::apply(
+                [this, bit](T*... slots) { return std::tuple<int, T&...>(base_ + bit, slots[bit]...); },
+                slots_);
+        }
+        Iterator& operator++() {
+            bits_ &= bits_ - 1;
+            // Read afresh only when someone left: the loop's own bits then need no reload per member.
+            if (filter_->AnyLeft()) {
+                bits_ &= filter_->MemberBits()[base_ >> 6];
+            }
+            if (bits_ == 0) {
+                NextWord();
+            }
+            return *this;
+        }
+        // No bits left means no words left: a word is taken only with members in it.
+        bool operator!=(End) const { return bits_ != 0; }
+
+    private:
+        void NextWord() {
+            // Read afresh: the body may grow the world, which moves the words.
+            const int words = filter_->MemberWords();
+            const std::uint64_t* all = filter_->MemberBits();
+            int word = (base_ >> 6) + 1;
+            while (word < words && all[word] == 0) {
+                ++word;
+            }
+            if (word == words) {
+                return;
+            }
+            bits_ = all[word];
+            base_ = word * 64;
+            // A word lies inside one page, so its members' slots are one array.
+            slots_ = std::apply(
+                [this](Pool<T>*... pools) { return std::tuple<T*...>(pools->Slot(base_)...); }, pools_);
+        }
+
+        Filter* filter_;
+        std::tuple<Pool<T>*...> pools_;
+        std::tuple<T*...> slots_{};
+        std::uint64_t bits_ = 0;
+        int base_ = -64;
+    };
+
+    MemberRange(Filter& filter, Pool<T>&... pools) : walk_(filter), begin_(filter, pools...) {
+#ifndef NDEBUG
+        if ((!filter.Includes(pools) || ...)) {
+            ReportMisuse("Members over a pool the filter does not include");
+        }
+#endif
+    }
+    Iterator begin() const {
+        return begin_;
+    }
+    End end() const {
+        return {};
+    }
+
+private:
+    Filter::Walk walk_;
+    Iterator begin_;
+};
+
+template <typename... T> MemberRange<T...> Members(Filter& filter, Pool<T>&... pools) {
+    return MemberRange<T...>(filter, pools...);
 }
 
 } // namespace engine::ecs

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -27,6 +28,22 @@ std::vector<int> Walk(engine::ecs::Filter& filter) {
     }
     return seen;
 }
+
+// The two walks in ascending id order: ForEach with a callback and the Members range.
+enum class IdOrderWalk { ForEach, Members };
+
+template <typename Fn, typename... T>
+void WalkInIdOrder(IdOrderWalk form, engine::ecs::Filter& filter, Fn&& fn, engine::ecs::Pool<T>&... pools) {
+    if (form == IdOrderWalk::ForEach) {
+        engine::ecs::ForEach(filter, fn, pools...);
+        return;
+    }
+    for (auto member : engine::ecs::Members(filter, pools...)) {
+        std::apply(fn, member);
+    }
+}
+
+class EcsFilterIdOrder : public ::testing::TestWithParam<IdOrderWalk> {};
 
 TEST(EcsFilter, IncludedAndExcludedTypesInTheFiltersOwnDenseOrder) {
     World world;
@@ -136,7 +153,7 @@ TEST(EcsFilter, ExcludedTypeAddedAndRemovedDuringAWalk) {
 
 namespace {
 
-TEST(EcsFilterForEach, VisitsMembersInIdOrderAcrossFullWordsGapsAndPages) {
+TEST_P(EcsFilterIdOrder, VisitsMembersInIdOrderAcrossFullWordsGapsAndPages) {
     World world;
     auto& a = world.GetPool<A>();
     auto& b = world.GetPool<B>();
@@ -152,8 +169,8 @@ TEST(EcsFilterForEach, VisitsMembersInIdOrderAcrossFullWordsGapsAndPages) {
     std::vector<int> expected = Walk(filter);
     std::sort(expected.begin(), expected.end());
     std::vector<int> seen;
-    engine::ecs::ForEach(
-        filter,
+    WalkInIdOrder(
+        GetParam(), filter,
         [&](int e, A& ca, B& cb) {
             seen.push_back(e);
             EXPECT_EQ(ca.v, e);
@@ -163,15 +180,15 @@ TEST(EcsFilterForEach, VisitsMembersInIdOrderAcrossFullWordsGapsAndPages) {
     EXPECT_EQ(seen, expected);
 }
 
-TEST(EcsFilterForEach, MembersDeletedDuringTheWalkAreSkipped) {
+TEST_P(EcsFilterIdOrder, MembersDeletedDuringTheWalkAreSkipped) {
     World world;
     for (int i = 0; i < 50; ++i) {
         world.GetPool<A>().Add(world.NewEntity()).v = i;
     }
     auto& filter = world.GetFilter<A>();
     std::vector<int> seen;
-    engine::ecs::ForEach(
-        filter,
+    WalkInIdOrder(
+        GetParam(), filter,
         [&](int e, A&) {
             seen.push_back(e);
             if (e % 10 == 0) {
@@ -190,7 +207,7 @@ namespace {
 
 // Random joins and leaves, some of them from inside the walk, over ids that are reused: every walk
 // visits, in ascending order, exactly the members it started with that did not leave during it.
-TEST(EcsFilterForEach, ChurnedMembersAreVisitedOnceEachUnlessTheyLeft) {
+TEST_P(EcsFilterIdOrder, ChurnedMembersAreVisitedOnceEachUnlessTheyLeft) {
     World world;
     auto& pool = world.GetPool<A>();
     auto& filter = world.GetFilter<A>();
@@ -217,8 +234,8 @@ TEST(EcsFilterForEach, ChurnedMembersAreVisitedOnceEachUnlessTheyLeft) {
         std::sort(before.begin(), before.end());
         std::vector<int> seen;
         std::vector<int> left;
-        engine::ecs::ForEach(
-            filter,
+        WalkInIdOrder(
+            GetParam(), filter,
             [&](int e, A&) {
                 seen.push_back(e);
                 if (next(4) == 0) {
@@ -241,3 +258,9 @@ TEST(EcsFilterForEach, ChurnedMembersAreVisitedOnceEachUnlessTheyLeft) {
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Walks, EcsFilterIdOrder,
+                         ::testing::Values(IdOrderWalk::ForEach, IdOrderWalk::Members),
+                         [](const ::testing::TestParamInfo<IdOrderWalk>& info) {
+                             return info.param == IdOrderWalk::ForEach ? "ForEach" : "Members";
+                         });
