@@ -6,12 +6,12 @@
 #include "meta/ModuleCenter.h"
 #include "meta/PlayerModule.h"
 
-#include "battle/world/MathHelper.h"
 #include "config/lobby/EquipmentLookup.h"
 #include "engine/core/Log.h"
 #include "shell/GameDefine.h"
 #include "shell/GameEvents.h"
 #include "shell/TAMgr.h"
+#include "shell/math/MathHelper.h"
 
 #include <algorithm>
 #include <string>

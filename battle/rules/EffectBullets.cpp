@@ -3,8 +3,8 @@
 #include "battle/rules/BattleServices.h"
 #include "battle/rules/BulletService.h"
 #include "battle/rules/EffectParmas.h"
-#include "battle/world/MathHelper.h"
 #include "shell/ConfigMgr.h"
+#include "shell/math/MathHelper.h"
 
 void EffectSummonBullet::OnStart() {
     EffectParmas::TransformInfo at;

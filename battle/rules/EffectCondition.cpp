@@ -1,6 +1,6 @@
 #include "battle/rules/EffectCondition.h"
 
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
 #include "shell/FactoryTable.h"

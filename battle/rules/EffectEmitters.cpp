@@ -2,9 +2,9 @@
 
 #include "battle/rules/BattleServices.h"
 #include "battle/rules/EffectParmas.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/camera/CameraService.h"
 #include "shell/ConfigMgr.h"
+#include "shell/math/MathHelper.h"
 
 template <typename Cfg> void EffectEmitter<Cfg>::OnInit() {
     EffectBase::OnInit();

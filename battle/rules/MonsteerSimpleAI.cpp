@@ -5,9 +5,9 @@
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameService.h"
 #include "battle/world/GameStatus.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/physics/PhysicsComponents.h"
 #include "shell/ConfigMgr.h"
+#include "shell/math/MathHelper.h"
 
 #include <glm/geometric.hpp>
 

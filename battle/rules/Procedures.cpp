@@ -6,13 +6,13 @@
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameService.h"
 #include "battle/world/GameStatus.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/feedback/SoundSystem.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/events/EventBus.h"
 #include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
+#include "shell/math/MathHelper.h"
 
 #include <algorithm>
 #include <array>

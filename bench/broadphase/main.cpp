@@ -1,11 +1,11 @@
 // Scenes of one hero, a chasing swarm, flying hero bullets and static bounds, run through the real
 // physics step; pairs checked against brute force and pair finding timed against Box2D's tree.
 #include "battle/world/GameStatus.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/physics/CollisionEventSystem.h"
 #include "battle/world/physics/Physic2DSystem.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FrameLoop.h"
+#include "shell/math/MathHelper.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/b2_dynamic_tree.h>

@@ -1,8 +1,8 @@
 #include "EquipmentFixture.h"
 
-#include "battle/world/MathHelper.h"
 #include "engine/core/Log.h"
 #include "shell/GameDefine.h"
+#include "shell/math/MathHelper.h"
 
 #include <map>
 #include <string>

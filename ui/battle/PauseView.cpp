@@ -1,6 +1,6 @@
 #include "ui/battle/PauseView.h"
 
-#include "battle/world/BattleRecords.h"
+#include "battle/bridge/BattleRecords.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameProcedureDefine.h"
 #include "engine/assets/Assets.h"

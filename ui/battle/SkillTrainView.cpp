@@ -1,6 +1,5 @@
 #include "ui/battle/SkillTrainView.h"
 
-#include "battle/world/MathHelper.h"
 #include "battle/world/feedback/SoundSystem.h"
 #include "engine/anim/Tween.h"
 #include "engine/audio/Audio.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "shell/GameEvents.h"
 #include "shell/LocalizationText.h"
+#include "shell/math/MathHelper.h"
 #include "ui/battle/BattleUiHelpers.h"
 #include "ui/battle/SelectSkillView.h"
 #include "ui/battle/SkillChoice.h"

@@ -11,10 +11,9 @@
 #include "shell/LocalizationMgr.h"
 #include "ui/core/ButtonExtension.h"
 #include "ui/core/GameUITool.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
-#include "ui/lobby/MainLobbyView.h"
 
 #include <string>
 
@@ -138,9 +137,7 @@ void ChapterChestViewChest::ShowRewards(int chapter, int rank) {
                 continue;
             }
             EquipmentItem* item = TakeCell(used, [id = reward.PropID](int, EquipmentItemType, glm::vec3 at) {
-                if (auto* lobby = UIMgr::Instance().GetWindow<MainLobbyView>()) {
-                    lobby->ShowInfoBubble(at, id, nullptr, kBubbleOffset);
-                }
+                GameModule::ModuleCenter::Instance().ShowInfoBubble(at, id, nullptr, kBubbleOffset);
             });
             if (item != nullptr) {
                 item->ShowPropItemData(reward.PropID, reward.Count);

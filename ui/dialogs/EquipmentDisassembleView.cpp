@@ -11,10 +11,10 @@
 #include "shell/LocalizationText.h"
 #include "ui/core/ButtonExtension.h"
 #include "ui/core/EquipmentItem.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/EquipmentInfoView.h"
-#include "ui/dialogs/PropRewardView.h"
 
 namespace GameUI {
 

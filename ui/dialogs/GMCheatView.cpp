@@ -8,9 +8,9 @@
 #include "meta/ModuleCenter.h"
 #include "shell/ArchiveMgr.h"
 #include "shell/LoginMgr.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
 
 #include <fmt/format.h>
 

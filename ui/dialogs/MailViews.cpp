@@ -11,9 +11,9 @@
 #include "shell/MailMgr.h"
 #include "ui/core/EquipmentItemWidget.h"
 #include "ui/core/GameUITool.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
 #include "ui/dialogs/UnixTimeUtil.h"
 
 #include <algorithm>

@@ -13,9 +13,9 @@
 #include "ui/core/EquipmentItem.h"
 #include "ui/core/EquipmentItemWidget.h"
 #include "ui/core/GameUITool.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
 
 #include <algorithm>
 #include <utility>

@@ -12,11 +12,11 @@
 #include "shell/DevTools.h"
 #include "shell/GameEvents.h"
 #include "shell/LocalizationMgr.h"
+#include "ui/core/EffectMgr.h"
 #include "ui/core/GameUITool.h"
 #include "ui/core/ItemCellParts.h"
+#include "ui/core/LobbyRedot.h"
 #include "ui/core/UIBindings.h"
-#include "ui/lobby/EffectMgr.h"
-#include "ui/lobby/LobbyRedot.h"
 
 #include <algorithm>
 #include <string>

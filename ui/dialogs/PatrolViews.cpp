@@ -13,9 +13,9 @@
 #include "shell/LocalizationText.h"
 #include "ui/core/GameUITool.h"
 #include "ui/core/ItemEquipWidget.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,10 +12,10 @@
 #include "meta/TaskModule.h"
 #include "shell/GameEvents.h"
 #include "shell/LocalizationMgr.h"
+#include "ui/core/EffectMgr.h"
 #include "ui/core/GameUITool.h"
 #include "ui/core/ItemEquipWidget.h"
 #include "ui/core/UIBindings.h"
-#include "ui/lobby/EffectMgr.h"
 
 #include <algorithm>
 #include <string>

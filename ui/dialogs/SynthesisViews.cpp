@@ -8,9 +8,9 @@
 #include "meta/EquipmentHelper.h"
 #include "meta/ModuleCenter.h"
 #include "ui/core/EquipmentItem.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
 
 #include <string>
 

@@ -1,6 +1,5 @@
 #include "ui/lobby/CombatWidget.h"
 
-#include "battle/world/MathHelper.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Controls.h"
@@ -14,11 +13,12 @@
 #include "shell/GameEntryDefine.h"
 #include "shell/GameEvents.h"
 #include "shell/LocalizationMgr.h"
+#include "shell/math/MathHelper.h"
 #include "ui/core/GameUITool.h"
+#include "ui/core/LobbyRedot.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
-#include "ui/lobby/LobbyRedot.h"
 
 #include <functional>
 #include <string>

@@ -12,9 +12,9 @@
 #include "shell/GameEvents.h"
 #include "shell/LocalizationMgr.h"
 #include "shell/LocalizationText.h"
+#include "ui/core/DrawCardBtnWidget.h"
 #include "ui/core/GameUITool.h"
 #include "ui/core/UIBindings.h"
-#include "ui/lobby/DrawCardBtnWidget.h"
 #include "ui/lobby/ShopDrawSection.h"
 
 #include <cmath>

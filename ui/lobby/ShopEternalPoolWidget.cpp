@@ -7,8 +7,8 @@
 #include "meta/ShowPropMgr.h"
 #include "shell/GameEvents.h"
 #include "shell/LocalizationMgr.h"
+#include "ui/core/DrawCardBtnWidget.h"
 #include "ui/core/UIBindings.h"
-#include "ui/lobby/DrawCardBtnWidget.h"
 #include "ui/lobby/ShopDrawSection.h"
 
 namespace GameUI {

@@ -7,9 +7,9 @@
 #include "meta/ModuleCenter.h"
 #include "meta/ShopModuleGoldCoin.h"
 #include "shell/LocalizationMgr.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
 #include "ui/lobby/ShopSectionTools.h"
 
 #include <fmt/format.h>

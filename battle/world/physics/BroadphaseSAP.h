@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/world/physics/AABB.h"
+#include "shell/math/AABB.h"
 
 #include <climits>
 #include <cstdint>

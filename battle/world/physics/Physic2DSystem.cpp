@@ -1,9 +1,9 @@
 #include "battle/world/physics/Physic2DSystem.h"
 
 #include "battle/world/GameStatus.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/physics/GameCollision.h"
 #include "engine/core/Log.h"
+#include "shell/math/MathHelper.h"
 
 #include <glm/geometric.hpp>
 

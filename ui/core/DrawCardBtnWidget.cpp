@@ -1,4 +1,4 @@
-#include "ui/lobby/DrawCardBtnWidget.h"
+#include "ui/core/DrawCardBtnWidget.h"
 
 #include "engine/assets/Assets.h"
 #include "engine/ui/Controls.h"
@@ -9,8 +9,8 @@
 #include "meta/ShopModuleDrawCard.h"
 #include "shell/LocalizationMgr.h"
 #include "shell/LocalizationText.h"
+#include "ui/core/LobbyRedot.h"
 #include "ui/core/UIBindings.h"
-#include "ui/lobby/LobbyRedot.h"
 
 #include <algorithm>
 

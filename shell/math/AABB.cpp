@@ -1,4 +1,4 @@
-#include "battle/world/physics/AABB.h"
+#include "shell/math/AABB.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "ui/dialogs/PropRewardView.h"
+#include "ui/core/PropRewardView.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"

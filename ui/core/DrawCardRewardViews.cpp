@@ -1,4 +1,4 @@
-#include "ui/dialogs/DrawCardRewardViews.h"
+#include "ui/core/DrawCardRewardViews.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
@@ -13,9 +13,9 @@
 #include "meta/ShopModuleDrawCard.h"
 #include "meta/ShowPropMgr.h"
 #include "shell/GameEvents.h"
+#include "ui/core/DrawCardBtnWidget.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/lobby/DrawCardBtnWidget.h"
 
 #include <string>
 
