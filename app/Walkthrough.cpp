@@ -650,7 +650,7 @@ void Walkthrough::Journey() {
     Add("layout bindings", [this] {
         if (Lobby() == nullptr && !InBattle())
             return false;
-        for (const std::string& fault : CheckLayoutBindings(engine::Assets::Instance().Root()))
+        for (const std::string& fault : CheckLayoutBindings(engine::Assets::Instance().Root()).faults)
             Fail("layout binding: " + fault);
         return true;
     });

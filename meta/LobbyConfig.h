@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meta/LobbyTables.h"
+#include "shell/SharedEnums.h"
 
 namespace GameModule {
 

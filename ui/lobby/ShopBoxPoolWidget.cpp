@@ -28,7 +28,6 @@ using GameModule::PropQuality;
 using RedPathType = GameModule::RedotMgr::RedPathType;
 
 constexpr const char* kLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopBoxPoolWidget";
-constexpr const char* kMain = "m_go_Main";
 
 std::string ItemPath(int index, const std::string& child) {
     const std::string n = std::to_string(index + 1);
@@ -48,8 +47,15 @@ int WholeSecondsUntil(const GameModule::DateTime& moment) {
 }
 } // namespace
 
+const UIChildren<ShopBoxPoolWidget>& ShopBoxPoolWidget::BoundChildren() {
+    static const UIChildren<ShopBoxPoolWidget> children{
+        {"m_go_Main", &ShopBoxPoolWidget::m_go_Main},
+    };
+    return children;
+}
+
 void ShopBoxPoolWidget::DeclareBindings() {
-    std::vector<UIBinding> bindings = {{kMain, BindKind::Object}};
+    std::vector<UIBinding> bindings = UIBindings::Paths<ShopBoxPoolWidget>();
     for (int i = 0; i < 2; ++i) {
         bindings.push_back({ItemPath(i, "m_btn_info"), BindKind::Button});
         for (const char* text :
@@ -63,7 +69,7 @@ void ShopBoxPoolWidget::DeclareBindings() {
 }
 
 void ShopBoxPoolWidget::OnScriptGenerator() {
-    m_go_Main = FindChild(kMain);
+    UIBindings::Bind(*this);
     for (int i = 0; i < 2; ++i) {
         Item& item = items[i];
         item.m_btn_info = FindChildComponent<engine::Button>(ItemPath(i, "m_btn_info"));
