@@ -19,3 +19,8 @@ struct LayoutCheckReport {
 LayoutCheckReport CheckLayoutBindings(const std::filesystem::path& assetsRoot);
 // The same check for the given classes' tables only, without asking that every layout be bound.
 LayoutCheckReport CheckLayoutBindings(const std::vector<UIBindingTable>& tables);
+
+// Every text a shipped interface layout localises has a row in its sheet; a key without a row shows
+// as it stands, in simplified Chinese, whatever the language. One line per fault. Needs the text
+// tables and an active localisation; the language is English while it looks and is restored after.
+std::vector<std::string> CheckLayoutTexts(const std::filesystem::path& assetsRoot);
