@@ -90,11 +90,12 @@ std::vector<UIWindow*> ShownAboveLobby() {
     return shown;
 }
 
-// Puts on every owned piece in the order they came, so each slot ends with its newest piece.
+// Puts on every owned piece, the better ones last, so each slot ends with its best piece.
 bool WearEverything() {
     GameModule::EquipmentModule& equipment = GameModule::ModuleCenter::Instance().EquipmentModule();
     std::vector<GameModule::EquipmentStructInfo> owned(equipment.GetEquipmentInfoDic().begin(),
                                                        equipment.GetEquipmentInfoDic().end());
+    std::ranges::stable_sort(owned, {}, &GameModule::EquipmentStructInfo::Quality);
     for (const GameModule::EquipmentStructInfo& piece : owned) {
         if (equipment.WearEquipment(piece.UID) != GameModule::ErrorCode::Success)
             engine::log::Warning("walkthrough: piece {} cannot be worn", piece.ID);
@@ -239,6 +240,16 @@ void Walkthrough::Picture(const std::string& name) {
     engine::Renderer::Instance().RequestScreenshot((std::filesystem::path(dir) / file).string());
 }
 
+bool Walkthrough::PictureFirst(const std::string& name) {
+    if (pictured == name) {
+        pictured.clear();
+        return true;
+    }
+    Picture(name);
+    pictured = name;
+    return false;
+}
+
 void Walkthrough::ReadLog() {
     for (const engine::log::Record& record : log.Records()) {
         if (record.level == engine::log::Level::Error)
@@ -347,6 +358,7 @@ void Walkthrough::Tick() {
         steps.pop_front();
         stepSince = Now();
         settledSince = -1.0;
+        pictured.clear();
         engine::log::Info("walkthrough: {}", current->name);
     }
     bool done = current->run();
@@ -461,7 +473,7 @@ void Walkthrough::Patrol(bool fast) {
     enum class Stage { Open, Patrol, Fast, Rewards };
     const std::string name = fast ? "fast patrol" : "patrol";
     Add(name, [this, fast, name, stage = Stage::Open, before = std::vector<UIWindow*>(),
-               waitSince = GameModule::DateTime()]() mutable {
+               waitSince = GameModule::DateTime(), rewardsSince = -1.0]() mutable {
         if (stage == Stage::Open) {
             if (fast && LevelGatesOpen())
                 return true;
@@ -509,7 +521,8 @@ void Walkthrough::Patrol(bool fast) {
                 stepSince = Now();
                 return false;
             }
-            Picture("PatrolView");
+            if (!PictureFirst("PatrolView"))
+                return false;
             engine::EventSystem::Click(patrol->m_btn_Receive->Owner());
             stage = Stage::Rewards;
             settledSince = Now();
@@ -522,7 +535,8 @@ void Walkthrough::Patrol(bool fast) {
                 CloseNewWindows(before);
                 return true;
             }
-            Picture("PatrolFastView");
+            if (!PictureFirst("PatrolFastView"))
+                return false;
             const GameModule::PatrolFastViewInfo info =
                 GameModule::ModuleCenter::Instance().ShopModule().RewardGetPart().GetPatrolFastViewInfo();
             const bool adsLeft = info.GetInfo.GetByADTimes < info.ADGetMaxTimes;
@@ -539,8 +553,14 @@ void Walkthrough::Patrol(bool fast) {
             settledSince = Now();
             return false;
         }
-        // The ad plays first, so the rewards may take a few seconds.
-        if (Shown<GameUI::PropRewardView>() == nullptr)
+        // The ad plays first, so the rewards may take a few seconds; then they settle in.
+        if (Shown<GameUI::PropRewardView>() == nullptr) {
+            rewardsSince = -1.0;
+            return false;
+        }
+        if (rewardsSince < 0.0)
+            rewardsSince = Now();
+        if (Now() - rewardsSince < Settle)
             return false;
         Picture(fast ? "fast_patrol_rewards" : "PropRewardView");
         CloseNewWindows(before);
@@ -571,7 +591,8 @@ void Walkthrough::MergeAll() {
                 CloseNewWindows(before);
                 return true;
             }
-            Picture("EquipmentSyntheticView");
+            if (!PictureFirst("EquipmentSyntheticView"))
+                return false;
             engine::EventSystem::Click(merge->m_btn_SynOneClick->Owner());
             pressed = true;
             settledSince = Now();
@@ -604,7 +625,8 @@ void Walkthrough::Dialog(const std::string& name, std::function<UIWindow*()> ope
         if (Now() - settledSince < Settle)
             return false;
         if (!acted) {
-            Picture(name);
+            if (!PictureFirst(name))
+                return false;
             if (UIWindow* window = UIMgr::Instance().GetUIWindowByType(windowName))
                 act(*window);
             acted = true;
@@ -717,7 +739,8 @@ void Walkthrough::Journey() {
         }
         if (Now() - stepSince < Settle)
             return false;
-        Picture("challenge_start");
+        if (!PictureFirst("challenge_start"))
+            return false;
         engine::EventSystem::Click(start->m_btn_Start->Owner());
         return true;
     });

@@ -48,6 +48,9 @@ private:
     void Tick();
     void Fail(const std::string& what);
     void Picture(const std::string& name);
+    // Pictures `name` and answers false; answers true at the next call, once the picture (drawn
+    // at the end of its frame) shows the screen before what the step does next.
+    bool PictureFirst(const std::string& name);
     void ReadLog();
 
     // Step makers.
@@ -79,6 +82,8 @@ private:
     std::string dir;
     std::string tag = "en";
     int pictureIndex = 0;
+    // The picture `PictureFirst` asked for in this step.
+    std::string pictured;
     std::deque<Step> steps;
     // Run from here, so a step may add steps.
     std::optional<Step> current;
