@@ -335,10 +335,13 @@ void Walkthrough::Tick() {
         Listen();
     if (finished)
         return;
-    // Closed a frame after its picture, which is drawn at the end of the frame that asked for it.
+    // Closed a frame after its picture, which is drawn at the end of the frame that asked for it, and
+    // as its close button closes it: the rewards fly home and a waiting level-up follows.
     if (!closeNext.empty()) {
-        for (const std::string& name : closeNext)
-            UIMgr::Instance().CloseWindow(name);
+        for (const std::string& name : closeNext) {
+            if (UIWindow* window = UIMgr::Instance().GetUIWindowByType(name))
+                window->Close();
+        }
         closeNext.clear();
         return;
     }
@@ -674,6 +677,8 @@ void Walkthrough::Journey() {
             return false;
         for (const std::string& fault : CheckLayoutBindings(engine::Assets::Instance().Root()))
             Fail("layout binding: " + fault);
+        for (const std::string& fault : CheckLayoutTexts(engine::Assets::Instance().Root()))
+            Fail("layout text: " + fault);
         return true;
     });
     Battle("the opening and chapter 1 with the pilot", "chapter1");

@@ -1,6 +1,8 @@
 #include "ui/LayoutCheck.h"
 
 #include "engine/scene/Scene.h"
+#include "shell/LocalizationMgr.h"
+#include "shell/LocalizationText.h"
 #include "ui/battle/BattleBindings.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"
@@ -57,5 +59,30 @@ std::vector<std::string> CheckLayoutBindings(const fs::path& assetsRoot) {
             faults.push_back(table.owner + " on " + table.layout + ": " + fault);
         engine::Scene::Main().Destroy(root);
     }
+    return faults;
+}
+
+std::vector<std::string> CheckLayoutTexts(const fs::path& assetsRoot) {
+    LocalizationMgr& localization = LocalizationMgr::Instance();
+    const DeviceLanguage language = localization.Language();
+    // Every key is simplified Chinese, so an English lookup that gives the key back found no row.
+    localization.SetLanguage(LocalizationMgr::en);
+    std::vector<std::string> faults;
+    for (const std::string& path : InterfaceLayouts(assetsRoot)) {
+        engine::SceneObject* root = InstantiateLayout(path, nullptr);
+        if (root == nullptr)
+            continue;
+        std::vector<LocalzationText*> texts;
+        root->GetComponentsInChildren(texts, true);
+        for (const LocalzationText* text : texts) {
+            const std::string& key = text->Key();
+            if (text->autoTranslate && !key.empty() && text->Args().empty() &&
+                localization.GetText(key, text->textSheet) == key)
+                faults.push_back(path + ": \"" + key + "\" on " + text->Owner()->Name() +
+                                 " has no row in its sheet");
+        }
+        engine::Scene::Main().Destroy(root);
+    }
+    localization.SetLanguage(language);
     return faults;
 }
