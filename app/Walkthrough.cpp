@@ -21,6 +21,7 @@
 #include "ui/dialogs/DrawCardRewardViews.h"
 #include "ui/dialogs/EquipmentInfoView.h"
 #include "ui/dialogs/EquipmentSyntheticView.h"
+#include "ui/dialogs/GuideView.h"
 #include "ui/dialogs/MainSignInView.h"
 #include "ui/dialogs/PatrolViews.h"
 #include "ui/dialogs/PropRewardView.h"
@@ -336,10 +337,16 @@ void Walkthrough::Tick() {
     if (finished)
         return;
     // Closed a frame after its picture, which is drawn at the end of the frame that asked for it, and
-    // as its close button closes it: the rewards fly home and a waiting level-up follows.
+    // as its close button closes it: the rewards fly home and a waiting level-up follows. The
+    // tutorial's windows are taken down without going on to the tutorial's next step, which points
+    // into the equipment tab before its cells are built.
     if (!closeNext.empty()) {
         for (const std::string& name : closeNext) {
-            if (UIWindow* window = UIMgr::Instance().GetUIWindowByType(name))
+            UIWindow* window = UIMgr::Instance().GetUIWindowByType(name);
+            if (dynamic_cast<GameUI::UnlockView*>(window) != nullptr ||
+                dynamic_cast<GameUI::GuideView*>(window) != nullptr)
+                UIMgr::Instance().CloseWindow(window);
+            else if (window != nullptr)
                 window->Close();
         }
         closeNext.clear();
