@@ -76,6 +76,22 @@ TEST_F(WindowTest, PointsOfALetterboxedWindowComeInThePicturesPixels) {
     EXPECT_NEAR(at.x, picture.x / 2.0f, 1.0f);
     EXPECT_NEAR(at.y, picture.y * 0.75f, 1.0f);
     engine::Input::Instance().ReleaseAll();
+
+    // A finger a quarter of the picture right of the centre, given as a fraction of the whole
+    // window: it lands on the picture point the mouse would.
+    SDL_Event touch{};
+    touch.type = SDL_FINGERDOWN;
+    touch.tfinger.windowID = SDL_GetWindowID(device->Window());
+    touch.tfinger.fingerId = 7;
+    touch.tfinger.x = (600.0f + picture.x / 4.0f) / 1200.0f;
+    touch.tfinger.y = 0.25f;
+    SDL_PushEvent(&touch);
+    engine::PumpPlatformEvents({});
+    ASSERT_TRUE(engine::Input::Instance().PointerHeld(1));
+    const glm::vec2 finger = engine::Input::Instance().PointerPosition(1);
+    EXPECT_NEAR(finger.x, picture.x * 0.75f, 1.0f);
+    EXPECT_NEAR(finger.y, picture.y * 0.75f, 1.0f);
+    engine::Input::Instance().ReleaseAll();
 }
 
 TEST_F(WindowTest, MinimisingPausesTheGameAndRestoringResumesIt) {
