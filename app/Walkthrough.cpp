@@ -7,18 +7,26 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/EventSystem.h"
+#include "meta/EquipmentHelper.h"
+#include "meta/FunctionUnlockMgr.h"
 #include "meta/ModuleCenter.h"
 #include "meta/SetupMgr.h"
 #include "meta/ShopModuleDrawCard.h"
 #include "meta/ShowPropMgr.h"
 #include "shell/MailMgr.h"
 #include "ui/LayoutCheck.h"
+#include "ui/core/DrawCardRewardViews.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/ChallengeStartView.h"
 #include "ui/dialogs/ChapterChestView.h"
-#include "ui/dialogs/DrawCardRewardViews.h"
 #include "ui/dialogs/EquipmentInfoView.h"
+#include "ui/dialogs/EquipmentSyntheticView.h"
+#include "ui/dialogs/MainSignInView.h"
+#include "ui/dialogs/PatrolViews.h"
 #include "ui/dialogs/SetupView.h"
+#include "ui/dialogs/SynthesisViews.h"
+#include "ui/lobby/CombatWidget.h"
 #include "ui/lobby/MainLobbyView.h"
 
 #include <algorithm>
@@ -32,9 +40,18 @@ using GameUI::CenterWeigetType;
 using Screens::InBattle;
 using Screens::Lobby;
 
+using FunctionType = GameModule::FunctionUnlockMgr::FunctionType;
+
+// The lobby functions a player's level unlocks.
+constexpr FunctionType kLevelGated[] = {FunctionType::Sign, FunctionType::Talent, FunctionType::Task,
+                                        FunctionType::SevenTask};
+// Wall-clock seconds the patrol may take before its gathering can be claimed.
+constexpr double kPatrolWait = 180.0;
+
 // The task groups: daily, weekly, career and the seven-day event.
 constexpr int kTaskGroups[] = {1, 2, 3, 4};
-constexpr int kLastSignInDay = 7;
+// Two by ad and three by energy.
+constexpr int kFastPatrolsADay = 5;
 constexpr const char* kButtonSound = "Sound/Common/ZW_button";
 // Below this a second of music counts as silent.
 constexpr float kSilence = 1e-4f;
@@ -101,14 +118,14 @@ bool UnlockATalent() {
     return talents.UnLockTalent(talents.GetNextIndex(type), type);
 }
 
-bool ClaimSignIn() {
-    GameModule::MainSignInModule& signIn = GameModule::ModuleCenter::Instance().MainSignInModule();
-    for (int day = 1; day <= kLastSignInDay; ++day) {
+// The first sign-in day waiting to be claimed.
+std::optional<int> ClaimableSignInDay() {
+    const GameModule::MainSignInModule& signIn = GameModule::ModuleCenter::Instance().MainSignInModule();
+    for (int day = 0; day < GameModule::MainSignInModule::WeekDays; ++day) {
         if (signIn.IsCanClaimReward(day))
-            return signIn.TryGetReward(day, {});
+            return day;
     }
-    engine::log::Warning("walkthrough: no sign-in day to claim");
-    return false;
+    return std::nullopt;
 }
 
 bool ClaimTasks() {
@@ -137,6 +154,22 @@ bool OpenMails() {
     for (const MailItem& item : mails)
         mail.CheckMail(item.Id);
     return !mails.empty();
+}
+
+bool LevelGatesOpen() {
+    return std::ranges::all_of(
+        kLevelGated, [](FunctionType f) { return GameModule::FunctionUnlockMgr::Instance().IsUnlcoked(f); });
+}
+
+// A button the player can see and press.
+bool Pressable(const engine::Button* button) {
+    return button != nullptr && button->Owner()->ActiveInHierarchy() && button->IsInteractable();
+}
+
+// The shown window of type T, or null.
+template <typename T> T* Shown() {
+    T* window = UIMgr::Instance().GetWindow<T>();
+    return window != nullptr && window->Visible() ? window : nullptr;
 }
 
 // A worn piece, else any owned one; 0 when the bag is empty.
@@ -411,11 +444,145 @@ void Walkthrough::Window(const std::string& typeName) {
         if (Now() - settledSince < Settle)
             return false;
         Picture(typeName);
-        // The window and whatever opened it, topmost first.
-        for (UIWindow* shown : ShownAboveLobby()) {
-            if (std::find(before.begin(), before.end(), shown) == before.end())
-                closeNext.insert(closeNext.begin(), shown->TypeName());
+        // The window and whatever opened it.
+        CloseNewWindows(before);
+        return true;
+    });
+}
+
+void Walkthrough::CloseNewWindows(const std::vector<UIWindow*>& before) {
+    for (UIWindow* shown : ShownAboveLobby()) {
+        if (std::find(before.begin(), before.end(), shown) == before.end())
+            closeNext.insert(closeNext.begin(), shown->TypeName());
+    }
+}
+
+void Walkthrough::Patrol(bool fast) {
+    enum class Stage { Open, Patrol, Fast, Rewards };
+    const std::string name = fast ? "fast patrol" : "patrol";
+    Add(name, [this, fast, name, stage = Stage::Open, before = std::vector<UIWindow*>(),
+               waitSince = GameModule::DateTime()]() mutable {
+        if (stage == Stage::Open) {
+            if (fast && LevelGatesOpen())
+                return true;
+            GameUI::MainLobbyView* lobby = Lobby();
+            if (lobby == nullptr || !LobbyIdle())
+                return false;
+            auto* combat = dynamic_cast<GameUI::CombatWidget*>(lobby->GetWeightDic(CenterWeigetType::Combat));
+            if (combat == nullptr || !Pressable(combat->m_btn_Patrol)) {
+                Fail(name + ": the combat tab shows no patrol button");
+                return true;
+            }
+            before = ShownAboveLobby();
+            engine::EventSystem::Click(combat->m_btn_Patrol->Owner());
+            stage = Stage::Patrol;
+            settledSince = Now();
+            waitSince = GameModule::Now();
+            return false;
         }
+        if (Now() - settledSince < Settle)
+            return false;
+        if (stage == Stage::Patrol) {
+            auto* patrol = Shown<GameUI::PatrolView>();
+            if (patrol == nullptr) {
+                Fail(name + ": the patrol window does not open");
+                return true;
+            }
+            if (fast) {
+                if (!Pressable(patrol->m_btn_Fast)) {
+                    Fail("the patrol window shows no fast patrol button");
+                    CloseNewWindows(before);
+                    return true;
+                }
+                engine::EventSystem::Click(patrol->m_btn_Fast->Owner());
+                stage = Stage::Fast;
+                settledSince = Now();
+                return false;
+            }
+            // The gathering is claimable after the patrol's first minutes, on the wall clock.
+            if (!Pressable(patrol->m_btn_Receive)) {
+                if (GameModule::SecondsBetween(waitSince, GameModule::Now()) > kPatrolWait) {
+                    Fail("the patrol gathered nothing to claim");
+                    CloseNewWindows(before);
+                    return true;
+                }
+                stepSince = Now();
+                return false;
+            }
+            Picture("PatrolView");
+            engine::EventSystem::Click(patrol->m_btn_Receive->Owner());
+            stage = Stage::Rewards;
+            settledSince = Now();
+            return false;
+        }
+        if (stage == Stage::Fast) {
+            auto* offer = Shown<GameUI::PatrolFastView>();
+            if (offer == nullptr) {
+                Fail("the fast patrol window does not open");
+                CloseNewWindows(before);
+                return true;
+            }
+            Picture("PatrolFastView");
+            const GameModule::PatrolFastViewInfo info =
+                GameModule::ModuleCenter::Instance().ShopModule().RewardGetPart().GetPatrolFastViewInfo();
+            const bool adsLeft = info.GetInfo.GetByADTimes < info.ADGetMaxTimes;
+            const bool energyLeft =
+                info.GetInfo.GetByCurrencyTimes < info.EnegryGetMaxTimes &&
+                GameModule::ModuleCenter::Instance().PlayerModule().Enegry().Value() >= info.EngryCostCount;
+            if (!adsLeft && !energyLeft) {
+                skipped.push_back(name + ": none left today");
+                CloseNewWindows(before);
+                return true;
+            }
+            engine::EventSystem::Click((adsLeft ? offer->m_btn_AD_Get : offer->m_btn_Enegry_Get)->Owner());
+            stage = Stage::Rewards;
+            settledSince = Now();
+            return false;
+        }
+        // The ad plays first, so the rewards may take a few seconds.
+        if (Shown<GameUI::PropRewardView>() == nullptr)
+            return false;
+        Picture(fast ? "fast_patrol_rewards" : "PropRewardView");
+        CloseNewWindows(before);
+        return true;
+    });
+}
+
+void Walkthrough::MergeAll() {
+    Add("merge all", [this, before = std::vector<UIWindow*>(), pressed = false]() mutable {
+        if (settledSince < 0.0) {
+            if (!GameModule::EquipmentHelper::AnySynthesisable(true)) {
+                skipped.push_back("merge all: no pieces to merge");
+                return true;
+            }
+            before = ShownAboveLobby();
+            if (UIMgr::Instance().ShowWindow("EquipmentSyntheticView") == nullptr) {
+                Fail("the merge window does not open");
+                return true;
+            }
+            settledSince = Now();
+        }
+        if (Now() - settledSince < Settle)
+            return false;
+        if (!pressed) {
+            auto* merge = Shown<GameUI::EquipmentSyntheticView>();
+            if (merge == nullptr || !Pressable(merge->m_btn_SynOneClick)) {
+                Fail("the merge window's merge-all button cannot be pressed");
+                CloseNewWindows(before);
+                return true;
+            }
+            Picture("EquipmentSyntheticView");
+            engine::EventSystem::Click(merge->m_btn_SynOneClick->Owner());
+            pressed = true;
+            settledSince = Now();
+            return false;
+        }
+        if (Shown<GameUI::SynthesisOneClickView>() == nullptr) {
+            Fail("merge all shows no result");
+        } else {
+            Picture("SynthesisOneClickView");
+        }
+        CloseNewWindows(before);
         return true;
     });
 }
@@ -464,7 +631,13 @@ void Walkthrough::Tour(DeviceLanguage language, const std::string& languageTag) 
             Tab(static_cast<CenterWeigetType>(type));
         Tab(CenterWeigetType::Combat);
         for (const std::string& name : UIMgr::WindowClassNames()) {
-            Window(name);
+            // Shown only after a grant or a merge, which the tour makes as a player does.
+            if (name == "PropRewardView")
+                Patrol(false);
+            else if (name == "SynthesisOneClickView")
+                MergeAll();
+            else
+                Window(name);
             LobbySettled("lobby after " + name);
         }
         for (Step& step : rest)
@@ -477,7 +650,7 @@ void Walkthrough::Journey() {
     Add("layout bindings", [this] {
         if (Lobby() == nullptr && !InBattle())
             return false;
-        for (const std::string& fault : CheckLayoutBindings(engine::Assets::Instance().Root()))
+        for (const std::string& fault : CheckLayoutBindings(engine::Assets::Instance().Root()).faults)
             Fail("layout binding: " + fault);
         return true;
     });
@@ -499,13 +672,35 @@ void Walkthrough::Journey() {
         [](UIWindow& reveal) { static_cast<GameUI::DrawCardRewardView&>(reveal).OnSkipBtnClick(); });
     LobbySettled("lobby after the draw");
     Act("wear equipment", WearEverything);
+    Tab(CenterWeigetType::Equipment);
+    // The pilot starts the battle from the combat tab.
+    Tab(CenterWeigetType::Combat);
+    Battle("chapter 2 with the pilot", "chapter2");
+    LobbySettled("lobby after chapter 2");
+    // Patrol is what grants the player experience: the gathering, then fast patrols until the
+    // level opened sign-in, talents, tasks and the seven-day event.
+    Patrol(false);
+    LobbySettled("lobby after the patrol");
+    for (int offer = 0; offer < kFastPatrolsADay; ++offer) {
+        Patrol(true);
+        LobbySettled("lobby after a fast patrol");
+    }
+    Act("level gates open", LevelGatesOpen);
     Act("upgrade equipment", UpgradeAWornPiece);
     Tab(CenterWeigetType::Equipment);
     Act("unlock a talent", UnlockATalent);
     Tab(CenterWeigetType::Talent);
     if (capture != nullptr)
         SoundCheck();
-    Act("claim the sign-in", ClaimSignIn);
+    Dialog(
+        "sign_in", [] { return UIMgr::Instance().ShowWindow("MainSignInView"); },
+        [this](UIWindow& window) {
+            if (const std::optional<int> day = ClaimableSignInDay())
+                static_cast<GameUI::MainSignInView&>(window).TryClickReward(*day);
+            else
+                skipped.push_back("claim the sign-in");
+        });
+    LobbySettled("lobby after the sign-in");
     Act("claim the tasks", ClaimTasks);
     Act("open the mail", OpenMails);
     LobbySettled("lobby after the claims");
@@ -547,11 +742,4 @@ void Walkthrough::Journey() {
         tag = "en";
         return true;
     });
-    Act("choose chapter 2", [] {
-        GameModule::PlayerModule& player = GameModule::ModuleCenter::Instance().PlayerModule();
-        player.SetChapter(2);
-        return player.GetChapter() == 2;
-    });
-    Battle("chapter 2 with the pilot", "chapter2");
-    LobbySettled("lobby after chapter 2");
 }

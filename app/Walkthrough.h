@@ -16,9 +16,10 @@
 #include <vector>
 
 // A fresh player's journey, played headless with a picture of every screen: the opening and the
-// first battle with the pilot, the lobby's modules used one after another, every tab and every
-// window registered by name opened and pictured in English, simplified and traditional Chinese,
-// a challenge and the second chapter. Any error in the log, any layout that does not bind and any
+// first two chapters with the pilot, the patrol claimed until the player's level opened every
+// lobby function, the lobby's modules used one after another, a challenge, then every tab and
+// every window registered by name opened and pictured in English, simplified and traditional
+// Chinese. Any error in the log, any layout that does not bind and any
 // step that could not be done fail the run; so does a silent mix when the sound is recorded.
 class Walkthrough {
 public:
@@ -59,6 +60,15 @@ private:
     void Dialog(const std::string& name, std::function<UIWindow*()> open, std::function<void(UIWindow&)> act);
     void Tab(GameUI::CenterWeigetType type);
     void Window(const std::string& typeName);
+    // Opens the patrol from the combat tab's button and claims: the idle patrol's gathering, or
+    // with `fast` a fast patrol paid with an ad while today's ads last, else with energy, until
+    // the player's level unlocked every lobby function. Pictures each window on the way and the
+    // rewards, then closes them.
+    void Patrol(bool fast);
+    // Merges every mergeable piece from the merge screen's button and pictures the result.
+    void MergeAll();
+    // Queues closing, topmost first, every window shown now that was not shown in `before`.
+    void CloseNewWindows(const std::vector<UIWindow*>& before);
     void Tour(DeviceLanguage language, const std::string& tag);
     void Journey();
     void Listen();

@@ -1,10 +1,10 @@
 // One whole battle frame: every update and late system of a running battle and the frame's
 // presentation on the null backend, with 5,000 monsters chasing the hero and 1,000 hero bullets.
+#include "battle/bridge/BattleRecords.h"
 #include "battle/recipes/BattleAssembly.h"
 #include "battle/rules/BulletService.h"
 #include "battle/rules/HeroService.h"
 #include "battle/rules/MonsterService.h"
-#include "battle/world/BattleRecords.h"
 #include "battle/world/Components.h"
 #include "battle/world/EcsComponent.h"
 #include "battle/world/GameMgr.h"

@@ -1,7 +1,7 @@
 // Per-frame cost of the bullet pass: 1,000 hero bullets of the shipped kinds (straight, wheeling and
 // spiralling) moving through a swarm of 5,000 monsters and hitting them, in a running battle. The
 // goal is a bullet pass under 0.5 ms in Release. The whole update frame is measured beside it.
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "battle/rules/BulletService.h"
 #include "battle/rules/BulletSystem.h"
 #include "battle/rules/CasterSystem.h"
@@ -14,7 +14,6 @@
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameRootSystems.h"
 #include "battle/world/GameService.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/anim/FrameContent.h"
 #include "battle/world/camera/CameraService.h"
 #include "engine/assets/Assets.h"
@@ -24,6 +23,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
 #include "shell/ConfigMgr.h"
+#include "shell/math/MathHelper.h"
 
 #include <benchmark/benchmark.h>
 

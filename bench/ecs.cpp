@@ -1,11 +1,13 @@
 // Entity worlds against a plain loop over the same data, for the id layouts a battle makes, and
 // entity churn.
+#include "engine/ecs/Job.h"
 #include "engine/ecs/World.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace {
@@ -159,6 +161,27 @@ void FilterMembers(benchmark::State& state) {
     Label(state, filter);
 }
 BENCHMARK(FilterMembers)->DenseRange(Consecutive, Shuffled);
+
+// The worker form: chunks of members on the worker threads, each through the slots' views.
+void FilterRunJob(benchmark::State& state) {
+    engine::ecs::World world;
+    auto& positions = world.GetPool<Position>();
+    auto& velocities = world.GetPool<Velocity>();
+    auto& filter = Fill(world, Layout(state.range(0)));
+    for (auto _ : state) {
+        const auto p = positions.View();
+        const auto v = velocities.View();
+        engine::ecs::RunJob(filter, [&](std::span<const int> chunk) {
+            for (int e : chunk) {
+                p[e].x += v[e].x * Dt;
+                p[e].y += v[e].y * Dt;
+            }
+        });
+        benchmark::ClobberMemory();
+    }
+    Label(state, filter);
+}
+BENCHMARK(FilterRunJob)->DenseRange(Consecutive, Shuffled)->UseRealTime();
 
 void CreateDeleteChurn(benchmark::State& state) {
     engine::ecs::World world;

@@ -2,9 +2,9 @@
 
 #include "meta/ModuleDefine.h"
 
-#include "battle/rules/AttrCharFormula.h"
-#include "battle/rules/Attributes.h"
-#include "battle/world/BattleRecords.h"
+#include "battle/bridge/AttrCharFormula.h"
+#include "battle/bridge/Attributes.h"
+#include "battle/bridge/BattleRecords.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Singleton.h"

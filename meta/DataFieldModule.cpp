@@ -9,8 +9,19 @@ namespace GameModule {
 
 namespace {
 
+constexpr const auto& kNames = GameConfig::Enum::kDataFieldNameMembers;
+
+// A statistic is kept at its own number.
+constexpr bool NumbersAreIndices() {
+    for (std::size_t i = 0; i < kNames.size(); ++i)
+        if (static_cast<std::size_t>(kNames[i]) != i)
+            return false;
+    return true;
+}
+static_assert(NumbersAreIndices());
+
 DataFieldName NameAt(int index) {
-    return static_cast<DataFieldName>(index);
+    return kNames[static_cast<std::size_t>(index)];
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "meta/ModuleCenter.h"
 #include "meta/PlayerModule.h"
 
-#include "battle/world/MathHelper.h"
 #include "config/lobby/ChapterTables.h"
 #include "config/lobby/EquipmentLookup.h"
 #include "config/lobby/ItemTables.h"
@@ -14,6 +13,7 @@
 #include "shell/GameDefine.h"
 #include "shell/GameEvents.h"
 #include "shell/TAMgr.h"
+#include "shell/math/MathHelper.h"
 
 #include <algorithm>
 #include <string>

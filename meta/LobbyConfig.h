@@ -5,6 +5,7 @@
 #include "config/lobby/PlayerTables.h"
 #include "config/lobby/TipTables.h"
 #include "meta/LobbyTables.h"
+#include "shell/SharedEnums.h"
 
 namespace GameModule {
 

@@ -5,7 +5,6 @@
 #include "meta/FunctionUnlockMgr.h"
 #include "meta/ModuleLinks.h"
 
-#include "battle/world/MathHelper.h"
 #include "engine/core/Log.h"
 #include "engine/core/Timers.h"
 #include "engine/events/EventBus.h"
@@ -27,8 +26,6 @@ ModuleCenter::ModuleCenter()
       } {}
 
 void ModuleCenter::Init() {
-    // The low 32 bits of the clock's ticks; the generator steps it once before the first draw.
-    MathHelper::random.InitState(static_cast<std::uint32_t>(static_cast<std::uint64_t>(Now().Ticks())));
     for (const auto& [type, prop] : currencyPropDic)
         propCurrencyDic.emplace(prop, type);
     dataFieldModule = &AddModule<GameModule::DataFieldModule>();

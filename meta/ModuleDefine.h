@@ -2,7 +2,7 @@
 
 #include "meta/LobbyConfig.h"
 
-#include "battle/world/BattleRecords.h"
+#include "battle/bridge/BattleRecords.h"
 
 #include <string_view>
 #include <utility>

@@ -5,7 +5,7 @@
 #include "meta/LobbyTables.h"
 #include "meta/ModuleLinks.h"
 
-#include "battle/world/BattleRecords.h"
+#include "battle/bridge/BattleRecords.h"
 #include "config/lobby/UnlockTables.h"
 #include "engine/core/Log.h"
 #include "shell/GameEvents.h"

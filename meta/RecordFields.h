@@ -3,12 +3,11 @@
 #include "meta/DateTime.h"
 #include "meta/Records.h"
 
+#include "engine/storage/SavedRecord.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
-#include <cmath>
-#include <cstdint>
-#include <limits>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -17,37 +16,11 @@
 // Readers of saved record fields: a value of the wrong kind or out of range fails the read.
 namespace GameModule::RecordFields {
 
-// The value as a T, or nullopt when it is of another kind or out of T's range.
-template <typename T> std::optional<T> NumberOf(const RecordJson& value) {
-    if constexpr (std::is_integral_v<T>) {
-        if (value.is_number_unsigned()) {
-            const auto number = value.get<std::uint64_t>();
-            if (number > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-                return std::nullopt;
-            return static_cast<T>(number);
-        }
-        if (!value.is_number_integer())
-            return std::nullopt;
-        const auto number = value.get<std::int64_t>();
-        if (number < std::numeric_limits<T>::min() || number > std::numeric_limits<T>::max())
-            return std::nullopt;
-        return static_cast<T>(number);
-    } else {
-        if (!value.is_number())
-            return std::nullopt;
-        const auto number = value.get<double>();
-        if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<T>::max())
-            return std::nullopt;
-        return static_cast<T>(number);
-    }
-}
-
-inline std::optional<bool> BoolOf(const RecordJson& value) {
-    return value.is_boolean() ? std::optional<bool>(value.get<bool>()) : std::nullopt;
-}
+using engine::saved::BoolOf;
+using engine::saved::NumberOf;
 
 inline std::optional<DateTime> DateOf(const RecordJson& value) {
-    return value.is_string() ? DateTime::Parse(value.get_ref<const std::string&>()) : std::nullopt;
+    return engine::saved::SavedValue<DateTime>::Read(value);
 }
 
 // An absent key leaves `out` as it is; a value `convert` refuses fails the read.

@@ -14,8 +14,6 @@ namespace GameModule {
 
 namespace {
 
-using RecordFields::BoolOf;
-using RecordFields::DateOf;
 using RecordFields::NumberOf;
 
 // Reads the fields of one record object: an absent key leaves its field as it is, a value of the
@@ -23,10 +21,6 @@ using RecordFields::NumberOf;
 class FieldReader {
 public:
     FieldReader(const RecordJson& json, BadFields& bad) : json_(json), bad_(bad) {}
-
-    template <typename T> void Number(const char* key, T& out) { Read(key, out, NumberOf<T>); }
-    void Bool(const char* key, bool& out) { Read(key, out, BoolOf); }
-    void Date(const char* key, DateTime& out) { Read(key, out, DateOf); }
 
     // The value under `key` when it has the kind `is` asks for; absent or noted as bad otherwise.
     const RecordJson* Find(const char* key, bool (RecordJson::*is)() const noexcept) {
@@ -42,16 +36,6 @@ public:
     void Bad(std::string name) { bad_.push_back(std::move(name)); }
 
 private:
-    template <typename T, typename Convert> void Read(const char* key, T& out, Convert convert) {
-        const auto it = json_.find(key);
-        if (it == json_.end())
-            return;
-        if (const std::optional<T> value = convert(*it))
-            out = *value;
-        else
-            bad_.emplace_back(key);
-    }
-
     const RecordJson& json_;
     BadFields& bad_;
 };
@@ -88,49 +72,11 @@ PlayerData::PlayerData(float level, int chapter, int enegry)
     : Level(level), Enegry(static_cast<float>(enegry)), LastReplyEnegryTime(Now()), Chapter(chapter) {}
 
 RecordJson ToJson(const PlayerData& data) {
-    RecordJson json = RecordJson::object();
-    json["Level"] = data.Level;
-    json["Exp"] = data.Exp;
-    json["Enegry"] = data.Enegry;
-    json["GoldCoin"] = data.GoldCoin;
-    json["Diamonds"] = data.Diamonds;
-    json["ReviveCoin"] = data.ReviveCoin;
-    json["TalentPoint"] = data.TalentPoint;
-    json["LastOnlineTime"] = data.LastOnlineTime.ToIso();
-    json["LastReplyEnegryTime"] = data.LastReplyEnegryTime.ToIso();
-    json["Chapter"] = data.Chapter;
-    json["UnLockChapter"] = data.UnLockChapter;
-    json["SurvivalTime"] = data.SurvivalTime;
-    json["RewardChapter"] = data.RewardChapter;
-    json["RewardRank"] = data.RewardRank;
-    json["IsFirstLoginDay"] = data.IsFirstLoginDay;
-    json["PlayTime"] = data.PlayTime;
-    json["LastUpgradeTime"] = data.LastUpgradeTime;
-    return json;
+    return engine::saved::Write(data);
 }
 
 bool FromJson(const RecordJson& json, PlayerData& out, BadFields& bad) {
-    if (!json.is_object())
-        return false;
-    FieldReader read(json, bad);
-    read.Number("Level", out.Level);
-    read.Number("Exp", out.Exp);
-    read.Number("Enegry", out.Enegry);
-    read.Number("GoldCoin", out.GoldCoin);
-    read.Number("Diamonds", out.Diamonds);
-    read.Number("ReviveCoin", out.ReviveCoin);
-    read.Number("TalentPoint", out.TalentPoint);
-    read.Date("LastOnlineTime", out.LastOnlineTime);
-    read.Date("LastReplyEnegryTime", out.LastReplyEnegryTime);
-    read.Number("Chapter", out.Chapter);
-    read.Number("UnLockChapter", out.UnLockChapter);
-    read.Number("SurvivalTime", out.SurvivalTime);
-    read.Number("RewardChapter", out.RewardChapter);
-    read.Number("RewardRank", out.RewardRank);
-    read.Bool("IsFirstLoginDay", out.IsFirstLoginDay);
-    read.Number("PlayTime", out.PlayTime);
-    read.Number("LastUpgradeTime", out.LastUpgradeTime);
-    return true;
+    return engine::saved::Read(json, out, bad);
 }
 
 RecordJson ToJson(const DataFieldData& data) {

@@ -3,7 +3,9 @@
 #include "meta/DataFieldName.h"
 #include "meta/DateTime.h"
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/storage/SavedRecord.h"
+
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <optional>
@@ -15,6 +17,15 @@
 namespace engine {
 class SettingsStore;
 }
+
+// A moment is saved as its ISO text.
+template <> struct engine::saved::SavedValue<GameModule::DateTime> {
+    static Json Write(const GameModule::DateTime& time) { return time.ToIso(); }
+    static std::optional<GameModule::DateTime> Read(const Json& value) {
+        return value.is_string() ? GameModule::DateTime::Parse(value.get_ref<const std::string&>())
+                                 : std::nullopt;
+    }
+};
 
 namespace GameModule {
 
@@ -43,6 +54,28 @@ struct PlayerData {
     // LastReplyEnegryTime is the moment the record is made.
     PlayerData(float level, int chapter, int enegry);
     bool operator==(const PlayerData&) const = default;
+
+    // The saved fields, in saved order.
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        using engine::saved::AtLeast;
+        visit("Level", self.Level, AtLeast(1.0f));
+        visit("Exp", self.Exp, AtLeast(0.0f));
+        visit("Enegry", self.Enegry, AtLeast(0.0f));
+        visit("GoldCoin", self.GoldCoin, AtLeast(0.0f));
+        visit("Diamonds", self.Diamonds, AtLeast(0.0f));
+        visit("ReviveCoin", self.ReviveCoin, AtLeast(0.0f));
+        visit("TalentPoint", self.TalentPoint, AtLeast(0.0f));
+        visit("LastOnlineTime", self.LastOnlineTime);
+        visit("LastReplyEnegryTime", self.LastReplyEnegryTime);
+        visit("Chapter", self.Chapter, AtLeast(1));
+        visit("UnLockChapter", self.UnLockChapter, AtLeast(1));
+        visit("SurvivalTime", self.SurvivalTime, AtLeast(0));
+        visit("RewardChapter", self.RewardChapter);
+        visit("RewardRank", self.RewardRank);
+        visit("IsFirstLoginDay", self.IsFirstLoginDay);
+        visit("PlayTime", self.PlayTime, AtLeast(0.0));
+        visit("LastUpgradeTime", self.LastUpgradeTime);
+    }
 };
 
 // The statistics by name; a saved record holds every name, in value order. Doubles, so that

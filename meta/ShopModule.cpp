@@ -164,8 +164,8 @@ void ShopModule::Grant(AdsShowType type) {
     engine::log::Error("ad offer {} does not exist; nothing granted", static_cast<int>(type));
 }
 
-void ShopModule::ShowMessageTip(int tip) {
-    ModuleCenter::Instance().ShowMessageTip(static_cast<MessageTip>(tip));
+void ShopModule::ShowMessageTip(MessageTip tip) {
+    ModuleCenter::Instance().ShowMessageTip(tip);
 }
 
 } // namespace GameModule

@@ -99,7 +99,7 @@ private:
 
     bool Available(AdsShowType type) override;
     void Grant(AdsShowType type) override;
-    void ShowMessageTip(int tip) override;
+    void ShowMessageTip(GameConfig::Enum::MessageTip tip) override;
 
     GameModule::PlayerModule& playerModule;
     ShopData data;

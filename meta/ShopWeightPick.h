@@ -1,7 +1,7 @@
 #pragma once
 
-#include "battle/world/MathHelper.h"
 #include "engine/core/Log.h"
+#include "shell/math/MathHelper.h"
 
 #include <span>
 #include <string_view>

@@ -28,9 +28,7 @@ void AdsButtonHelper::Start() {
 }
 
 bool AdsButtonHelper::Known() const {
-    int value = static_cast<int>(adsShowType_);
-    return value >= static_cast<int>(AdsShowType::AddEnegry) &&
-           value <= static_cast<int>(AdsShowType::ShopDailyDiamonds);
+    return GameConfig::Enum::IsMember(adsShowType_);
 }
 
 bool AdsButtonHelper::Enable() const {
@@ -51,12 +49,12 @@ void AdsButtonHelper::ChangeStatus() {
 void AdsButtonHelper::OnClickAds() {
     if (!Visible()) {
         if (Host() != nullptr) {
-            Host()->ShowMessageTip(AdsOfferHost::ChancesLimit);
+            Host()->ShowMessageTip(GameConfig::Enum::MessageTip::ChancesLimit);
         }
         return;
     }
     if (!adsButtonEnable_) {
-        Host()->ShowMessageTip(AdsOfferHost::ADNotReady);
+        Host()->ShowMessageTip(GameConfig::Enum::MessageTip::ADNotReady);
         return;
     }
     AdManager::Instance().ShowRewardVideo(*this);
@@ -77,7 +75,7 @@ void AdsButtonHelper::OnShowSuccess(const std::string& adUnitId) {
 
 void AdsButtonHelper::OnFail(const std::string& adUnitId) {
     if (Host() != nullptr) {
-        Host()->ShowMessageTip(AdsOfferHost::ADPlayFail);
+        Host()->ShowMessageTip(GameConfig::Enum::MessageTip::ADPlayFail);
     }
     TAMgr::Instance().Track(TAMgr::TAType::Ad, {{"type", "fail"},
                                                 {"adUnitId", adUnitId},

@@ -2,33 +2,21 @@
 
 #include "engine/events/EventBus.h"
 #include "shell/AdManager.h"
+#include "shell/SharedEnums.h"
 
 #include <functional>
 #include <string>
 
-// Which lobby offer an ad button grants; stored as a number in the lobby tables.
-enum class AdsShowType : int {
-    AddEnegry = 0,
-    PatrolFast = 1,
-    ShopLowBox = 2,
-    ShopHighBox = 3,
-    ShopGoldCoin = 4,
-    ShopDailyDiamonds = 5,
-};
+using AdsShowType = GameConfig::Enum::AdsShowType;
 
 // What an ad button needs of the player modules: whether its offer is still available, the grant
 // after a finished ad, and the module hub's message tips. The module hub provides it.
 class AdsOfferHost {
 public:
-    // Message tips the ad button shows.
-    static constexpr int ADNotReady = 0;
-    static constexpr int ADPlayFail = 1;
-    static constexpr int ChancesLimit = 8;
-
     virtual ~AdsOfferHost() = default;
     virtual bool Available(AdsShowType type) = 0;
     virtual void Grant(AdsShowType type) = 0;
-    virtual void ShowMessageTip(int tip) = 0;
+    virtual void ShowMessageTip(GameConfig::Enum::MessageTip tip) = 0;
 };
 
 // Ties one lobby offer to the ads: the button looks grey while the offer is used up or no ad is

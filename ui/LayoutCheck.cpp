@@ -36,26 +36,33 @@ std::vector<std::string> InterfaceLayouts(const fs::path& assetsRoot) {
 
 } // namespace
 
-std::vector<std::string> CheckLayoutBindings(const fs::path& assetsRoot) {
+LayoutCheckReport CheckLayoutBindings(const std::vector<UIBindingTable>& tables) {
+    LayoutCheckReport report;
+    for (const UIBindingTable& table : tables) {
+        engine::SceneObject* root = InstantiateLayout(table.layout, nullptr);
+        if (root == nullptr) {
+            report.faults.push_back(table.owner + " on " + table.layout + ": the layout does not build");
+            continue;
+        }
+        ++report.windows;
+        report.paths += static_cast<int>(table.bindings.size());
+        for (const std::string& fault : UIBindings::Check(*root, table.bindings))
+            report.faults.push_back(table.owner + " on " + table.layout + ": " + fault);
+        engine::Scene::Main().Destroy(root);
+    }
+    return report;
+}
+
+LayoutCheckReport CheckLayoutBindings(const fs::path& assetsRoot) {
     DeclareCoreBindings();
     DeclareBattleBindings();
     DeclareLobbyBindings();
     DeclareDialogBindings();
     const auto& tables = UIBindings::All();
-    std::vector<std::string> faults;
+    LayoutCheckReport report = CheckLayoutBindings(tables);
     for (const std::string& path : InterfaceLayouts(assetsRoot)) {
         if (std::ranges::none_of(tables, [&](const UIBindingTable& table) { return table.layout == path; }))
-            faults.push_back(path + ": no class declares what it binds");
+            report.faults.push_back(path + ": no class declares what it binds");
     }
-    for (const UIBindingTable& table : tables) {
-        engine::SceneObject* root = InstantiateLayout(table.layout, nullptr);
-        if (root == nullptr) {
-            faults.push_back(table.owner + " on " + table.layout + ": the layout does not build");
-            continue;
-        }
-        for (const std::string& fault : UIBindings::Check(*root, table.bindings))
-            faults.push_back(table.owner + " on " + table.layout + ": " + fault);
-        engine::Scene::Main().Destroy(root);
-    }
-    return faults;
+    return report;
 }

@@ -1,10 +1,10 @@
 #include "battle/headless/HeadlessBattle.h"
 
+#include "battle/bridge/BattleRecords.h"
 #include "battle/headless/AutoPilot.h"
 #include "battle/rules/HeroService.h"
 #include "battle/rules/MapService.h"
 #include "battle/rules/MonsterService.h"
-#include "battle/world/BattleRecords.h"
 #include "battle/world/EcsComponent.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameProcedureDefine.h"

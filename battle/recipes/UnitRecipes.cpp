@@ -1,4 +1,4 @@
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "battle/rules/Buff.h"
 #include "battle/rules/BulletService.h"
 #include "battle/rules/EffectService.h"
@@ -8,7 +8,6 @@
 #include "battle/rules/SkillService.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameService.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/anim/FrameContent.h"
 #include "battle/world/physics/BroadphaseSAP.h"
 #include "battle/world/physics/GameCollision.h"
@@ -20,6 +19,7 @@
 #include "config/battle/UnitTables.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
+#include "shell/math/MathHelper.h"
 
 #include <glm/geometric.hpp>
 

@@ -2,8 +2,8 @@
 
 #include "battle/rules/BattleServices.h"
 #include "battle/world/GameMgr.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/camera/CameraService.h"
+#include "shell/math/MathHelper.h"
 
 #include <cmath>
 #include <numbers>

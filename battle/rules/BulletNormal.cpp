@@ -1,6 +1,6 @@
 #include "battle/rules/BulletNormal.h"
 
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "battle/rules/BattleServices.h"
 #include "battle/rules/BulletService.h"
 #include "battle/rules/EffectParmas.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "battle/world/Behaviours.h"
-#include "battle/world/physics/AABB.h"
 #include "engine/core/ObjectPool.h"
+#include "shell/math/AABB.h"
 
 #include <glm/vec2.hpp>
 

@@ -1,6 +1,6 @@
 #include "battle/rules/CasterSystem.h"
 
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "battle/rules/Buff.h"
 #include "battle/world/Components.h"
 #include "battle/world/GameMgr.h"

@@ -1,10 +1,10 @@
 #include "battle/rules/EffectBase.h"
 
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "battle/rules/BattleServices.h"
 #include "battle/rules/BulletService.h"
 #include "battle/rules/HeroService.h"
-#include "battle/world/MathHelper.h"
+#include "shell/math/MathHelper.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "battle/world/Behaviours.h"
-#include "battle/world/physics/AABB.h"
 #include "config/battle/EmitterTables.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/scene/Handle.h"
 #include "shell/ConfigTable.h"
+#include "shell/math/AABB.h"
 
 #include <glm/vec2.hpp>
 

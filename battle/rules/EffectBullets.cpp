@@ -3,10 +3,10 @@
 #include "battle/rules/BattleServices.h"
 #include "battle/rules/BulletService.h"
 #include "battle/rules/EffectParmas.h"
-#include "battle/world/MathHelper.h"
 #include "config/battle/EmitterTables.h"
 #include "config/battle/ModifyTables.h"
 #include "shell/ConfigMgr.h"
+#include "shell/math/MathHelper.h"
 
 void EffectSummonBullet::OnStart() {
     EffectParmas::TransformInfo at;

@@ -1,6 +1,6 @@
 #include "battle/rules/EffectDamage.h"
 
-#include "battle/rules/AttrCharFormula.h"
+#include "battle/bridge/AttrCharFormula.h"
 #include "battle/rules/BattleServices.h"
 #include "battle/rules/EffectParmas.h"
 #include "battle/rules/EffectService.h"

@@ -2,10 +2,10 @@
 
 #include "battle/rules/BattleServices.h"
 #include "battle/rules/EffectParmas.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/camera/CameraService.h"
 #include "config/battle/EmitterTables.h"
 #include "shell/ConfigMgr.h"
+#include "shell/math/MathHelper.h"
 
 template <typename Cfg> void EffectEmitter<Cfg>::OnInit() {
     EffectBase::OnInit();

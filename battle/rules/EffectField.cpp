@@ -4,7 +4,6 @@
 #include "battle/rules/BulletService.h"
 #include "battle/rules/EffectParmas.h"
 #include "battle/rules/MonsterService.h"
-#include "battle/world/MathHelper.h"
 #include "config/battle/EffectTables.h"
 #include "config/battle/MotionTables.h"
 #include "engine/events/EventBus.h"
@@ -14,6 +13,7 @@
 #include "shell/GameDefine.h"
 #include "shell/GameEvents.h"
 #include "shell/ScreenEffect.h"
+#include "shell/math/MathHelper.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "battle/rules/EffectGodLove.h"
 
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "battle/world/GameMgr.h"
 
 void EffectGodLove::OnInit() {

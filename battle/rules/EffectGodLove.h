@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/rules/Attribute.h"
+#include "battle/bridge/Attribute.h"
 #include "battle/rules/EffectBase.h"
 
 // Makes the caster immune to every hit while it lives. Each one holds its own link on the flag, so

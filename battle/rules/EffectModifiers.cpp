@@ -1,6 +1,6 @@
 #include "battle/rules/EffectModifiers.h"
 
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "battle/rules/BattleServices.h"
 #include "battle/rules/EffectParmas.h"
 #include "battle/rules/GlobalService.h"

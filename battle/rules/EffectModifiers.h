@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/rules/Attribute.h"
+#include "battle/bridge/Attribute.h"
 #include "battle/rules/EffectBase.h"
 #include "config/battle/AttributeTables.h"
 #include "config/battle/ModifyTables.h"

@@ -1,13 +1,13 @@
 #include "battle/rules/EffectMotions.h"
 
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "battle/rules/BattleServices.h"
 #include "battle/rules/EffectParmas.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/camera/CameraService.h"
 #include "battle/world/physics/PhysicsComponents.h"
 #include "config/battle/MotionTables.h"
 #include "shell/ConfigMgr.h"
+#include "shell/math/MathHelper.h"
 
 #include <glm/geometric.hpp>
 

@@ -1,6 +1,6 @@
 #include "battle/rules/HeroService.h"
 
-#include "battle/rules/AttrCharFormula.h"
+#include "battle/bridge/AttrCharFormula.h"
 #include "battle/rules/EffectParmas.h"
 #include "battle/rules/EffectService.h"
 #include "battle/rules/MapService.h"

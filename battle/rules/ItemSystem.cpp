@@ -1,6 +1,6 @@
 #include "battle/rules/ItemSystem.h"
 
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "battle/rules/HeroService.h"
 #include "battle/world/Components.h"
 #include "battle/world/GameMgr.h"

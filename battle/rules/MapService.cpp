@@ -1,12 +1,11 @@
 #include "battle/rules/MapService.h"
 
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "battle/rules/GlobalService.h"
 #include "battle/rules/HeroService.h"
 #include "battle/rules/TimelineClips.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameService.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/map/MapComponent.h"
 #include "config/battle/MapTables.h"
 #include "config/lobby/ChapterTables.h"
@@ -17,6 +16,7 @@
 #include "shell/ConfigMgr.h"
 #include "shell/GameEntryDefine.h"
 #include "shell/GameEvents.h"
+#include "shell/math/MathHelper.h"
 
 #include <nlohmann/json.hpp>
 

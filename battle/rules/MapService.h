@@ -1,12 +1,12 @@
 #pragma once
 
 #include "battle/world/ServiceBase.h"
-#include "battle/world/physics/AABB.h"
 #include "config/battle/MapTables.h"
 #include "config/battle/UnitTables.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/timeline/TimelineDirector.h"
+#include "shell/math/AABB.h"
 
 #include <glm/vec2.hpp>
 

@@ -5,10 +5,10 @@
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameService.h"
 #include "battle/world/GameStatus.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/physics/PhysicsComponents.h"
 #include "config/battle/SkillTables.h"
 #include "shell/ConfigMgr.h"
+#include "shell/math/MathHelper.h"
 
 #include <glm/geometric.hpp>
 

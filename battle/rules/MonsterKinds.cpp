@@ -5,11 +5,11 @@
 #include "battle/rules/MapService.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameService.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/anim/FrameContent.h"
 #include "battle/world/map/MapComponent.h"
 #include "battle/world/physics/GameCollision.h"
 #include "battle/world/physics/PhysicsComponents.h"
+#include "shell/math/MathHelper.h"
 
 #include <glm/geometric.hpp>
 

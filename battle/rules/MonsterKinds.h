@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "battle/world/Behaviours.h"
 #include "engine/core/ObjectPool.h"
 

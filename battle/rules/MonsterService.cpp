@@ -1,6 +1,6 @@
 #include "battle/rules/MonsterService.h"
 
-#include "battle/rules/AttrCharFormula.h"
+#include "battle/bridge/AttrCharFormula.h"
 #include "battle/rules/GlobalService.h"
 #include "battle/rules/MapService.h"
 #include "battle/rules/MonsteerSimpleAI.h"

@@ -1,6 +1,6 @@
 #include "battle/rules/MonsterSystem.h"
 
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "battle/rules/EffectService.h"
 #include "battle/rules/HeroService.h"
 #include "battle/rules/MapService.h"

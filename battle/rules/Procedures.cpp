@@ -6,7 +6,6 @@
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameService.h"
 #include "battle/world/GameStatus.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/feedback/SoundSystem.h"
 #include "config/lobby/ChapterTables.h"
 #include "engine/audio/Audio.h"
@@ -14,6 +13,7 @@
 #include "engine/events/EventBus.h"
 #include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"
+#include "shell/math/MathHelper.h"
 
 #include <algorithm>
 #include <array>

@@ -1,13 +1,13 @@
 #include "battle/rules/SkillGroupService.h"
 
+#include "battle/bridge/SavedFields.h"
 #include "battle/rules/MapService.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameService.h"
-#include "battle/world/MathHelper.h"
-#include "battle/world/SavedFields.h"
 #include "config/battle/SkillTables.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
+#include "shell/math/MathHelper.h"
 
 #include <nlohmann/json.hpp>
 

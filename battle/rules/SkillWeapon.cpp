@@ -1,11 +1,10 @@
 #include "battle/rules/SkillWeapon.h"
 
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "battle/rules/BattleServices.h"
 #include "battle/rules/EffectService.h"
 #include "battle/rules/HeroService.h"
 #include "battle/world/GameMgr.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/anim/AnimatorEvent.h"
 #include "battle/world/anim/PrefabContent.h"
 #include "config/battle/SkillTables.h"
@@ -16,6 +15,7 @@
 #include "shell/ConfigMgr.h"
 #include "shell/GameDefine.h"
 #include "shell/GameEvents.h"
+#include "shell/math/MathHelper.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
 #include "battle/rules/TimelineClips.h"
 
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "battle/rules/GlobalService.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameProcedureDefine.h"
 #include "battle/world/GameService.h"
 #include "battle/world/GameStatus.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/camera/CameraService.h"
 #include "engine/core/Log.h"
 #include "shell/GameEvents.h"
+#include "shell/math/MathHelper.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,11 +2,11 @@
 
 #include "battle/world/Components.h"
 #include "battle/world/GameStatus.h"
-#include "battle/world/physics/AABB.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Singleton.h"
 #include "engine/ecs/World.h"
 #include "shell/GameDefine.h"
+#include "shell/math/AABB.h"
 
 #include <glm/vec2.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/world/BattleRecords.h"
+#include "battle/bridge/BattleRecords.h"
 #include "battle/world/ServiceBase.h"
 #include "battle/world/StatisticsService.h"
 #include "engine/events/EventBus.h"

@@ -1,6 +1,6 @@
 #include "battle/world/StatisticsService.h"
 
-#include "battle/world/SavedFields.h"
+#include "battle/bridge/SavedFields.h"
 #include "engine/events/EventBus.h"
 #include "shell/GameEvents.h"
 

@@ -1,21 +1,23 @@
 // Scenes of one hero, a chasing swarm, flying hero bullets and static bounds, run through the real
 // physics step; pairs checked against brute force and pair finding timed against Box2D's tree.
 #include "battle/world/GameStatus.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/physics/CollisionEventSystem.h"
 #include "battle/world/physics/Physic2DSystem.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FrameLoop.h"
+#include "shell/math/MathHelper.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/b2_dynamic_tree.h>
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -34,6 +36,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int WarmFrames = 120;
 constexpr int MeasuredFrames = 240;
+// Enter, move and place, pairs, resolve, rays, clear.
+constexpr int Steps = 6;
 // Camera of half width 6 on a portrait screen; the grid keeps 1.5 x its view.
 const glm::vec2 BoundsHalf = glm::vec2(6.0f, 6.0f * 16.0f / 9.0f) * 1.5f;
 
@@ -52,11 +56,12 @@ enum class Layout { Uniform, Swarm, Churned };
 
 // Medians over the measured frames: other work on the machine shows up as spikes, not as a shift.
 struct Samples {
-    std::vector<double> step[7];
+    std::vector<double> step[Steps];
     std::vector<double> whole;
     std::vector<double> ours;
     std::vector<double> box2d;
     std::vector<double> box2dToday;
+    std::vector<double> churn;
 };
 
 double Median(std::vector<double> values) {
@@ -69,11 +74,13 @@ double Median(std::vector<double> values) {
 
 struct Figures {
     Samples samples;
-    double step[7] = {};
+    double step[Steps] = {};
     double whole = 0;
     double ours = 0;
     double box2d = 0;
     double box2dToday = 0;
+    // The churned scene's deaths and births between two steps: the contact sets forget the dead.
+    double churn = 0;
     double pairs = 0;
     double inBounds = 0;
     int checks = 0;
@@ -83,6 +90,14 @@ struct Figures {
     int box2dExtra = 0;
     // Frames where today's form counted other than brute force.
     int box2dTodayMismatch = 0;
+    // FNV-1a over every frame's pairs in order, the contact events in order and the bodies' final
+    // positions: equal digests mean a change to the step left its results as they were.
+    std::uint64_t digest = 14695981039346656037ull;
+    void Digest(std::uint64_t value) {
+        for (int i = 0; i < 8; ++i) {
+            digest = (digest ^ ((value >> (i * 8)) & 0xFF)) * 1099511628211ull;
+        }
+    }
 };
 
 // The proxies of the bodies in bounds in one Box2D tree: one made when a body comes into bounds,
@@ -314,18 +329,39 @@ public:
     Figures Run(Mode mode) {
         Figures f;
         mode_ = mode;
+        if (mode == Mode::Checked) {
+            ListenToEvents(f);
+        }
         for (int frame = 0; frame < WarmFrames + MeasuredFrames; ++frame) {
+            const auto churnStart = Clock::now();
             Churn();
+            if (frame >= WarmFrames) {
+                f.samples.churn.push_back(Micros(Clock::now() - churnStart));
+            }
             Steer(frame);
             Step(frame >= WarmFrames ? &f : nullptr);
+            if (mode == Mode::Checked) {
+                for (const auto& pair : physics_->Grid().Pairs().Items()) {
+                    f.Digest(Key(pair.EntityB(), pair.EntityA()) ^
+                             (pair.EntityA() < pair.EntityB() ? 1ull << 63 : 0));
+                }
+            }
         }
-        for (int i = 0; i < 7; ++i) {
+        if (mode == Mode::Checked) {
+            for (int e : all_) {
+                const glm::vec2 p = Transform(e).position;
+                f.Digest(std::bit_cast<std::uint32_t>(p.x) | std::uint64_t{std::bit_cast<std::uint32_t>(p.y)}
+                                                                 << 32);
+            }
+        }
+        for (int i = 0; i < Steps; ++i) {
             f.step[i] = Median(f.samples.step[i]);
         }
         f.whole = Median(f.samples.whole);
         f.ours = Median(f.samples.ours);
         f.box2d = Median(f.samples.box2d);
         f.box2dToday = Median(f.samples.box2dToday);
+        f.churn = Median(f.samples.churn);
         f.pairs /= MeasuredFrames;
         f.inBounds /= MeasuredFrames;
         return f;
@@ -333,6 +369,24 @@ public:
 
 private:
     enum class Kind { Hero, Monster, Bullet, Bound };
+
+    // Every layer's enter, stay and exit events go into the digest, in the order they are raised.
+    void ListenToEvents(Figures& f) {
+        GameCollision& collision = *GameCollision::Instance();
+        for (int layer = 0; layer < collision.LayerCount(); ++layer) {
+            const auto event = [&f, layer](std::uint64_t kind, int self, int other) {
+                f.Digest(kind << 56 | std::uint64_t{static_cast<std::uint32_t>(layer)} << 48 |
+                         std::uint64_t{static_cast<std::uint32_t>(self)} << 24 |
+                         static_cast<std::uint32_t>(other));
+            };
+            collision.GetLayerByIndex(layer)
+                ->AddEnterEventListener(
+                    [event](int a, int b, const std::string&, const auto&) { event(1, a, b); })
+                .AddStayEventListener(
+                    [event](int a, int b, const std::string&, const auto&) { event(2, a, b); })
+                .AddExitEventListener([event](int a, int b, const std::string&) { event(3, a, b); });
+        }
+    }
 
     glm::vec2 SwarmPoint(float r) {
         const float a = std::uniform_real_distribution<float>(0.0f, 6.2831853f)(random_);
@@ -438,35 +492,34 @@ private:
         const auto t0 = Clock::now();
         p.InitBroadphaseRef();
         const auto t1 = Clock::now();
-        p.UpdateRigbodyTransform();
+        p.MoveAndPlace();
         const auto t2 = Clock::now();
-        p.UpdateBroadphase();
-        const auto t3 = Clock::now();
         p.CalculatePair();
-        const auto t4 = Clock::now();
+        const auto t3 = Clock::now();
         if (mode_ != Mode::Ours) {
             Compare(f);
         }
-        const auto t5 = Clock::now();
+        const auto t4 = Clock::now();
         p.ResloveCollisions();
-        const auto t6 = Clock::now();
+        const auto t5 = Clock::now();
         p.Raytracing();
-        const auto t7 = Clock::now();
+        const auto t6 = Clock::now();
         const int pairs = p.Grid().Pairs().Count();
         p.ClearPairs();
-        const auto t8 = Clock::now();
+        const auto t7 = Clock::now();
         benchmark::DoNotOptimize(pairs);
         if (f == nullptr) {
             return;
         }
-        const Clock::duration d[7] = {t1 - t0, t2 - t1, t3 - t2, t4 - t3, t6 - t5, t7 - t6, t8 - t7};
+        const Clock::duration d[Steps] = {t1 - t0, t2 - t1, t3 - t2, t5 - t4, t6 - t5, t7 - t6};
         double whole = 0;
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < Steps; ++i) {
             f->samples.step[i].push_back(Micros(d[i]));
             whole += Micros(d[i]);
         }
         f->samples.whole.push_back(whole);
-        f->samples.ours.push_back(Micros(d[2] + d[3]));
+        // Ours is the move as well: it is one walk with the placing.
+        f->samples.ours.push_back(Micros(d[1] + d[2]));
         f->pairs += pairs;
     }
 
@@ -579,26 +632,66 @@ private:
     std::vector<int> in_;
 };
 
+// Each field the median over the runs: one run that met a busy moment does not set the figure.
+Figures MedianOfRuns(const std::vector<Figures>& runs) {
+    Figures m = runs.front();
+    const auto median = [&](auto field) {
+        std::vector<double> values;
+        for (const Figures& r : runs) {
+            values.push_back(field(r));
+        }
+        return Median(values);
+    };
+    for (int i = 0; i < Steps; ++i) {
+        m.step[i] = median([i](const Figures& r) { return r.step[i]; });
+    }
+    m.whole = median([](const Figures& r) { return r.whole; });
+    m.ours = median([](const Figures& r) { return r.ours; });
+    m.box2d = median([](const Figures& r) { return r.box2d; });
+    m.box2dToday = median([](const Figures& r) { return r.box2dToday; });
+    m.churn = median([](const Figures& r) { return r.churn; });
+    return m;
+}
+
 } // namespace
 
-// Optional arguments: layout (uniform, swarm or churned), N and B, to run one scene.
+// Arguments, all optional: --runs R (timed runs of ours and of Box2D, taken in turn; 3 unless
+// given), --ours-only (no Box2D and no check: for profiling our step), and layout (uniform, swarm or
+// churned), N and B to run one scene.
 int main(int argc, char** argv) {
-    const std::string only = argc == 4 ? fmt::format("{} {} {}", argv[1], argv[2], argv[3]) : std::string();
+    int runs = 3;
+    bool oursOnly = false;
+    std::vector<std::string> scene;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--ours-only") {
+            oursOnly = true;
+        } else {
+            scene.push_back(arg);
+        }
+    }
+    const std::string only =
+        scene.size() == 3 ? fmt::format("{} {} {}", scene[0], scene[1], scene[2]) : std::string();
     engine::FrameLoop::Instance().SetClock(std::make_unique<engine::FakeClock>(1.0 / 60.0));
     engine::FrameLoop::Instance().RunFrame();
     GameStatus::IsRunning = true;
     fmt::print(
-        "median per frame, microseconds, one core; {} measured frames after {} warm-up. 'box2d' is its tree "
-        "driven as its own broad phase drives it, 'today' the earlier form (no displacement, every proxy "
-        "queries); ours is place plus pairs. Ours and Box2D are timed in runs of their own; a third run "
-        "checks "
-        "every frame against brute force: lost and extra pairs, ours then box2d's.\n",
-        MeasuredFrames, WarmFrames);
-    fmt::print(
-        "{:>7} {:>5} {:>5} {:>6} | {:>5} {:>6} {:>6} {:>6} {:>7} {:>5} {:>5} | {:>7} | {:>6} {:>6} {:>5} | "
-        "{:>6} {:>5} | {:>6} {:>9} {:>9}\n",
-        "layout", "N", "B", "inside", "enter", "integr", "place", "pairs", "resolve", "rays", "clear",
-        "WHOLE", "ours", "box2d", "ratio", "today", "ratio", "pairs", "lost", "extra");
+        "median per frame, microseconds, one core; {} measured frames after {} warm-up, the median of {} "
+        "runs. 'box2d' is its tree driven as its own broad phase drives it, 'today' the earlier form (no "
+        "displacement, every proxy queries); ours is move and place plus pairs; 'churn' is the churned "
+        "scene's deaths and births between steps. Ours and Box2D are timed in "
+        "runs of their own, taken in turn; a last run checks every frame against brute force: lost and "
+        "extra pairs, ours then box2d's, and a digest of the pairs in order, the contact events and the "
+        "bodies' end positions.\n",
+        MeasuredFrames, WarmFrames, runs);
+    fmt::print("{:>7} {:>5} {:>5} {:>6} | {:>5} {:>10} {:>6} {:>7} {:>5} {:>5} | {:>7} | {:>5} | {:>6} {:>6} "
+               "{:>5} | "
+               "{:>6} {:>5} | {:>6} {:>9} {:>9} {:>16}\n",
+               "layout", "N", "B", "inside", "enter", "move+place", "pairs", "resolve", "rays", "clear",
+               "WHOLE", "churn", "ours", "box2d", "ratio", "today", "ratio", "pairs", "lost", "extra",
+               "digest");
     const char* const names[] = {"uniform", "swarm", "churned"};
     for (Layout layout : {Layout::Uniform, Layout::Swarm, Layout::Churned}) {
         for (int n : {1000, 4000, 10000}) {
@@ -608,19 +701,34 @@ int main(int argc, char** argv) {
                     (!only.empty() && only != fmt::format("{} {} {}", name, n, b))) {
                     continue;
                 }
-                const Figures f = Scene(n, b, layout).Run(Scene::Mode::Ours);
-                const Figures t = Scene(n, b, layout).Run(Scene::Mode::Box2D);
+                std::vector<Figures> ours;
+                std::vector<Figures> box2d;
+                for (int r = 0; r < runs; ++r) {
+                    ours.push_back(Scene(n, b, layout).Run(Scene::Mode::Ours));
+                    if (!oursOnly) {
+                        box2d.push_back(Scene(n, b, layout).Run(Scene::Mode::Box2D));
+                    }
+                }
+                const Figures f = MedianOfRuns(ours);
+                if (oursOnly) {
+                    fmt::print("{:>7} {:>5} {:>5} {:>6} | {:5.0f} {:10.0f} {:6.0f} {:7.0f} {:5.0f} {:5.0f} | "
+                               "{:7.0f} | {:5.0f} | {:6.0f}\n",
+                               name, n, b, "", f.step[0], f.step[1], f.step[2], f.step[3], f.step[4],
+                               f.step[5], f.whole, f.churn, f.ours);
+                    continue;
+                }
+                const Figures t = MedianOfRuns(box2d);
                 Scene checked(n, b, layout);
                 const Figures c = checked.Run(Scene::Mode::Checked);
                 const Figures& w = checked.Warm();
                 fmt::print(
-                    "{:>7} {:>5} {:>5} {:6.0f} | {:5.0f} {:6.0f} {:6.0f} {:6.0f} {:7.0f} {:5.0f} {:5.0f} | "
-                    "{:7.0f} | {:6.0f} {:6.0f} {:5.2f} | {:6.0f} {:5.2f} | {:6.0f} {:>4}/{:<4} "
-                    "{:>4}/{:<4}{}\n",
+                    "{:>7} {:>5} {:>5} {:6.0f} | {:5.0f} {:10.0f} {:6.0f} {:7.0f} {:5.0f} {:5.0f} | "
+                    "{:7.0f} | {:5.0f} | {:6.0f} {:6.0f} {:5.2f} | {:6.0f} {:5.2f} | {:6.0f} {:>4}/{:<4} "
+                    "{:>4}/{:<4} {:016x}{}\n",
                     name, n, b, c.inBounds, f.step[0], f.step[1], f.step[2], f.step[3], f.step[4], f.step[5],
-                    f.step[6], f.whole, f.ours, t.box2d, t.box2d / f.ours, t.box2dToday,
-                    t.box2dToday / f.ours, f.pairs, c.lost + w.lost, c.box2dLost + w.box2dLost,
-                    c.extra + w.extra, c.box2dExtra + w.box2dExtra,
+                    f.whole, f.churn, f.ours, t.box2d, t.box2d / f.ours, t.box2dToday, t.box2dToday / f.ours,
+                    f.pairs, c.lost + w.lost, c.box2dLost + w.box2dLost, c.extra + w.extra,
+                    c.box2dExtra + w.box2dExtra, c.digest,
                     c.box2dTodayMismatch + w.box2dTodayMismatch > 0 ? "  (today's count differs)" : "");
             }
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/world/BattleRecords.h"
+#include "battle/bridge/BattleRecords.h"
 #include "engine/core/Lifetime.h"
 #include "engine/events/EventBus.h"
 #include "shell/GameDefine.h"

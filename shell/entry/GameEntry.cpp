@@ -10,6 +10,7 @@
 #include "engine/storage/FileWriter.h"
 #include "engine/storage/SettingsStore.h"
 #include "meta/DataMgr.h"
+#include "meta/DateTime.h"
 #include "meta/ModuleCenter.h"
 #include "meta/ModuleLinks.h"
 #include "meta/SetupMgr.h"
@@ -30,13 +31,15 @@
 #include "shell/entry/GuideWindows.h"
 #include "shell/entry/LoadingWindow.h"
 #include "shell/entry/LobbyEntry.h"
+#include "shell/math/MathHelper.h"
 #include "ui/battle/BattleWindowOpener.h"
+#include "ui/core/EffectMgr.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/DialogBindings.h"
-#include "ui/lobby/EffectMgr.h"
 #include "ui/lobby/LobbyBindings.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -222,6 +225,9 @@ void GameEntry::ActivateManagers() {
     Activate<AdjustManager>();
     Activate<TAMgr>();
     Activate<GameModule::DataMgr>();
+    // The low 32 bits of the clock's ticks; the generator steps it once before the first draw.
+    MathHelper::random.InitState(
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(GameModule::Now().Ticks())));
     Activate<GameModule::ModuleCenter>();
     HttpManager::SetDafaultHostType(setting.hostType);
     Activate<LoginMgr>();

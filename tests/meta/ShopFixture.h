@@ -9,7 +9,7 @@
 #include "meta/ShopModuleGoldCoin.h"
 #include "meta/ShopModuleRewardGet.h"
 
-#include "battle/world/MathHelper.h"
+#include "shell/math/MathHelper.h"
 
 #include <map>
 #include <string>

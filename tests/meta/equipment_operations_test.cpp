@@ -1,9 +1,9 @@
 #include "EquipmentFixture.h"
 
-#include "battle/world/MathHelper.h"
 #include "config/lobby/ItemTables.h"
 #include "engine/core/Log.h"
 #include "shell/GameDefine.h"
+#include "shell/math/MathHelper.h"
 
 #include <map>
 #include <string>

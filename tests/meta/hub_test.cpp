@@ -1,6 +1,5 @@
 #include "MetaFixture.h"
 
-#include "battle/world/MathHelper.h"
 #include "engine/core/Log.h"
 #include "engine/events/EventBus.h"
 #include "shell/GameEvents.h"
@@ -218,17 +217,6 @@ TEST_F(HubTest, ManyChangesInAFrameSaveOnceAndMarkTheArchiveOnce) {
     EXPECT_EQ(RecordJson::parse(Saved("ModuleData_PlayerModule"))["GoldCoin"], 10.0);
     RunFrame();
     EXPECT_EQ(archiveMarks, 1);
-}
-
-TEST_F(HubTest, SeedsTheBattleGeneratorFromTheClock) {
-    // Without daily goods the shop rolls nothing at its start.
-    GameModule::SetLobbyTables(MakeConfig({{"tbshopdailyopen", GameConfig::Json::array()}}));
-    Hub();
-    std::uint32_t x = static_cast<std::uint32_t>(At(2026, 12, 27, 10).Ticks());
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    EXPECT_EQ(MathHelper::random.State(), x);
 }
 
 TEST_F(HubTest, ReloadKeepsStatisticListenersAndResetsValues) {

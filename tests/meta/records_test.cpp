@@ -59,6 +59,60 @@ TEST_F(RecordsTest, RecordsRoundTripByteForByte) {
     EXPECT_EQ(texts[2], R"({"UnlockList":[1001,7,3],"PopupViewShowTimes":{"20":1,"3":4}})");
 }
 
+// A player record as the game has been saving it: every field away from its default.
+constexpr const char* kSavedPlayer =
+    R"({"Level":7.0,"Exp":12.5,"Enegry":24.0,"GoldCoin":123456.75,"Diamonds":320.0,"ReviveCoin":1.0,)"
+    R"("TalentPoint":3.0,"LastOnlineTime":"2026-12-26T23:59:59.25+01:00",)"
+    R"("LastReplyEnegryTime":"2026-12-27T08:30:00+01:00","Chapter":4,"UnLockChapter":5,"SurvivalTime":250,)"
+    R"("RewardChapter":3,"RewardRank":2,"IsFirstLoginDay":true,"PlayTime":5321.5,"LastUpgradeTime":1766736000.0})";
+
+TEST_F(RecordsTest, ASavedPlayerRecordLoadsAndSavesAsItWasWritten) {
+    PlayerData player(1.0f, 1, 30);
+    BadFields bad;
+    ASSERT_TRUE(FromJson(RecordJson::parse(kSavedPlayer), player, bad));
+    EXPECT_TRUE(bad.empty());
+    PlayerData expected(7.0f, 4, 24);
+    expected.Exp = 12.5f;
+    expected.GoldCoin = 123456.75f;
+    expected.Diamonds = 320.0f;
+    expected.ReviveCoin = 1.0f;
+    expected.TalentPoint = 3.0f;
+    expected.LastOnlineTime = *DateTime::Parse("2026-12-26T23:59:59.25+01:00");
+    expected.LastReplyEnegryTime = *DateTime::Parse("2026-12-27T08:30:00+01:00");
+    expected.UnLockChapter = 5;
+    expected.SurvivalTime = 250;
+    expected.RewardChapter = 3;
+    expected.RewardRank = 2;
+    expected.IsFirstLoginDay = true;
+    expected.PlayTime = 5321.5;
+    expected.LastUpgradeTime = 1766736000.0;
+    EXPECT_EQ(player, expected);
+    EXPECT_EQ(ToJson(player).dump(), kSavedPlayer);
+}
+
+TEST_F(RecordsTest, AnOutOfRangeFieldIsBoundedAndLogged) {
+    const struct {
+        const char* text;
+        float level;
+        float gold;
+        int chapter;
+    } cases[] = {{R"({"Level":0.0})", 1.0f, 0.0f, 1},
+                 {R"({"GoldCoin":-250.0,"Chapter":-2})", 1.0f, 0.0f, 1},
+                 {R"({"Level":-3.0,"GoldCoin":5.0,"Chapter":0})", 1.0f, 5.0f, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine::log::Capture logs;
+        PlayerData player(1.0f, 1, 30);
+        BadFields bad;
+        ASSERT_TRUE(FromJson(RecordJson::parse(c.text), player, bad));
+        EXPECT_TRUE(bad.empty());
+        EXPECT_EQ(player.Level, c.level);
+        EXPECT_EQ(player.GoldCoin, c.gold);
+        EXPECT_EQ(player.Chapter, c.chapter);
+        EXPECT_GE(logs.Count(engine::log::Level::Warning, "out of range"), 1);
+    }
+}
+
 TEST_F(RecordsTest, OlderRecordsKeepDefaultsForMissingFields) {
     PlayerData player(1.0f, 1, 30);
     BadFields bad;

@@ -9,15 +9,16 @@
 namespace {
 
 using Kind = engine::AdNoticeKind;
+using MessageTip = GameConfig::Enum::MessageTip;
 
 class Offers : public AdsOfferHost {
 public:
     bool Available(AdsShowType type) override { return available[type]; }
     void Grant(AdsShowType type) override { granted.push_back(type); }
-    void ShowMessageTip(int tip) override { tips.push_back(tip); }
+    void ShowMessageTip(MessageTip tip) override { tips.push_back(tip); }
     std::map<AdsShowType, bool> available;
     std::vector<AdsShowType> granted;
-    std::vector<int> tips;
+    std::vector<MessageTip> tips;
 };
 
 class AdsButton : public ServicesTest {
@@ -63,13 +64,13 @@ TEST_F(AdsButton, UsedUpOfferTipComesBeforeTheNotReadyTip) {
     struct Case {
         bool available;
         bool ready;
-        std::vector<int> tips;
+        std::vector<MessageTip> tips;
         std::size_t shows;
     };
     const Case cases[] = {
-        {false, true, {AdsOfferHost::ChancesLimit}, 0},
-        {false, false, {AdsOfferHost::ChancesLimit}, 0},
-        {true, false, {AdsOfferHost::ADNotReady}, 0},
+        {false, true, {MessageTip::ChancesLimit}, 0},
+        {false, false, {MessageTip::ChancesLimit}, 0},
+        {true, false, {MessageTip::ADNotReady}, 0},
         {true, true, {}, 1},
     };
     for (const Case& c : cases) {
@@ -133,7 +134,7 @@ TEST_F(AdsButton, AnAdClosedEarlyGrantsNothing) {
 TEST_F(AdsButton, AFailedAdShowsThePlayFailTip) {
     ClickWithAdReady(AdsShowType::ShopLowBox);
     ads->Send(Kind::DisplayFailed, kUnitA);
-    EXPECT_EQ(offers.tips, std::vector<int>{AdsOfferHost::ADPlayFail});
+    EXPECT_EQ(offers.tips, std::vector<MessageTip>{MessageTip::ADPlayFail});
     ASSERT_EQ(AdEvents("fail").size(), 1u);
     EXPECT_EQ(AdEvents("fail")[0]["postion"], 2);
     EXPECT_TRUE(offers.granted.empty());
@@ -151,7 +152,7 @@ TEST_F(AdsButton, AnUnknownOfferIsNeverAvailable) {
     offers.available[static_cast<AdsShowType>(6)] = true;
     ads->ready.insert(kUnitA);
     Button(static_cast<AdsShowType>(6)).OnClickAds();
-    EXPECT_EQ(offers.tips, std::vector<int>{AdsOfferHost::ChancesLimit});
+    EXPECT_EQ(offers.tips, std::vector<MessageTip>{MessageTip::ChancesLimit});
     EXPECT_TRUE(ads->shows.empty());
 }
 

@@ -22,6 +22,8 @@
 
 namespace {
 
+using MessageTip = GameConfig::Enum::MessageTip;
+
 // The platform part of the start-up's manager activation, in its order.
 void ActivatePlatformServices() {
     engine::Services::Haptics().SetEnabled(true);
@@ -35,9 +37,9 @@ class Offers : public AdsOfferHost {
 public:
     bool Available(AdsShowType) override { return true; }
     void Grant(AdsShowType type) override { granted.push_back(type); }
-    void ShowMessageTip(int tip) override { tips.push_back(tip); }
+    void ShowMessageTip(MessageTip tip) override { tips.push_back(tip); }
     std::vector<AdsShowType> granted;
-    std::vector<int> tips;
+    std::vector<MessageTip> tips;
 };
 
 // The local backends as a headless run installs them, over a fresh data folder.

@@ -20,6 +20,7 @@
 #include "config/lobby/TaskTables.h"
 #include "config/lobby/TipTables.h"
 #include "config/lobby/UnlockTables.h"
+#include "shell/SharedEnums.h"
 
 #include <fmt/format.h>
 

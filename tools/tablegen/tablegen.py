@@ -296,7 +296,8 @@ def emit_schema(model, schema, out):
     h = [GENERATED % schema.rel, "#pragma once\n\n", '#include "shell/ConfigTable.h"\n']
     for include in sorted(includes):
         h.append('#include "%s"\n' % include)
-    h.append("\n#include <cstdint>\n#include <string>\n#include <string_view>\n\n")
+    h.append("\n%s#include <cstdint>\n#include <string>\n#include <string_view>\n\n"
+             % ("#include <array>\n" if schema.enums else ""))
     c = [GENERATED % schema.rel, '#include "%s.h"\n\n#include "shell/ConfigRead.h"\n\n#include <utility>\n\n' % base]
     if schema.enums:
         h.append("// EnumName gives a member's name, empty for a number that names no member; IsMember tells\n"
@@ -308,6 +309,12 @@ def emit_schema(model, schema, out):
         for name, value, _ in enum.members:
             h.append("    %s = %d,\n" % (name, value))
         h.append("};\n")
+        if not enum.flags:
+            h.append("// Every member in schema order.\n")
+            h.append("inline constexpr std::array<%s, %d> k%sMembers{\n" % (enum.name, len(enum.members), enum.name))
+            for name, _, _ in enum.members:
+                h.append("    %s::%s,\n" % (enum.name, name))
+            h.append("};\n")
         h.append("std::string_view EnumName(%s value);\n" % enum.name)
         h.append("// A flags enumeration's members are the values made of its bits.\n" if enum.flags else "")
         h.append("bool IsMember(%s value);\n\n" % enum.name)

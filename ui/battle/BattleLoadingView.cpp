@@ -12,21 +12,21 @@
 
 namespace GameUI {
 
-namespace {
-constexpr const char* kRoot = "m_go_root";
-constexpr const char* kProgressText = "m_go_root/m_text_progress";
-constexpr const char* kProgressImage = "m_go_root/img/m_img_progress";
-} // namespace
+const UIChildren<BattleLoadingView>& BattleLoadingView::BoundChildren() {
+    static const UIChildren<BattleLoadingView> children{
+        {"m_go_root", &BattleLoadingView::m_go_root},
+        {"m_go_root/m_text_progress", &BattleLoadingView::m_text_progress},
+        {"m_go_root/img/m_img_progress", &BattleLoadingView::m_img_progress},
+    };
+    return children;
+}
 
 void BattleLoadingView::DeclareBindings() {
-    UIBindings::DeclareWindow<BattleLoadingView>(
-        {{kRoot, BindKind::Object}, {kProgressText, BindKind::Text}, {kProgressImage, BindKind::Image}});
+    UIBindings::DeclareWindow<BattleLoadingView>();
 }
 
 void BattleLoadingView::OnScriptGenerator() {
-    m_go_root = FindChild(kRoot);
-    m_text_progress = FindChildComponent<engine::Text>(kProgressText);
-    m_img_progress = FindChildComponent<engine::UiImage>(kProgressImage);
+    UIBindings::Bind(*this);
     if (m_go_root == nullptr || m_text_progress == nullptr || m_img_progress == nullptr)
         engine::log::Error("battle loading window: a bound child is missing");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/LoadingHandler.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <string>
@@ -19,6 +20,7 @@ public:
     std::string UIPath() const override { return "Loading/"; }
 
     // Its bound children, for the layout check.
+    static const UIChildren<BattleLoadingView>& BoundChildren();
     static void DeclareBindings();
     void OnScriptGenerator() override;
     void OnTaskStart() override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/world/BattleRecords.h"
+#include "battle/bridge/BattleRecords.h"
 #include "meta/ModuleDefine.h"
 
 #include <vector>

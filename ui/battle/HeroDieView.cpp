@@ -21,34 +21,30 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kProgress = "bgk/Image/m_img_progress";
-constexpr const char* kTime = "bgk/Image/m_text_time";
-constexpr const char* kExit = "title/m_btn_exit";
-constexpr const char* kAd = "m_go_button_root/m_btn_ad";
-constexpr const char* kReviveCoin = "m_go_button_root/m_btn_reviveCoin";
-constexpr const char* kDiamond = "m_go_button_root/m_btn_daimond";
 
 template <typename T> T* On(engine::Button* button) {
     return button == nullptr ? nullptr : button->Owner()->GetComponent<T>();
 }
 } // namespace
 
+const UIChildren<HeroDieView>& HeroDieView::BoundChildren() {
+    static const UIChildren<HeroDieView> children{
+        {"bgk/Image/m_img_progress", &HeroDieView::m_img_progress},
+        {"bgk/Image/m_text_time", &HeroDieView::m_text_time},
+        {"title/m_btn_exit", &HeroDieView::m_btn_exit},
+        {"m_go_button_root/m_btn_ad", &HeroDieView::m_btn_ad},
+        {"m_go_button_root/m_btn_reviveCoin", &HeroDieView::m_btn_reviveCoin},
+        {"m_go_button_root/m_btn_daimond", &HeroDieView::m_btn_daimond},
+    };
+    return children;
+}
+
 void HeroDieView::DeclareBindings() {
-    UIBindings::DeclareWindow<HeroDieView>({{kProgress, BindKind::Image},
-                                            {kTime, BindKind::Text},
-                                            {kExit, BindKind::Button},
-                                            {kAd, BindKind::Button},
-                                            {kReviveCoin, BindKind::Button},
-                                            {kDiamond, BindKind::Button}});
+    UIBindings::DeclareWindow<HeroDieView>();
 }
 
 void HeroDieView::OnScriptGenerator() {
-    m_img_progress = FindChildComponent<engine::UiImage>(kProgress);
-    m_text_time = FindChildComponent<engine::Text>(kTime);
-    m_btn_exit = FindChildComponent<engine::Button>(kExit);
-    m_btn_ad = FindChildComponent<engine::Button>(kAd);
-    m_btn_reviveCoin = FindChildComponent<engine::Button>(kReviveCoin);
-    m_btn_daimond = FindChildComponent<engine::Button>(kDiamond);
+    UIBindings::Bind(*this);
 }
 
 void HeroDieView::OnCreate() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Routine.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <string>
@@ -21,6 +22,7 @@ namespace GameUI {
 class HeroDieView : public UIWindow {
 public:
     static constexpr float kCountdown = 5.0f;
+    static const UIChildren<HeroDieView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Battle/"; }

@@ -45,28 +45,9 @@ using Boss = GameEvents::BattleEventStruct::BossHPChange;
 using WeaponCD = GameEvents::BattleEventStruct::HeroWeaponCD;
 using ItemTips = GameEvents::BattleEventStruct::ItemTips;
 
-constexpr const char* kStatus = "m_rect_status";
-constexpr const char* kHp = "m_rect_status/root/m_go_hp_bar/m_img_hp";
-constexpr const char* kHp1 = "m_rect_status/root/m_go_hp_bar/m_img_hp1";
-constexpr const char* kHp2 = "m_rect_status/root/m_go_hp_bar/m_img_hp2";
-constexpr const char* kCdBar = "m_rect_status/root/m_go_cd_bar";
-constexpr const char* kCd = "m_rect_status/root/m_go_cd_bar/m_img_cd";
-constexpr const char* kDir = "m_rect_status/root/m_rect_dir";
 constexpr const char* kAim = "m_rect_status/root/m_rect_dir/m_img_aim";
-constexpr const char* kEnergyBar = "m_rect_status/root/m_go_energy_bar";
 constexpr const char* kEnergyTemplate = "m_rect_status/root/m_go_energy_bar/m_img_energy_tmp";
 constexpr const char* kItemTips = "m_rect_item_tips_root";
-constexpr const char* kPause = "Top/m_btn_pause";
-constexpr const char* kCoin = "Top/img_jb/m_text_coin";
-constexpr const char* kKills = "Top/img_g/m_text_count";
-constexpr const char* kExp = "Top/m_go_exp";
-constexpr const char* kExpFill = "Top/m_go_exp/m_img_exp";
-constexpr const char* kLevel = "Top/m_go_exp/m_text_lv";
-constexpr const char* kBoss = "Top/m_go_boss";
-constexpr const char* kBossFill = "Top/m_go_boss/m_img_boss_hp";
-constexpr const char* kTime = "Top/m_text_time";
-constexpr const char* kWarning = "Top/m_animator_warning";
-constexpr const char* kGuideTip = "m_rect_guideTip";
 constexpr const char* kFlush = "ScreenEffect/m_animation_flush";
 
 void SetFill(engine::UiImage* image, float amount) {
@@ -129,55 +110,42 @@ void ItemTipsWidget::SetRotation(const glm::quat& rotation) {
     }
 }
 
-void MainBattleView::DeclareBindings() {
-    ItemTipsWidget::DeclareBindings();
-    UIBindings::DeclareWindow<MainBattleView>({
+const UIChildren<MainBattleView>& MainBattleView::BoundChildren() {
+    static const UIChildren<MainBattleView> children{
         {kFlush, BindKind::Animation},
-        {kStatus, BindKind::Rect},
-        {kHp, BindKind::Image},
-        {kHp1, BindKind::Image},
-        {kHp2, BindKind::Image},
-        {kCdBar, BindKind::Object},
-        {kCd, BindKind::Image},
-        {kDir, BindKind::Rect},
+        {"m_rect_status", &MainBattleView::m_rect_status},
+        {"m_rect_status/root/m_go_hp_bar/m_img_hp", &MainBattleView::m_img_hp},
+        {"m_rect_status/root/m_go_hp_bar/m_img_hp1", &MainBattleView::m_img_hp1},
+        {"m_rect_status/root/m_go_hp_bar/m_img_hp2", &MainBattleView::m_img_hp2},
+        {"m_rect_status/root/m_go_cd_bar", &MainBattleView::m_go_cd_bar},
+        {"m_rect_status/root/m_go_cd_bar/m_img_cd", &MainBattleView::m_img_cd},
+        {"m_rect_status/root/m_rect_dir", &MainBattleView::m_rect_dir},
         {kAim, BindKind::Image},
-        {kEnergyBar, BindKind::Object},
+        {"m_rect_status/root/m_go_energy_bar", &MainBattleView::m_go_energy_bar},
         {kEnergyTemplate, BindKind::Image},
         {kItemTips, BindKind::Rect},
-        {kPause, BindKind::Button},
-        {kCoin, BindKind::Text},
-        {kKills, BindKind::Text},
-        {kExp, BindKind::Object},
-        {kExpFill, BindKind::Image},
-        {kLevel, BindKind::Text},
-        {kBoss, BindKind::Object},
-        {kBossFill, BindKind::Image},
-        {kTime, BindKind::Text},
-        {kWarning, BindKind::Animator},
-        {kGuideTip, BindKind::Rect},
-    });
+        {"Top/m_btn_pause", &MainBattleView::m_btn_pause},
+        {"Top/img_jb/m_text_coin", &MainBattleView::m_text_coin},
+        {"Top/img_g/m_text_count", &MainBattleView::m_text_count},
+        {"Top/m_go_exp", &MainBattleView::m_go_exp},
+        {"Top/m_go_exp/m_img_exp", &MainBattleView::m_img_exp},
+        {"Top/m_go_exp/m_text_lv", &MainBattleView::m_text_lv},
+        {"Top/m_go_boss", &MainBattleView::m_go_boss},
+        {"Top/m_go_boss/m_img_boss_hp", &MainBattleView::m_img_boss_hp},
+        {"Top/m_text_time", &MainBattleView::m_text_time},
+        {"Top/m_animator_warning", &MainBattleView::m_animator_warning},
+        {"m_rect_guideTip", &MainBattleView::m_rect_guideTip, BindKind::Rect},
+    };
+    return children;
+}
+
+void MainBattleView::DeclareBindings() {
+    ItemTipsWidget::DeclareBindings();
+    UIBindings::DeclareWindow<MainBattleView>();
 }
 
 void MainBattleView::OnScriptGenerator() {
-    m_rect_status = FindChildComponent<engine::RectTransform>(kStatus);
-    m_img_hp = FindChildComponent<engine::UiImage>(kHp);
-    m_img_hp1 = FindChildComponent<engine::UiImage>(kHp1);
-    m_img_hp2 = FindChildComponent<engine::UiImage>(kHp2);
-    m_go_cd_bar = FindChild(kCdBar);
-    m_img_cd = FindChildComponent<engine::UiImage>(kCd);
-    m_rect_dir = FindChildComponent<engine::RectTransform>(kDir);
-    m_go_energy_bar = FindChild(kEnergyBar);
-    m_btn_pause = FindChildComponent<engine::Button>(kPause);
-    m_text_coin = FindChildComponent<engine::Text>(kCoin);
-    m_text_count = FindChildComponent<engine::Text>(kKills);
-    m_go_exp = FindChild(kExp);
-    m_img_exp = FindChildComponent<engine::UiImage>(kExpFill);
-    m_text_lv = FindChildComponent<engine::Text>(kLevel);
-    m_go_boss = FindChild(kBoss);
-    m_img_boss_hp = FindChildComponent<engine::UiImage>(kBossFill);
-    m_text_time = FindChildComponent<engine::Text>(kTime);
-    m_animator_warning = FindChildComponent<engine::Animator>(kWarning);
-    m_rect_guideTip = FindChild(kGuideTip);
+    UIBindings::Bind(*this);
 }
 
 void MainBattleView::OnRegisterEvent() {

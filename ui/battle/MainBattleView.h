@@ -4,6 +4,7 @@
 #include "config/battle/SkillTables.h"
 #include "engine/events/EventBus.h"
 #include "shell/BattleEventStruct.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 #include "ui/core/UIWindowWidget.h"
 
@@ -39,6 +40,7 @@ public:
 // kills, the boss bar, the weapon's cooldown, the aim arrow and the pause button.
 class MainBattleView : public UIWindow {
 public:
+    static const UIChildren<MainBattleView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Battle/"; }

@@ -10,12 +10,6 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kTitle = "bgk/m_text_title";
-constexpr const char* kContent = "bgk/m_text_content";
-constexpr const char* kContinue = "m_btn_continue";
-constexpr const char* kYes = "m_btn_continue/m_text_yes";
-constexpr const char* kExit = "m_btn_exit";
-constexpr const char* kNo = "m_btn_exit/m_text_no";
 
 void SetUiText(engine::Text* text, const std::string& source) {
     if (text != nullptr) {
@@ -28,22 +22,24 @@ engine::EventId ReSetCurrentGuideEvent() {
     return GameModule::GuideModule::ReSetCurrentGuideEvent;
 }
 
+const UIChildren<MessageBoxView>& MessageBoxView::BoundChildren() {
+    static const UIChildren<MessageBoxView> children{
+        {"bgk/m_text_title", &MessageBoxView::m_text_title},
+        {"bgk/m_text_content", &MessageBoxView::m_text_content},
+        {"m_btn_continue", &MessageBoxView::m_btn_continue},
+        {"m_btn_continue/m_text_yes", &MessageBoxView::m_text_yes},
+        {"m_btn_exit", &MessageBoxView::m_btn_exit},
+        {"m_btn_exit/m_text_no", &MessageBoxView::m_text_no},
+    };
+    return children;
+}
+
 void MessageBoxView::DeclareBindings() {
-    UIBindings::DeclareWindow<MessageBoxView>({{kTitle, BindKind::Text},
-                                               {kContent, BindKind::Text},
-                                               {kContinue, BindKind::Button},
-                                               {kYes, BindKind::Text},
-                                               {kExit, BindKind::Button},
-                                               {kNo, BindKind::Text}});
+    UIBindings::DeclareWindow<MessageBoxView>();
 }
 
 void MessageBoxView::OnScriptGenerator() {
-    m_text_title = FindChildComponent<engine::Text>(kTitle);
-    m_text_content = FindChildComponent<engine::Text>(kContent);
-    m_btn_continue = FindChildComponent<engine::Button>(kContinue);
-    m_text_yes = FindChildComponent<engine::Text>(kYes);
-    m_btn_exit = FindChildComponent<engine::Button>(kExit);
-    m_text_no = FindChildComponent<engine::Text>(kNo);
+    UIBindings::Bind(*this);
 }
 
 void MessageBoxView::OnRegisterEvent() {

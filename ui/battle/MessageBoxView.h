@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/events/EventNames.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <functional>
@@ -29,6 +30,7 @@ public:
         std::function<void()> ExitAction;
     };
 
+    static const UIChildren<MessageBoxView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Battle/"; }

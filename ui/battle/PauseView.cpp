@@ -1,6 +1,6 @@
 #include "ui/battle/PauseView.h"
 
-#include "battle/world/BattleRecords.h"
+#include "battle/bridge/BattleRecords.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameProcedureDefine.h"
 #include "engine/assets/Assets.h"
@@ -24,9 +24,6 @@ namespace GameUI {
 namespace {
 constexpr const char* kRow1 = "m_go_skill1";
 constexpr const char* kRow2 = "m_go_skill2";
-constexpr const char* kStatistics = "m_btn_statistics";
-constexpr const char* kHome = "m_btn_home";
-constexpr const char* kContinue = "m_btn_continue";
 constexpr const char* kSound = "m_btn_sound";
 constexpr const char* kShake = "m_btn_shake";
 constexpr int kStars = 5;
@@ -38,12 +35,19 @@ void Marker(engine::Button* button, bool off) {
 }
 } // namespace
 
+const UIChildren<Skill1Widget>& Skill1Widget::BoundChildren() {
+    static const UIChildren<Skill1Widget> children{
+        {"m_go_root", &Skill1Widget::m_go_root},
+        {"m_go_root/m_go_max", &Skill1Widget::m_go_max},
+        {"m_go_root/m_img_icon", BindKind::Image},
+        {"m_go_root/m_rect_star", &Skill1Widget::m_rect_star, BindKind::Rect},
+        {"m_go_root/m_rect_star1", &Skill1Widget::m_rect_star1, BindKind::Rect},
+    };
+    return children;
+}
+
 void Skill1Widget::DeclareBindings() {
-    std::vector<UIBinding> bindings{{"m_go_root", BindKind::Object},
-                                    {"m_go_root/m_go_max", BindKind::Object},
-                                    {"m_go_root/m_img_icon", BindKind::Image},
-                                    {"m_go_root/m_rect_star", BindKind::Rect},
-                                    {"m_go_root/m_rect_star1", BindKind::Rect}};
+    std::vector<UIBinding> bindings = UIBindings::Paths<Skill1Widget>();
     for (int k = 1; k <= kStars; ++k) {
         bindings.push_back({"m_go_root/m_rect_star/star_bg" + std::to_string(k) + "/star", BindKind::Image});
     }
@@ -51,10 +55,7 @@ void Skill1Widget::DeclareBindings() {
 }
 
 void Skill1Widget::OnScriptGenerator() {
-    m_go_root = FindChild("m_go_root");
-    m_go_max = FindChild("m_go_root/m_go_max");
-    m_rect_star = FindChild("m_go_root/m_rect_star");
-    m_rect_star1 = FindChild("m_go_root/m_rect_star1");
+    UIBindings::Bind(*this);
 }
 
 void Skill1Widget::SetDisplay(bool display) {
@@ -81,25 +82,28 @@ void Skill1Widget::SetMax(bool max) {
     SetActive(m_go_max, max);
 }
 
+const UIChildren<PauseView>& PauseView::BoundChildren() {
+    static const UIChildren<PauseView> children{
+        {kRow1, BindKind::Object},
+        {kRow2, BindKind::Object},
+        {"m_btn_statistics", &PauseView::m_btn_statistics},
+        {"m_btn_home", &PauseView::m_btn_home},
+        {"m_btn_continue", &PauseView::m_btn_continue},
+        {kSound, &PauseView::m_btn_sound},
+        {std::string(kSound) + "/not", BindKind::Object},
+        {kShake, &PauseView::m_btn_shake},
+        {std::string(kShake) + "/not", BindKind::Object},
+    };
+    return children;
+}
+
 void PauseView::DeclareBindings() {
-    UIBindings::DeclareWindow<PauseView>({{kRow1, BindKind::Object},
-                                          {kRow2, BindKind::Object},
-                                          {kStatistics, BindKind::Button},
-                                          {kHome, BindKind::Button},
-                                          {kContinue, BindKind::Button},
-                                          {kSound, BindKind::Button},
-                                          {std::string(kSound) + "/not", BindKind::Object},
-                                          {kShake, BindKind::Button},
-                                          {std::string(kShake) + "/not", BindKind::Object}});
+    UIBindings::DeclareWindow<PauseView>();
     Skill1Widget::DeclareBindings();
 }
 
 void PauseView::OnScriptGenerator() {
-    m_btn_statistics = FindChildComponent<engine::Button>(kStatistics);
-    m_btn_home = FindChildComponent<engine::Button>(kHome);
-    m_btn_continue = FindChildComponent<engine::Button>(kContinue);
-    m_btn_sound = FindChildComponent<engine::Button>(kSound);
-    m_btn_shake = FindChildComponent<engine::Button>(kShake);
+    UIBindings::Bind(*this);
 }
 
 void PauseView::OnCreate() {

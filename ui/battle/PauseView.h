@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 #include "ui/core/UIWindowWidget.h"
 
@@ -16,6 +17,7 @@ namespace GameUI {
 class Skill1Widget : public UIWindowWidget {
 public:
     static constexpr const char* kLayout = "Prefab/UI/Battle/Widget/Skill1Widget";
+    static const UIChildren<Skill1Widget>& BoundChildren();
     static void DeclareBindings();
     void OnScriptGenerator() override;
 
@@ -36,6 +38,7 @@ private:
 class PauseView : public UIWindow {
 public:
     static constexpr int MAX_SKILL = 6;
+    static const UIChildren<PauseView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Battle/"; }

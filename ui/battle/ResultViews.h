@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/battle/BattleSettlement.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 #include "ui/core/UIWindowWidget.h"
 

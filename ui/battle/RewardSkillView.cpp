@@ -12,15 +12,22 @@ namespace GameUI {
 
 namespace {
 constexpr const char* kRoot = "m_go_root";
-constexpr const char* kContinue = "m_btn_continue";
 } // namespace
 
+const UIChildren<RewardSkillView>& RewardSkillView::BoundChildren() {
+    static const UIChildren<RewardSkillView> children{
+        {kRoot, BindKind::Object},
+        {"m_btn_continue", &RewardSkillView::m_btn_continue},
+    };
+    return children;
+}
+
 void RewardSkillView::DeclareBindings() {
-    UIBindings::DeclareWindow<RewardSkillView>({{kRoot, BindKind::Object}, {kContinue, BindKind::Button}});
+    UIBindings::DeclareWindow<RewardSkillView>();
 }
 
 void RewardSkillView::OnScriptGenerator() {
-    m_btn_continue = FindChildComponent<engine::Button>(kContinue);
+    UIBindings::Bind(*this);
 }
 
 void RewardSkillView::OnCreate() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battle/rules/SkillGroupService.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <string>
@@ -18,6 +19,7 @@ class Skill2Widget;
 // It applies nothing.
 class RewardSkillView : public UIWindow {
 public:
+    static const UIChildren<RewardSkillView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Battle/"; }

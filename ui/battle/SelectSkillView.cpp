@@ -29,7 +29,6 @@ using GameConfig::Enum::TextSheet;
 constexpr const char* kGroupRoot = "m_go_group_root";
 constexpr const char* kRow1 = "skill_root1/m_go_skill1";
 constexpr const char* kRow2 = "skill_root2/m_go_skill2";
-constexpr const char* kReselect = "m_btn_reselect";
 constexpr int kStars = 5;
 const engine::Color kStarOn{1.0f, 0.82f, 0.3f, 1.0f};
 const engine::Color kStarOff{0.25f, 0.28f, 0.36f, 1.0f};
@@ -186,11 +185,18 @@ void SkillWidget::SetIcon(int icon) {
     SetSkillIcon(FindChildComponent<engine::UiImage>("m_go_root/m_img_icon"), icon);
 }
 
+const UIChildren<SelectSkillView>& SelectSkillView::BoundChildren() {
+    static const UIChildren<SelectSkillView> children{
+        {kGroupRoot, BindKind::Object},
+        {"skill_root1/m_go_skill1", BindKind::Object},
+        {"skill_root2/m_go_skill2", BindKind::Object},
+        {"m_btn_reselect", &SelectSkillView::m_btn_reselect},
+    };
+    return children;
+}
+
 void SelectSkillView::DeclareBindings() {
-    std::vector<UIBinding> bindings{{kGroupRoot, BindKind::Object},
-                                    {"skill_root1/m_go_skill1", BindKind::Object},
-                                    {"skill_root2/m_go_skill2", BindKind::Object},
-                                    {kReselect, BindKind::Button}};
+    std::vector<UIBinding> bindings = UIBindings::Paths<SelectSkillView>();
     for (int i = 0; i < MAX_SELECT; ++i) {
         const std::string card = CardPath(i);
         for (const char* child :
@@ -221,7 +227,7 @@ void SelectSkillView::DeclareBindings() {
 }
 
 void SelectSkillView::OnScriptGenerator() {
-    m_btn_reselect = FindChildComponent<engine::Button>(kReselect);
+    UIBindings::Bind(*this);
 }
 
 void SelectSkillView::OnCreate() {

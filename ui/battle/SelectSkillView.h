@@ -3,6 +3,7 @@
 #include "config/battle/SkillTables.h"
 #include "engine/core/Routine.h"
 #include "ui/battle/SkillChoice.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 #include "ui/core/UIWindowWidget.h"
 
@@ -60,6 +61,7 @@ public:
     static constexpr int MAX_SELECT = 3;
     static constexpr int MAX_SKILL = 6;
     static constexpr float kChoiceDelay = 0.5f;
+    static const UIChildren<SelectSkillView>& BoundChildren();
     static void DeclareBindings();
 
     struct TAData {

@@ -1,6 +1,5 @@
 #include "ui/battle/SkillTrainView.h"
 
-#include "battle/world/MathHelper.h"
 #include "battle/world/feedback/SoundSystem.h"
 #include "engine/anim/Tween.h"
 #include "engine/audio/Audio.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "shell/GameEvents.h"
 #include "shell/LocalizationText.h"
+#include "shell/math/MathHelper.h"
 #include "ui/battle/BattleUiHelpers.h"
 #include "ui/battle/SelectSkillView.h"
 #include "ui/battle/SkillChoice.h"
@@ -29,12 +29,10 @@ using GameConfig::Enum::TextSheet;
 constexpr const char* kEffect1 = "Effect/m_go_effet1";
 constexpr const char* kEffect2 = "Effect/m_go_effet2";
 constexpr const char* kCoin = "Main/bgk/m_go_coin";
-constexpr const char* kCoinText = "Main/bgk/m_go_coin/m_text_coin";
 constexpr const char* kSlots = "Main/bgk/m_go_root";
 constexpr const char* kRewardParent = "Main/m_go_reward_parent";
 constexpr const char* kRewardRoot = "Main/m_go_reward_parent/m_go_reward_root";
 constexpr const char* kContinue = "Main/m_btn_continue";
-constexpr const char* kQuick = "Main/m_btn_quick";
 constexpr const char* kRowButton = "m_btn_select";
 constexpr int kStars = 5;
 constexpr double kFlashRealSeconds = 2.0;
@@ -184,13 +182,24 @@ Skill2Widget* Skill2Widget::RowAt(UIWindowBase& owner, std::vector<Skill2Widget*
     return rows[index];
 }
 
+const UIChildren<SkillTrainView>& SkillTrainView::BoundChildren() {
+    static const UIChildren<SkillTrainView> children{
+        {kEffect1, BindKind::Object},
+        {kEffect2, BindKind::Object},
+        {kCoin, BindKind::Object},
+        {"Main/bgk/m_go_coin/m_text_coin", &SkillTrainView::m_text_coin},
+        {kSlots, BindKind::Object},
+        {kRewardParent, BindKind::Object},
+        {kRewardRoot, BindKind::Object},
+        {kContinue, &SkillTrainView::m_btn_continue},
+        {"Main/m_btn_quick", &SkillTrainView::m_btn_quick},
+        {std::string(kContinue) + "/Label", BindKind::Text},
+    };
+    return children;
+}
+
 void SkillTrainView::DeclareBindings() {
-    std::vector<UIBinding> bindings{
-        {kEffect1, BindKind::Object},    {kEffect2, BindKind::Object},
-        {kCoin, BindKind::Object},       {kCoinText, BindKind::Text},
-        {kSlots, BindKind::Object},      {kRewardParent, BindKind::Object},
-        {kRewardRoot, BindKind::Object}, {kContinue, BindKind::Button},
-        {kQuick, BindKind::Button},      {std::string(kContinue) + "/Label", BindKind::Text}};
+    std::vector<UIBinding> bindings = UIBindings::Paths<SkillTrainView>();
     for (int slot = 0; slot < MAX_SIZE; ++slot) {
         const std::string path = SlotPath(slot);
         bindings.push_back({path + "/m_animator_rect", BindKind::Image});
@@ -204,9 +213,7 @@ void SkillTrainView::DeclareBindings() {
 }
 
 void SkillTrainView::OnScriptGenerator() {
-    m_btn_continue = FindChildComponent<engine::Button>(kContinue);
-    m_btn_quick = FindChildComponent<engine::Button>(kQuick);
-    m_text_coin = FindChildComponent<engine::Text>(kCoinText);
+    UIBindings::Bind(*this);
 }
 
 void SkillTrainView::OnCreate() {

@@ -2,6 +2,7 @@
 
 #include "battle/rules/SkillGroupService.h"
 #include "engine/core/Routine.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 #include "ui/core/UIWindowWidget.h"
 
@@ -74,6 +75,7 @@ public:
     static constexpr double kQuickAfter = 1.5;
     static constexpr double kCoinSeconds = 3.0;
     static constexpr double kTickGap = 0.1;
+    static const UIChildren<SkillTrainView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Battle/"; }

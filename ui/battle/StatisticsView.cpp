@@ -26,19 +26,24 @@ constexpr const char* kValue = "m_go_root/m_text_value";
 constexpr const char* kMax = "m_go_root/m_go_max";
 } // namespace
 
+const UIChildren<HurtWidget>& HurtWidget::BoundChildren() {
+    static const UIChildren<HurtWidget> children{
+        {"m_go_root", &HurtWidget::m_go_root},
+        {kMax, BindKind::Object},
+        {kIcon, BindKind::Image},
+        {kFill, BindKind::Image},
+        {kName, BindKind::Text},
+        {kValue, BindKind::Text},
+    };
+    return children;
+}
+
 void HurtWidget::DeclareBindings() {
-    UIBindings::Declare({"HurtWidget",
-                         kLayout,
-                         {{"m_go_root", BindKind::Object},
-                          {kMax, BindKind::Object},
-                          {kIcon, BindKind::Image},
-                          {kFill, BindKind::Image},
-                          {kName, BindKind::Text},
-                          {kValue, BindKind::Text}}});
+    UIBindings::Declare({"HurtWidget", kLayout, UIBindings::Paths<HurtWidget>()});
 }
 
 void HurtWidget::OnScriptGenerator() {
-    m_go_root = FindChild("m_go_root");
+    UIBindings::Bind(*this);
 }
 
 void HurtWidget::SetDisplay(bool display) {

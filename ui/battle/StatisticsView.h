@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/battle/BattleSkills.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 #include "ui/core/UIWindowWidget.h"
 
@@ -16,6 +17,7 @@ namespace GameUI {
 class HurtWidget : public UIWindowWidget {
 public:
     static constexpr const char* kLayout = "Prefab/UI/Battle/Widget/HurtWidget";
+    static const UIChildren<HurtWidget>& BoundChildren();
     static void DeclareBindings();
     void OnScriptGenerator() override;
 

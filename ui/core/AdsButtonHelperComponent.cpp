@@ -8,8 +8,7 @@
 
 std::unique_ptr<engine::Component> AdsButtonHelperComponent::FromSettings(const nlohmann::json& settings) {
     const int type = engine::ui::ReadInt(settings, "adsShowType", 0);
-    if (type < static_cast<int>(AdsShowType::AddEnegry) ||
-        type > static_cast<int>(AdsShowType::ShopDailyDiamonds)) {
+    if (!GameConfig::Enum::IsMember(static_cast<AdsShowType>(type))) {
         engine::log::Error("AdsButtonHelper: no offer of kind {}", type);
         return nullptr;
     }

@@ -218,7 +218,7 @@ void EquipmentItem::ShowPropItemData(int ID, int Count) {
     SetText(parts.level, {});
     SetName(parts.name, ID);
     SetActive(parts.count, true);
-    SetText(parts.count, CountText("X", Count));
+    SetText(parts.count, CountText(Count));
     SetActive(parts.synTag, false);
     SetActive(parts.wearTag, false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/ItemCellParts.h"
+#include "ui/core/UIBindings.h"
 
 #include "engine/scene/Component.h"
 

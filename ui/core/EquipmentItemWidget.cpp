@@ -77,7 +77,7 @@ void EquipmentItemWidget::ShowPropItemData(int ID, int Count) {
     SetText(parts.level, {});
     SetName(parts.name, ID);
     SetActive(parts.count, true);
-    SetText(parts.count, CountText("x", Count));
+    SetText(parts.count, CountText(Count));
     SetActive(parts.synTag, false);
     SetActive(parts.wearTag, false);
 }

@@ -5,27 +5,22 @@
 #include "ui/core/EquipmentItem.h"
 #include "ui/core/UIBindings.h"
 
-namespace {
-constexpr const char* kGroup = "m_tf_PropGroup";
-constexpr const char* kTitle = "m_tf_PropGroup/Bg/m_text_Title";
-constexpr const char* kDesc = "m_tf_PropGroup/Bg/m_text_Desc";
-constexpr const char* kMask = "m_btn_Mask";
-} // namespace
+const UIChildren<InfoBubbleWidget>& InfoBubbleWidget::BoundChildren() {
+    static const UIChildren<InfoBubbleWidget> children{
+        {"m_tf_PropGroup", &InfoBubbleWidget::m_tf_PropGroup, BindKind::Rect},
+        {"m_tf_PropGroup/Bg/m_text_Title", &InfoBubbleWidget::m_text_Title},
+        {"m_tf_PropGroup/Bg/m_text_Desc", &InfoBubbleWidget::m_text_Desc},
+        {"m_btn_Mask", &InfoBubbleWidget::m_btn_Mask},
+    };
+    return children;
+}
 
 void InfoBubbleWidget::DeclareBindings() {
-    UIBindings::Declare({"InfoBubbleWidget",
-                         kLayout,
-                         {{kGroup, BindKind::Rect},
-                          {kTitle, BindKind::Text},
-                          {kDesc, BindKind::Text},
-                          {kMask, BindKind::Button}}});
+    UIBindings::Declare({"InfoBubbleWidget", kLayout, UIBindings::Paths<InfoBubbleWidget>()});
 }
 
 void InfoBubbleWidget::OnScriptGenerator() {
-    m_tf_PropGroup = FindChild(kGroup);
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_text_Desc = FindChildComponent<engine::Text>(kDesc);
-    m_btn_Mask = FindChildComponent<engine::Button>(kMask);
+    UIBindings::Bind(*this);
 }
 
 void InfoBubbleWidget::OnRegisterEvent() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"
 
 #include <functional>
@@ -14,6 +15,7 @@ class Text;
 class InfoBubbleWidget : public UIWindowWidget {
 public:
     static constexpr const char* kLayout = "Prefab/UI/Lobby/Widget/InfoBubbleWidget";
+    static const UIChildren<InfoBubbleWidget>& BoundChildren();
     static void DeclareBindings();
 
     // The caller has put the root at the anchor; the area is centred on the root parent's origin.

@@ -6,19 +6,20 @@
 #include "ui/core/EquipmentItemWidget.h"
 #include "ui/core/UIBindings.h"
 
-namespace {
-constexpr const char* kMask = "m_btn_Mask";
-constexpr const char* kRow = "m_tf_propItemPoint";
-} // namespace
+const UIChildren<InfoPropBubbleWidget>& InfoPropBubbleWidget::BoundChildren() {
+    static const UIChildren<InfoPropBubbleWidget> children{
+        {"m_btn_Mask", &InfoPropBubbleWidget::m_btn_Mask},
+        {"m_tf_propItemPoint", &InfoPropBubbleWidget::m_tf_propItemPoint, BindKind::Rect},
+    };
+    return children;
+}
 
 void InfoPropBubbleWidget::DeclareBindings() {
-    UIBindings::Declare(
-        {"InfoPropBubbleWidget", kLayout, {{kMask, BindKind::Button}, {kRow, BindKind::Rect}}});
+    UIBindings::Declare({"InfoPropBubbleWidget", kLayout, UIBindings::Paths<InfoPropBubbleWidget>()});
 }
 
 void InfoPropBubbleWidget::OnScriptGenerator() {
-    m_btn_Mask = FindChildComponent<engine::Button>(kMask);
-    m_tf_propItemPoint = FindChild(kRow);
+    UIBindings::Bind(*this);
 }
 
 void InfoPropBubbleWidget::OnRegisterEvent() {

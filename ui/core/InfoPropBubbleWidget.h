@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Routine.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"
 
 #include <utility>
@@ -18,6 +19,7 @@ class InfoPropBubbleWidget : public UIWindowWidget {
 public:
     static constexpr const char* kLayout = "Prefab/UI/Lobby/Widget/InfoPropBubbleWidget";
     static constexpr glm::vec3 kCellBubbleOffset{0.0f, 50.0f, 0.0f};
+    static const UIChildren<InfoPropBubbleWidget>& BoundChildren();
     static void DeclareBindings();
 
     void OnScriptGenerator() override;

@@ -125,8 +125,8 @@ void SetName(const engine::Handle<engine::Text>& part, int id) {
                                         GameConfig::Enum::TextSheet::Common);
 }
 
-std::string CountText(std::string_view prefix, int count) {
-    return std::string(prefix) + " " + GameUITool::GetSimpleNumber(static_cast<float>(count));
+std::string CountText(int count) {
+    return "x " + GameUITool::GetSimpleNumber(static_cast<float>(count));
 }
 
 void SetGrade(ItemCellParts& parts, bool active, std::string_view source, int grade) {

@@ -95,8 +95,8 @@ void SetText(const engine::Handle<engine::Text>& part, std::string text);
 void SetSprite(const engine::Handle<engine::UiImage>& part, std::string_view name, bool nativeSize = false);
 // The item row's name in the current language; empty when the item has no row.
 void SetName(const engine::Handle<engine::Text>& part, int id);
-// "x 12.3K": the prefix, a space and the short form of the count.
-std::string CountText(std::string_view prefix, int count);
+// "x 12.3K": the short form of the count, as every reward cell shows it.
+std::string CountText(int count);
 
 // Shows or hides a grade frame with its number; without a frame the number is emptied.
 void SetGrade(ItemCellParts& parts, bool active, std::string_view source, int grade);

@@ -159,7 +159,7 @@ void ItemEquipWidget::ShowPropItemData(int ID, int Count) {
     }
     SetActive(parts.super, false);
     SetText(parts.level, {});
-    SetText(parts.count, CountText("x", Count));
+    SetText(parts.count, CountText(Count));
     SetGrade(false, {}, 0);
     SetPosBg(false, {});
     SetMarker(false, GameModule::BackpackType::Weapons);

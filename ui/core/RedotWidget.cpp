@@ -5,16 +5,21 @@
 
 #include <string>
 
-namespace {
-constexpr const char* kCount = "m_text_count";
+namespace {}
+
+const UIChildren<RedotWidget>& RedotWidget::BoundChildren() {
+    static const UIChildren<RedotWidget> children{
+        {"m_text_count", &RedotWidget::m_text_count},
+    };
+    return children;
 }
 
 void RedotWidget::DeclareBindings() {
-    UIBindings::Declare({"RedotWidget", kLayout, {{kCount, BindKind::Text}}});
+    UIBindings::Declare({"RedotWidget", kLayout, UIBindings::Paths<RedotWidget>()});
 }
 
 void RedotWidget::OnScriptGenerator() {
-    m_text_count = FindChildComponent<engine::Text>(kCount);
+    UIBindings::Bind(*this);
 }
 
 void RedotWidget::Init(RedotType type, IRedotTreeNode* node) {

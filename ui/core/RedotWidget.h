@@ -2,6 +2,7 @@
 
 #include "config/lobby/TipTables.h"
 #include "meta/LobbyConfig.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"
 
 #include <functional>
@@ -26,6 +27,7 @@ public:
 class RedotWidget : public UIWindowWidget {
 public:
     static constexpr const char* kLayout = "Prefab/UI/Lobby/Widget/RedotWidget";
+    static const UIChildren<RedotWidget>& BoundChildren();
     static void DeclareBindings();
 
     void Init(RedotType type, IRedotTreeNode* node);

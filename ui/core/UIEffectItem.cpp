@@ -7,18 +7,20 @@
 
 #include <string>
 
-namespace {
-constexpr const char* kIcon = "bg/m_img_icon";
-constexpr const char* kDesc = "bg/m_text_desc";
-} // namespace
+const UIChildren<UIEffectItem>& UIEffectItem::BoundChildren() {
+    static const UIChildren<UIEffectItem> children{
+        {"bg/m_img_icon", &UIEffectItem::m_img_icon},
+        {"bg/m_text_desc", &UIEffectItem::m_text_desc},
+    };
+    return children;
+}
 
 void UIEffectItem::DeclareBindings() {
-    UIBindings::Declare({"UIEffectItem", kLayout, {{kIcon, BindKind::Image}, {kDesc, BindKind::Text}}});
+    UIBindings::Declare({"UIEffectItem", kLayout, UIBindings::Paths<UIEffectItem>()});
 }
 
 void UIEffectItem::OnScriptGenerator() {
-    m_img_icon = FindChildComponent<engine::UiImage>(kIcon);
-    m_text_desc = FindChildComponent<engine::Text>(kDesc);
+    UIBindings::Bind(*this);
 }
 
 void UIEffectItem::SetItemData(int propId, float) {

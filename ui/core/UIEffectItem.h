@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ class UIEffectItem : public UIWindowWidget {
 public:
     static constexpr const char* kLayout = "Prefab/UI/Lobby/Widget/UIEffectItem";
 
+    static const UIChildren<UIEffectItem>& BoundChildren();
     static void DeclareBindings();
 
     void OnScriptGenerator() override;

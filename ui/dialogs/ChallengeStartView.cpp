@@ -28,13 +28,8 @@ namespace {
 
 using GameConfig::Enum::TextSheet;
 
-constexpr const char* kTitle = "Main/TopPanel/m_text_Title";
-constexpr const char* kBuffTitle = "Main/CenterPanel/BuffPanel/m_text_BuffTitle";
 constexpr const char* kBuffGroup = "Main/CenterPanel/BuffPanel/ViewPort/m_tf_BuffGroup";
-constexpr const char* kItemTitle = "Main/CenterPanel/ItemPanel/bg/m_text_ItemTitle";
 constexpr const char* kItemGroup = "Main/CenterPanel/ItemPanel/bg/m_tf_ItemGroup";
-constexpr const char* kStart = "Main/CenterPanel/m_btn_Start";
-constexpr const char* kStartText = "Main/CenterPanel/m_btn_Start/m_text_btn";
 constexpr const char* kTalentAtlas = "SpriteAtlas/Icons/Talent";
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr int kBuffSlots = 5;
@@ -55,11 +50,21 @@ const GameConfig::Internal::EffectDebuffCfg* DebuffRow(int entry) {
 
 } // namespace
 
+const UIChildren<ChallengeStartView>& ChallengeStartView::BoundChildren() {
+    static const UIChildren<ChallengeStartView> children{
+        {"Main/TopPanel/m_text_Title", &ChallengeStartView::m_text_Title},
+        {"Main/CenterPanel/BuffPanel/m_text_BuffTitle", &ChallengeStartView::m_text_BuffTitle},
+        {kBuffGroup, &ChallengeStartView::m_tf_BuffGroup, BindKind::Rect},
+        {"Main/CenterPanel/ItemPanel/bg/m_text_ItemTitle", &ChallengeStartView::m_text_ItemTitle},
+        {kItemGroup, &ChallengeStartView::m_tf_ItemGroup, BindKind::Rect},
+        {"Main/CenterPanel/m_btn_Start", &ChallengeStartView::m_btn_Start},
+        {"Main/CenterPanel/m_btn_Start/m_text_btn", &ChallengeStartView::m_text_btn},
+    };
+    return children;
+}
+
 void ChallengeStartView::DeclareBindings() {
-    std::vector<UIBinding> bindings = {{kTitle, BindKind::Text},     {kBuffTitle, BindKind::Text},
-                                       {kBuffGroup, BindKind::Rect}, {kItemTitle, BindKind::Text},
-                                       {kItemGroup, BindKind::Rect}, {kStart, BindKind::Button},
-                                       {kStartText, BindKind::Text}};
+    std::vector<UIBinding> bindings = UIBindings::Paths<ChallengeStartView>();
     for (int i = 1; i <= kBuffSlots; ++i) {
         const std::string slot = std::string(kBuffGroup) + "/m_go_buff_" + std::to_string(i);
         bindings.push_back({slot, BindKind::Object});
@@ -75,13 +80,7 @@ void ChallengeStartView::DeclareBindings() {
 }
 
 void ChallengeStartView::OnScriptGenerator() {
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_text_BuffTitle = FindChildComponent<engine::Text>(kBuffTitle);
-    m_tf_BuffGroup = FindChild(kBuffGroup);
-    m_text_ItemTitle = FindChildComponent<engine::Text>(kItemTitle);
-    m_tf_ItemGroup = FindChild(kItemGroup);
-    m_btn_Start = FindChildComponent<engine::Button>(kStart);
-    m_text_btn = FindChildComponent<engine::Text>(kStartText);
+    UIBindings::Bind(*this);
 }
 
 void ChallengeStartView::OnRegisterEvent() {

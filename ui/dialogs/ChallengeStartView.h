@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <string>
@@ -20,6 +21,7 @@ namespace GameUI {
 class ChallengeStartView : public UIWindow {
 public:
     static constexpr const char* titleColor = "2EEEFF";
+    static const UIChildren<ChallengeStartView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

@@ -12,10 +12,9 @@
 #include "shell/LocalizationMgr.h"
 #include "ui/core/ButtonExtension.h"
 #include "ui/core/GameUITool.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
-#include "ui/lobby/MainLobbyView.h"
 
 #include <string>
 
@@ -25,11 +24,7 @@ namespace {
 
 using GameConfig::Enum::TextSheet;
 
-constexpr const char* kTitle = "Main/CenterPanel/BG/Title/m_text_Title";
 constexpr const char* kRootGroup = "Main/CenterPanel/BG/m_tf_RootGroup";
-constexpr const char* kReceive = "Main/CenterPanel/BG/m_btn_Receive";
-constexpr const char* kReceiveText = "Main/CenterPanel/BG/m_btn_Receive/m_text_ReceiveBtn";
-constexpr const char* kBack = "Main/CenterPanel/BG/m_btn_Back";
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr glm::vec3 kBubbleOffset{0.0f, 50.0f, 0.0f};
 
@@ -139,9 +134,7 @@ void ChapterChestViewChest::ShowRewards(int chapter, int rank) {
                 continue;
             }
             EquipmentItem* item = TakeCell(used, [id = reward.PropID](int, EquipmentItemType, glm::vec3 at) {
-                if (auto* lobby = UIMgr::Instance().GetWindow<MainLobbyView>()) {
-                    lobby->ShowInfoBubble(at, id, nullptr, kBubbleOffset);
-                }
+                GameModule::ModuleCenter::Instance().ShowInfoBubble(at, id, nullptr, kBubbleOffset);
             });
             if (item != nullptr) {
                 item->ShowPropItemData(reward.PropID, reward.Count);
@@ -155,12 +148,19 @@ void ChapterChestViewChest::ShowRewards(int chapter, int rank) {
     }
 }
 
+const UIChildren<ChapterChestView>& ChapterChestView::BoundChildren() {
+    static const UIChildren<ChapterChestView> children{
+        {"Main/CenterPanel/BG/Title/m_text_Title", &ChapterChestView::m_text_Title},
+        {kRootGroup, &ChapterChestView::m_tf_RootGroup, BindKind::Rect},
+        {"Main/CenterPanel/BG/m_btn_Receive", &ChapterChestView::m_btn_Receive},
+        {"Main/CenterPanel/BG/m_btn_Receive/m_text_ReceiveBtn", &ChapterChestView::m_text_ReceiveBtn},
+        {"Main/CenterPanel/BG/m_btn_Back", &ChapterChestView::m_btn_Back},
+    };
+    return children;
+}
+
 void ChapterChestView::DeclareBindings() {
-    std::vector<UIBinding> bindings = {{kTitle, BindKind::Text},
-                                       {kRootGroup, BindKind::Rect},
-                                       {kReceive, BindKind::Button},
-                                       {kReceiveText, BindKind::Text},
-                                       {kBack, BindKind::Button}};
+    std::vector<UIBinding> bindings = UIBindings::Paths<ChapterChestView>();
     // The three chest cells of the layout and their parts.
     for (int cell = 0; cell < ChapterChestViewChest::kRanks; ++cell) {
         const std::string at = std::string(kRootGroup) + "/Chest" + std::to_string(cell) + "/";
@@ -181,11 +181,7 @@ void ChapterChestView::DeclareBindings() {
 }
 
 void ChapterChestView::OnScriptGenerator() {
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_tf_RootGroup = FindChild(kRootGroup);
-    m_btn_Receive = FindChildComponent<engine::Button>(kReceive);
-    m_text_ReceiveBtn = FindChildComponent<engine::Text>(kReceiveText);
-    m_btn_Back = FindChildComponent<engine::Button>(kBack);
+    UIBindings::Bind(*this);
 }
 
 void ChapterChestView::OnRegisterEvent() {

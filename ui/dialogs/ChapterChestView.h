@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/EquipmentItem.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include "engine/core/Singleton.h"
@@ -53,6 +54,7 @@ private:
 // The survival chests of the chapter the player collects next, opened one by one or all at once.
 class ChapterChestView : public UIWindow {
 public:
+    static const UIChildren<ChapterChestView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

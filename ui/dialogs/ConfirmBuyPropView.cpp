@@ -14,34 +14,28 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kTitle = "Main/TopPanel/m_text_Title";
-constexpr const char* kClose = "Main/TopPanel/m_btn_Close";
-constexpr const char* kDesc = "Main/CenterPanel/ItemPanel/m_text_Desc";
-constexpr const char* kItem = "Main/CenterPanel/ItemPanel/m_tf_GetItem";
-constexpr const char* kConfirm = "Main/CenterPanel/m_btn_Confirm";
-constexpr const char* kCostIcon = "Main/CenterPanel/m_btn_Confirm/m_img_Cost_Icon";
-constexpr const char* kCostCount = "Main/CenterPanel/m_btn_Confirm/m_text_Cost_Count";
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 } // namespace
 
+const UIChildren<ConfirmBuyPropView>& ConfirmBuyPropView::BoundChildren() {
+    static const UIChildren<ConfirmBuyPropView> children{
+        {"Main/TopPanel/m_text_Title", &ConfirmBuyPropView::m_text_Title},
+        {"Main/TopPanel/m_btn_Close", &ConfirmBuyPropView::m_btn_Close},
+        {"Main/CenterPanel/ItemPanel/m_text_Desc", &ConfirmBuyPropView::m_text_Desc},
+        {"Main/CenterPanel/ItemPanel/m_tf_GetItem", &ConfirmBuyPropView::m_tf_GetItem, BindKind::Rect},
+        {"Main/CenterPanel/m_btn_Confirm", &ConfirmBuyPropView::m_btn_Confirm},
+        {"Main/CenterPanel/m_btn_Confirm/m_img_Cost_Icon", &ConfirmBuyPropView::m_img_Cost_Icon},
+        {"Main/CenterPanel/m_btn_Confirm/m_text_Cost_Count", &ConfirmBuyPropView::m_text_Cost_Count},
+    };
+    return children;
+}
+
 void ConfirmBuyPropView::DeclareBindings() {
-    UIBindings::DeclareWindow<ConfirmBuyPropView>({{kTitle, BindKind::Text},
-                                                   {kClose, BindKind::Button},
-                                                   {kDesc, BindKind::Text},
-                                                   {kItem, BindKind::Rect},
-                                                   {kConfirm, BindKind::Button},
-                                                   {kCostIcon, BindKind::Image},
-                                                   {kCostCount, BindKind::Text}});
+    UIBindings::DeclareWindow<ConfirmBuyPropView>();
 }
 
 void ConfirmBuyPropView::OnScriptGenerator() {
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_btn_Close = FindChildComponent<engine::Button>(kClose);
-    m_text_Desc = FindChildComponent<engine::Text>(kDesc);
-    m_tf_GetItem = FindChild(kItem);
-    m_btn_Confirm = FindChildComponent<engine::Button>(kConfirm);
-    m_img_Cost_Icon = FindChildComponent<engine::UiImage>(kCostIcon);
-    m_text_Cost_Count = FindChildComponent<engine::Text>(kCostCount);
+    UIBindings::Bind(*this);
 }
 
 void ConfirmBuyPropView::OnRegisterEvent() {

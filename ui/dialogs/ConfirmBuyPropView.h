@@ -2,6 +2,7 @@
 
 #include "ui/core/CurrencyTextWidget.h"
 #include "ui/core/EquipmentItem.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <functional>
@@ -22,6 +23,7 @@ class ConfirmBuyPropView : public UIWindow {
 public:
     static constexpr int kDiamondProp = 1001001;
 
+    static const UIChildren<ConfirmBuyPropView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

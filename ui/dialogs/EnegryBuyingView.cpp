@@ -15,17 +15,6 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kTitle = "Main/TopPanel/m_text_Title";
-constexpr const char* kClose = "Main/TopPanel/m_btn_Close";
-constexpr const char* kDiamondsCount = "Main/CenterPanel/ItemGroup/Item1/Enegry/m_text_Diamonds_Enegry_Count";
-constexpr const char* kDiamondsDesc = "Main/CenterPanel/ItemGroup/Item1/m_text_Diamonds_Desc";
-constexpr const char* kDiamondsBuy = "Main/CenterPanel/ItemGroup/Item1/m_btn_Diamonds_Buy";
-constexpr const char* kDiamondsPrice =
-    "Main/CenterPanel/ItemGroup/Item1/m_btn_Diamonds_Buy/m_text_Diamonds_Count";
-constexpr const char* kAdCount = "Main/CenterPanel/ItemGroup/Item2/Enegry/m_text_AD_Enegry_Count";
-constexpr const char* kAdDesc = "Main/CenterPanel/ItemGroup/Item2/m_text_AD_Desc";
-constexpr const char* kAdBuy = "Main/CenterPanel/ItemGroup/Item2/m_btn_AD_Buy";
-constexpr const char* kAdLabel = "Main/CenterPanel/ItemGroup/Item2/m_btn_AD_Buy/m_text_AD_Count";
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr const char* kLeftToday = "今日剩余次数：{0}";
 constexpr const char* kFree = "免费";
@@ -35,17 +24,27 @@ GameModule::ShopModuleRewardGet& RewardPart() {
 }
 } // namespace
 
+const UIChildren<EnegryBuyingView>& EnegryBuyingView::BoundChildren() {
+    static const UIChildren<EnegryBuyingView> children{
+        {"Main/TopPanel/m_text_Title", &EnegryBuyingView::m_text_Title},
+        {"Main/TopPanel/m_btn_Close", &EnegryBuyingView::m_btn_Close},
+        {"Main/CenterPanel/ItemGroup/Item1/Enegry/m_text_Diamonds_Enegry_Count",
+         &EnegryBuyingView::m_text_Diamonds_Enegry_Count},
+        {"Main/CenterPanel/ItemGroup/Item1/m_text_Diamonds_Desc", &EnegryBuyingView::m_text_Diamonds_Desc},
+        {"Main/CenterPanel/ItemGroup/Item1/m_btn_Diamonds_Buy", &EnegryBuyingView::m_btn_Diamonds_Buy},
+        {"Main/CenterPanel/ItemGroup/Item1/m_btn_Diamonds_Buy/m_text_Diamonds_Count",
+         &EnegryBuyingView::m_text_Diamonds_Count},
+        {"Main/CenterPanel/ItemGroup/Item2/Enegry/m_text_AD_Enegry_Count",
+         &EnegryBuyingView::m_text_AD_Enegry_Count},
+        {"Main/CenterPanel/ItemGroup/Item2/m_text_AD_Desc", &EnegryBuyingView::m_text_AD_Desc},
+        {"Main/CenterPanel/ItemGroup/Item2/m_btn_AD_Buy", &EnegryBuyingView::m_btn_AD_Buy},
+        {"Main/CenterPanel/ItemGroup/Item2/m_btn_AD_Buy/m_text_AD_Count", &EnegryBuyingView::m_text_AD_Count},
+    };
+    return children;
+}
+
 void EnegryBuyingView::DeclareBindings() {
-    UIBindings::DeclareWindow<EnegryBuyingView>({{kTitle, BindKind::Text},
-                                                 {kClose, BindKind::Button},
-                                                 {kDiamondsCount, BindKind::Text},
-                                                 {kDiamondsDesc, BindKind::Text},
-                                                 {kDiamondsBuy, BindKind::Button},
-                                                 {kDiamondsPrice, BindKind::Text},
-                                                 {kAdCount, BindKind::Text},
-                                                 {kAdDesc, BindKind::Text},
-                                                 {kAdBuy, BindKind::Button},
-                                                 {kAdLabel, BindKind::Text}});
+    UIBindings::DeclareWindow<EnegryBuyingView>();
 }
 
 int EnegryBuyingView::Price(const std::vector<int>& ladder, int boughtToday) {
@@ -56,16 +55,7 @@ int EnegryBuyingView::Price(const std::vector<int>& ladder, int boughtToday) {
 }
 
 void EnegryBuyingView::OnScriptGenerator() {
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_btn_Close = FindChildComponent<engine::Button>(kClose);
-    m_text_Diamonds_Enegry_Count = FindChildComponent<engine::Text>(kDiamondsCount);
-    m_text_Diamonds_Desc = FindChildComponent<engine::Text>(kDiamondsDesc);
-    m_btn_Diamonds_Buy = FindChildComponent<engine::Button>(kDiamondsBuy);
-    m_text_Diamonds_Count = FindChildComponent<engine::Text>(kDiamondsPrice);
-    m_text_AD_Enegry_Count = FindChildComponent<engine::Text>(kAdCount);
-    m_text_AD_Desc = FindChildComponent<engine::Text>(kAdDesc);
-    m_btn_AD_Buy = FindChildComponent<engine::Button>(kAdBuy);
-    m_text_AD_Count = FindChildComponent<engine::Text>(kAdLabel);
+    UIBindings::Bind(*this);
 }
 
 void EnegryBuyingView::OnRegisterEvent() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/CurrencyTextWidget.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <memory>
@@ -18,6 +19,7 @@ namespace GameUI {
 // its daily limit.
 class EnegryBuyingView : public UIWindow {
 public:
+    static const UIChildren<EnegryBuyingView>& BoundChildren();
     static void DeclareBindings();
     // The price of the purchase after `boughtToday`: the last price repeats once the list runs out.
     static int Price(const std::vector<int>& ladder, int boughtToday);

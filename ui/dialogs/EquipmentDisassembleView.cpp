@@ -11,10 +11,10 @@
 #include "shell/LocalizationText.h"
 #include "ui/core/ButtonExtension.h"
 #include "ui/core/EquipmentItem.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/EquipmentInfoView.h"
-#include "ui/dialogs/PropRewardView.h"
 
 namespace GameUI {
 
@@ -23,46 +23,33 @@ namespace {
 using GameConfig::Enum::TextSheet;
 using GameModule::EquipmentHelper;
 
-constexpr const char* kDegraded = "Main/TopPanel/m_toggle_Degraded";
-constexpr const char* kDisassemble = "Main/TopPanel/m_toggle_Disassemble";
-constexpr const char* kBaseItem = "Main/CenterPanel/m_tf_BaseItem";
-constexpr const char* kGetItem = "Main/CenterPanel/ItemGroup/m_tf_GetItem";
-constexpr const char* kLimitTip = "Main/CenterPanel/m_text_LimitTip";
-constexpr const char* kDesc = "Main/CenterPanel/m_text_Desc";
-constexpr const char* kConfirm = "Main/CenterPanel/m_btn_Confirm";
-constexpr const char* kConfirmBtn = "Main/CenterPanel/m_btn_Confirm/m_text_ConfirmBtn";
-constexpr const char* kClose = "Main/CenterPanel/m_btn_Close";
-constexpr const char* kCloseBtn = "Main/CenterPanel/m_btn_Close/m_text_CloseBtn";
-
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr const char* kButtonSound = "Sound/Common/ZW_button.ogg";
 
 } // namespace
 
+const UIChildren<EquipmentDisassembleView>& EquipmentDisassembleView::BoundChildren() {
+    static const UIChildren<EquipmentDisassembleView> children{
+        {"Main/TopPanel/m_toggle_Degraded", &EquipmentDisassembleView::m_toggle_Degraded},
+        {"Main/TopPanel/m_toggle_Disassemble", &EquipmentDisassembleView::m_toggle_Disassemble},
+        {"Main/CenterPanel/m_tf_BaseItem", &EquipmentDisassembleView::m_tf_BaseItem, BindKind::Rect},
+        {"Main/CenterPanel/ItemGroup/m_tf_GetItem", &EquipmentDisassembleView::m_tf_GetItem, BindKind::Rect},
+        {"Main/CenterPanel/m_text_LimitTip", &EquipmentDisassembleView::m_text_LimitTip},
+        {"Main/CenterPanel/m_text_Desc", &EquipmentDisassembleView::m_text_Desc},
+        {"Main/CenterPanel/m_btn_Confirm", &EquipmentDisassembleView::m_btn_Confirm},
+        {"Main/CenterPanel/m_btn_Confirm/m_text_ConfirmBtn", &EquipmentDisassembleView::m_text_ConfirmBtn},
+        {"Main/CenterPanel/m_btn_Close", &EquipmentDisassembleView::m_btn_Close},
+        {"Main/CenterPanel/m_btn_Close/m_text_CloseBtn", &EquipmentDisassembleView::m_text_CloseBtn},
+    };
+    return children;
+}
+
 void EquipmentDisassembleView::DeclareBindings() {
-    UIBindings::DeclareWindow<EquipmentDisassembleView>({{kDegraded, BindKind::Toggle},
-                                                         {kDisassemble, BindKind::Toggle},
-                                                         {kBaseItem, BindKind::Rect},
-                                                         {kGetItem, BindKind::Rect},
-                                                         {kLimitTip, BindKind::Text},
-                                                         {kDesc, BindKind::Text},
-                                                         {kConfirm, BindKind::Button},
-                                                         {kConfirmBtn, BindKind::Text},
-                                                         {kClose, BindKind::Button},
-                                                         {kCloseBtn, BindKind::Text}});
+    UIBindings::DeclareWindow<EquipmentDisassembleView>();
 }
 
 void EquipmentDisassembleView::OnScriptGenerator() {
-    m_toggle_Degraded = FindChildComponent<engine::Toggle>(kDegraded);
-    m_toggle_Disassemble = FindChildComponent<engine::Toggle>(kDisassemble);
-    m_tf_BaseItem = FindChild(kBaseItem);
-    m_tf_GetItem = FindChild(kGetItem);
-    m_text_LimitTip = FindChildComponent<engine::Text>(kLimitTip);
-    m_text_Desc = FindChildComponent<engine::Text>(kDesc);
-    m_btn_Confirm = FindChildComponent<engine::Button>(kConfirm);
-    m_text_ConfirmBtn = FindChildComponent<engine::Text>(kConfirmBtn);
-    m_btn_Close = FindChildComponent<engine::Button>(kClose);
-    m_text_CloseBtn = FindChildComponent<engine::Text>(kCloseBtn);
+    UIBindings::Bind(*this);
 }
 
 void EquipmentDisassembleView::OnRegisterEvent() {

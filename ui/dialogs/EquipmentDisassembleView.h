@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meta/EquipmentData.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include "config/lobby/EquipmentTables.h"
@@ -27,6 +28,7 @@ public:
     static constexpr int kGoldProp = 1001002;
     static constexpr const char* kLowestQualityTip = "装备已经在对应最低品质";
     static constexpr const char* kLevelOneTip = "装备已经是1级";
+    static const UIChildren<EquipmentDisassembleView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

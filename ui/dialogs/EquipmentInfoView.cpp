@@ -34,37 +34,8 @@ using GameModule::ErrorCode;
 using GameModule::PropQuality;
 using GameModule::ShowPropType;
 
-constexpr const char* kTitle = "Main/TopPanel/m_text_Title";
-constexpr const char* kClose = "Main/TopPanel/m_btn_Close";
-constexpr const char* kCenter = "Main/m_animation_centerPanel";
-constexpr const char* kDesc = "Main/m_animation_centerPanel/BG/Desc/ScrollView/Viewport/Content/m_text_Desc";
-constexpr const char* kQualityImg = "Main/m_animation_centerPanel/BG/m_img_Quality";
-constexpr const char* kQualityText = "Main/m_animation_centerPanel/BG/m_text_Quality";
-constexpr const char* kLevel = "Main/m_animation_centerPanel/BG/m_text_Level";
-constexpr const char* kItemRoot = "Main/m_animation_centerPanel/BG/m_tf_ItemRoot";
-constexpr const char* kEquipmentItem = "Main/m_animation_centerPanel/BG/m_tf_ItemRoot/m_tf_EquipmentItem";
-constexpr const char* kAttribute = "Main/m_animation_centerPanel/BG/Attribute/m_text_Attribute";
-constexpr const char* kAttributeATK = "Main/m_animation_centerPanel/BG/Attribute/m_go_Attribute_ATK";
-constexpr const char* kAttributeHP = "Main/m_animation_centerPanel/BG/Attribute/m_go_Attribute_HP";
-constexpr const char* kDecompose = "Main/m_animation_centerPanel/BG/m_btn_Decompose";
 constexpr const char* kEntryGroup =
     "Main/m_animation_centerPanel/BG/EntryPanel/Scroll View/Viewport/Content/m_tf_EntryGroup";
-constexpr const char* kUpgradePanel = "Main/m_go_UpgradePanel";
-constexpr const char* kGoldCoin = "Main/m_go_UpgradePanel/m_text_GoldCoin";
-constexpr const char* kDrawing = "Main/m_go_UpgradePanel/m_text_Drawing";
-constexpr const char* kDrawingIcon = "Main/m_go_UpgradePanel/m_text_Drawing/m_img_DrawingIcon";
-constexpr const char* kEquipt = "Main/m_go_UpgradePanel/m_btn_Equipt";
-constexpr const char* kEquipBtn = "Main/m_go_UpgradePanel/m_btn_Equipt/m_text_EquipBtn";
-constexpr const char* kUpgrade = "Main/m_go_UpgradePanel/m_btn_Upgrade";
-constexpr const char* kUpgradeBtn = "Main/m_go_UpgradePanel/m_btn_Upgrade/m_text_UpgradeBtn";
-constexpr const char* kUpgradeRed = "Main/m_go_UpgradePanel/m_btn_Upgrade/m_tf_upgradeRed";
-constexpr const char* kUpOneClick = "Main/m_go_UpgradePanel/m_btn_UpOneClick";
-constexpr const char* kUpOneClickBtn = "Main/m_go_UpgradePanel/m_btn_UpOneClick/m_text_UpOneClickBtn";
-constexpr const char* kPreViewPanel = "Main/m_go_PreViewPanel";
-constexpr const char* kBuyPanel = "Main/m_go_BuyPanel";
-constexpr const char* kBuy = "Main/m_go_BuyPanel/m_btn_Buy";
-constexpr const char* kCostIcon = "Main/m_go_BuyPanel/m_btn_Buy/m_img_Cost_Icon";
-constexpr const char* kCostCount = "Main/m_go_BuyPanel/m_btn_Buy/m_text_Cost_Count";
 
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr const char* kButtonSound = "Sound/Common/ZW_button.ogg";
@@ -109,22 +80,50 @@ float Gold() {
 
 } // namespace
 
+const UIChildren<EquipmentInfoView>& EquipmentInfoView::BoundChildren() {
+    static const UIChildren<EquipmentInfoView> children{
+        {"Main/TopPanel/m_text_Title", &EquipmentInfoView::m_text_Title},
+        {"Main/TopPanel/m_btn_Close", &EquipmentInfoView::m_btn_Close},
+        {"Main/m_animation_centerPanel", &EquipmentInfoView::m_animation_centerPanel},
+        {"Main/m_animation_centerPanel/BG/Desc/ScrollView/Viewport/Content/m_text_Desc",
+         &EquipmentInfoView::m_text_Desc},
+        {"Main/m_animation_centerPanel/BG/m_img_Quality", &EquipmentInfoView::m_img_Quality},
+        {"Main/m_animation_centerPanel/BG/m_text_Quality", &EquipmentInfoView::m_text_Quality},
+        {"Main/m_animation_centerPanel/BG/m_text_Level", &EquipmentInfoView::m_text_Level},
+        {"Main/m_animation_centerPanel/BG/m_tf_ItemRoot", &EquipmentInfoView::m_tf_ItemRoot, BindKind::Rect},
+        {"Main/m_animation_centerPanel/BG/m_tf_ItemRoot/m_tf_EquipmentItem",
+         &EquipmentInfoView::m_tf_EquipmentItem, BindKind::Rect},
+        {"Main/m_animation_centerPanel/BG/Attribute/m_text_Attribute", &EquipmentInfoView::m_text_Attribute},
+        {"Main/m_animation_centerPanel/BG/Attribute/m_go_Attribute_ATK",
+         &EquipmentInfoView::m_go_Attribute_ATK},
+        {"Main/m_animation_centerPanel/BG/Attribute/m_go_Attribute_HP",
+         &EquipmentInfoView::m_go_Attribute_HP},
+        {"Main/m_animation_centerPanel/BG/m_btn_Decompose", &EquipmentInfoView::m_btn_Decompose},
+        {kEntryGroup, &EquipmentInfoView::m_tf_EntryGroup, BindKind::Rect},
+        {"Main/m_go_UpgradePanel", &EquipmentInfoView::m_go_UpgradePanel},
+        {"Main/m_go_UpgradePanel/m_text_GoldCoin", &EquipmentInfoView::m_text_GoldCoin},
+        {"Main/m_go_UpgradePanel/m_text_Drawing", &EquipmentInfoView::m_text_Drawing},
+        {"Main/m_go_UpgradePanel/m_text_Drawing/m_img_DrawingIcon", &EquipmentInfoView::m_img_DrawingIcon},
+        {"Main/m_go_UpgradePanel/m_btn_Equipt", &EquipmentInfoView::m_btn_Equipt},
+        {"Main/m_go_UpgradePanel/m_btn_Equipt/m_text_EquipBtn", &EquipmentInfoView::m_text_EquipBtn},
+        {"Main/m_go_UpgradePanel/m_btn_Upgrade", &EquipmentInfoView::m_btn_Upgrade},
+        {"Main/m_go_UpgradePanel/m_btn_Upgrade/m_text_UpgradeBtn", &EquipmentInfoView::m_text_UpgradeBtn},
+        {"Main/m_go_UpgradePanel/m_btn_Upgrade/m_tf_upgradeRed", &EquipmentInfoView::m_tf_upgradeRed,
+         BindKind::Rect},
+        {"Main/m_go_UpgradePanel/m_btn_UpOneClick", &EquipmentInfoView::m_btn_UpOneClick},
+        {"Main/m_go_UpgradePanel/m_btn_UpOneClick/m_text_UpOneClickBtn",
+         &EquipmentInfoView::m_text_UpOneClickBtn},
+        {"Main/m_go_PreViewPanel", &EquipmentInfoView::m_go_PreViewPanel},
+        {"Main/m_go_BuyPanel", &EquipmentInfoView::m_go_BuyPanel},
+        {"Main/m_go_BuyPanel/m_btn_Buy", &EquipmentInfoView::m_btn_Buy},
+        {"Main/m_go_BuyPanel/m_btn_Buy/m_img_Cost_Icon", &EquipmentInfoView::m_img_Cost_Icon},
+        {"Main/m_go_BuyPanel/m_btn_Buy/m_text_Cost_Count", &EquipmentInfoView::m_text_Cost_Count},
+    };
+    return children;
+}
+
 void EquipmentInfoView::DeclareBindings() {
-    std::vector<UIBinding> bindings = {{kTitle, BindKind::Text},          {kClose, BindKind::Button},
-                                       {kCenter, BindKind::Animation},    {kDesc, BindKind::Text},
-                                       {kQualityImg, BindKind::Image},    {kQualityText, BindKind::Text},
-                                       {kLevel, BindKind::Text},          {kItemRoot, BindKind::Rect},
-                                       {kEquipmentItem, BindKind::Rect},  {kAttribute, BindKind::Text},
-                                       {kAttributeATK, BindKind::Object}, {kAttributeHP, BindKind::Object},
-                                       {kDecompose, BindKind::Button},    {kEntryGroup, BindKind::Rect},
-                                       {kUpgradePanel, BindKind::Object}, {kGoldCoin, BindKind::Text},
-                                       {kDrawing, BindKind::Text},        {kDrawingIcon, BindKind::Image},
-                                       {kEquipt, BindKind::Button},       {kEquipBtn, BindKind::Text},
-                                       {kUpgrade, BindKind::Button},      {kUpgradeBtn, BindKind::Text},
-                                       {kUpgradeRed, BindKind::Rect},     {kUpOneClick, BindKind::Button},
-                                       {kUpOneClickBtn, BindKind::Text},  {kPreViewPanel, BindKind::Object},
-                                       {kBuyPanel, BindKind::Object},     {kBuy, BindKind::Button},
-                                       {kCostIcon, BindKind::Image},      {kCostCount, BindKind::Text}};
+    std::vector<UIBinding> bindings = UIBindings::Paths<EquipmentInfoView>();
     for (int n = 1; n <= kEntryCount; ++n) {
         bindings.push_back({EntryPath(n), BindKind::Text});
     }
@@ -132,39 +131,10 @@ void EquipmentInfoView::DeclareBindings() {
 }
 
 void EquipmentInfoView::OnScriptGenerator() {
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_btn_Close = FindChildComponent<engine::Button>(kClose);
-    m_animation_centerPanel = FindChildComponent<engine::Animation>(kCenter);
-    m_text_Desc = FindChildComponent<engine::Text>(kDesc);
-    m_img_Quality = FindChildComponent<engine::UiImage>(kQualityImg);
-    m_text_Quality = FindChildComponent<engine::Text>(kQualityText);
-    m_text_Level = FindChildComponent<engine::Text>(kLevel);
-    m_tf_ItemRoot = FindChild(kItemRoot);
-    m_tf_EquipmentItem = FindChild(kEquipmentItem);
-    m_text_Attribute = FindChildComponent<engine::Text>(kAttribute);
-    m_go_Attribute_ATK = FindChild(kAttributeATK);
-    m_go_Attribute_HP = FindChild(kAttributeHP);
-    m_btn_Decompose = FindChildComponent<engine::Button>(kDecompose);
-    m_tf_EntryGroup = FindChild(kEntryGroup);
+    UIBindings::Bind(*this);
     for (int n = 1; n <= kEntryCount; ++n) {
         m_text_Entry[static_cast<std::size_t>(n - 1)] = FindChildComponent<engine::Text>(EntryPath(n));
     }
-    m_go_UpgradePanel = FindChild(kUpgradePanel);
-    m_text_GoldCoin = FindChildComponent<engine::Text>(kGoldCoin);
-    m_text_Drawing = FindChildComponent<engine::Text>(kDrawing);
-    m_img_DrawingIcon = FindChildComponent<engine::UiImage>(kDrawingIcon);
-    m_btn_Equipt = FindChildComponent<engine::Button>(kEquipt);
-    m_text_EquipBtn = FindChildComponent<engine::Text>(kEquipBtn);
-    m_btn_Upgrade = FindChildComponent<engine::Button>(kUpgrade);
-    m_text_UpgradeBtn = FindChildComponent<engine::Text>(kUpgradeBtn);
-    m_tf_upgradeRed = FindChild(kUpgradeRed);
-    m_btn_UpOneClick = FindChildComponent<engine::Button>(kUpOneClick);
-    m_text_UpOneClickBtn = FindChildComponent<engine::Text>(kUpOneClickBtn);
-    m_go_PreViewPanel = FindChild(kPreViewPanel);
-    m_go_BuyPanel = FindChild(kBuyPanel);
-    m_btn_Buy = FindChildComponent<engine::Button>(kBuy);
-    m_img_Cost_Icon = FindChildComponent<engine::UiImage>(kCostIcon);
-    m_text_Cost_Count = FindChildComponent<engine::Text>(kCostCount);
 }
 
 void EquipmentInfoView::OnRegisterEvent() {

@@ -2,6 +2,7 @@
 
 #include "meta/ShowPropMgr.h"
 #include "ui/core/CurrencyTextWidget.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <array>
@@ -30,6 +31,7 @@ public:
     static constexpr const char* kLevelUpSound = "Sound/Lobby/ZW_equipment_levelup.ogg";
     static constexpr const char* kNoEntryDesc = "暂无描述 以此为例： 攻击{0}+10%{1}";
     static constexpr const char* kShortColor = "FD0000";
+    static const UIChildren<EquipmentInfoView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

@@ -16,31 +16,26 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kSTag = "Title/Quality/m_go_STag";
-constexpr const char* kQualityText = "Title/Quality/m_text_Quality";
-constexpr const char* kProbability = "Title/m_text_Probability";
-
-constexpr const char* kTitle = "Main/TopPanel/m_text_Title";
-constexpr const char* kClose = "Main/TopPanel/m_btn_Close";
-constexpr const char* kScroll = "Main/m_tf_ScrollRect";
-constexpr const char* kContent = "Main/m_tf_ScrollRect/ViewPort/m_tf_Content";
-constexpr const char* kTemplate = "Main/m_tf_ScrollRect/ViewPort/m_tf_EquipmentItem";
 
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr GameConfig::Enum::TextSheet kUI = GameConfig::Enum::TextSheet::UI;
 } // namespace
 
+const UIChildren<PoolProbabilityWidget>& PoolProbabilityWidget::BoundChildren() {
+    static const UIChildren<PoolProbabilityWidget> children{
+        {"Title/Quality/m_go_STag", &PoolProbabilityWidget::m_go_STag},
+        {"Title/Quality/m_text_Quality", &PoolProbabilityWidget::m_text_Quality},
+        {"Title/m_text_Probability", &PoolProbabilityWidget::m_text_Probability},
+    };
+    return children;
+}
+
 void PoolProbabilityWidget::DeclareBindings() {
-    UIBindings::Declare(
-        {"PoolProbabilityWidget",
-         kLayout,
-         {{kSTag, BindKind::Object}, {kQualityText, BindKind::Text}, {kProbability, BindKind::Text}}});
+    UIBindings::Declare({"PoolProbabilityWidget", kLayout, UIBindings::Paths<PoolProbabilityWidget>()});
 }
 
 void PoolProbabilityWidget::OnScriptGenerator() {
-    m_go_STag = FindChild(kSTag);
-    m_text_Quality = FindChildComponent<engine::Text>(kQualityText);
-    m_text_Probability = FindChildComponent<engine::Text>(kProbability);
+    UIBindings::Bind(*this);
 }
 
 std::string PoolProbabilityWidget::FormatProbability(float probability) {
@@ -112,21 +107,24 @@ void PoolProbabilityWidget::OnItemClick(int ID, GameModule::PropQuality quality)
     GameModule::ShowPropMgr::Instance().ShowProp(GameModule::ShowPropType::EquipmentNone, ID, quality, 1);
 }
 
+const UIChildren<EquipmentProbabilityView>& EquipmentProbabilityView::BoundChildren() {
+    static const UIChildren<EquipmentProbabilityView> children{
+        {"Main/TopPanel/m_text_Title", &EquipmentProbabilityView::m_text_Title},
+        {"Main/TopPanel/m_btn_Close", &EquipmentProbabilityView::m_btn_Close},
+        {"Main/m_tf_ScrollRect", &EquipmentProbabilityView::m_tf_ScrollRect, BindKind::ScrollRect},
+        {"Main/m_tf_ScrollRect/ViewPort/m_tf_Content", &EquipmentProbabilityView::m_tf_Content},
+        {"Main/m_tf_ScrollRect/ViewPort/m_tf_EquipmentItem", &EquipmentProbabilityView::m_tf_EquipmentItem},
+    };
+    return children;
+}
+
 void EquipmentProbabilityView::DeclareBindings() {
-    UIBindings::DeclareWindow<EquipmentProbabilityView>({{kTitle, BindKind::Text},
-                                                         {kClose, BindKind::Button},
-                                                         {kScroll, BindKind::ScrollRect},
-                                                         {kContent, BindKind::Rect},
-                                                         {kTemplate, BindKind::Object}});
+    UIBindings::DeclareWindow<EquipmentProbabilityView>();
     PoolProbabilityWidget::DeclareBindings();
 }
 
 void EquipmentProbabilityView::OnScriptGenerator() {
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_btn_Close = FindChildComponent<engine::Button>(kClose);
-    m_tf_ScrollRect = FindChildComponent<engine::RectTransform>(kScroll);
-    m_tf_Content = FindChildComponent<engine::RectTransform>(kContent);
-    m_tf_EquipmentItem = FindChild(kTemplate);
+    UIBindings::Bind(*this);
 }
 
 void EquipmentProbabilityView::OnRegisterEvent() {

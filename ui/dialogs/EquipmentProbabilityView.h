@@ -2,6 +2,7 @@
 
 #include "meta/ShopModuleDrawCard.h"
 #include "ui/core/EquipmentItem.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 #include "ui/core/UIWindowWidget.h"
 
@@ -26,6 +27,7 @@ public:
     static constexpr int kCellsPerRow = 5;
     static constexpr float kCellSize = 116.0f;
     static constexpr float kTitleHeight = 70.0f;
+    static const UIChildren<PoolProbabilityWidget>& BoundChildren();
     static void DeclareBindings();
 
     void OnScriptGenerator() override;
@@ -50,6 +52,7 @@ private:
 // What one card-draw pool can give, group by group, with the configured chances.
 class EquipmentProbabilityView : public UIWindow {
 public:
+    static const UIChildren<EquipmentProbabilityView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

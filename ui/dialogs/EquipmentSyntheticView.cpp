@@ -15,11 +15,11 @@
 #include "shell/LocalizationText.h"
 #include "ui/core/ButtonExtension.h"
 #include "ui/core/EquipmentItem.h"
+#include "ui/core/EquipmentRows.h"
 #include "ui/core/ItemEquipWidget.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/SynthesisViews.h"
-#include "ui/lobby/EquipmentRows.h"
 
 #include <fmt/format.h>
 

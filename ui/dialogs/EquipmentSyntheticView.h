@@ -2,6 +2,7 @@
 
 #include "meta/EquipmentData.h"
 #include "ui/core/ItemCellParts.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 #include "ui/dialogs/SynthesisPreview.h"
 

@@ -8,9 +8,9 @@
 #include "meta/ModuleCenter.h"
 #include "shell/ArchiveMgr.h"
 #include "shell/LoginMgr.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
 
 #include <fmt/format.h>
 
@@ -26,9 +26,6 @@ using GameModule::ChangeReason;
 using GameModule::DataFieldName;
 using GameModule::ModuleCenter;
 
-constexpr const char* kTitle = "Main/TopPanel/m_text_Title";
-constexpr const char* kClose = "Main/TopPanel/m_btn_Close";
-constexpr const char* kBottomClose = "Main/BottomPanel/m_btn_BottomClose";
 constexpr const char* kCenter = "Main/CenterPanel/BG/";
 constexpr const char* kClearArchiveLabel = "Text";
 
@@ -55,9 +52,17 @@ const std::string& TextOf(const engine::Text* text) {
 
 } // namespace
 
+const UIChildren<GMCheatView>& GMCheatView::BoundChildren() {
+    static const UIChildren<GMCheatView> children{
+        {"Main/TopPanel/m_text_Title", &GMCheatView::m_text_Title},
+        {"Main/TopPanel/m_btn_Close", &GMCheatView::m_btn_Close},
+        {"Main/BottomPanel/m_btn_BottomClose", &GMCheatView::m_btn_BottomClose},
+    };
+    return children;
+}
+
 void GMCheatView::DeclareBindings() {
-    std::vector<UIBinding> bindings = {
-        {kTitle, BindKind::Text}, {kClose, BindKind::Button}, {kBottomClose, BindKind::Button}};
+    std::vector<UIBinding> bindings = UIBindings::Paths<GMCheatView>();
     for (const char* button : kButtons) {
         bindings.push_back({Center(button), BindKind::Button});
     }
@@ -71,9 +76,7 @@ void GMCheatView::DeclareBindings() {
 }
 
 void GMCheatView::OnScriptGenerator() {
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_btn_Close = FindChildComponent<engine::Button>(kClose);
-    m_btn_BottomClose = FindChildComponent<engine::Button>(kBottomClose);
+    UIBindings::Bind(*this);
     auto button = [this](const char* name) { return FindChildComponent<engine::Button>(Center(name)); };
     m_btn_AddDiamonds = button("m_btn_AddDiamonds");
     m_btn_AddGoldCoin = button("m_btn_AddGoldCoin");

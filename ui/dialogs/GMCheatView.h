@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <optional>
@@ -22,6 +23,7 @@ class GMCheatView : public UIWindow {
 public:
     // A second press of the clear-archive button within this time clears it.
     static constexpr double kConfirmSeconds = 3.0;
+    static const UIChildren<GMCheatView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

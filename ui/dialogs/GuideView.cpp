@@ -26,9 +26,6 @@ constexpr const char* kGuideMask = "m_tf_guideMask";
 constexpr const char* kMaskFrame = "m_rect_mask";
 constexpr const char* kFinger = "m_tf_finger";
 constexpr const char* kClose = "m_btn_close";
-constexpr const char* kUnlockIcon = "bg/m_img_unlcokIcon";
-constexpr const char* kUnlockTitle = "bg/title/m_text_title";
-constexpr const char* kUnlockDesc = "bg/desc/m_text_desc";
 
 std::optional<int> ParseInt(const std::string& text) {
     int value = 0;
@@ -225,15 +222,21 @@ void GuideView::Close() {
     }
 }
 
+const UIChildren<UnlockView>& UnlockView::BoundChildren() {
+    static const UIChildren<UnlockView> children{
+        {"bg/m_img_unlcokIcon", &UnlockView::m_img_unlcokIcon},
+        {"bg/title/m_text_title", &UnlockView::m_text_title},
+        {"bg/desc/m_text_desc", &UnlockView::m_text_desc},
+    };
+    return children;
+}
+
 void UnlockView::DeclareBindings() {
-    UIBindings::DeclareWindow<UnlockView>(
-        {{kUnlockIcon, BindKind::Image}, {kUnlockTitle, BindKind::Text}, {kUnlockDesc, BindKind::Text}});
+    UIBindings::DeclareWindow<UnlockView>();
 }
 
 void UnlockView::OnScriptGenerator() {
-    m_img_unlcokIcon = FindChildComponent<engine::UiImage>(kUnlockIcon);
-    m_text_title = FindChildComponent<engine::Text>(kUnlockTitle);
-    m_text_desc = FindChildComponent<engine::Text>(kUnlockDesc);
+    UIBindings::Bind(*this);
 }
 
 void UnlockView::Init(const std::string& type, std::function<void()> callBack) {

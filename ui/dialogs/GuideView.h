@@ -2,6 +2,7 @@
 
 #include "engine/events/EventNames.h"
 #include "engine/scene/Handle.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <functional>
@@ -60,6 +61,7 @@ private:
 // Announces that a lobby feature has just been unlocked.
 class UnlockView : public UIWindow {
 public:
+    static const UIChildren<UnlockView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/GuideView/"; }

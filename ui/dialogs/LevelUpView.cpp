@@ -17,35 +17,29 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kLevel = "Main/TopPanel/Image/m_text_lv";
-constexpr const char* kDesc = "Main/m_text_Desc";
-constexpr const char* kItemTitle = "Main/CenterPanel/m_text_ItemTitle";
-constexpr const char* kItemGroup = "Main/CenterPanel/m_tf_ItemGroup";
-constexpr const char* kGetItem = "Main/CenterPanel/m_tf_ItemGroup/m_tf_GetItem";
-constexpr const char* kClose = "Main/m_btn_BottomClose";
-constexpr const char* kCloseLabel = "Main/m_btn_BottomClose/m_text_btn";
 constexpr const char* kLevelUpSound = "Sound/Lobby/ZW_levelup.ogg";
 constexpr const char* kLevelText = "冒险等级达到{0}级！";
 } // namespace
 
+const UIChildren<LevelUpView>& LevelUpView::BoundChildren() {
+    static const UIChildren<LevelUpView> children{
+        {"Main/TopPanel/Image/m_text_lv", &LevelUpView::m_text_lv},
+        {"Main/m_text_Desc", &LevelUpView::m_text_Desc},
+        {"Main/CenterPanel/m_text_ItemTitle", &LevelUpView::m_text_ItemTitle},
+        {"Main/CenterPanel/m_tf_ItemGroup", &LevelUpView::m_tf_ItemGroup, BindKind::Rect},
+        {"Main/CenterPanel/m_tf_ItemGroup/m_tf_GetItem", &LevelUpView::m_tf_GetItem, BindKind::Rect},
+        {"Main/m_btn_BottomClose", &LevelUpView::m_btn_BottomClose},
+        {"Main/m_btn_BottomClose/m_text_btn", &LevelUpView::m_text_btn},
+    };
+    return children;
+}
+
 void LevelUpView::DeclareBindings() {
-    UIBindings::DeclareWindow<LevelUpView>({{kLevel, BindKind::Text},
-                                            {kDesc, BindKind::Text},
-                                            {kItemTitle, BindKind::Text},
-                                            {kItemGroup, BindKind::Rect},
-                                            {kGetItem, BindKind::Rect},
-                                            {kClose, BindKind::Button},
-                                            {kCloseLabel, BindKind::Text}});
+    UIBindings::DeclareWindow<LevelUpView>();
 }
 
 void LevelUpView::OnScriptGenerator() {
-    m_text_lv = FindChildComponent<engine::Text>(kLevel);
-    m_text_Desc = FindChildComponent<engine::Text>(kDesc);
-    m_text_ItemTitle = FindChildComponent<engine::Text>(kItemTitle);
-    m_tf_ItemGroup = FindChild(kItemGroup);
-    m_tf_GetItem = FindChild(kGetItem);
-    m_btn_BottomClose = FindChildComponent<engine::Button>(kClose);
-    m_text_btn = FindChildComponent<engine::Text>(kCloseLabel);
+    UIBindings::Bind(*this);
 }
 
 void LevelUpView::OnRegisterEvent() {

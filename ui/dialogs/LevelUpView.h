@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <string>
@@ -17,6 +18,7 @@ namespace GameUI {
 // The new adventure level and what it brought; closing it lets the next pending level follow.
 class LevelUpView : public UIWindow {
 public:
+    static const UIChildren<LevelUpView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

@@ -11,9 +11,9 @@
 #include "shell/MailMgr.h"
 #include "ui/core/EquipmentItemWidget.h"
 #include "ui/core/GameUITool.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
 #include "ui/dialogs/UnixTimeUtil.h"
 
 #include <algorithm>
@@ -28,23 +28,6 @@ using GameUITool::SetShown;
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr const char* kCommonAtlas = "SpriteAtlas/Icons/Common";
 constexpr glm::vec3 kBubbleOffset{0.0f, 50.0f, 0.0f};
-
-constexpr const char* kRowButton = "bg/m_btn_mailItem";
-constexpr const char* kRowTitle = "bg/m_btn_mailItem/m_text_title";
-constexpr const char* kRowIcon = "bg/m_btn_mailItem/m_img_icon";
-constexpr const char* kRowTimeLimit = "bg/m_btn_mailItem/m_text_timeLimit";
-constexpr const char* kRowSendTime = "bg/m_btn_mailItem/m_text_sendTime";
-
-constexpr const char* kListClose = "Main/TopPanel/m_btn_close";
-constexpr const char* kListEmpty = "Main/CenterPanel/m_text_empty";
-constexpr const char* kListContent = "Main/CenterPanel/Scroll View/Viewport/m_tf_MailContent";
-
-constexpr const char* kMailTitle = "bg/TopPanel/m_text_Title";
-constexpr const char* kMailClose = "bg/TopPanel/m_btn_Close";
-constexpr const char* kMailBody = "bg/CenterPanel/Scroll View/Viewport/Content/m_text_body";
-constexpr const char* kRewardPanel = "bg/m_tf_rewardPanel";
-constexpr const char* kRewardPoint = "bg/m_tf_rewardPanel/ItemPanel/m_tf_rewardPoint";
-constexpr const char* kGet = "bg/m_tf_rewardPanel/BtnGroup/Item1/m_btn_Get";
 
 constexpr double kListRefresh = 10.0;
 
@@ -76,22 +59,23 @@ bool FitsInt(std::int64_t value) {
 
 // --- MailItemWidget ------------------------------------------------------------------------------
 
+const UIChildren<MailItemWidget>& MailItemWidget::BoundChildren() {
+    static const UIChildren<MailItemWidget> children{
+        {"bg/m_btn_mailItem", &MailItemWidget::m_btn_mailItem},
+        {"bg/m_btn_mailItem/m_text_title", &MailItemWidget::m_text_title},
+        {"bg/m_btn_mailItem/m_img_icon", &MailItemWidget::m_img_icon},
+        {"bg/m_btn_mailItem/m_text_timeLimit", &MailItemWidget::m_text_timeLimit},
+        {"bg/m_btn_mailItem/m_text_sendTime", &MailItemWidget::m_text_sendTime},
+    };
+    return children;
+}
+
 void MailItemWidget::DeclareBindings() {
-    UIBindings::Declare({"MailItemWidget",
-                         kLayout,
-                         {{kRowButton, BindKind::Button},
-                          {kRowTitle, BindKind::Text},
-                          {kRowIcon, BindKind::Image},
-                          {kRowTimeLimit, BindKind::Text},
-                          {kRowSendTime, BindKind::Text}}});
+    UIBindings::Declare({"MailItemWidget", kLayout, UIBindings::Paths<MailItemWidget>()});
 }
 
 void MailItemWidget::OnScriptGenerator() {
-    m_btn_mailItem = FindChildComponent<engine::Button>(kRowButton);
-    m_text_title = FindChildComponent<engine::Text>(kRowTitle);
-    m_img_icon = FindChildComponent<engine::UiImage>(kRowIcon);
-    m_text_timeLimit = FindChildComponent<engine::Text>(kRowTimeLimit);
-    m_text_sendTime = FindChildComponent<engine::Text>(kRowSendTime);
+    UIBindings::Bind(*this);
 }
 
 void MailItemWidget::OnRegisterEvent() {
@@ -158,16 +142,23 @@ void MailItemWidget::UpdateIcon(int type) {
 
 // --- MainMailView --------------------------------------------------------------------------------
 
+const UIChildren<MainMailView>& MainMailView::BoundChildren() {
+    static const UIChildren<MainMailView> children{
+        {"Main/TopPanel/m_btn_close", &MainMailView::m_btn_close},
+        {"Main/CenterPanel/m_text_empty", &MainMailView::m_text_empty},
+        {"Main/CenterPanel/Scroll View/Viewport/m_tf_MailContent", &MainMailView::m_tf_MailContent,
+         BindKind::Rect},
+    };
+    return children;
+}
+
 void MainMailView::DeclareBindings() {
-    UIBindings::DeclareWindow<MainMailView>(
-        {{kListClose, BindKind::Button}, {kListEmpty, BindKind::Text}, {kListContent, BindKind::Rect}});
+    UIBindings::DeclareWindow<MainMailView>();
     MailItemWidget::DeclareBindings();
 }
 
 void MainMailView::OnScriptGenerator() {
-    m_btn_close = FindChildComponent<engine::Button>(kListClose);
-    m_text_empty = FindChildComponent<engine::Text>(kListEmpty);
-    m_tf_MailContent = FindChild(kListContent);
+    UIBindings::Bind(*this);
 }
 
 void MainMailView::OnRegisterEvent() {
@@ -223,22 +214,24 @@ void MainMailView::UpdateMailItem(const std::vector<MailItem>& mails) {
 
 // --- MailItemView --------------------------------------------------------------------------------
 
+const UIChildren<MailItemView>& MailItemView::BoundChildren() {
+    static const UIChildren<MailItemView> children{
+        {"bg/TopPanel/m_text_Title", &MailItemView::m_text_Title},
+        {"bg/TopPanel/m_btn_Close", &MailItemView::m_btn_Close},
+        {"bg/CenterPanel/Scroll View/Viewport/Content/m_text_body", &MailItemView::m_text_body},
+        {"bg/m_tf_rewardPanel", &MailItemView::m_tf_rewardPanel},
+        {"bg/m_tf_rewardPanel/ItemPanel/m_tf_rewardPoint", &MailItemView::m_tf_rewardPoint, BindKind::Rect},
+        {"bg/m_tf_rewardPanel/BtnGroup/Item1/m_btn_Get", &MailItemView::m_btn_Get},
+    };
+    return children;
+}
+
 void MailItemView::DeclareBindings() {
-    UIBindings::DeclareWindow<MailItemView>({{kMailTitle, BindKind::Text},
-                                             {kMailClose, BindKind::Button},
-                                             {kMailBody, BindKind::Text},
-                                             {kRewardPanel, BindKind::Object},
-                                             {kRewardPoint, BindKind::Rect},
-                                             {kGet, BindKind::Button}});
+    UIBindings::DeclareWindow<MailItemView>();
 }
 
 void MailItemView::OnScriptGenerator() {
-    m_text_Title = FindChildComponent<engine::Text>(kMailTitle);
-    m_btn_Close = FindChildComponent<engine::Button>(kMailClose);
-    m_text_body = FindChildComponent<engine::Text>(kMailBody);
-    m_tf_rewardPanel = FindChild(kRewardPanel);
-    m_tf_rewardPoint = FindChild(kRewardPoint);
-    m_btn_Get = FindChildComponent<engine::Button>(kGet);
+    UIBindings::Bind(*this);
 }
 
 void MailItemView::OnRegisterEvent() {

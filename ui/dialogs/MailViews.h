@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/HttpRecords.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 #include "ui/core/UIWindowWidget.h"
 
@@ -23,6 +24,7 @@ namespace GameUI {
 class MailItemWidget : public UIWindowWidget {
 public:
     static constexpr const char* kLayout = "Prefab/UI/Lobby/Widget/MailItemWidget";
+    static const UIChildren<MailItemWidget>& BoundChildren();
     static void DeclareBindings();
     void OnScriptGenerator() override;
     void OnRegisterEvent() override;
@@ -50,6 +52,7 @@ private:
 // The mail list, read anew from the mail service every ten seconds.
 class MainMailView : public UIWindow {
 public:
+    static const UIChildren<MainMailView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }
@@ -79,6 +82,7 @@ private:
 // One mail: title, body and, when it carries any, its rewards with the claim button.
 class MailItemView : public UIWindow {
 public:
+    static const UIChildren<MailItemView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

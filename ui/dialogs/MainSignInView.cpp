@@ -13,9 +13,9 @@
 #include "ui/core/EquipmentItem.h"
 #include "ui/core/EquipmentItemWidget.h"
 #include "ui/core/GameUITool.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
 
 #include <algorithm>
 #include <utility>
@@ -29,12 +29,6 @@ using GameUITool::SetShown;
 using GameConfig::Enum::TextSheet;
 using GameModule::MainSignInModule;
 
-constexpr const char* kClose = "Main/TopPanel/m_btn_Close";
-constexpr const char* kTitle = "Main/TopPanel/m_text_Title";
-constexpr const char* kProgress = "Main/reward/jd/m_img_progress";
-constexpr const char* kSignInDay = "Main/reward/jl/m_text_signInDay";
-constexpr const char* kCountDown = "Main/m_text_timeCountDown";
-constexpr const char* kSevenDayPoint = "Main/Signin/m_btn_day7/itmeScroll/Viewport/m_tf_7DayRewardPoint";
 constexpr const char* kDayGlow7 = "Main/Signin/m_tf_dayGlow7";
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr glm::vec3 kBubbleOffset{0.0f, 50.0f, 0.0f};
@@ -81,11 +75,22 @@ void ShowRewardPopup() {
 
 } // namespace
 
+const UIChildren<MainSignInView>& MainSignInView::BoundChildren() {
+    static const UIChildren<MainSignInView> children{
+        {"Main/TopPanel/m_btn_Close", &MainSignInView::m_btn_Close},
+        {"Main/TopPanel/m_text_Title", &MainSignInView::m_text_Title},
+        {"Main/reward/jd/m_img_progress", &MainSignInView::m_img_progress},
+        {"Main/reward/jl/m_text_signInDay", &MainSignInView::m_text_signInDay},
+        {"Main/m_text_timeCountDown", &MainSignInView::m_text_timeCountDown},
+        {"Main/Signin/m_btn_day7/itmeScroll/Viewport/m_tf_7DayRewardPoint",
+         &MainSignInView::m_tf_7DayRewardPoint},
+        {kDayGlow7, BindKind::Object},
+    };
+    return children;
+}
+
 void MainSignInView::DeclareBindings() {
-    std::vector<UIBinding> bindings = {{kClose, BindKind::Button},   {kTitle, BindKind::Text},
-                                       {kProgress, BindKind::Image}, {kSignInDay, BindKind::Text},
-                                       {kCountDown, BindKind::Text}, {kSevenDayPoint, BindKind::Object},
-                                       {kDayGlow7, BindKind::Object}};
+    std::vector<UIBinding> bindings = UIBindings::Paths<MainSignInView>();
     for (int k = 1; k <= kBoxes; ++k) {
         bindings.push_back({BoxPath(k), BindKind::Button});
         bindings.push_back({BoxGlowPath(k), BindKind::Object});
@@ -104,12 +109,7 @@ void MainSignInView::DeclareBindings() {
 }
 
 void MainSignInView::OnScriptGenerator() {
-    m_btn_Close = FindChildComponent<engine::Button>(kClose);
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_img_progress = FindChildComponent<engine::UiImage>(kProgress);
-    m_text_signInDay = FindChildComponent<engine::Text>(kSignInDay);
-    m_text_timeCountDown = FindChildComponent<engine::Text>(kCountDown);
-    m_tf_7DayRewardPoint = FindChild(kSevenDayPoint);
+    UIBindings::Bind(*this);
 }
 
 void MainSignInView::OnRegisterEvent() {

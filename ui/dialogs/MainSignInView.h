@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include "engine/events/EventBus.h"
@@ -35,6 +36,7 @@ class MainSignInView : public UIWindow {
 public:
     static constexpr int kDays = 7;
     static constexpr int kBoxes = 5;
+    static const UIChildren<MainSignInView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

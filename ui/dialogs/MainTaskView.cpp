@@ -12,11 +12,11 @@
 #include "shell/DevTools.h"
 #include "shell/GameEvents.h"
 #include "shell/LocalizationMgr.h"
+#include "ui/core/EffectMgr.h"
 #include "ui/core/GameUITool.h"
 #include "ui/core/ItemCellParts.h"
+#include "ui/core/LobbyRedot.h"
 #include "ui/core/UIBindings.h"
-#include "ui/lobby/EffectMgr.h"
-#include "ui/lobby/LobbyRedot.h"
 
 #include <algorithm>
 #include <string>
@@ -31,23 +31,7 @@ using GameUITool::SetShown;
 using GameConfig::Enum::TextSheet;
 using GameModule::DataFieldName;
 
-constexpr const char* kTitleImage = "Main/TopPanel/m_img_Title";
-constexpr const char* kTestAdd = "Main/TopPanel/m_btn_TestAdd";
-constexpr const char* kTestAdd1 = "Main/TopPanel/m_btn_TestAdd1";
-constexpr const char* kTestAdd2 = "Main/TopPanel/m_btn_TestAdd2";
-constexpr const char* kTestAdd3 = "Main/TopPanel/m_btn_TestAdd3";
-constexpr const char* kClose = "Main/TopPanel/m_btn_Close";
-constexpr const char* kTitle = "Main/TopPanel/m_text_Title";
-constexpr const char* kPointBar = "Main/m_go_PointBar";
-constexpr const char* kPointFill = "Main/m_go_PointBar/Bar/m_img_PointBar";
-constexpr const char* kPointIcon = "Main/m_go_PointBar/m_img_PointIcon";
-constexpr const char* kPointCount = "Main/m_go_PointBar/m_img_PointIcon/m_text_PointCount";
-constexpr const char* kLeftTime = "Main/m_go_PointBar/m_text_LeftTime";
-constexpr const char* kCenterPanel = "Main/m_go_CenterPanel";
-constexpr const char* kContent = "Main/m_go_CenterPanel/Scroll View/Viewport/m_tf_Content";
 constexpr const char* kCenterScroll = "Main/m_go_CenterPanel/Scroll View";
-constexpr const char* kAchievePanel = "Main/m_go_AchievePanel";
-constexpr const char* kAchieveContent = "Main/m_go_AchievePanel/Scroll View/Viewport/m_tf_AchieveContent";
 constexpr const char* kAchieveScroll = "Main/m_go_AchievePanel/Scroll View";
 constexpr std::array<const char*, MainTaskView::kTabs> kTabRoots{
     "Main/m_tf_DailyRoot", "Main/m_tf_WeekliesRoot", "Main/m_tf_AchievementsRoot"};
@@ -118,25 +102,34 @@ void TaskNormalPanelWidget::OnLeave() {
 
 // --- MainTaskView --------------------------------------------------------------------------------
 
+const UIChildren<MainTaskView>& MainTaskView::BoundChildren() {
+    static const UIChildren<MainTaskView> children{
+        {"Main/TopPanel/m_img_Title", &MainTaskView::m_img_Title},
+        {"Main/TopPanel/m_btn_TestAdd", &MainTaskView::m_btn_TestAdd},
+        {"Main/TopPanel/m_btn_TestAdd1", &MainTaskView::m_btn_TestAdd1},
+        {"Main/TopPanel/m_btn_TestAdd2", &MainTaskView::m_btn_TestAdd2},
+        {"Main/TopPanel/m_btn_TestAdd3", &MainTaskView::m_btn_TestAdd3},
+        {"Main/TopPanel/m_btn_Close", &MainTaskView::m_btn_Close},
+        {"Main/TopPanel/m_text_Title", &MainTaskView::m_text_Title},
+        {"Main/m_go_PointBar", &MainTaskView::m_go_PointBar},
+        {"Main/m_go_PointBar/Bar/m_img_PointBar", &MainTaskView::m_img_PointBar},
+        {"Main/m_go_PointBar/m_img_PointIcon", &MainTaskView::m_img_PointIcon},
+        {"Main/m_go_PointBar/m_img_PointIcon/m_text_PointCount", &MainTaskView::m_text_PointCount},
+        {"Main/m_go_PointBar/m_text_LeftTime", &MainTaskView::m_text_LeftTime},
+        {"Main/m_go_CenterPanel", &MainTaskView::m_go_CenterPanel},
+        {"Main/m_go_CenterPanel/Scroll View/Viewport/m_tf_Content", &MainTaskView::m_tf_Content,
+         BindKind::Rect},
+        {kCenterScroll, BindKind::ScrollRect},
+        {"Main/m_go_AchievePanel", &MainTaskView::m_go_AchievePanel},
+        {"Main/m_go_AchievePanel/Scroll View/Viewport/m_tf_AchieveContent",
+         &MainTaskView::m_tf_AchieveContent, BindKind::Rect},
+        {kAchieveScroll, BindKind::ScrollRect},
+    };
+    return children;
+}
+
 void MainTaskView::DeclareBindings() {
-    std::vector<UIBinding> bindings = {{kTitleImage, BindKind::Image},
-                                       {kTestAdd, BindKind::Button},
-                                       {kTestAdd1, BindKind::Button},
-                                       {kTestAdd2, BindKind::Button},
-                                       {kTestAdd3, BindKind::Button},
-                                       {kClose, BindKind::Button},
-                                       {kTitle, BindKind::Text},
-                                       {kPointBar, BindKind::Object},
-                                       {kPointFill, BindKind::Image},
-                                       {kPointIcon, BindKind::Image},
-                                       {kPointCount, BindKind::Text},
-                                       {kLeftTime, BindKind::Text},
-                                       {kCenterPanel, BindKind::Object},
-                                       {kContent, BindKind::Rect},
-                                       {kCenterScroll, BindKind::ScrollRect},
-                                       {kAchievePanel, BindKind::Object},
-                                       {kAchieveContent, BindKind::Rect},
-                                       {kAchieveScroll, BindKind::ScrollRect}};
+    std::vector<UIBinding> bindings = UIBindings::Paths<MainTaskView>();
     for (int k = 1; k <= kBoxes; ++k) {
         bindings.push_back({BoxRootPath(k), BindKind::Rect});
     }
@@ -151,22 +144,7 @@ void MainTaskView::DeclareBindings() {
 }
 
 void MainTaskView::OnScriptGenerator() {
-    m_img_Title = FindChildComponent<engine::UiImage>(kTitleImage);
-    m_btn_TestAdd = FindChildComponent<engine::Button>(kTestAdd);
-    m_btn_TestAdd1 = FindChildComponent<engine::Button>(kTestAdd1);
-    m_btn_TestAdd2 = FindChildComponent<engine::Button>(kTestAdd2);
-    m_btn_TestAdd3 = FindChildComponent<engine::Button>(kTestAdd3);
-    m_btn_Close = FindChildComponent<engine::Button>(kClose);
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_go_PointBar = FindChild(kPointBar);
-    m_img_PointBar = FindChildComponent<engine::UiImage>(kPointFill);
-    m_img_PointIcon = FindChildComponent<engine::UiImage>(kPointIcon);
-    m_text_PointCount = FindChildComponent<engine::Text>(kPointCount);
-    m_text_LeftTime = FindChildComponent<engine::Text>(kLeftTime);
-    m_go_CenterPanel = FindChild(kCenterPanel);
-    m_tf_Content = FindChild(kContent);
-    m_go_AchievePanel = FindChild(kAchievePanel);
-    m_tf_AchieveContent = FindChild(kAchieveContent);
+    UIBindings::Bind(*this);
 }
 
 void MainTaskView::OnRegisterEvent() {

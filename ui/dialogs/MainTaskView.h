@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 #include "ui/dialogs/TaskWidgets.h"
 
@@ -49,6 +50,7 @@ public:
     static constexpr const char* kAchieveItemLayout = "Prefab/UI/Lobby/Widget/Task/TaskAchieveItemWidget";
     static constexpr const char* kBoxLayout = "Prefab/UI/Lobby/Widget/Task/TaskBarBoxWidget";
     static constexpr const char* kSwitchLayout = "Prefab/UI/Lobby/Widget/Task/TaskSwitchWidget";
+    static const UIChildren<MainTaskView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

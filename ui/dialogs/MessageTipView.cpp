@@ -14,22 +14,26 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kPlane = "Main/m_tf_Plane";
-constexpr const char* kTitle = "Main/m_tf_Plane/m_text_Title";
 constexpr float kRise = 100.0f;
 constexpr float kRiseTime = 1.0f;
 constexpr float kHold = 1.0f;
 constexpr float kFadeTime = 0.2f;
 } // namespace
 
+const UIChildren<MessageTipView>& MessageTipView::BoundChildren() {
+    static const UIChildren<MessageTipView> children{
+        {"Main/m_tf_Plane", &MessageTipView::m_tf_Plane, BindKind::Rect},
+        {"Main/m_tf_Plane/m_text_Title", &MessageTipView::m_text_Title},
+    };
+    return children;
+}
+
 void MessageTipView::DeclareBindings() {
-    UIBindings::Declare(
-        {"MessageTipView", UIMgr::tipPath, {{kPlane, BindKind::Rect}, {kTitle, BindKind::Text}}});
+    UIBindings::Declare({"MessageTipView", UIMgr::tipPath, UIBindings::Paths<MessageTipView>()});
 }
 
 void MessageTipView::OnScriptGenerator() {
-    m_tf_Plane = FindChild(kPlane);
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
+    UIBindings::Bind(*this);
     canvasGroup = m_tf_Plane == nullptr ? nullptr : m_tf_Plane->GetComponent<engine::CanvasGroup>();
 }
 

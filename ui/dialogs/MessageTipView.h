@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meta/LobbyConfig.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <string>
@@ -16,6 +17,7 @@ namespace GameUI {
 // back when it has played.
 class MessageTipView : public UIWindow {
 public:
+    static const UIChildren<MessageTipView>& BoundChildren();
     static void DeclareBindings();
 
     ModalType GetModalType() const override { return ModalType::TransparentType; }

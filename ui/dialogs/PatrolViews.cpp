@@ -13,9 +13,9 @@
 #include "shell/LocalizationText.h"
 #include "ui/core/GameUITool.h"
 #include "ui/core/ItemEquipWidget.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,29 +23,8 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kHeroAnim = "Main/TopPanel/Bg/m_tf_HeroAnim";
-constexpr const char* kCloseLower = "Main/TopPanel/m_btn_close";
-constexpr const char* kCloseUpper = "Main/TopPanel/m_btn_Close";
 constexpr const char* kTitle = "Main/TopPanel/m_text_Title";
-constexpr const char* kChapterDesc = "Main/CenterPanel/m_text_Chapter_Desc";
-constexpr const char* kPatrolTime = "Main/CenterPanel/m_text_PatrolTime";
-constexpr const char* kGoldHour = "Main/CenterPanel/Item1/m_text_GoldCoin_CountHour";
-constexpr const char* kExpHour = "Main/CenterPanel/Item2/m_text_Exp_CountHour";
 constexpr const char* kGetItem = "Main/CenterPanel/ItemPanel/bg/m_tf_GetItem";
-constexpr const char* kMaxTimeDesc = "Main/CenterPanel/m_text_PatrolMaxTime_Desc";
-constexpr const char* kFast = "Main/CenterPanel/btnPanel/m_btn_Fast";
-constexpr const char* kFastLabel = "Main/CenterPanel/btnPanel/m_btn_Fast/m_text_FastBtn";
-constexpr const char* kReceive = "Main/CenterPanel/btnPanel/m_btn_Receive";
-constexpr const char* kReceiveLabel = "Main/CenterPanel/btnPanel/m_btn_Receive/m_text_RecBtn";
-
-constexpr const char* kEnergyDesc = "Main/CenterPanel/BtnGroup/Item1/m_text_Enegry_Desc";
-constexpr const char* kEnergyGet = "Main/CenterPanel/BtnGroup/Item1/m_btn_Enegry_Get";
-constexpr const char* kEnergyIcon = "Main/CenterPanel/BtnGroup/Item1/m_btn_Enegry_Get/m_img_enegry_icon";
-constexpr const char* kEnergyCount = "Main/CenterPanel/BtnGroup/Item1/m_btn_Enegry_Get/m_text_Enegry_Count";
-constexpr const char* kAdDesc = "Main/CenterPanel/BtnGroup/Item2/m_text_AD_Desc";
-constexpr const char* kAdGet = "Main/CenterPanel/BtnGroup/Item2/m_btn_AD_Get";
-constexpr const char* kAdIcon = "Main/CenterPanel/BtnGroup/Item2/m_btn_AD_Get/m_img_AD_icon";
-constexpr const char* kAdCount = "Main/CenterPanel/BtnGroup/Item2/m_btn_AD_Get/m_text_AD_Count";
 
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr GameConfig::Enum::TextSheet kUI = GameConfig::Enum::TextSheet::UI;
@@ -102,36 +81,31 @@ void PatrolRewardCells::Show(const GameModule::PatrolReward& reward) {
     }
 }
 
+const UIChildren<PatrolView>& PatrolView::BoundChildren() {
+    static const UIChildren<PatrolView> children{
+        {"Main/TopPanel/Bg/m_tf_HeroAnim", &PatrolView::m_tf_HeroAnim},
+        {"Main/TopPanel/m_btn_close", &PatrolView::m_btn_close},
+        {kTitle, &PatrolView::m_text_Title},
+        {"Main/CenterPanel/m_text_Chapter_Desc", &PatrolView::m_text_Chapter_Desc},
+        {"Main/CenterPanel/m_text_PatrolTime", &PatrolView::m_text_PatrolTime},
+        {"Main/CenterPanel/Item1/m_text_GoldCoin_CountHour", &PatrolView::m_text_GoldCoin_CountHour},
+        {"Main/CenterPanel/Item2/m_text_Exp_CountHour", &PatrolView::m_text_Exp_CountHour},
+        {kGetItem, &PatrolView::m_tf_GetItem},
+        {"Main/CenterPanel/m_text_PatrolMaxTime_Desc", &PatrolView::m_text_PatrolMaxTime_Desc},
+        {"Main/CenterPanel/btnPanel/m_btn_Fast", &PatrolView::m_btn_Fast},
+        {"Main/CenterPanel/btnPanel/m_btn_Fast/m_text_FastBtn", &PatrolView::m_text_FastBtn},
+        {"Main/CenterPanel/btnPanel/m_btn_Receive", &PatrolView::m_btn_Receive},
+        {"Main/CenterPanel/btnPanel/m_btn_Receive/m_text_RecBtn", &PatrolView::m_text_RecBtn},
+    };
+    return children;
+}
+
 void PatrolView::DeclareBindings() {
-    UIBindings::DeclareWindow<PatrolView>({{kHeroAnim, BindKind::Object},
-                                           {kCloseLower, BindKind::Button},
-                                           {kTitle, BindKind::Text},
-                                           {kChapterDesc, BindKind::Text},
-                                           {kPatrolTime, BindKind::Text},
-                                           {kGoldHour, BindKind::Text},
-                                           {kExpHour, BindKind::Text},
-                                           {kGetItem, BindKind::Object},
-                                           {kMaxTimeDesc, BindKind::Text},
-                                           {kFast, BindKind::Button},
-                                           {kFastLabel, BindKind::Text},
-                                           {kReceive, BindKind::Button},
-                                           {kReceiveLabel, BindKind::Text}});
+    UIBindings::DeclareWindow<PatrolView>();
 }
 
 void PatrolView::OnScriptGenerator() {
-    m_tf_HeroAnim = FindChild(kHeroAnim);
-    m_btn_close = FindChildComponent<engine::Button>(kCloseLower);
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_text_Chapter_Desc = FindChildComponent<engine::Text>(kChapterDesc);
-    m_text_PatrolTime = FindChildComponent<engine::Text>(kPatrolTime);
-    m_text_GoldCoin_CountHour = FindChildComponent<engine::Text>(kGoldHour);
-    m_text_Exp_CountHour = FindChildComponent<engine::Text>(kExpHour);
-    m_tf_GetItem = FindChild(kGetItem);
-    m_text_PatrolMaxTime_Desc = FindChildComponent<engine::Text>(kMaxTimeDesc);
-    m_btn_Fast = FindChildComponent<engine::Button>(kFast);
-    m_text_FastBtn = FindChildComponent<engine::Text>(kFastLabel);
-    m_btn_Receive = FindChildComponent<engine::Button>(kReceive);
-    m_text_RecBtn = FindChildComponent<engine::Text>(kReceiveLabel);
+    UIBindings::Bind(*this);
 }
 
 void PatrolView::OnRegisterEvent() {
@@ -250,30 +224,30 @@ void PatrolView::Close() {
     UIWindow::Close();
 }
 
+const UIChildren<PatrolFastView>& PatrolFastView::BoundChildren() {
+    static const UIChildren<PatrolFastView> children{
+        {kTitle, &PatrolFastView::m_text_Title},
+        {"Main/TopPanel/m_btn_Close", &PatrolFastView::m_btn_Close},
+        {kGetItem, &PatrolFastView::m_tf_GetItem},
+        {"Main/CenterPanel/BtnGroup/Item1/m_text_Enegry_Desc", &PatrolFastView::m_text_Enegry_Desc},
+        {"Main/CenterPanel/BtnGroup/Item1/m_btn_Enegry_Get", &PatrolFastView::m_btn_Enegry_Get},
+        {"Main/CenterPanel/BtnGroup/Item1/m_btn_Enegry_Get/m_img_enegry_icon", BindKind::Image},
+        {"Main/CenterPanel/BtnGroup/Item1/m_btn_Enegry_Get/m_text_Enegry_Count",
+         &PatrolFastView::m_text_Enegry_Count},
+        {"Main/CenterPanel/BtnGroup/Item2/m_text_AD_Desc", &PatrolFastView::m_text_AD_Desc},
+        {"Main/CenterPanel/BtnGroup/Item2/m_btn_AD_Get", &PatrolFastView::m_btn_AD_Get},
+        {"Main/CenterPanel/BtnGroup/Item2/m_btn_AD_Get/m_img_AD_icon", BindKind::Image},
+        {"Main/CenterPanel/BtnGroup/Item2/m_btn_AD_Get/m_text_AD_Count", &PatrolFastView::m_text_AD_Count},
+    };
+    return children;
+}
+
 void PatrolFastView::DeclareBindings() {
-    UIBindings::DeclareWindow<PatrolFastView>({{kTitle, BindKind::Text},
-                                               {kCloseUpper, BindKind::Button},
-                                               {kGetItem, BindKind::Object},
-                                               {kEnergyDesc, BindKind::Text},
-                                               {kEnergyGet, BindKind::Button},
-                                               {kEnergyIcon, BindKind::Image},
-                                               {kEnergyCount, BindKind::Text},
-                                               {kAdDesc, BindKind::Text},
-                                               {kAdGet, BindKind::Button},
-                                               {kAdIcon, BindKind::Image},
-                                               {kAdCount, BindKind::Text}});
+    UIBindings::DeclareWindow<PatrolFastView>();
 }
 
 void PatrolFastView::OnScriptGenerator() {
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_btn_Close = FindChildComponent<engine::Button>(kCloseUpper);
-    m_tf_GetItem = FindChild(kGetItem);
-    m_text_Enegry_Desc = FindChildComponent<engine::Text>(kEnergyDesc);
-    m_btn_Enegry_Get = FindChildComponent<engine::Button>(kEnergyGet);
-    m_text_Enegry_Count = FindChildComponent<engine::Text>(kEnergyCount);
-    m_text_AD_Desc = FindChildComponent<engine::Text>(kAdDesc);
-    m_btn_AD_Get = FindChildComponent<engine::Button>(kAdGet);
-    m_text_AD_Count = FindChildComponent<engine::Text>(kAdCount);
+    UIBindings::Bind(*this);
 }
 
 void PatrolFastView::OnRegisterEvent() {

@@ -3,6 +3,7 @@
 #include "meta/DateTime.h"
 #include "meta/ShopModuleRewardGet.h"
 #include "ui/core/CurrencyTextWidget.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <string>
@@ -44,6 +45,7 @@ class PatrolView : public UIWindow {
 public:
     static constexpr const char* kEnterClip = "X_Fen_1_1";
     static constexpr const char* kLoopClip = "X_Fen_1_2";
+    static const UIChildren<PatrolView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }
@@ -95,6 +97,7 @@ private:
 // An instant slice of patrol income, paid with energy or an ad, a few times a day.
 class PatrolFastView : public UIWindow {
 public:
+    static const UIChildren<PatrolFastView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

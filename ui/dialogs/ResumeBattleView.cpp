@@ -15,31 +15,27 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kTitle = "Main/TopPanel/m_text_Title";
-constexpr const char* kClose = "Main/TopPanel/m_btn_Close";
-constexpr const char* kConfirm = "Main/CenterPanel/m_btn_Confirm";
-constexpr const char* kConfirmLabel = "Main/CenterPanel/m_btn_Confirm/m_text_btnConfirm";
-constexpr const char* kCancel = "Main/CenterPanel/m_btn_Cancel";
-constexpr const char* kCancelLabel = "Main/CenterPanel/m_btn_Cancel/m_text_btnCancel";
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 } // namespace
 
+const UIChildren<ResumeBattleView>& ResumeBattleView::BoundChildren() {
+    static const UIChildren<ResumeBattleView> children{
+        {"Main/TopPanel/m_text_Title", &ResumeBattleView::m_text_Title},
+        {"Main/TopPanel/m_btn_Close", &ResumeBattleView::m_btn_Close},
+        {"Main/CenterPanel/m_btn_Confirm", &ResumeBattleView::m_btn_Confirm},
+        {"Main/CenterPanel/m_btn_Confirm/m_text_btnConfirm", &ResumeBattleView::m_text_btnConfirm},
+        {"Main/CenterPanel/m_btn_Cancel", &ResumeBattleView::m_btn_Cancel},
+        {"Main/CenterPanel/m_btn_Cancel/m_text_btnCancel", &ResumeBattleView::m_text_btnCancel},
+    };
+    return children;
+}
+
 void ResumeBattleView::DeclareBindings() {
-    UIBindings::DeclareWindow<ResumeBattleView>({{kTitle, BindKind::Text},
-                                                 {kClose, BindKind::Button},
-                                                 {kConfirm, BindKind::Button},
-                                                 {kConfirmLabel, BindKind::Text},
-                                                 {kCancel, BindKind::Button},
-                                                 {kCancelLabel, BindKind::Text}});
+    UIBindings::DeclareWindow<ResumeBattleView>();
 }
 
 void ResumeBattleView::OnScriptGenerator() {
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_btn_Close = FindChildComponent<engine::Button>(kClose);
-    m_btn_Confirm = FindChildComponent<engine::Button>(kConfirm);
-    m_text_btnConfirm = FindChildComponent<engine::Text>(kConfirmLabel);
-    m_btn_Cancel = FindChildComponent<engine::Button>(kCancel);
-    m_text_btnCancel = FindChildComponent<engine::Text>(kCancelLabel);
+    UIBindings::Bind(*this);
 }
 
 void ResumeBattleView::OnRegisterEvent() {

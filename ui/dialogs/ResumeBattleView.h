@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <functional>
@@ -15,6 +16,7 @@ namespace GameUI {
 // Offers to carry on the battle that was interrupted; the player must accept or decline.
 class ResumeBattleView : public UIWindow {
 public:
+    static const UIChildren<ResumeBattleView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

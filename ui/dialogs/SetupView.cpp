@@ -21,40 +21,6 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kTitle = "Main/TopPanel/m_text_Title";
-constexpr const char* kClose = "Main/TopPanel/m_btn_close";
-constexpr const char* kGM = "Main/TopPanel/m_btn_GM";
-constexpr const char* kCenter = "Main/m_tf_CenterPanel";
-constexpr const char* kAudio = "Main/m_tf_CenterPanel/setup/m_tf_Buff_audio";
-constexpr const char* kAudioDesc = "Main/m_tf_CenterPanel/setup/m_tf_Buff_audio/m_text_BuffDesc_audio";
-constexpr const char* kAudioSwitch = "Main/m_tf_CenterPanel/setup/m_tf_Buff_audio/Switch/m_btn_switch_audio";
-constexpr const char* kAudioOn = "Main/m_tf_CenterPanel/setup/m_tf_Buff_audio/Switch/m_tf_audio_on";
-constexpr const char* kAudioOff = "Main/m_tf_CenterPanel/setup/m_tf_Buff_audio/Switch/m_tf_audio_off";
-constexpr const char* kMic = "Main/m_tf_CenterPanel/setup/m_tf_Buff_mic";
-constexpr const char* kMicDesc = "Main/m_tf_CenterPanel/setup/m_tf_Buff_mic/m_text_BuffDesc_mic";
-constexpr const char* kMicSwitch = "Main/m_tf_CenterPanel/setup/m_tf_Buff_mic/Switch/m_btn_switch_mic";
-constexpr const char* kMicOn = "Main/m_tf_CenterPanel/setup/m_tf_Buff_mic/Switch/m_tf_mic_on";
-constexpr const char* kMicOff = "Main/m_tf_CenterPanel/setup/m_tf_Buff_mic/Switch/m_tf_mic_off";
-constexpr const char* kShake = "Main/m_tf_CenterPanel/setup/m_tf_Buff_shake";
-constexpr const char* kShakeDesc = "Main/m_tf_CenterPanel/setup/m_tf_Buff_shake/m_text_BuffDesc_shake";
-constexpr const char* kShakeSwitch = "Main/m_tf_CenterPanel/setup/m_tf_Buff_shake/Switch/m_btn_switch_shake";
-constexpr const char* kShakeOn = "Main/m_tf_CenterPanel/setup/m_tf_Buff_shake/Switch/m_tf_shake_on";
-constexpr const char* kShakeOff = "Main/m_tf_CenterPanel/setup/m_tf_Buff_shake/Switch/m_tf_shake_off";
-constexpr const char* kLang = "Main/m_tf_CenterPanel/setup/m_tf_Buff_lang";
-constexpr const char* kLangDesc = "Main/m_tf_CenterPanel/setup/m_tf_Buff_lang/m_text_BuffDesc_lang";
-constexpr const char* kLangButton = "Main/m_tf_CenterPanel/setup/m_tf_Buff_lang/m_btn_lang";
-constexpr const char* kLangName = "Main/m_tf_CenterPanel/setup/m_tf_Buff_lang/m_btn_lang/m_text_lang";
-constexpr const char* kUID = "Main/m_tf_CenterPanel/ItemPanel/m_tf_UID";
-constexpr const char* kPlayerUID = "Main/m_tf_CenterPanel/ItemPanel/m_tf_UID/m_text_PlayerUID";
-constexpr const char* kCopy = "Main/m_tf_CenterPanel/ItemPanel/m_tf_UID/m_btn_Copy";
-constexpr const char* kCopyLabel = "Main/m_tf_CenterPanel/ItemPanel/m_tf_UID/m_btn_Copy/m_text_btnCopy";
-constexpr const char* kRow = "Main/m_tf_CenterPanel/ItemPanel/m_tf_BtnRow1";
-constexpr const char* kFeedback = "Main/m_tf_CenterPanel/ItemPanel/m_tf_BtnRow1/m_btn_Feedback";
-constexpr const char* kFeedbackLabel =
-    "Main/m_tf_CenterPanel/ItemPanel/m_tf_BtnRow1/m_btn_Feedback/m_text_btnFeedback";
-constexpr const char* kExit = "Main/m_tf_CenterPanel/ItemPanel/m_tf_BtnRow1/m_btn_Exit";
-constexpr const char* kExitLabel = "Main/m_tf_CenterPanel/ItemPanel/m_tf_BtnRow1/m_btn_Exit/m_text_Exit";
-constexpr const char* kVersion = "Main/m_tf_CenterPanel/Version/m_text_GameVersion";
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr const char* kPlayerIdText = "玩家ID：{0}";
 constexpr const char* kVersionText = "游戏版本：{0}";
@@ -91,55 +57,62 @@ void OnClick(engine::Button* button, std::function<void()> action, engine::LifeT
 }
 } // namespace
 
+const UIChildren<SetupView>& SetupView::BoundChildren() {
+    static const UIChildren<SetupView> children{
+        {"Main/TopPanel/m_text_Title", &SetupView::m_text_Title},
+        {"Main/TopPanel/m_btn_close", &SetupView::m_btn_close},
+        {"Main/TopPanel/m_btn_GM", &SetupView::m_btn_GM},
+        {"Main/m_tf_CenterPanel", &SetupView::m_tf_CenterPanel, BindKind::Rect},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_audio", &SetupView::m_tf_Buff_audio, BindKind::Rect},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_audio/m_text_BuffDesc_audio",
+         &SetupView::m_text_BuffDesc_audio},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_audio/Switch/m_btn_switch_audio",
+         &SetupView::m_btn_switch_audio},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_audio/Switch/m_tf_audio_on", &SetupView::m_tf_audio_on,
+         BindKind::Rect},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_audio/Switch/m_tf_audio_off", &SetupView::m_tf_audio_off,
+         BindKind::Rect},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_mic", &SetupView::m_tf_Buff_mic, BindKind::Rect},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_mic/m_text_BuffDesc_mic", &SetupView::m_text_BuffDesc_mic},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_mic/Switch/m_btn_switch_mic", &SetupView::m_btn_switch_mic},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_mic/Switch/m_tf_mic_on", &SetupView::m_tf_mic_on,
+         BindKind::Rect},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_mic/Switch/m_tf_mic_off", &SetupView::m_tf_mic_off,
+         BindKind::Rect},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_shake", &SetupView::m_tf_Buff_shake, BindKind::Rect},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_shake/m_text_BuffDesc_shake",
+         &SetupView::m_text_BuffDesc_shake},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_shake/Switch/m_btn_switch_shake",
+         &SetupView::m_btn_switch_shake},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_shake/Switch/m_tf_shake_on", &SetupView::m_tf_shake_on,
+         BindKind::Rect},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_shake/Switch/m_tf_shake_off", &SetupView::m_tf_shake_off,
+         BindKind::Rect},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_lang", &SetupView::m_tf_Buff_lang, BindKind::Rect},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_lang/m_text_BuffDesc_lang", &SetupView::m_text_BuffDesc_lang},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_lang/m_btn_lang", &SetupView::m_btn_lang},
+        {"Main/m_tf_CenterPanel/setup/m_tf_Buff_lang/m_btn_lang/m_text_lang", &SetupView::m_text_lang},
+        {"Main/m_tf_CenterPanel/ItemPanel/m_tf_UID", &SetupView::m_tf_UID, BindKind::Rect},
+        {"Main/m_tf_CenterPanel/ItemPanel/m_tf_UID/m_text_PlayerUID", &SetupView::m_text_PlayerUID},
+        {"Main/m_tf_CenterPanel/ItemPanel/m_tf_UID/m_btn_Copy", &SetupView::m_btn_Copy},
+        {"Main/m_tf_CenterPanel/ItemPanel/m_tf_UID/m_btn_Copy/m_text_btnCopy", &SetupView::m_text_btnCopy},
+        {"Main/m_tf_CenterPanel/ItemPanel/m_tf_BtnRow1", &SetupView::m_tf_BtnRow1, BindKind::Rect},
+        {"Main/m_tf_CenterPanel/ItemPanel/m_tf_BtnRow1/m_btn_Feedback", &SetupView::m_btn_Feedback},
+        {"Main/m_tf_CenterPanel/ItemPanel/m_tf_BtnRow1/m_btn_Feedback/m_text_btnFeedback",
+         &SetupView::m_text_btnFeedback},
+        {"Main/m_tf_CenterPanel/ItemPanel/m_tf_BtnRow1/m_btn_Exit", &SetupView::m_btn_Exit},
+        {"Main/m_tf_CenterPanel/ItemPanel/m_tf_BtnRow1/m_btn_Exit/m_text_Exit", &SetupView::m_text_Exit},
+        {"Main/m_tf_CenterPanel/Version/m_text_GameVersion", &SetupView::m_text_GameVersion},
+    };
+    return children;
+}
+
 void SetupView::DeclareBindings() {
-    UIBindings::DeclareWindow<SetupView>(
-        {{kTitle, BindKind::Text},         {kClose, BindKind::Button},       {kGM, BindKind::Button},
-         {kCenter, BindKind::Rect},        {kAudio, BindKind::Rect},         {kAudioDesc, BindKind::Text},
-         {kAudioSwitch, BindKind::Button}, {kAudioOn, BindKind::Rect},       {kAudioOff, BindKind::Rect},
-         {kMic, BindKind::Rect},           {kMicDesc, BindKind::Text},       {kMicSwitch, BindKind::Button},
-         {kMicOn, BindKind::Rect},         {kMicOff, BindKind::Rect},        {kShake, BindKind::Rect},
-         {kShakeDesc, BindKind::Text},     {kShakeSwitch, BindKind::Button}, {kShakeOn, BindKind::Rect},
-         {kShakeOff, BindKind::Rect},      {kLang, BindKind::Rect},          {kLangDesc, BindKind::Text},
-         {kLangButton, BindKind::Button},  {kLangName, BindKind::Text},      {kUID, BindKind::Rect},
-         {kPlayerUID, BindKind::Text},     {kCopy, BindKind::Button},        {kCopyLabel, BindKind::Text},
-         {kRow, BindKind::Rect},           {kFeedback, BindKind::Button},    {kFeedbackLabel, BindKind::Text},
-         {kExit, BindKind::Button},        {kExitLabel, BindKind::Text},     {kVersion, BindKind::Text}});
+    UIBindings::DeclareWindow<SetupView>();
 }
 
 void SetupView::OnScriptGenerator() {
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_btn_close = FindChildComponent<engine::Button>(kClose);
-    m_btn_GM = FindChildComponent<engine::Button>(kGM);
-    m_tf_CenterPanel = FindChild(kCenter);
-    m_tf_Buff_audio = FindChild(kAudio);
-    m_text_BuffDesc_audio = FindChildComponent<engine::Text>(kAudioDesc);
-    m_btn_switch_audio = FindChildComponent<engine::Button>(kAudioSwitch);
-    m_tf_audio_on = FindChild(kAudioOn);
-    m_tf_audio_off = FindChild(kAudioOff);
-    m_tf_Buff_mic = FindChild(kMic);
-    m_text_BuffDesc_mic = FindChildComponent<engine::Text>(kMicDesc);
-    m_btn_switch_mic = FindChildComponent<engine::Button>(kMicSwitch);
-    m_tf_mic_on = FindChild(kMicOn);
-    m_tf_mic_off = FindChild(kMicOff);
-    m_tf_Buff_shake = FindChild(kShake);
-    m_text_BuffDesc_shake = FindChildComponent<engine::Text>(kShakeDesc);
-    m_btn_switch_shake = FindChildComponent<engine::Button>(kShakeSwitch);
-    m_tf_shake_on = FindChild(kShakeOn);
-    m_tf_shake_off = FindChild(kShakeOff);
-    m_tf_Buff_lang = FindChild(kLang);
-    m_text_BuffDesc_lang = FindChildComponent<engine::Text>(kLangDesc);
-    m_btn_lang = FindChildComponent<engine::Button>(kLangButton);
-    m_text_lang = FindChildComponent<engine::Text>(kLangName);
-    m_tf_UID = FindChild(kUID);
-    m_text_PlayerUID = FindChildComponent<engine::Text>(kPlayerUID);
-    m_btn_Copy = FindChildComponent<engine::Button>(kCopy);
-    m_text_btnCopy = FindChildComponent<engine::Text>(kCopyLabel);
-    m_tf_BtnRow1 = FindChild(kRow);
-    m_btn_Feedback = FindChildComponent<engine::Button>(kFeedback);
-    m_text_btnFeedback = FindChildComponent<engine::Text>(kFeedbackLabel);
-    m_btn_Exit = FindChildComponent<engine::Button>(kExit);
-    m_text_Exit = FindChildComponent<engine::Text>(kExitLabel);
-    m_text_GameVersion = FindChildComponent<engine::Text>(kVersion);
+    UIBindings::Bind(*this);
 }
 
 void SetupView::OnRegisterEvent() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <string>
@@ -16,6 +17,7 @@ namespace GameUI {
 // from the settings each time.
 class SetupView : public UIWindow {
 public:
+    static const UIChildren<SetupView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

@@ -13,10 +13,10 @@
 #include "meta/TaskModule.h"
 #include "shell/GameEvents.h"
 #include "shell/LocalizationMgr.h"
+#include "ui/core/EffectMgr.h"
 #include "ui/core/GameUITool.h"
 #include "ui/core/ItemEquipWidget.h"
 #include "ui/core/UIBindings.h"
-#include "ui/lobby/EffectMgr.h"
 
 #include <algorithm>
 #include <string>
@@ -28,18 +28,7 @@ namespace {
 using GameModule::ReceiveState;
 using GameUITool::SetShown;
 
-constexpr const char* kClose = "Main/TopPanel/m_btn_Close";
-constexpr const char* kBar = "Main/m_tf_bar";
-constexpr const char* kPointFill = "Main/m_tf_bar/jd/m_img_PointBar";
-constexpr const char* kProgressIcon = "Main/m_tf_bar/m_tf_progressIcon";
-constexpr const char* kPointCount = "Main/m_tf_bar/m_tf_progressIcon/m_text_PointCount";
-constexpr const char* kBox6Point = "Main/m_tf_bar/m_text_Box6Point";
-constexpr const char* kBox8Point = "Main/m_tf_bar/m_text_Box8Point";
-constexpr const char* kLeftTime = "Main/m_tf_bar/m_text_LeftTime";
-constexpr const char* kCenterPanel = "Main/m_go_CenterPanel";
 constexpr const char* kScroll = "Main/m_go_CenterPanel/Scroll View";
-constexpr const char* kContent = "Main/m_go_CenterPanel/Scroll View/Viewport/m_tf_Content";
-constexpr const char* kDayRootGroup = "Main/m_tf_DayRootGroup";
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 
 std::string BoxRootPath(int k) {
@@ -184,12 +173,27 @@ float SevenDayView::SegmentedFill(const std::vector<float>& targets, float point
     return fill;
 }
 
+const UIChildren<SevenDayView>& SevenDayView::BoundChildren() {
+    static const UIChildren<SevenDayView> children{
+        {"Main/TopPanel/m_btn_Close", &SevenDayView::m_btn_Close},
+        {"Main/m_tf_bar", &SevenDayView::m_tf_bar, BindKind::Rect},
+        {"Main/m_tf_bar/jd/m_img_PointBar", &SevenDayView::m_img_PointBar},
+        {"Main/m_tf_bar/m_tf_progressIcon", &SevenDayView::m_tf_progressIcon, BindKind::Rect},
+        {"Main/m_tf_bar/m_tf_progressIcon/m_text_PointCount", &SevenDayView::m_text_PointCount},
+        {"Main/m_tf_bar/m_text_Box6Point", &SevenDayView::m_text_Box6Point},
+        {"Main/m_tf_bar/m_text_Box8Point", &SevenDayView::m_text_Box8Point},
+        {"Main/m_tf_bar/m_text_LeftTime", &SevenDayView::m_text_LeftTime},
+        {"Main/m_go_CenterPanel", &SevenDayView::m_go_CenterPanel},
+        {kScroll, BindKind::ScrollRect},
+        {"Main/m_go_CenterPanel/Scroll View/Viewport/m_tf_Content", &SevenDayView::m_tf_Content,
+         BindKind::Rect},
+        {"Main/m_tf_DayRootGroup", &SevenDayView::m_tf_DayRootGroup, BindKind::Rect},
+    };
+    return children;
+}
+
 void SevenDayView::DeclareBindings() {
-    std::vector<UIBinding> bindings = {
-        {kClose, BindKind::Button},      {kBar, BindKind::Rect},        {kPointFill, BindKind::Image},
-        {kProgressIcon, BindKind::Rect}, {kPointCount, BindKind::Text}, {kBox6Point, BindKind::Text},
-        {kBox8Point, BindKind::Text},    {kLeftTime, BindKind::Text},   {kCenterPanel, BindKind::Object},
-        {kScroll, BindKind::ScrollRect}, {kContent, BindKind::Rect},    {kDayRootGroup, BindKind::Rect}};
+    std::vector<UIBinding> bindings = UIBindings::Paths<SevenDayView>();
     for (int k = 1; k <= kNodes; ++k) {
         bindings.push_back({BoxRootPath(k), BindKind::Rect});
     }
@@ -200,17 +204,7 @@ void SevenDayView::DeclareBindings() {
 }
 
 void SevenDayView::OnScriptGenerator() {
-    m_btn_Close = FindChildComponent<engine::Button>(kClose);
-    m_tf_bar = FindChild(kBar);
-    m_img_PointBar = FindChildComponent<engine::UiImage>(kPointFill);
-    m_tf_progressIcon = FindChild(kProgressIcon);
-    m_text_PointCount = FindChildComponent<engine::Text>(kPointCount);
-    m_text_Box6Point = FindChildComponent<engine::Text>(kBox6Point);
-    m_text_Box8Point = FindChildComponent<engine::Text>(kBox8Point);
-    m_text_LeftTime = FindChildComponent<engine::Text>(kLeftTime);
-    m_go_CenterPanel = FindChild(kCenterPanel);
-    m_tf_Content = FindChild(kContent);
-    m_tf_DayRootGroup = FindChild(kDayRootGroup);
+    UIBindings::Bind(*this);
 }
 
 void SevenDayView::OnRegisterEvent() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 #include "ui/dialogs/TaskWidgets.h"
 
@@ -64,6 +65,7 @@ public:
     // Each node owns an equal share of the bar, filled by the points between the previous target
     // and its own.
     static float SegmentedFill(const std::vector<float>& targets, float points);
+    static const UIChildren<SevenDayView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

@@ -8,9 +8,9 @@
 #include "meta/EquipmentHelper.h"
 #include "meta/ModuleCenter.h"
 #include "ui/core/EquipmentItem.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
 
 #include <string>
 
@@ -18,21 +18,9 @@ namespace GameUI {
 
 namespace {
 
-constexpr const char* kConfirmTitle = "Main/TopPanel/m_text_Title";
-constexpr const char* kConfirmClose = "Main/TopPanel/m_btn_Close";
-constexpr const char* kConfirm = "Main/CenterPanel/m_btn_Confirm";
-constexpr const char* kConfirmText = "Main/CenterPanel/m_btn_Confirm/m_text_btnConfirm";
-constexpr const char* kCancel = "Main/CenterPanel/m_btn_Cancel";
-constexpr const char* kCancelText = "Main/CenterPanel/m_btn_Cancel/m_text_btnCancel";
-
 constexpr const char* kAnimator = "m_animator_Main";
 constexpr const char* kTip = "m_animator_Main/CenterPanel/SyntheticPanel/bg_di/dizuo01/m_text_Tip";
-constexpr const char* kGetItem = "m_animator_Main/CenterPanel/SyntheticPanel/CellGet/m_tf_GetItem";
-constexpr const char* kBaseItem = "m_animator_Main/CenterPanel/SyntheticPanel/CellGet/m_tf_BaseItem";
 constexpr const char* kTop = "m_animator_Main/TopPanel/";
-constexpr const char* kBottomClose = "m_animator_Main/TopPanel/m_btn_BottomClose";
-constexpr const char* kBottomCloseText = "m_animator_Main/TopPanel/m_btn_BottomClose/m_text_btn";
-constexpr const char* kCellGet = "m_animator_Main/CenterPanel/SyntheticPanel/m_tf_CellGet";
 constexpr std::array<const char*, 7> kPreviewTexts = {
     "m_text_LevelDesc", "m_text_LevelBase", "m_text_LevelGet", "m_text_AttrDesc",
     "m_text_AttrBase",  "m_text_AttrGet",   "m_text_EntryDesc"};
@@ -53,22 +41,24 @@ void PlayQualityState(engine::Animator* animator, GameModule::PropQuality qualit
     }
 }
 
+const UIChildren<SynthesisConfirmView>& SynthesisConfirmView::BoundChildren() {
+    static const UIChildren<SynthesisConfirmView> children{
+        {"Main/TopPanel/m_text_Title", &SynthesisConfirmView::m_text_Title},
+        {"Main/TopPanel/m_btn_Close", &SynthesisConfirmView::m_btn_Close},
+        {"Main/CenterPanel/m_btn_Confirm", &SynthesisConfirmView::m_btn_Confirm},
+        {"Main/CenterPanel/m_btn_Confirm/m_text_btnConfirm", &SynthesisConfirmView::m_text_btnConfirm},
+        {"Main/CenterPanel/m_btn_Cancel", &SynthesisConfirmView::m_btn_Cancel},
+        {"Main/CenterPanel/m_btn_Cancel/m_text_btnCancel", &SynthesisConfirmView::m_text_btnCancel},
+    };
+    return children;
+}
+
 void SynthesisConfirmView::DeclareBindings() {
-    UIBindings::DeclareWindow<SynthesisConfirmView>({{kConfirmTitle, BindKind::Text},
-                                                     {kConfirmClose, BindKind::Button},
-                                                     {kConfirm, BindKind::Button},
-                                                     {kConfirmText, BindKind::Text},
-                                                     {kCancel, BindKind::Button},
-                                                     {kCancelText, BindKind::Text}});
+    UIBindings::DeclareWindow<SynthesisConfirmView>();
 }
 
 void SynthesisConfirmView::OnScriptGenerator() {
-    m_text_Title = FindChildComponent<engine::Text>(kConfirmTitle);
-    m_btn_Close = FindChildComponent<engine::Button>(kConfirmClose);
-    m_btn_Confirm = FindChildComponent<engine::Button>(kConfirm);
-    m_text_btnConfirm = FindChildComponent<engine::Text>(kConfirmText);
-    m_btn_Cancel = FindChildComponent<engine::Button>(kCancel);
-    m_text_btnCancel = FindChildComponent<engine::Text>(kCancelText);
+    UIBindings::Bind(*this);
 }
 
 void SynthesisConfirmView::OnRegisterEvent() {
@@ -92,10 +82,22 @@ void SynthesisConfirmView::OnVisible() {
     engine::Audio::Instance().PlaySound(kPopupSound);
 }
 
+const UIChildren<EquipmentSyntheticResultView>& EquipmentSyntheticResultView::BoundChildren() {
+    static const UIChildren<EquipmentSyntheticResultView> children{
+        {kAnimator, &EquipmentSyntheticResultView::m_animator_Main},
+        {kTip, &EquipmentSyntheticResultView::m_text_Tip},
+        {"m_animator_Main/CenterPanel/SyntheticPanel/CellGet/m_tf_GetItem",
+         &EquipmentSyntheticResultView::m_tf_GetItem, BindKind::Rect},
+        {"m_animator_Main/CenterPanel/SyntheticPanel/CellGet/m_tf_BaseItem",
+         &EquipmentSyntheticResultView::m_tf_BaseItem, BindKind::Rect},
+        {"m_animator_Main/TopPanel/m_btn_BottomClose", &EquipmentSyntheticResultView::m_btn_BottomClose},
+        {"m_animator_Main/TopPanel/m_btn_BottomClose/m_text_btn", &EquipmentSyntheticResultView::m_text_btn},
+    };
+    return children;
+}
+
 void EquipmentSyntheticResultView::DeclareBindings() {
-    std::vector<UIBinding> bindings = {{kAnimator, BindKind::Animator},  {kTip, BindKind::Text},
-                                       {kGetItem, BindKind::Rect},       {kBaseItem, BindKind::Rect},
-                                       {kBottomClose, BindKind::Button}, {kBottomCloseText, BindKind::Text}};
+    std::vector<UIBinding> bindings = UIBindings::Paths<EquipmentSyntheticResultView>();
     for (const char* text : kPreviewTexts) {
         bindings.push_back({kTop + std::string(text), BindKind::Text});
     }
@@ -103,16 +105,11 @@ void EquipmentSyntheticResultView::DeclareBindings() {
 }
 
 void EquipmentSyntheticResultView::OnScriptGenerator() {
-    m_animator_Main = FindChildComponent<engine::Animator>(kAnimator);
-    m_text_Tip = FindChildComponent<engine::Text>(kTip);
-    m_tf_GetItem = FindChild(kGetItem);
-    m_tf_BaseItem = FindChild(kBaseItem);
+    UIBindings::Bind(*this);
     const auto text = [this](std::size_t i) {
         return FindChildComponent<engine::Text>(kTop + std::string(kPreviewTexts[i]));
     };
     preview = {text(0), text(1), text(2), text(3), text(4), text(5), text(6)};
-    m_btn_BottomClose = FindChildComponent<engine::Button>(kBottomClose);
-    m_text_btn = FindChildComponent<engine::Text>(kBottomCloseText);
 }
 
 void EquipmentSyntheticResultView::OnRegisterEvent() {
@@ -159,15 +156,22 @@ void EquipmentSyntheticResultView::OnVisible() {
         Token());
 }
 
+const UIChildren<SynthesisOneClickView>& SynthesisOneClickView::BoundChildren() {
+    static const UIChildren<SynthesisOneClickView> children{
+        {kAnimator, &SynthesisOneClickView::m_animator_Main},
+        {kTip, &SynthesisOneClickView::m_text_Tip},
+        {"m_animator_Main/CenterPanel/SyntheticPanel/m_tf_CellGet", &SynthesisOneClickView::m_tf_CellGet,
+         BindKind::Rect},
+    };
+    return children;
+}
+
 void SynthesisOneClickView::DeclareBindings() {
-    UIBindings::DeclareWindow<SynthesisOneClickView>(
-        {{kAnimator, BindKind::Animator}, {kTip, BindKind::Text}, {kCellGet, BindKind::Rect}});
+    UIBindings::DeclareWindow<SynthesisOneClickView>();
 }
 
 void SynthesisOneClickView::OnScriptGenerator() {
-    m_animator_Main = FindChildComponent<engine::Animator>(kAnimator);
-    m_text_Tip = FindChildComponent<engine::Text>(kTip);
-    m_tf_CellGet = FindChild(kCellGet);
+    UIBindings::Bind(*this);
 }
 
 void SynthesisOneClickView::OnVisible() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 #include "ui/dialogs/SynthesisPreview.h"
 
@@ -20,6 +21,7 @@ namespace GameUI {
 // Asks before a merge uses up a super-grade piece; runs what its opener gave it.
 class SynthesisConfirmView : public UIWindow {
 public:
+    static const UIChildren<SynthesisConfirmView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }
@@ -46,6 +48,7 @@ public:
 class EquipmentSyntheticResultView : public UIWindow {
 public:
     static constexpr double kCloseDelay = 3.0;
+    static const UIChildren<EquipmentSyntheticResultView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }
@@ -76,6 +79,7 @@ private:
 class SynthesisOneClickView : public UIWindow {
 public:
     static constexpr double kShowTime = 1.5;
+    static const UIChildren<SynthesisOneClickView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

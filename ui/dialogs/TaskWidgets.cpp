@@ -12,9 +12,9 @@
 #include "shell/LocalizationMgr.h"
 #include "ui/core/GameUITool.h"
 #include "ui/core/ItemCellParts.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
 
 #include <algorithm>
 #include <string>

@@ -11,14 +11,20 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kCircle = "Main/m_go_Circle";
-constexpr const char* kCircleImage = "Main/m_go_Circle/Circle/m_img_Circle";
 constexpr double kSpinStep = 0.1;
 constexpr float kSpinDegrees = 30.0f;
 } // namespace
 
+const UIChildren<WaitHint>& WaitHint::BoundChildren() {
+    static const UIChildren<WaitHint> children{
+        {"Main/m_go_Circle", &WaitHint::m_go_Circle},
+        {"Main/m_go_Circle/Circle/m_img_Circle", &WaitHint::m_img_Circle, BindKind::Image},
+    };
+    return children;
+}
+
 void WaitHint::DeclareBindings() {
-    UIBindings::DeclareWindow<WaitHint>({{kCircle, BindKind::Object}, {kCircleImage, BindKind::Image}});
+    UIBindings::DeclareWindow<WaitHint>();
 }
 
 void WaitHint::Show(int time) {
@@ -55,8 +61,7 @@ void WaitHint::WatchdogTick() {
 }
 
 void WaitHint::OnScriptGenerator() {
-    m_go_Circle = FindChild(kCircle);
-    m_img_Circle = FindChild(kCircleImage);
+    UIBindings::Bind(*this);
 }
 
 void WaitHint::OnVisible() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Routine.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <string>
@@ -14,6 +15,7 @@ public:
     static constexpr float kWatchdogInterval = 1.0f;
     static constexpr float kHoldTimeout = 30.0f;
 
+    static const UIChildren<WaitHint>& BoundChildren();
     static void DeclareBindings();
     // One hold (opening the indicator when nobody held it); released by itself after `time` s if > 0.
     static void Show(int time);

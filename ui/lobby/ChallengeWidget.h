@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/UIBindings.h"
 #include "ui/lobby/ILobbyCenterWeightBase.h"
 
 #include "engine/core/Routine.h"

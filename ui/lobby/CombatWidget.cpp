@@ -1,6 +1,5 @@
 #include "ui/lobby/CombatWidget.h"
 
-#include "battle/world/MathHelper.h"
 #include "config/lobby/ChapterTables.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -15,11 +14,12 @@
 #include "shell/GameEntryDefine.h"
 #include "shell/GameEvents.h"
 #include "shell/LocalizationMgr.h"
+#include "shell/math/MathHelper.h"
 #include "ui/core/GameUITool.h"
+#include "ui/core/LobbyRedot.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
-#include "ui/lobby/LobbyRedot.h"
 
 #include <functional>
 #include <string>
@@ -34,33 +34,6 @@ using GameConfig::Enum::TextSheet;
 using GameModule::FunctionUnlockMgr;
 using FunctionType = FunctionUnlockMgr::FunctionType;
 using RedPathType = GameModule::RedotMgr::RedPathType;
-
-constexpr const char* kTest1 = "TopBtnGroup/SettingBtn/m_btn_Test1";
-constexpr const char* kTest2 = "TopBtnGroup/MailBtn/m_btn_Test2";
-constexpr const char* kStart = "BottomBtnGroup/m_btn_Start";
-constexpr const char* kEnegryCount = "BottomBtnGroup/m_btn_Start/m_text_EnegryCount";
-constexpr const char* kTitle = "CenterBtnGroup/m_text_Title";
-constexpr const char* kDesc = "CenterBtnGroup/m_text_Title/DescBg/m_text_Desc";
-constexpr const char* kChapter = "CenterBtnGroup/m_btn_Chapter";
-constexpr const char* kChapterIcon = "CenterBtnGroup/m_btn_Chapter/m_img_ChapterIcon";
-constexpr const char* kChapterEffect = "CenterBtnGroup/m_btn_Chapter/m_btn_ChapterEffect";
-constexpr const char* kTestEnterGame = "CenterBtnGroup/m_go_TestEnterGame";
-constexpr const char* kTestEnterGameBtn = "CenterBtnGroup/m_go_TestEnterGame/m_btn_TestEnterGame";
-constexpr const char* kTestEnterGameDesc = "CenterBtnGroup/m_go_TestEnterGame/m_text_TestEnterGameDesc";
-constexpr const char* kTestEnterGameHot = "CenterBtnGroup/m_go_TestEnterGame/m_go_TestEnterGameHot";
-constexpr const char* kTestEnterGameHotText =
-    "CenterBtnGroup/m_go_TestEnterGame/m_go_TestEnterGameHot/m_text_TestEnterGameHot";
-constexpr const char* kChest = "CenterBtnGroup/centerPlane/Chest/m_btn_Chest";
-constexpr const char* kChestHotRoot = "CenterBtnGroup/centerPlane/Chest/m_tf_ChestHotRoot";
-constexpr const char* kChestDesc = "CenterBtnGroup/centerPlane/Chest/m_text_ChestDesc";
-constexpr const char* kPatrol = "CenterBtnGroup/centerPlane/Patrol/m_btn_Patrol";
-constexpr const char* kPatrolDesc = "CenterBtnGroup/centerPlane/Patrol/m_text_PatrolDesc";
-constexpr const char* kPatrolHot = "CenterBtnGroup/centerPlane/Patrol/m_go_PatrolHot";
-constexpr const char* kPatrolHotText = "CenterBtnGroup/centerPlane/Patrol/m_go_PatrolHot/m_text_PatrolHot";
-constexpr const char* kMail = "SideBtnGroup/RighttSide/m_btn_mail";
-constexpr const char* kTask = "SideBtnGroup/RighttSide/m_btn_Task";
-constexpr const char* kSignIn = "SideBtnGroup/RighttSide/m_btn_signIn";
-constexpr const char* kSevenTask = "SideBtnGroup/RighttSide/m_btn_SevenTask";
 
 constexpr const char* kPatrolView = "PatrolView";
 constexpr const char* kChapterAtlas = "SpriteAtlas/Icons/Chapter";
@@ -106,62 +79,47 @@ constexpr int kTestBattleTimes = 1800;
 
 } // namespace
 
+const UIChildren<CombatWidget>& CombatWidget::BoundChildren() {
+    static const UIChildren<CombatWidget> children{
+        {"TopBtnGroup/SettingBtn/m_btn_Test1", &CombatWidget::m_btn_Test1},
+        {"TopBtnGroup/MailBtn/m_btn_Test2", &CombatWidget::m_btn_Test2},
+        {"BottomBtnGroup/m_btn_Start", &CombatWidget::m_btn_Start},
+        {"BottomBtnGroup/m_btn_Start/m_text_EnegryCount", &CombatWidget::m_text_EnegryCount},
+        {"CenterBtnGroup/m_text_Title", &CombatWidget::m_text_Title},
+        {"CenterBtnGroup/m_text_Title/DescBg/m_text_Desc", &CombatWidget::m_text_Desc},
+        {"CenterBtnGroup/m_btn_Chapter", &CombatWidget::m_btn_Chapter},
+        {"CenterBtnGroup/m_btn_Chapter/m_img_ChapterIcon", &CombatWidget::m_img_ChapterIcon},
+        {"CenterBtnGroup/m_btn_Chapter/m_btn_ChapterEffect", &CombatWidget::m_btn_ChapterEffect},
+        {"CenterBtnGroup/m_go_TestEnterGame", &CombatWidget::m_go_TestEnterGame},
+        {"CenterBtnGroup/m_go_TestEnterGame/m_btn_TestEnterGame", &CombatWidget::m_btn_TestEnterGame},
+        {"CenterBtnGroup/m_go_TestEnterGame/m_text_TestEnterGameDesc",
+         &CombatWidget::m_text_TestEnterGameDesc},
+        {"CenterBtnGroup/m_go_TestEnterGame/m_go_TestEnterGameHot", &CombatWidget::m_go_TestEnterGameHot},
+        {"CenterBtnGroup/m_go_TestEnterGame/m_go_TestEnterGameHot/m_text_TestEnterGameHot",
+         &CombatWidget::m_text_TestEnterGameHot},
+        {"CenterBtnGroup/centerPlane/Chest/m_btn_Chest", &CombatWidget::m_btn_Chest},
+        {"CenterBtnGroup/centerPlane/Chest/m_tf_ChestHotRoot", &CombatWidget::m_tf_ChestHotRoot,
+         BindKind::Rect},
+        {"CenterBtnGroup/centerPlane/Chest/m_text_ChestDesc", &CombatWidget::m_text_ChestDesc},
+        {"CenterBtnGroup/centerPlane/Patrol/m_btn_Patrol", &CombatWidget::m_btn_Patrol},
+        {"CenterBtnGroup/centerPlane/Patrol/m_text_PatrolDesc", &CombatWidget::m_text_PatrolDesc},
+        {"CenterBtnGroup/centerPlane/Patrol/m_go_PatrolHot", &CombatWidget::m_go_PatrolHot},
+        {"CenterBtnGroup/centerPlane/Patrol/m_go_PatrolHot/m_text_PatrolHot",
+         &CombatWidget::m_text_PatrolHot},
+        {"SideBtnGroup/RighttSide/m_btn_mail", &CombatWidget::m_btn_mail},
+        {"SideBtnGroup/RighttSide/m_btn_Task", &CombatWidget::m_btn_Task},
+        {"SideBtnGroup/RighttSide/m_btn_signIn", &CombatWidget::m_btn_signIn},
+        {"SideBtnGroup/RighttSide/m_btn_SevenTask", &CombatWidget::m_btn_SevenTask},
+    };
+    return children;
+}
+
 void CombatWidget::DeclareBindings() {
-    UIBindings::Declare({"CombatWidget",
-                         kLayoutPath,
-                         {{kTest1, BindKind::Button},
-                          {kTest2, BindKind::Button},
-                          {kStart, BindKind::Button},
-                          {kEnegryCount, BindKind::Text},
-                          {kTitle, BindKind::Text},
-                          {kDesc, BindKind::Text},
-                          {kChapter, BindKind::Button},
-                          {kChapterIcon, BindKind::Image},
-                          {kChapterEffect, BindKind::Button},
-                          {kTestEnterGame, BindKind::Object},
-                          {kTestEnterGameBtn, BindKind::Button},
-                          {kTestEnterGameDesc, BindKind::Text},
-                          {kTestEnterGameHot, BindKind::Object},
-                          {kTestEnterGameHotText, BindKind::Text},
-                          {kChest, BindKind::Button},
-                          {kChestHotRoot, BindKind::Rect},
-                          {kChestDesc, BindKind::Text},
-                          {kPatrol, BindKind::Button},
-                          {kPatrolDesc, BindKind::Text},
-                          {kPatrolHot, BindKind::Object},
-                          {kPatrolHotText, BindKind::Text},
-                          {kMail, BindKind::Button},
-                          {kTask, BindKind::Button},
-                          {kSignIn, BindKind::Button},
-                          {kSevenTask, BindKind::Button}}});
+    UIBindings::Declare({"CombatWidget", kLayoutPath, UIBindings::Paths<CombatWidget>()});
 }
 
 void CombatWidget::OnScriptGenerator() {
-    m_btn_Test1 = FindChildComponent<engine::Button>(kTest1);
-    m_btn_Test2 = FindChildComponent<engine::Button>(kTest2);
-    m_btn_Start = FindChildComponent<engine::Button>(kStart);
-    m_text_EnegryCount = FindChildComponent<engine::Text>(kEnegryCount);
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_text_Desc = FindChildComponent<engine::Text>(kDesc);
-    m_btn_Chapter = FindChildComponent<engine::Button>(kChapter);
-    m_img_ChapterIcon = FindChildComponent<engine::UiImage>(kChapterIcon);
-    m_btn_ChapterEffect = FindChildComponent<engine::Button>(kChapterEffect);
-    m_go_TestEnterGame = FindChild(kTestEnterGame);
-    m_btn_TestEnterGame = FindChildComponent<engine::Button>(kTestEnterGameBtn);
-    m_text_TestEnterGameDesc = FindChildComponent<engine::Text>(kTestEnterGameDesc);
-    m_go_TestEnterGameHot = FindChild(kTestEnterGameHot);
-    m_text_TestEnterGameHot = FindChildComponent<engine::Text>(kTestEnterGameHotText);
-    m_btn_Chest = FindChildComponent<engine::Button>(kChest);
-    m_tf_ChestHotRoot = FindChild(kChestHotRoot);
-    m_text_ChestDesc = FindChildComponent<engine::Text>(kChestDesc);
-    m_btn_Patrol = FindChildComponent<engine::Button>(kPatrol);
-    m_text_PatrolDesc = FindChildComponent<engine::Text>(kPatrolDesc);
-    m_go_PatrolHot = FindChild(kPatrolHot);
-    m_text_PatrolHot = FindChildComponent<engine::Text>(kPatrolHotText);
-    m_btn_mail = FindChildComponent<engine::Button>(kMail);
-    m_btn_Task = FindChildComponent<engine::Button>(kTask);
-    m_btn_signIn = FindChildComponent<engine::Button>(kSignIn);
-    m_btn_SevenTask = FindChildComponent<engine::Button>(kSevenTask);
+    UIBindings::Bind(*this);
 }
 
 void CombatWidget::OnRegisterEvent() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/CurrencyTextWidget.h"
+#include "ui/core/UIBindings.h"
 #include "ui/lobby/ILobbyCenterWeightBase.h"
 
 #include "engine/events/EventBus.h"
@@ -20,6 +21,7 @@ namespace GameUI {
 class CombatWidget : public ILobbyCenterWeightBase {
 public:
     static constexpr const char* kLayoutPath = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/CombatWidget";
+    static const UIChildren<CombatWidget>& BoundChildren();
     static void DeclareBindings();
 
     void OnScriptGenerator() override;

@@ -16,9 +16,9 @@
 #include "shell/LocalizationMgr.h"
 #include "shell/LocalizationText.h"
 #include "ui/core/ItemEquipWidget.h"
+#include "ui/core/LobbyRedot.h"
 #include "ui/core/UIMgr.h"
 #include "ui/lobby/EquipmentWidget.h"
-#include "ui/lobby/LobbyRedot.h"
 
 #include "config/lobby/EquipmentLookup.h"
 

@@ -9,10 +9,10 @@
 #include "meta/ShowPropMgr.h"
 #include "shell/GameDefine.h"
 #include "shell/GameEvents.h"
+#include "ui/core/EquipmentRows.h"
 #include "ui/core/ItemEquipWidget.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/lobby/EquipmentRows.h"
 #include "ui/lobby/EquipmentWearPanel.h"
 #include "ui/lobby/MainLobbyView.h"
 

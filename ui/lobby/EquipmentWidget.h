@@ -3,6 +3,7 @@
 #include "meta/EquipmentHelper.h"
 #include "meta/EquipmentModule.h"
 #include "ui/core/ItemCellParts.h"
+#include "ui/core/UIBindings.h"
 #include "ui/lobby/ILobbyCenterWeightBase.h"
 
 #include "engine/core/FrameLoop.h"

@@ -22,16 +22,16 @@
 #include "shell/DevTools.h"
 #include "shell/GameDefine.h"
 #include "shell/GameEvents.h"
+#include "ui/core/EffectMgr.h"
 #include "ui/core/GameUITool.h"
 #include "ui/core/InfoBubbleWidget.h"
 #include "ui/core/InfoPropBubbleWidget.h"
+#include "ui/core/LobbyRedot.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
 #include "ui/lobby/ChallengeWidget.h"
 #include "ui/lobby/CombatWidget.h"
-#include "ui/lobby/EffectMgr.h"
 #include "ui/lobby/EquipmentWidget.h"
-#include "ui/lobby/LobbyRedot.h"
 #include "ui/lobby/PendingTabWidget.h"
 #include "ui/lobby/ShopWidget.h"
 #include "ui/lobby/TalentWidget.h"
@@ -48,24 +48,6 @@ using GameModule::PlayerCurrencyType;
 using FunctionType = FunctionUnlockMgr::FunctionType;
 using RedPathType = GameModule::RedotMgr::RedPathType;
 
-constexpr const char* kBG = "Main/CenterPanel/m_go_BG";
-constexpr const char* kExpFill = "Main/TopPanel/BG/Level/m_img_ExpFill";
-constexpr const char* kExpIcon = "Main/TopPanel/BG/Level/m_tf_expIcon";
-constexpr const char* kLevel = "Main/TopPanel/BG/Level/m_text_Level";
-constexpr const char* kAddEnegry = "Main/TopPanel/BG/m_btn_AddEnegry";
-constexpr const char* kEnegry = "Main/TopPanel/BG/m_btn_AddEnegry/m_text_Enegry";
-constexpr const char* kEnegryLeftTime = "Main/TopPanel/BG/m_btn_AddEnegry/m_text_EnegryLeftTime";
-constexpr const char* kEnegryIcon = "Main/TopPanel/BG/m_btn_AddEnegry/m_tf_enegryIcon";
-constexpr const char* kAddPoint = "Main/TopPanel/BG/m_btn_AddPoint";
-constexpr const char* kPoint = "Main/TopPanel/BG/m_btn_AddPoint/m_text_Point";
-constexpr const char* kPointIcon = "Main/TopPanel/BG/m_btn_AddPoint/m_tf_pointIcon";
-constexpr const char* kAddDiamonds = "Main/TopPanel/BG/m_btn_AddDiamonds";
-constexpr const char* kDiamonds = "Main/TopPanel/BG/m_btn_AddDiamonds/m_text_Diamonds";
-constexpr const char* kDiamondIcon = "Main/TopPanel/BG/m_btn_AddDiamonds/m_tf_diamondIcon";
-constexpr const char* kAddGoldCoin = "Main/TopPanel/BG/m_btn_AddGoldCoin";
-constexpr const char* kGoldCoin = "Main/TopPanel/BG/m_btn_AddGoldCoin/m_text_GoldCoin";
-constexpr const char* kCoinIcon = "Main/TopPanel/BG/m_btn_AddGoldCoin/m_tf_coinIcon";
-constexpr const char* kSetting = "Main/TopPanel/BG/m_btn_Setting";
 constexpr const char* kBottom = "Main/BottomPanel/BG/";
 constexpr const char* kTipLayer = "Main/m_tf_TipLayer";
 
@@ -133,31 +115,37 @@ GameModule::PlayerModule& Player() {
 
 } // namespace
 
-void MainLobbyView::DeclareBindings() {
-    std::vector<UIBinding> bindings = {
-        {kBG, BindKind::Object},
-        {kExpFill, BindKind::Image},
-        {kExpIcon, BindKind::Rect},
-        {kLevel, BindKind::Text},
-        {kAddEnegry, BindKind::Button},
-        {kEnegry, BindKind::Text},
-        {kEnegryLeftTime, BindKind::Text},
-        {kEnegryIcon, BindKind::Rect},
-        {kAddPoint, BindKind::Button},
-        {kPoint, BindKind::Text},
-        {kPointIcon, BindKind::Rect},
-        {kAddDiamonds, BindKind::Button},
-        {kDiamonds, BindKind::Text},
-        {kDiamondIcon, BindKind::Rect},
-        {kAddGoldCoin, BindKind::Button},
-        {kGoldCoin, BindKind::Text},
-        {kCoinIcon, BindKind::Rect},
-        {kSetting, BindKind::Button},
-        {kTipLayer, BindKind::Rect},
-        {std::string(kTipLayer) + "/m_tf_TipLayerLow", BindKind::Rect},
-        {std::string(kTipLayer) + "/m_tf_TipLayerMid", BindKind::Rect},
-        {std::string(kTipLayer) + "/m_tf_TipLayerHigh", BindKind::Rect},
+const UIChildren<MainLobbyView>& MainLobbyView::BoundChildren() {
+    static const UIChildren<MainLobbyView> children{
+        {"Main/CenterPanel/m_go_BG", &MainLobbyView::m_go_BG},
+        {"Main/TopPanel/BG/Level/m_img_ExpFill", &MainLobbyView::m_img_ExpFill},
+        {"Main/TopPanel/BG/Level/m_tf_expIcon", &MainLobbyView::m_tf_expIcon, BindKind::Rect},
+        {"Main/TopPanel/BG/Level/m_text_Level", &MainLobbyView::m_text_Level},
+        {"Main/TopPanel/BG/m_btn_AddEnegry", &MainLobbyView::m_btn_AddEnegry},
+        {"Main/TopPanel/BG/m_btn_AddEnegry/m_text_Enegry", &MainLobbyView::m_text_Enegry},
+        {"Main/TopPanel/BG/m_btn_AddEnegry/m_text_EnegryLeftTime", &MainLobbyView::m_text_EnegryLeftTime},
+        {"Main/TopPanel/BG/m_btn_AddEnegry/m_tf_enegryIcon", &MainLobbyView::m_tf_enegryIcon, BindKind::Rect},
+        {"Main/TopPanel/BG/m_btn_AddPoint", &MainLobbyView::m_btn_AddPoint},
+        {"Main/TopPanel/BG/m_btn_AddPoint/m_text_Point", &MainLobbyView::m_text_Point},
+        {"Main/TopPanel/BG/m_btn_AddPoint/m_tf_pointIcon", &MainLobbyView::m_tf_pointIcon, BindKind::Rect},
+        {"Main/TopPanel/BG/m_btn_AddDiamonds", &MainLobbyView::m_btn_AddDiamonds},
+        {"Main/TopPanel/BG/m_btn_AddDiamonds/m_text_Diamonds", &MainLobbyView::m_text_Diamonds},
+        {"Main/TopPanel/BG/m_btn_AddDiamonds/m_tf_diamondIcon", &MainLobbyView::m_tf_diamondIcon,
+         BindKind::Rect},
+        {"Main/TopPanel/BG/m_btn_AddGoldCoin", &MainLobbyView::m_btn_AddGoldCoin},
+        {"Main/TopPanel/BG/m_btn_AddGoldCoin/m_text_GoldCoin", &MainLobbyView::m_text_GoldCoin},
+        {"Main/TopPanel/BG/m_btn_AddGoldCoin/m_tf_coinIcon", &MainLobbyView::m_tf_coinIcon, BindKind::Rect},
+        {"Main/TopPanel/BG/m_btn_Setting", &MainLobbyView::m_btn_Setting},
+        {kTipLayer, &MainLobbyView::m_tf_TipLayer, BindKind::Rect},
+        {std::string(kTipLayer) + "/m_tf_TipLayerLow", &MainLobbyView::m_tf_TipLayerLow, BindKind::Rect},
+        {std::string(kTipLayer) + "/m_tf_TipLayerMid", &MainLobbyView::m_tf_TipLayerMid, BindKind::Rect},
+        {std::string(kTipLayer) + "/m_tf_TipLayerHigh", &MainLobbyView::m_tf_TipLayerHigh, BindKind::Rect},
     };
+    return children;
+}
+
+void MainLobbyView::DeclareBindings() {
+    std::vector<UIBinding> bindings = UIBindings::Paths<MainLobbyView>();
     for (const BottomButtonInfo& info : kBottomButtons) {
         bindings.push_back({BottomPath(info.button), BindKind::Animator});
         bindings.push_back({BottomPath(info.button), BindKind::Button});
@@ -175,24 +163,7 @@ void MainLobbyView::DeclareBindings() {
 }
 
 void MainLobbyView::OnScriptGenerator() {
-    m_go_BG = FindChild(kBG);
-    m_img_ExpFill = FindChildComponent<engine::UiImage>(kExpFill);
-    m_tf_expIcon = FindChild(kExpIcon);
-    m_text_Level = FindChildComponent<engine::Text>(kLevel);
-    m_btn_AddEnegry = FindChildComponent<engine::Button>(kAddEnegry);
-    m_text_Enegry = FindChildComponent<engine::Text>(kEnegry);
-    m_text_EnegryLeftTime = FindChildComponent<engine::Text>(kEnegryLeftTime);
-    m_tf_enegryIcon = FindChild(kEnegryIcon);
-    m_btn_AddPoint = FindChildComponent<engine::Button>(kAddPoint);
-    m_text_Point = FindChildComponent<engine::Text>(kPoint);
-    m_tf_pointIcon = FindChild(kPointIcon);
-    m_btn_AddDiamonds = FindChildComponent<engine::Button>(kAddDiamonds);
-    m_text_Diamonds = FindChildComponent<engine::Text>(kDiamonds);
-    m_tf_diamondIcon = FindChild(kDiamondIcon);
-    m_btn_AddGoldCoin = FindChildComponent<engine::Button>(kAddGoldCoin);
-    m_text_GoldCoin = FindChildComponent<engine::Text>(kGoldCoin);
-    m_tf_coinIcon = FindChild(kCoinIcon);
-    m_btn_Setting = FindChildComponent<engine::Button>(kSetting);
+    UIBindings::Bind(*this);
     m_btn_Shop = BottomButton(CenterWeigetType::Shop);
     m_btn_Equipment = BottomButton(CenterWeigetType::Equipment);
     m_btn_Combat = BottomButton(CenterWeigetType::Combat);
@@ -203,10 +174,6 @@ void MainLobbyView::OnScriptGenerator() {
     m_tf_combatLock = FindChild(LockPath(InfoOf(CenterWeigetType::Combat)));
     m_tf_ChallengeLock = FindChild(LockPath(InfoOf(CenterWeigetType::Challenge)));
     m_tf_talentLock = FindChild(LockPath(InfoOf(CenterWeigetType::Talent)));
-    m_tf_TipLayer = FindChild(kTipLayer);
-    m_tf_TipLayerLow = FindChild(std::string(kTipLayer) + "/m_tf_TipLayerLow");
-    m_tf_TipLayerMid = FindChild(std::string(kTipLayer) + "/m_tf_TipLayerMid");
-    m_tf_TipLayerHigh = FindChild(std::string(kTipLayer) + "/m_tf_TipLayerHigh");
 }
 
 engine::Button* MainLobbyView::BottomButton(CenterWeigetType type) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/ClassFactory.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 #include "ui/lobby/ILobbyCenterWeightBase.h"
 
@@ -38,6 +39,7 @@ class MainLobbyView : public UIWindow {
 public:
     static constexpr const char* kTabFolder = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/";
     static constexpr CenterWeigetType defualtWeight = CenterWeigetType::Combat;
+    static const UIChildren<MainLobbyView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

@@ -7,7 +7,6 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kName = "Panel/m_text_Name";
 
 // The tab's name as the bottom bar shows it.
 const char* TabTitle(CenterWeigetType type) {
@@ -27,12 +26,19 @@ const char* TabTitle(CenterWeigetType type) {
 }
 } // namespace
 
+const UIChildren<PendingTabWidget>& PendingTabWidget::BoundChildren() {
+    static const UIChildren<PendingTabWidget> children{
+        {"Panel/m_text_Name", &PendingTabWidget::m_text_Name},
+    };
+    return children;
+}
+
 void PendingTabWidget::DeclareBindings() {
-    UIBindings::Declare({"PendingTabWidget", kLayoutPath, {{kName, BindKind::Text}}});
+    UIBindings::Declare({"PendingTabWidget", kLayoutPath, UIBindings::Paths<PendingTabWidget>()});
 }
 
 void PendingTabWidget::OnScriptGenerator() {
-    m_text_Name = FindChildComponent<engine::Text>(kName);
+    UIBindings::Bind(*this);
 }
 
 std::string PendingTabWidget::LayoutName(CenterWeigetType) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/UIBindings.h"
 #include "ui/lobby/ILobbyCenterWeightBase.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ namespace GameUI {
 class PendingTabWidget : public ILobbyCenterWeightBase {
 public:
     static constexpr const char* kLayoutPath = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/PendingTabWidget";
+    static const UIChildren<PendingTabWidget>& BoundChildren();
     static void DeclareBindings();
 
     void OnScriptGenerator() override;

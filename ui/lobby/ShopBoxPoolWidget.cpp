@@ -13,9 +13,9 @@
 #include "shell/GameEvents.h"
 #include "shell/LocalizationMgr.h"
 #include "shell/LocalizationText.h"
+#include "ui/core/DrawCardBtnWidget.h"
 #include "ui/core/GameUITool.h"
 #include "ui/core/UIBindings.h"
-#include "ui/lobby/DrawCardBtnWidget.h"
 #include "ui/lobby/ShopDrawSection.h"
 
 #include <cmath>
@@ -29,7 +29,6 @@ using GameModule::PropQuality;
 using RedPathType = GameModule::RedotMgr::RedPathType;
 
 constexpr const char* kLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopBoxPoolWidget";
-constexpr const char* kMain = "m_go_Main";
 
 std::string ItemPath(int index, const std::string& child) {
     const std::string n = std::to_string(index + 1);
@@ -49,8 +48,15 @@ int WholeSecondsUntil(const GameModule::DateTime& moment) {
 }
 } // namespace
 
+const UIChildren<ShopBoxPoolWidget>& ShopBoxPoolWidget::BoundChildren() {
+    static const UIChildren<ShopBoxPoolWidget> children{
+        {"m_go_Main", &ShopBoxPoolWidget::m_go_Main},
+    };
+    return children;
+}
+
 void ShopBoxPoolWidget::DeclareBindings() {
-    std::vector<UIBinding> bindings = {{kMain, BindKind::Object}};
+    std::vector<UIBinding> bindings = UIBindings::Paths<ShopBoxPoolWidget>();
     for (int i = 0; i < 2; ++i) {
         bindings.push_back({ItemPath(i, "m_btn_info"), BindKind::Button});
         for (const char* text :
@@ -64,7 +70,7 @@ void ShopBoxPoolWidget::DeclareBindings() {
 }
 
 void ShopBoxPoolWidget::OnScriptGenerator() {
-    m_go_Main = FindChild(kMain);
+    UIBindings::Bind(*this);
     for (int i = 0; i < 2; ++i) {
         Item& item = items[i];
         item.m_btn_info = FindChildComponent<engine::Button>(ItemPath(i, "m_btn_info"));

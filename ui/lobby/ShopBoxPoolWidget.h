@@ -4,6 +4,7 @@
 #include "engine/core/Singleton.h"
 #include "engine/events/EventBus.h"
 #include "meta/DateTime.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"
 
 #include <array>
@@ -27,6 +28,7 @@ class DrawCardBtnWidget;
 // and the chances.
 class ShopBoxPoolWidget : public UIWindowWidget {
 public:
+    static const UIChildren<ShopBoxPoolWidget>& BoundChildren();
     static void DeclareBindings();
 
     void OnScriptGenerator() override;

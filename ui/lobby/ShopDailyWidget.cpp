@@ -14,9 +14,9 @@
 #include "shell/LocalizationText.h"
 #include "ui/core/EquipmentItem.h"
 #include "ui/core/GameUITool.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
 #include "ui/lobby/ShopSectionTools.h"
 
 #include <cmath>
@@ -28,26 +28,6 @@ using RedPathType = GameModule::RedotMgr::RedPathType;
 constexpr GameConfig::Enum::TextSheet kUI = GameConfig::Enum::TextSheet::UI;
 
 constexpr const char* kSectionLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopDailyWidget";
-constexpr const char* kMain = "m_go_Main";
-constexpr const char* kRefreshTime = "m_go_Main/m_text_RefreshTime";
-constexpr const char* kContent = "m_go_Main/m_tf_Content";
-
-constexpr const char* kBtnMain = "m_btn_Main";
-constexpr const char* kBg1 = "m_btn_Main/m_go_Bg1";
-constexpr const char* kBg2 = "m_btn_Main/m_go_Bg2";
-constexpr const char* kTitle = "m_btn_Main/m_text_Title";
-constexpr const char* kGetItem = "m_btn_Main/Icon/m_tf_GetItem";
-constexpr const char* kGetTag = "m_btn_Main/m_go_GetTag";
-constexpr const char* kMoreTag = "m_btn_Main/m_img_MoreTag";
-constexpr const char* kMore = "m_btn_Main/m_img_MoreTag/m_text_More";
-constexpr const char* kPrice = "m_btn_Main/m_go_Price";
-constexpr const char* kGoldIcon = "m_btn_Main/m_go_Price/m_go_GoldCoinIcon";
-constexpr const char* kDiamondIcon = "m_btn_Main/m_go_Price/m_go_DiamondsIcon";
-constexpr const char* kPriceText = "m_btn_Main/m_go_Price/m_text_Price";
-constexpr const char* kAd = "m_btn_Main/m_btn_Ad";
-constexpr const char* kAdIcon = "m_btn_Main/m_btn_Ad/m_go_ADIcon";
-constexpr const char* kAdTime = "m_btn_Main/m_btn_Ad/m_text_time";
-constexpr const char* kFreeGet = "m_btn_Main/m_go_FreeGet";
 
 constexpr int kDiamonds = static_cast<int>(GameModule::PropDefine::Diamonds);
 constexpr int kGoldCoin = static_cast<int>(GameModule::PropDefine::GoldCoin);
@@ -66,44 +46,34 @@ std::string ShopDailyItemWidget::DiscountText(float discount) {
     return LocalizationMgr::Instance().GetTextFormat("{0}折", kUI, paid, std::to_string(percentOff));
 }
 
+const UIChildren<ShopDailyItemWidget>& ShopDailyItemWidget::BoundChildren() {
+    static const UIChildren<ShopDailyItemWidget> children{
+        {"m_btn_Main", &ShopDailyItemWidget::m_btn_Main},
+        {"m_btn_Main/m_go_Bg1", &ShopDailyItemWidget::m_go_Bg1},
+        {"m_btn_Main/m_go_Bg2", &ShopDailyItemWidget::m_go_Bg2},
+        {"m_btn_Main/m_text_Title", &ShopDailyItemWidget::m_text_Title},
+        {"m_btn_Main/Icon/m_tf_GetItem", &ShopDailyItemWidget::m_tf_GetItem, BindKind::Rect},
+        {"m_btn_Main/m_go_GetTag", &ShopDailyItemWidget::m_go_GetTag},
+        {"m_btn_Main/m_img_MoreTag", &ShopDailyItemWidget::m_img_MoreTag},
+        {"m_btn_Main/m_img_MoreTag/m_text_More", &ShopDailyItemWidget::m_text_More},
+        {"m_btn_Main/m_go_Price", &ShopDailyItemWidget::m_go_Price},
+        {"m_btn_Main/m_go_Price/m_go_GoldCoinIcon", &ShopDailyItemWidget::m_go_GoldCoinIcon},
+        {"m_btn_Main/m_go_Price/m_go_DiamondsIcon", &ShopDailyItemWidget::m_go_DiamondsIcon},
+        {"m_btn_Main/m_go_Price/m_text_Price", &ShopDailyItemWidget::m_text_Price},
+        {"m_btn_Main/m_btn_Ad", &ShopDailyItemWidget::m_btn_Ad},
+        {"m_btn_Main/m_btn_Ad/m_go_ADIcon", &ShopDailyItemWidget::m_go_ADIcon},
+        {"m_btn_Main/m_btn_Ad/m_text_time", &ShopDailyItemWidget::m_text_time},
+        {"m_btn_Main/m_go_FreeGet", &ShopDailyItemWidget::m_go_FreeGet},
+    };
+    return children;
+}
+
 void ShopDailyItemWidget::DeclareBindings() {
-    UIBindings::Declare({"ShopDailyItemWidget",
-                         kLayout,
-                         {{kBtnMain, BindKind::Button},
-                          {kBg1, BindKind::Object},
-                          {kBg2, BindKind::Object},
-                          {kTitle, BindKind::Text},
-                          {kGetItem, BindKind::Rect},
-                          {kGetTag, BindKind::Object},
-                          {kMoreTag, BindKind::Image},
-                          {kMore, BindKind::Text},
-                          {kPrice, BindKind::Object},
-                          {kGoldIcon, BindKind::Object},
-                          {kDiamondIcon, BindKind::Object},
-                          {kPriceText, BindKind::Text},
-                          {kAd, BindKind::Button},
-                          {kAdIcon, BindKind::Object},
-                          {kAdTime, BindKind::Text},
-                          {kFreeGet, BindKind::Object}}});
+    UIBindings::Declare({"ShopDailyItemWidget", kLayout, UIBindings::Paths<ShopDailyItemWidget>()});
 }
 
 void ShopDailyItemWidget::OnScriptGenerator() {
-    m_btn_Main = FindChildComponent<engine::Button>(kBtnMain);
-    m_go_Bg1 = FindChild(kBg1);
-    m_go_Bg2 = FindChild(kBg2);
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_tf_GetItem = FindChild(kGetItem);
-    m_go_GetTag = FindChild(kGetTag);
-    m_img_MoreTag = FindChildComponent<engine::UiImage>(kMoreTag);
-    m_text_More = FindChildComponent<engine::Text>(kMore);
-    m_go_Price = FindChild(kPrice);
-    m_go_GoldCoinIcon = FindChild(kGoldIcon);
-    m_go_DiamondsIcon = FindChild(kDiamondIcon);
-    m_text_Price = FindChildComponent<engine::Text>(kPriceText);
-    m_btn_Ad = FindChildComponent<engine::Button>(kAd);
-    m_go_ADIcon = FindChild(kAdIcon);
-    m_text_time = FindChildComponent<engine::Text>(kAdTime);
-    m_go_FreeGet = FindChild(kFreeGet);
+    UIBindings::Bind(*this);
 }
 
 void ShopDailyItemWidget::OnRegisterEvent() {
@@ -218,18 +188,22 @@ void ShopDailyItemWidget::OnDestroy() {
     ShopOfferCell::OnDestroy();
 }
 
+const UIChildren<ShopDailyWidget>& ShopDailyWidget::BoundChildren() {
+    static const UIChildren<ShopDailyWidget> children{
+        {"m_go_Main", &ShopDailyWidget::m_go_Main},
+        {"m_go_Main/m_text_RefreshTime", &ShopDailyWidget::m_text_RefreshTime},
+        {"m_go_Main/m_tf_Content", &ShopDailyWidget::m_tf_Content, BindKind::Rect},
+    };
+    return children;
+}
+
 void ShopDailyWidget::DeclareBindings() {
-    UIBindings::Declare(
-        {"ShopDailyWidget",
-         kSectionLayout,
-         {{kMain, BindKind::Object}, {kRefreshTime, BindKind::Text}, {kContent, BindKind::Rect}}});
+    UIBindings::Declare({"ShopDailyWidget", kSectionLayout, UIBindings::Paths<ShopDailyWidget>()});
     ShopDailyItemWidget::DeclareBindings();
 }
 
 void ShopDailyWidget::OnScriptGenerator() {
-    m_go_Main = FindChild(kMain);
-    m_text_RefreshTime = FindChildComponent<engine::Text>(kRefreshTime);
-    m_tf_Content = FindChild(kContent);
+    UIBindings::Bind(*this);
 }
 
 void ShopDailyWidget::OnCreate() {

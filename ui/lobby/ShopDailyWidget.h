@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meta/DateTime.h"
+#include "ui/core/UIBindings.h"
 #include "ui/lobby/ShopOfferSection.h"
 
 #include <string>
@@ -27,6 +28,7 @@ class ShopDailyItemWidget : public ShopOfferCell {
 public:
     static constexpr const char* kLayout =
         "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopDailyItemWidget";
+    static const UIChildren<ShopDailyItemWidget>& BoundChildren();
     static void DeclareBindings();
     // "8折" for a discount of 0.2: tenths of the price paid, without float noise.
     static std::string DiscountText(float discount);
@@ -69,6 +71,7 @@ private:
 // Today's daily goods, one cell per daily slot, with the countdown to the next refresh at midnight.
 class ShopDailyWidget : public ShopOfferCells<ShopDailyItemWidget> {
 public:
+    static const UIChildren<ShopDailyWidget>& BoundChildren();
     static void DeclareBindings();
 
     ShopDailyWidget() : ShopOfferCells(GameModule::DataFieldName::FreeDailyShop) {}

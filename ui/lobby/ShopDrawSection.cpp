@@ -3,8 +3,8 @@
 #include "engine/ui/Graphic.h"
 #include "meta/EquipmentHelper.h"
 #include "shell/LocalizationText.h"
+#include "ui/core/DrawCardRewardViews.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/DrawCardRewardViews.h"
 
 #include <utility>
 

@@ -7,8 +7,8 @@
 #include "meta/ShowPropMgr.h"
 #include "shell/GameEvents.h"
 #include "shell/LocalizationMgr.h"
+#include "ui/core/DrawCardBtnWidget.h"
 #include "ui/core/UIBindings.h"
-#include "ui/lobby/DrawCardBtnWidget.h"
 #include "ui/lobby/ShopDrawSection.h"
 
 namespace GameUI {
@@ -18,44 +18,30 @@ using GameModule::PropQuality;
 using RedPathType = GameModule::RedotMgr::RedPathType;
 
 constexpr const char* kLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopEternalPoolWidget";
-constexpr const char* kMain = "m_go_Main";
-constexpr const char* kPreView = "m_go_Main/Content/m_btn_PreView";
-constexpr const char* kMustHit1 = "m_go_Main/Content/m_text_MustHit1";
-constexpr const char* kMustHit2 = "m_go_Main/Content/m_text_MustHit2";
-constexpr const char* kDesc1 = "m_go_Main/Content/m_text_Desc1";
-constexpr const char* kDesc2 = "m_go_Main/Content/m_text_Desc2";
-constexpr const char* kLeftTimes = "m_go_Main/Content/m_text_leftTimes";
-constexpr const char* kBtnRoot1 = "m_go_Main/Content/m_tf_BtnRoot1";
-constexpr const char* kBtnRoot2 = "m_go_Main/Content/m_tf_BtnRoot2";
-constexpr const char* kInfo = "m_go_Main/Content/m_btn_info";
 } // namespace
 
+const UIChildren<ShopEternalPoolWidget>& ShopEternalPoolWidget::BoundChildren() {
+    static const UIChildren<ShopEternalPoolWidget> children{
+        {"m_go_Main", &ShopEternalPoolWidget::m_go_Main},
+        {"m_go_Main/Content/m_btn_PreView", &ShopEternalPoolWidget::m_btn_PreView},
+        {"m_go_Main/Content/m_text_MustHit1", &ShopEternalPoolWidget::m_text_MustHit1},
+        {"m_go_Main/Content/m_text_MustHit2", &ShopEternalPoolWidget::m_text_MustHit2},
+        {"m_go_Main/Content/m_text_Desc1", &ShopEternalPoolWidget::m_text_Desc1},
+        {"m_go_Main/Content/m_text_Desc2", &ShopEternalPoolWidget::m_text_Desc2},
+        {"m_go_Main/Content/m_text_leftTimes", &ShopEternalPoolWidget::m_text_leftTimes},
+        {"m_go_Main/Content/m_tf_BtnRoot1", &ShopEternalPoolWidget::m_tf_BtnRoot1, BindKind::Rect},
+        {"m_go_Main/Content/m_tf_BtnRoot2", &ShopEternalPoolWidget::m_tf_BtnRoot2, BindKind::Rect},
+        {"m_go_Main/Content/m_btn_info", &ShopEternalPoolWidget::m_btn_info},
+    };
+    return children;
+}
+
 void ShopEternalPoolWidget::DeclareBindings() {
-    UIBindings::Declare({"ShopEternalPoolWidget",
-                         kLayout,
-                         {{kMain, BindKind::Object},
-                          {kPreView, BindKind::Button},
-                          {kMustHit1, BindKind::Text},
-                          {kMustHit2, BindKind::Text},
-                          {kDesc1, BindKind::Text},
-                          {kDesc2, BindKind::Text},
-                          {kLeftTimes, BindKind::Text},
-                          {kBtnRoot1, BindKind::Rect},
-                          {kBtnRoot2, BindKind::Rect},
-                          {kInfo, BindKind::Button}}});
+    UIBindings::Declare({"ShopEternalPoolWidget", kLayout, UIBindings::Paths<ShopEternalPoolWidget>()});
 }
 
 void ShopEternalPoolWidget::OnScriptGenerator() {
-    m_go_Main = FindChild(kMain);
-    m_btn_PreView = FindChildComponent<engine::Button>(kPreView);
-    m_text_MustHit1 = FindChildComponent<engine::Text>(kMustHit1);
-    m_text_MustHit2 = FindChildComponent<engine::Text>(kMustHit2);
-    m_text_Desc1 = FindChildComponent<engine::Text>(kDesc1);
-    m_text_Desc2 = FindChildComponent<engine::Text>(kDesc2);
-    m_text_leftTimes = FindChildComponent<engine::Text>(kLeftTimes);
-    m_tf_BtnRoot1 = FindChild(kBtnRoot1);
-    m_tf_BtnRoot2 = FindChild(kBtnRoot2);
-    m_btn_info = FindChildComponent<engine::Button>(kInfo);
+    UIBindings::Bind(*this);
 }
 
 void ShopEternalPoolWidget::OnRegisterEvent() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/events/EventBus.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ class DrawCardBtnWidget;
 class ShopEternalPoolWidget : public UIWindowWidget {
 public:
     static constexpr int poolId = 1;
+    static const UIChildren<ShopEternalPoolWidget>& BoundChildren();
     static void DeclareBindings();
 
     void OnScriptGenerator() override;

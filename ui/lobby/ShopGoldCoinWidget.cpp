@@ -8,9 +8,9 @@
 #include "meta/ModuleCenter.h"
 #include "meta/ShopModuleGoldCoin.h"
 #include "shell/LocalizationMgr.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
 #include "ui/lobby/ShopSectionTools.h"
 
 #include <fmt/format.h>
@@ -21,50 +21,32 @@ namespace {
 using RedPathType = GameModule::RedotMgr::RedPathType;
 
 constexpr const char* kSectionLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopGoldCoinWidget";
-constexpr const char* kMain = "m_go_Main";
-constexpr const char* kContent = "m_go_Main/m_tf_Content";
 
-constexpr const char* kBtnMain = "m_btn_Main";
-constexpr const char* kHot = "m_btn_Main/m_go_Hot";
-constexpr const char* kDesc = "m_btn_Main/m_text_Desc";
-constexpr const char* kCoin = "m_btn_Main/m_img_Coin";
-constexpr const char* kTitle = "m_btn_Main/m_text_Title";
-constexpr const char* kCurrency = "m_btn_Main/m_go_Currency";
-constexpr const char* kPrice = "m_btn_Main/m_go_Currency/m_text_Price";
-constexpr const char* kFree = "m_btn_Main/m_go_Free";
-constexpr const char* kAdClick = "m_btn_Main/m_go_ADClick";
-constexpr const char* kAd = "m_btn_Main/m_go_ADClick/m_go_AD";
-constexpr const char* kAdFree = "m_btn_Main/m_go_ADClick/m_go_ADFree";
 } // namespace
 
+const UIChildren<ShopGoldCoinItemWidget>& ShopGoldCoinItemWidget::BoundChildren() {
+    static const UIChildren<ShopGoldCoinItemWidget> children{
+        {"m_btn_Main", &ShopGoldCoinItemWidget::m_btn_Main},
+        {"m_btn_Main/m_go_Hot", &ShopGoldCoinItemWidget::m_go_Hot},
+        {"m_btn_Main/m_text_Desc", &ShopGoldCoinItemWidget::m_text_Desc},
+        {"m_btn_Main/m_img_Coin", &ShopGoldCoinItemWidget::m_img_Coin},
+        {"m_btn_Main/m_text_Title", &ShopGoldCoinItemWidget::m_text_Title},
+        {"m_btn_Main/m_go_Currency", &ShopGoldCoinItemWidget::m_go_Currency},
+        {"m_btn_Main/m_go_Currency/m_text_Price", &ShopGoldCoinItemWidget::m_text_Price},
+        {"m_btn_Main/m_go_Free", &ShopGoldCoinItemWidget::m_go_Free},
+        {"m_btn_Main/m_go_ADClick", &ShopGoldCoinItemWidget::m_go_ADClick},
+        {"m_btn_Main/m_go_ADClick/m_go_AD", &ShopGoldCoinItemWidget::m_go_AD},
+        {"m_btn_Main/m_go_ADClick/m_go_ADFree", &ShopGoldCoinItemWidget::m_go_ADFree},
+    };
+    return children;
+}
+
 void ShopGoldCoinItemWidget::DeclareBindings() {
-    UIBindings::Declare({"ShopGoldCoinItemWidget",
-                         kLayout,
-                         {{kBtnMain, BindKind::Button},
-                          {kHot, BindKind::Object},
-                          {kDesc, BindKind::Text},
-                          {kCoin, BindKind::Image},
-                          {kTitle, BindKind::Text},
-                          {kCurrency, BindKind::Object},
-                          {kPrice, BindKind::Text},
-                          {kFree, BindKind::Object},
-                          {kAdClick, BindKind::Object},
-                          {kAd, BindKind::Object},
-                          {kAdFree, BindKind::Object}}});
+    UIBindings::Declare({"ShopGoldCoinItemWidget", kLayout, UIBindings::Paths<ShopGoldCoinItemWidget>()});
 }
 
 void ShopGoldCoinItemWidget::OnScriptGenerator() {
-    m_btn_Main = FindChildComponent<engine::Button>(kBtnMain);
-    m_go_Hot = FindChild(kHot);
-    m_text_Desc = FindChildComponent<engine::Text>(kDesc);
-    m_img_Coin = FindChildComponent<engine::UiImage>(kCoin);
-    m_text_Title = FindChildComponent<engine::Text>(kTitle);
-    m_go_Currency = FindChild(kCurrency);
-    m_text_Price = FindChildComponent<engine::Text>(kPrice);
-    m_go_Free = FindChild(kFree);
-    m_go_ADClick = FindChild(kAdClick);
-    m_go_AD = FindChild(kAd);
-    m_go_ADFree = FindChild(kAdFree);
+    UIBindings::Bind(*this);
 }
 
 void ShopGoldCoinItemWidget::OnRegisterEvent() {
@@ -102,15 +84,21 @@ void ShopGoldCoinItemWidget::SetData(const GameModule::ShopGoldCoinItemInfo& inf
     }
 }
 
+const UIChildren<ShopGoldCoinWidget>& ShopGoldCoinWidget::BoundChildren() {
+    static const UIChildren<ShopGoldCoinWidget> children{
+        {"m_go_Main", &ShopGoldCoinWidget::m_go_Main},
+        {"m_go_Main/m_tf_Content", &ShopGoldCoinWidget::m_tf_Content, BindKind::Rect},
+    };
+    return children;
+}
+
 void ShopGoldCoinWidget::DeclareBindings() {
-    UIBindings::Declare(
-        {"ShopGoldCoinWidget", kSectionLayout, {{kMain, BindKind::Object}, {kContent, BindKind::Rect}}});
+    UIBindings::Declare({"ShopGoldCoinWidget", kSectionLayout, UIBindings::Paths<ShopGoldCoinWidget>()});
     ShopGoldCoinItemWidget::DeclareBindings();
 }
 
 void ShopGoldCoinWidget::OnScriptGenerator() {
-    m_go_Main = FindChild(kMain);
-    m_tf_Content = FindChild(kContent);
+    UIBindings::Bind(*this);
 }
 
 void ShopGoldCoinWidget::OnCreate() {

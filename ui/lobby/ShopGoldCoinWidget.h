@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/UIBindings.h"
 #include "ui/lobby/ShopOfferSection.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ class ShopGoldCoinItemWidget : public ShopOfferCell {
 public:
     static constexpr const char* kLayout =
         "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopGoldCoinItemWidget";
+    static const UIChildren<ShopGoldCoinItemWidget>& BoundChildren();
     static void DeclareBindings();
 
     void OnScriptGenerator() override;
@@ -44,6 +46,7 @@ public:
 // The gold packs, one cell per pack.
 class ShopGoldCoinWidget : public ShopOfferCells<ShopGoldCoinItemWidget> {
 public:
+    static const UIChildren<ShopGoldCoinWidget>& BoundChildren();
     static void DeclareBindings();
 
     ShopGoldCoinWidget() : ShopOfferCells(GameModule::DataFieldName::ADGetGoldCoin) {}

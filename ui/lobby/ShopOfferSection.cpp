@@ -3,8 +3,8 @@
 #include "meta/ModuleCenter.h"
 #include "shell/AdManager.h"
 #include "shell/LocalizationMgr.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/core/UIMgr.h"
-#include "ui/dialogs/PropRewardView.h"
 
 #include <utility>
 

@@ -19,20 +19,23 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kScrollRect = "m_tf_ScrollRect";
-constexpr const char* kViewPort = "m_tf_ScrollRect/m_tf_ViewPort";
-constexpr const char* kContent = "m_tf_ScrollRect/m_tf_ViewPort/m_tf_Content";
 // Each fill waits this long after the one before; the first starts once the tab has slid in.
 constexpr double kFirstFill = GameDefine::LobbyDefine::PalenSlideTime + 0.1;
 constexpr double kFillStep = 0.1;
 constexpr double kGoldFillStep = 0.2;
 } // namespace
 
+const UIChildren<ShopWidget>& ShopWidget::BoundChildren() {
+    static const UIChildren<ShopWidget> children{
+        {"m_tf_ScrollRect", &ShopWidget::m_tf_ScrollRect, BindKind::Rect},
+        {"m_tf_ScrollRect/m_tf_ViewPort", &ShopWidget::m_tf_ViewPort, BindKind::Rect},
+        {"m_tf_ScrollRect/m_tf_ViewPort/m_tf_Content", &ShopWidget::m_tf_Content, BindKind::Rect},
+    };
+    return children;
+}
+
 void ShopWidget::DeclareBindings() {
-    UIBindings::Declare(
-        {"ShopWidget",
-         kLayout,
-         {{kScrollRect, BindKind::Rect}, {kViewPort, BindKind::Rect}, {kContent, BindKind::Rect}}});
+    UIBindings::Declare({"ShopWidget", kLayout, UIBindings::Paths<ShopWidget>()});
     ShopDailyWidget::DeclareBindings();
     ShopEternalPoolWidget::DeclareBindings();
     ShopBoxPoolWidget::DeclareBindings();
@@ -40,9 +43,7 @@ void ShopWidget::DeclareBindings() {
 }
 
 void ShopWidget::OnScriptGenerator() {
-    m_tf_ScrollRect = FindChild(kScrollRect);
-    m_tf_ViewPort = FindChild(kViewPort);
-    m_tf_Content = FindChild(kContent);
+    UIBindings::Bind(*this);
 }
 
 template <typename T> T* ShopWidget::CreateSection(const char* layout) {

@@ -5,6 +5,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "ui/core/UIBindings.h"
 #include "ui/lobby/ILobbyCenterWeightBase.h"
 
 #include <glm/glm.hpp>
@@ -27,6 +28,7 @@ public:
     static constexpr const char* kSectionFolder = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/";
     static constexpr float kNavigateTime = 0.8f;
     static constexpr double kGuideDelay = 0.7;
+    static const UIChildren<ShopWidget>& BoundChildren();
     static void DeclareBindings();
 
     void OnScriptGenerator() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/CurrencyTextWidget.h"
+#include "ui/core/UIBindings.h"
 #include "ui/lobby/ILobbyCenterWeightBase.h"
 
 #include "engine/core/Routine.h"

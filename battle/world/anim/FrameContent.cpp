@@ -1,6 +1,6 @@
 #include "battle/world/anim/FrameContent.h"
 
-#include "battle/world/SavedFields.h"
+#include "battle/bridge/SavedFields.h"
 #include "battle/world/render/RenderLayer.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"

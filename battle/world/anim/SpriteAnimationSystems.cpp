@@ -3,6 +3,7 @@
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameStatus.h"
 #include "engine/ecs/Job.h"
+#include "engine/ecs/World.h"
 
 using namespace GameComponents::Rendering;
 
@@ -25,15 +26,16 @@ void SpriteAnimationSystem::Init(engine::ecs::Systems& systems) {
 void SpriteAnimationSystem::Run(engine::ecs::Systems&) {
     auto& pools = GameMgr::Instance().Pool();
     FrameContentMgr& frames = FrameContentMgr::Instance();
-    for (int entity : filter->Entities()) {
-        const SpriteNewStateComponent request = pools.SpriteNewStatePool->Get(entity);
-        SpriteIndexComponent& sprite = pools.SpriteIndexPool->Get(entity);
+    // Each request touches its own entity only, so the walk's order does not matter.
+    for (auto [entity, anim, sprite, pending] : engine::ecs::Members(
+             *filter, *pools.SpriteAnimPool, *pools.SpriteIndexPool, *pools.SpriteNewStatePool)) {
+        // Copied: the request's slot is reset when it is removed below.
+        const SpriteNewStateComponent request = pending;
         const FrameContent* content = frames.GetFrameConent(sprite.index);
         // A clip the asset does not have would be read out of range later; the request goes unheard.
         if ((request.state != sprite.state || request.force) && content != nullptr && request.state >= 0 &&
             request.state < content->ClipCount()) {
             const FrameClipInfo& clip = content->GetClipsByState(request.state);
-            SpriteAnimationComponent& anim = pools.SpriteAnimPool->Get(entity);
             sprite.state = request.state;
             sprite.stateIndex = 0;
             anim.loop = clip.loop;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "battle/world/ServiceBase.h"
-#include "battle/world/physics/AABB.h"
 #include "engine/events/EventBus.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Handle.h"
+#include "shell/math/AABB.h"
 
 #include <glm/vec2.hpp>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "battle/world/physics/AABB.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
+#include "shell/math/AABB.h"
 
 #include <glm/vec2.hpp>
 #include <nlohmann/json_fwd.hpp>

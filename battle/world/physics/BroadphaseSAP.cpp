@@ -245,25 +245,29 @@ const SAPChunk* BroadphaseSAP::FindChunk(int chunkId) const {
     return nullptr;
 }
 
-int BroadphaseSAP::NewBox(glm::vec2 size, glm::vec2 position, glm::vec2 offset, float rotation, bool flipX) {
-    int box = 0;
-    if (!freeBoxes_.empty()) {
-        box = freeBoxes_.back();
-        freeBoxes_.pop_back();
-        placements_[box] = Placement{};
-    } else {
-        box = static_cast<int>(boxes_.size());
-        boxes_.emplace_back();
-        placements_.emplace_back();
+int BroadphaseSAP::NewBox(int entity, glm::vec2 size, glm::vec2 position, glm::vec2 offset, float rotation,
+                          bool flipX) {
+    const auto index = static_cast<std::size_t>(entity);
+    if (index >= boxes_.size()) {
+        boxes_.resize(index + 1);
+        placements_.resize(index + 1);
+        placed_.resize(index / 64 + 1, 0);
     }
-    boxes_[box].Update(size, position, offset, rotation, flipX);
-    return box;
+    placements_[index] = Placement{};
+    SetPlaced(entity, false);
+    boxes_[index].Update(size, position, offset, rotation, flipX);
+    return entity;
 }
 
 void BroadphaseSAP::ReleaseBox(int box) {
     if (box >= 0 && box < static_cast<int>(boxes_.size())) {
-        freeBoxes_.push_back(box);
+        SetPlaced(box, false);
     }
+}
+
+void BroadphaseSAP::SetPlaced(int box, bool placed) {
+    const std::uint64_t bit = 1ull << (box & 63);
+    placed_[box >> 6] = placed ? placed_[box >> 6] | bit : placed_[box >> 6] & ~bit;
 }
 
 void BroadphaseSAP::WriteEntry(int chunkIndex, int entity, int layer, bool isStatic, int box) {
@@ -284,7 +288,7 @@ void BroadphaseSAP::RememberCells(int box, const CellRange& cells) {
     Placement& slot = placements_[box];
     slot.cells = cells;
     slot.centre = BoundsCentre();
-    slot.placed = true;
+    SetPlaced(box, true);
 }
 
 void BroadphaseSAP::Enter(GameComponents::Physic2D::BroadphaseRefComponent& ref, int entity, int layer,
@@ -305,15 +309,24 @@ void BroadphaseSAP::Enter(GameComponents::Physic2D::BroadphaseRefComponent& ref,
     }
 }
 
-bool BroadphaseSAP::SameCells(const GameComponents::Physic2D::BroadphaseRefComponent& ref,
-                              const CellRange& cells) const {
+bool BroadphaseSAP::SameCells(int box, const CellRange& cells) const {
     // Ids are a function of the cells counted from the centre, so equal cells are equal ids.
-    const Placement& last = placements_[ref.AABB];
-    return last.placed && last.cells.x0 == cells.x0 && last.cells.x1 == cells.x1 &&
+    const Placement& last = placements_[box];
+    return Placed(box) && last.cells.x0 == cells.x0 && last.cells.x1 == cells.x1 &&
            last.cells.y0 == cells.y0 && last.cells.y1 == cells.y1;
 }
 
-void BroadphaseSAP::Place(GameComponents::Physic2D::BroadphaseRefComponent& ref, int layer, bool isStatic) {
+bool BroadphaseSAP::SettleInBounds(int box) {
+    // Most bodies stay in their cells from one frame to the next: compared before any id is counted.
+    const CellRange cells = BroadphaseHelper::Cells(boxes_[box]);
+    if (!SameCells(box, cells)) {
+        return false;
+    }
+    RememberCells(box, cells);
+    return true;
+}
+
+void BroadphaseSAP::Move(GameComponents::Physic2D::BroadphaseRefComponent& ref, int layer, bool isStatic) {
     const AABB& box = Box(ref.AABB);
     if (!BroadphaseHelper::WorldBounds.Overlap(box)) {
         if (ref.IsOutOfBounds) {
@@ -325,13 +338,12 @@ void BroadphaseSAP::Place(GameComponents::Physic2D::BroadphaseRefComponent& ref,
         ref.Chunks.clear();
         ref.ChunksHash = BroadphaseHelper::CaclulaterChunksWithCached(ChunkCached, 0);
         ref.IsOutOfBounds = true;
-        placements_[ref.AABB].placed = false;
+        SetPlaced(ref.AABB, false);
         return;
     }
     ref.IsOutOfBounds = false;
-    // Most bodies stay in their cells from one frame to the next: compared before any id is counted.
     const CellRange cells = BroadphaseHelper::Cells(box);
-    const bool same = SameCells(ref, cells);
+    const bool same = SameCells(ref.AABB, cells);
     RememberCells(ref.AABB, cells);
     if (same) {
         return;
@@ -393,7 +405,7 @@ void BroadphaseSAP::UpdateLayerTable() {
 bool BroadphaseSAP::SharedElsewhere(int boxA, int boxB) const {
     const Placement& a = placements_[boxA];
     const Placement& b = placements_[boxB];
-    if (!a.placed || !b.placed || a.centre != b.centre) {
+    if (!Placed(boxA) || !Placed(boxB) || a.centre != b.centre) {
         return true;
     }
     return std::max(a.cells.x0, b.cells.x0) != std::min(a.cells.x1, b.cells.x1) ||

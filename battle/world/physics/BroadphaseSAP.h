@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/world/physics/AABB.h"
+#include "shell/math/AABB.h"
 
 #include <climits>
 #include <cstdint>
@@ -147,7 +147,9 @@ public:
     const std::deque<SAPChunk>& Chunks() const { return chunks_; }
     SAPChunk& ChunkAt(int index) { return chunks_[index]; }
 
-    int NewBox(glm::vec2 size, glm::vec2 position, glm::vec2 offset, float rotation, bool flipX);
+    // The entity's box (its index is the entity, 0 or more), so placing the bodies in id order reads
+    // the boxes in memory order.
+    int NewBox(int entity, glm::vec2 size, glm::vec2 position, glm::vec2 offset, float rotation, bool flipX);
     void ReleaseBox(int box);
     AABB& Box(int box) { return boxes_[box]; }
     const AABB& Box(int box) const { return boxes_[box]; }
@@ -157,7 +159,20 @@ public:
                int box);
     // Re-places a known body after its box was updated: out of the grid while its box lies outside the
     // world bounds, moved between cells when its cell set changed, left alone when it did not.
-    void Place(GameComponents::Physic2D::BroadphaseRefComponent& ref, int layer, bool isStatic);
+    void Place(GameComponents::Physic2D::BroadphaseRefComponent& ref, int layer, bool isStatic) {
+        if (!Settle(ref.AABB)) {
+            Move(ref, layer, isStatic);
+        }
+    }
+    // The part of placing that needs only the box: true when its body stays outside the bounds or
+    // in the cells it was in, which is most bodies most frames; false when it must Move.
+    bool Settle(int box) {
+        if (!BroadphaseHelper::WorldBounds.Overlap(boxes_[box])) {
+            return !Placed(box);
+        }
+        return SettleInBounds(box);
+    }
+    void Move(GameComponents::Physic2D::BroadphaseRefComponent& ref, int layer, bool isStatic);
     // Takes the body out of its cells and releases its box.
     void Leave(GameComponents::Physic2D::BroadphaseRefComponent& ref);
 
@@ -172,7 +187,6 @@ private:
     struct Placement {
         CellRange cells;
         glm::vec2 centre{0.0f};
-        bool placed = false;
     };
     struct SweepItem {
         float lo, hi, otherLo, otherHi;
@@ -187,7 +201,8 @@ private:
     // Chunks that may need work in the next pair pass; the others are skipped without being read.
     void MarkActive(int chunkIndex) { active_[chunkIndex >> 6] |= 1ull << (chunkIndex & 63); }
     // Whether the body's last placement covered exactly these cells.
-    bool SameCells(const GameComponents::Physic2D::BroadphaseRefComponent& ref, const CellRange& cells) const;
+    bool SameCells(int box, const CellRange& cells) const;
+    bool SettleInBounds(int box);
     void RememberCells(int box, const CellRange& cells);
     bool SharedElsewhere(int boxA, int boxB) const;
     void UpdateLayerTable();
@@ -198,10 +213,14 @@ private:
     std::vector<int> idKeys_;
     std::vector<int> idValues_;
     std::vector<std::uint64_t> active_;
-    // Kept apart, so the sweep reads boxes packed tight.
+    // Whether the box's body is in the grid's cells: out of bounds or released, it is not.
+    bool Placed(int box) const { return (placed_[box >> 6] >> (box & 63) & 1) != 0; }
+    void SetPlaced(int box, bool placed);
+
+    // Per box, indexed by its entity: the box, its last placement and a bit for whether it holds.
     std::vector<AABB> boxes_;
     std::vector<Placement> placements_;
-    std::vector<int> freeBoxes_;
+    std::vector<std::uint64_t> placed_;
     PairSet pairs_;
     std::vector<SweepItem> sweep_;
     std::vector<BroadphaseAABB> sortedItems_;

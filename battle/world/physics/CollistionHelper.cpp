@@ -1,8 +1,8 @@
 #include "battle/world/physics/CollistionHelper.h"
 
-#include "battle/world/MathHelper.h"
-#include "battle/world/physics/AABB.h"
 #include "battle/world/physics/BroadphaseSAP.h"
+#include "shell/math/AABB.h"
+#include "shell/math/MathHelper.h"
 
 #include <glm/geometric.hpp>
 

@@ -5,12 +5,10 @@
 
 namespace BroadPhasePhysic2D {
 
-// Layer names are few and distinct in their length and first letter; equality still compares them whole.
 std::size_t EventRefrence::Hash() const {
     std::uint64_t h = static_cast<std::uint32_t>(entityA) * 0x9E3779B97F4A7C15ull;
     h ^= static_cast<std::uint32_t>(entityB) * 0xC2B2AE3D27D4EB4Full;
-    h ^= (layerName.size() << 8 | (layerName.empty() ? 0u : static_cast<unsigned char>(layerName[0]))) *
-         0x165667B19E3779F9ull;
+    h ^= (reinterpret_cast<std::uintptr_t>(layerName) >> 4) * 0x165667B19E3779F9ull;
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
@@ -28,10 +26,12 @@ int EventRefrenceSet::Find(const EventRefrence& ref, std::size_t hash) const {
 }
 
 bool EventRefrenceSet::Contains(const EventRefrence& ref) const {
+    TakeOutRemoved();
     return Find(ref, ref.Hash()) >= 0;
 }
 
 bool EventRefrenceSet::Add(const EventRefrence& ref) {
+    TakeOutRemoved();
     const std::size_t hash = ref.Hash();
     if (Find(ref, hash) >= 0) {
         return false;
@@ -51,11 +51,28 @@ bool EventRefrenceSet::Add(const EventRefrence& ref) {
     return true;
 }
 
-void EventRefrenceSet::RemoveEntity(int entity) {
-    const auto named = [entity](const EventRefrence& r) {
-        return r.entityA == entity || r.entityB == entity;
+void EventRefrenceSet::TakeOutRemoved() const {
+    if (removed_.empty()) {
+        return;
+    }
+    for (int entity : removed_) {
+        const auto word = static_cast<std::size_t>(entity) / 64;
+        if (word >= removedBits_.size()) {
+            removedBits_.resize(word + 1, 0);
+        }
+        removedBits_[word] |= 1ull << (entity % 64);
+    }
+    const auto gone = [this](int entity) {
+        const auto word = static_cast<std::size_t>(entity) / 64;
+        return entity >= 0 && word < removedBits_.size() && (removedBits_[word] >> (entity % 64) & 1) != 0;
     };
-    const auto removed = std::remove_if(items_.begin(), items_.end(), named);
+    const auto removed = std::remove_if(items_.begin(), items_.end(), [&](const EventRefrence& r) {
+        return gone(r.entityA) || gone(r.entityB);
+    });
+    for (int entity : removed_) {
+        removedBits_[static_cast<std::size_t>(entity) / 64] = 0;
+    }
+    removed_.clear();
     if (removed == items_.end()) {
         return;
     }
@@ -69,9 +86,10 @@ void EventRefrenceSet::Clear() {
     }
     used_.clear();
     items_.clear();
+    removed_.clear();
 }
 
-void EventRefrenceSet::Reindex() {
+void EventRefrenceSet::Reindex() const {
     const std::size_t capacity = std::max<std::size_t>(std::bit_ceil(items_.size() * 2 + 1), 64);
     if (capacity > slots_.size()) {
         slots_.assign(capacity, -1);
@@ -141,13 +159,13 @@ GameCollision::CollisionLayer::AddExitEventListener(CollistionExitEvents listene
     return *this;
 }
 
-void GameCollision::CollisionLayer::InvokeEvent(int entity1, int entity2, const std::string& name,
+void GameCollision::CollisionLayer::InvokeEvent(int entity1, int entity2, const CollisionLayer& other,
                                                 const ContactInfo& info) {
-    EventRefrence ref{entity1, entity2, name};
+    const EventRefrence ref{entity1, entity2, &other.LayerName()};
     const bool seenBefore = cached.Contains(ref);
     const bool stay = !refrences.Add(ref) || seenBefore;
     for (const CollistionEvents& listener : stay ? collistionStayEvents : collistionEnterEvents) {
-        listener(entity1, entity2, name, info);
+        listener(entity1, entity2, other.LayerName(), info);
     }
 }
 
@@ -169,7 +187,7 @@ void GameCollision::CollisionLayer::HandleExitEvent() {
     }
     for (const EventRefrence& ref : ended) {
         for (const CollistionExitEvents& listener : collistionExitEvents) {
-            listener(ref.entityA, ref.entityB, ref.layerName);
+            listener(ref.entityA, ref.entityB, *ref.layerName);
         }
     }
 }
@@ -255,8 +273,8 @@ void GameCollision::HandleEvent(int entity1, int entity2, int index1, int index2
     if ((ev & l1->LayerMask()) == 0 && (ev & l2->LayerMask()) == 0) {
         return;
     }
-    l1->InvokeEvent(entity1, entity2, l2->LayerName(), info);
-    l2->InvokeEvent(entity2, entity1, l1->LayerName(), info);
+    l1->InvokeEvent(entity1, entity2, *l2, info);
+    l2->InvokeEvent(entity2, entity1, *l1, info);
 }
 
 void GameCollision::DecreEvent() {

@@ -35,9 +35,11 @@ using CollistionExitEvents = std::function<void(int entity1, int entity2, const 
 struct EventRefrence {
     int entityA = -1;
     int entityB = -1;
-    std::string layerName;
+    // The other body's layer's own name: layers are unique by name and outlive their contact sets,
+    // so the address names the layer and a reference copies no text.
+    const std::string* layerName = nullptr;
 
-    // Compared by contents; the hash only sorts references into buckets.
+    // The hash only sorts references into buckets.
     bool operator==(const EventRefrence& other) const = default;
     std::size_t Hash() const;
 };
@@ -48,19 +50,35 @@ public:
     bool Contains(const EventRefrence& ref) const;
     // False when it was already there.
     bool Add(const EventRefrence& ref);
-    // Removes every reference naming the entity on either side.
-    void RemoveEntity(int entity);
+    // Removes every reference naming the entity (0 or more) on either side. A frame's deaths are
+    // taken out together, in one pass, before the set is next read or changed.
+    void RemoveEntity(int entity) {
+        if (entity >= 0) {
+            removed_.push_back(entity);
+        }
+    }
     void Clear();
-    int Count() const { return static_cast<int>(items_.size()); }
-    const std::vector<EventRefrence>& Items() const { return items_; }
+    int Count() const {
+        TakeOutRemoved();
+        return static_cast<int>(items_.size());
+    }
+    const std::vector<EventRefrence>& Items() const {
+        TakeOutRemoved();
+        return items_;
+    }
 
 private:
     int Find(const EventRefrence& ref, std::size_t hash) const;
-    void Reindex();
-    std::vector<EventRefrence> items_;
+    void Reindex() const;
+    // Applies the removals asked for since the last read; const, as it leaves the set as it reads.
+    void TakeOutRemoved() const;
+    mutable std::vector<EventRefrence> items_;
     // Open addressing over positions in items_; -1 marks an empty slot.
-    std::vector<int> slots_;
-    std::vector<std::size_t> used_;
+    mutable std::vector<int> slots_;
+    mutable std::vector<std::size_t> used_;
+    // Entities whose references are still to be taken out, and the same as bits by id while they go.
+    mutable std::vector<int> removed_;
+    mutable std::vector<std::uint64_t> removedBits_;
 };
 
 class GameCollision {
@@ -85,7 +103,7 @@ public:
         CollisionLayer& AddStayEventListener(CollistionEvents listener);
         CollisionLayer& AddExitEventListener(CollistionExitEvents listener);
 
-        void InvokeEvent(int entity1, int entity2, const std::string& name, const ContactInfo& info);
+        void InvokeEvent(int entity1, int entity2, const CollisionLayer& other, const ContactInfo& info);
         void DecreEvent();
         void HandleExitEvent();
         void RemoveEntity(int e);

@@ -1,9 +1,9 @@
 #include "battle/world/physics/Physic2DSystem.h"
 
 #include "battle/world/GameStatus.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/physics/GameCollision.h"
 #include "engine/core/Log.h"
+#include "shell/math/MathHelper.h"
 
 #include <glm/geometric.hpp>
 
@@ -51,8 +51,7 @@ void Physic2DSystem::Run(engine::ecs::Systems&) {
         return;
     }
     InitBroadphaseRef();
-    UpdateRigbodyTransform();
-    UpdateBroadphase();
+    MoveAndPlace();
     CalculatePair();
     ResloveCollisions();
     Raytracing();
@@ -71,9 +70,9 @@ void Physic2DSystem::Destroy(engine::ecs::Systems&) {
     bpChunks.reset();
 }
 
-int Physic2DSystem::BoxOf(const Collider& collider, const Transform& transform) const {
+int Physic2DSystem::BoxOf(int entity, const Collider& collider, const Transform& transform) const {
     const float rotation = collider.ColliderType == ColliderType::Rect ? transform.rotation : 0.0f;
-    return bpChunks->NewBox(collider.Size(), transform.position, collider.Offset(), rotation,
+    return bpChunks->NewBox(entity, collider.Size(), transform.position, collider.Offset(), rotation,
                             transform.isFlipX);
 }
 
@@ -86,30 +85,27 @@ void Physic2DSystem::UpdateBox(const Collider& collider, const Transform& transf
 void Physic2DSystem::InitBroadphaseRef() {
     for (int entity : initFilter->Entities()) {
         const Collider& collider = colliderPool->Get(entity);
-        const int box = BoxOf(collider, transformPool->Get(entity));
+        const int box = BoxOf(entity, collider, transformPool->Get(entity));
         const bool isStatic = IsStatic(rigBodyPool->Get(entity));
         bpChunks->Enter(refPool->Add(entity), entity, collider.Layer, isStatic, box);
     }
 }
 
-void Physic2DSystem::UpdateRigbodyTransform() {
+// One walk moves each body and places its box, so its slots are read once a frame; a body's move
+// and placing read nothing of another body, so the order is that of two walks. A body's box is at
+// its entity's index, so one that keeps its cells or stays outside is placed without its ref.
+void Physic2DSystem::MoveAndPlace() {
     const float dt = GameStatus::DeltaTime();
     engine::ecs::ForEach(
         *updateFilter,
-        [dt](int, Transform& transform, RigBody& body) {
+        [this, dt](int entity, Transform& transform, Collider& collider, RigBody& body, BroadphaseRef& ref) {
             transform.position += dt * (body.Velocity + body.Inertia + body.Impulse);
             body.Inertia += dt * (glm::vec2(0.0f) - body.Inertia);
             body.Impulse += 12.0f * dt * (glm::vec2(0.0f) - body.Impulse);
-        },
-        *transformPool, *rigBodyPool);
-}
-
-void Physic2DSystem::UpdateBroadphase() {
-    engine::ecs::ForEach(
-        *updateFilter,
-        [this](int, Transform& transform, Collider& collider, RigBody& body, BroadphaseRef& ref) {
-            UpdateBox(collider, transform, ref.AABB);
-            bpChunks->Place(ref, collider.Layer, IsStatic(body));
+            UpdateBox(collider, transform, entity);
+            if (!bpChunks->Settle(entity)) {
+                bpChunks->Move(ref, collider.Layer, IsStatic(body));
+            }
         },
         *transformPool, *colliderPool, *rigBodyPool, *refPool);
 }

@@ -26,8 +26,8 @@ public:
 
     // The steps of one run, in order.
     void InitBroadphaseRef();
-    void UpdateRigbodyTransform();
-    void UpdateBroadphase();
+    // Moves every body by its velocities and re-places its box in the grid.
+    void MoveAndPlace();
     void CalculatePair();
     void ResloveCollisions();
     void Raytracing();
@@ -42,7 +42,7 @@ private:
     using BroadphaseRef = GameComponents::Physic2D::BroadphaseRefComponent;
     using Ray = GameComponents::Physic2D::RayComponent;
 
-    int BoxOf(const Collider& collider, const Transform& transform) const;
+    int BoxOf(int entity, const Collider& collider, const Transform& transform) const;
     void UpdateBox(const Collider& collider, const Transform& transform, int box);
     // One body of a pair, its slots looked up once.
     struct Side {

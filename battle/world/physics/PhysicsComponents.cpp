@@ -1,6 +1,6 @@
 #include "battle/world/physics/PhysicsComponents.h"
 
-#include "battle/world/MathHelper.h"
+#include "shell/math/MathHelper.h"
 
 #include <glm/geometric.hpp>
 

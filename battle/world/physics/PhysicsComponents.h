@@ -49,10 +49,11 @@ struct ColliderComponent {
     const std::array<glm::vec2, 4>& Normals() const { return normals_; }
 
 private:
-    std::array<glm::vec2, 4> vertices_;
-    std::array<glm::vec2, 4> normals_;
+    // Size and offset first: placing a body reads them beside the layer and shape.
     glm::vec2 _size;
     glm::vec2 _offset;
+    std::array<glm::vec2, 4> vertices_;
+    std::array<glm::vec2, 4> normals_;
 };
 
 struct RayComponent {

@@ -1,11 +1,10 @@
 #include "battle/world/assembled_battle.h"
 
+#include "battle/bridge/BattleRecords.h"
 #include "battle/headless/HeadlessBattle.h"
 #include "battle/rules/HeroService.h"
 #include "battle/rules/MapService.h"
-#include "battle/world/BattleRecords.h"
 #include "battle/world/EcsComponent.h"
-#include "battle/world/MathHelper.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/services/Recording.h"
@@ -13,6 +12,7 @@
 #include "shell/AdjustManager.h"
 #include "shell/GameEvents.h"
 #include "shell/ServiceSetting.h"
+#include "shell/math/MathHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 
 #include "support/OwnAssetsBattle.h"
 
-#include "battle/rules/AttrCharFormula.h"
+#include "battle/bridge/AttrCharFormula.h"
 #include "battle/rules/Buff.h"
 #include "battle/rules/BulletService.h"
 #include "battle/rules/EffectService.h"

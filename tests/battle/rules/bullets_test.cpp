@@ -3,9 +3,9 @@
 #include "battle/rules/BulletNormal.h"
 #include "battle/rules/BulletService.h"
 #include "battle/rules/BulletSystem.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/camera/CameraService.h"
 #include "battle/world/physics/PhysicsComponents.h"
+#include "shell/math/MathHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include "battle/rules/MonsterService.h"
 #include "battle/rules/SkillService.h"
 #include "battle/world/GameProcedureDefine.h"
-#include "battle/world/MathHelper.h"
 #include "battle/world/StatisticsService.h"
 #include "battle/world/camera/CameraService.h"
 #include "battle/world/physics/PhysicsComponents.h"
 #include "engine/events/EventBus.h"
 #include "shell/GameEvents.h"
 #include "shell/ScreenEffect.h"
+#include "shell/math/MathHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "battle/rules/AttrCharFormula.h"
-#include "battle/world/MathHelper.h"
+#include "battle/bridge/AttrCharFormula.h"
+#include "shell/math/MathHelper.h"
 
 #include <gtest/gtest.h>
 

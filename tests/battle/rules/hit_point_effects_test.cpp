@@ -1,8 +1,8 @@
 #include "rules_fixture.h"
 
-#include "battle/world/MathHelper.h"
 #include "engine/services/Recording.h"
 #include "engine/services/Services.h"
+#include "shell/math/MathHelper.h"
 
 #include <gtest/gtest.h>
 

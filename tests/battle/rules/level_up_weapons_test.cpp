@@ -1,6 +1,6 @@
 #include "battle/rules/monsters_fixture.h"
 
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "battle/rules/HeroService.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "battle/rules/MapService.h"
 #include "battle/rules/TimelineClips.h"
-#include "battle/world/XorShiftRandom.h"
+#include "shell/math/XorShiftRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "support/OwnAssetsBattle.h"
 
-#include "battle/rules/AttrCharFormula.h"
+#include "battle/bridge/AttrCharFormula.h"
 #include "battle/rules/Buff.h"
 #include "battle/rules/CasterSystem.h"
 #include "battle/rules/EffectBase.h"

@@ -3,7 +3,7 @@
 #include "skills_fixture.h"
 
 #include "battle/rules/SkillGroupService.h"
-#include "battle/world/MathHelper.h"
+#include "shell/math/MathHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -76,8 +78,14 @@ struct Velocity {
     float y;
 };
 
-// Fills a world, runs one job over it and returns the positions in entity order.
-std::vector<float> RunStep(bool serial, std::vector<int>* chunkSizes) {
+// Members among ids 0..4999: two in three below 4500 (no word of 64 full), every one from there on.
+bool IsMember(int e) {
+    return e % 3 != 0 || e >= 4500;
+}
+
+// Fills a world with members among ids 0..4999, runs one job over it and returns the positions in
+// entity order.
+std::vector<float> RunStep(bool serial, std::vector<std::vector<int>>* chunks) {
     engine::SetParallelSerial(serial);
     World world;
     auto& positions = world.GetPool<Position>();
@@ -85,26 +93,33 @@ std::vector<float> RunStep(bool serial, std::vector<int>* chunkSizes) {
     for (int i = 0; i < 5000; ++i) {
         const int e = world.NewEntity();
         positions.Add(e) = Position{float(i), 0.0f};
-        if (i % 3 != 0) {
+        if (IsMember(i)) {
             velocities.Add(e) = Velocity{1.5f, float(i % 7)};
+        }
+    }
+    // Leaves and joins out of id order, so the dense order is not the id order.
+    for (int e = 4000; e > 1000; e -= 7) {
+        if (velocities.Has(e)) {
+            velocities.Del(e);
+            velocities.Add(e) = Velocity{1.5f, float(e % 7)};
         }
     }
     auto& filter = world.GetFilter<Position, Velocity>();
     auto pos = positions.View();
     auto vel = velocities.View();
-    std::vector<int> sizes(8, 0);
+    std::mutex lock;
     engine::ecs::RunJob(filter, [&](std::span<const int> chunk) {
-        if (chunk.data() - filter.Dense() < 8 * engine::ecs::JobChunk) {
-            sizes[(chunk.data() - filter.Dense()) / engine::ecs::JobChunk] = static_cast<int>(chunk.size());
+        {
+            std::lock_guard guard(lock);
+            if (chunks != nullptr) {
+                chunks->emplace_back(chunk.begin(), chunk.end());
+            }
         }
         for (int e : chunk) {
             pos[e].x += vel[e].x * 0.5f;
             pos[e].y += vel[e].y * pos[e].x;
         }
     });
-    if (chunkSizes != nullptr) {
-        *chunkSizes = sizes;
-    }
     std::vector<float> out;
     for (int e = 0; e < 5000; ++e) {
         out.push_back(positions.Get(e).x);
@@ -114,14 +129,25 @@ std::vector<float> RunStep(bool serial, std::vector<int>* chunkSizes) {
     return out;
 }
 
-TEST(EcsJobs, SerialAndParallelRunsGiveTheSameResultInChunksOf1024) {
-    std::vector<int> chunks;
+TEST(EcsJobs, SerialAndParallelRunsGiveTheSameResultInChunksOf1024Ids) {
+    std::vector<std::vector<int>> chunks;
     const auto serial = RunStep(true, nullptr);
     const auto parallel = RunStep(false, &chunks);
     EXPECT_EQ(serial, parallel);
-    // 3333 members: three full chunks and a rest.
-    EXPECT_EQ(chunks, (std::vector<int>{1024, 1024, 1024, 261, 0, 0, 0, 0}));
     EXPECT_EQ(serial[2 * 1], 1.75f);
+    EXPECT_EQ(serial[2 * 3], 3.0f) << "not a member";
+    // Five chunks of ids, each every member among its 1024 ids in ascending order.
+    std::sort(chunks.begin(), chunks.end());
+    ASSERT_EQ(chunks.size(), 5u);
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        std::vector<int> expected;
+        for (int e = int(c) * 1024; e < std::min(5000, int(c + 1) * 1024); ++e) {
+            if (IsMember(e)) {
+                expected.push_back(e);
+            }
+        }
+        EXPECT_EQ(chunks[c], expected) << "chunk " << c;
+    }
 }
 
 TEST(EcsJobs, AJobInsideAWalkSkipsEntitiesThatAlreadyLeft) {

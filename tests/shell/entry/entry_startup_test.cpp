@@ -1,7 +1,9 @@
 #include "EntryFixture.h"
+#include "meta/DateTime.h"
 #include "shell/ConfigMgr.h"
 #include "shell/entry/BattleEntry.h"
 #include "shell/entry/LobbyEntry.h"
+#include "shell/math/MathHelper.h"
 #include "support/AssetsCopy.h"
 #include "support/TempFolder.h"
 #include "ui/core/UIMgr.h"
@@ -10,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -51,6 +55,23 @@ TEST_F(EntryStartupTest, LoadsInSevenFramesThenClosesTheWindowAndEntersTheDefaul
               closed + 6);
     EXPECT_TRUE(UIMgr::Instance().GetWindow<GameUI::MainLobbyView>()->Visible());
     EXPECT_LT(Position("record:0"), Position("startPlayer"));
+}
+
+TEST_F(EntryStartupTest, StartingTheGameSeedsTheBattleGeneratorFromTheClock) {
+    const GameModule::DateTime now = *GameModule::DateTime::FromCivil(2026, 12, 27, 10, 0, 0, 60);
+    GameModule::SetClock(std::make_unique<GameModule::FakeDateClock>(now));
+    TestGameEntry& game = Start(Guide::Complete);
+    RunUntil([&] { return game.GameStarted(); });
+    GameModule::SetClock(nullptr);
+    // The start draws from the generator after seeding it, so its state is somewhere along the
+    // sequence of the clock's seed.
+    XorShiftRandom expected(static_cast<std::uint32_t>(now.Ticks()));
+    int draws = 0;
+    while (draws < 100000 && expected.State() != MathHelper::random.State()) {
+        expected.NextUInt();
+        ++draws;
+    }
+    EXPECT_LT(draws, 100000);
 }
 
 TEST_F(EntryStartupTest, AFinishedTutorialEntersTheConfiguredEntry) {

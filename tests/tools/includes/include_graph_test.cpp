@@ -43,15 +43,19 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"shell", {"engine/*"}},
     {"config/battle", {"engine/*", "shell"}},
     {"config/lobby", {"engine/*", "shell"}},
-    {"battle/world", {"engine/*", "shell", "config/*"}},
-    {"battle/rules", {"engine/*", "shell", "config/*", "battle/world"}},
+    // What the lobby and the battle share: the records handed across and the attribute sets both compute.
+    {"battle/bridge", {"engine/*", "shell", "config/*"}},
+    {"battle/world", {"engine/*", "shell", "config/*", "battle/bridge"}},
+    {"battle/rules", {"engine/*", "shell", "config/*", "battle/bridge", "battle/world"}},
     // The entity recipes call the rules.
-    {"battle/recipes", {"engine/*", "shell", "config/*", "battle/world", "battle/rules"}},
-    {"battle/headless", {"engine/*", "shell", "config/*", "battle/world", "battle/rules", "battle/recipes"}},
-    // Progress stands on the shell's base and the tables only.
-    {"meta", {"engine/*", "shell", "config/*"}},
+    {"battle/recipes", {"engine/*", "shell", "config/*", "battle/bridge", "battle/world", "battle/rules"}},
+    {"battle/headless",
+     {"engine/*", "shell", "config/*", "battle/bridge", "battle/world", "battle/rules", "battle/recipes"}},
+    // Progress stands on the shell's base, the tables and what it shares with the battle only.
+    {"meta", {"engine/*", "shell", "config/*", "battle/bridge"}},
     {"ui/core", {"engine/*", "shell", "config/*", "meta"}},
-    {"ui/battle", {"engine/*", "shell", "config/*", "meta", "battle/world", "battle/rules", "ui/core"}},
+    {"ui/battle",
+     {"engine/*", "shell", "config/*", "meta", "battle/bridge", "battle/world", "battle/rules", "ui/core"}},
     {"ui/lobby", {"engine/*", "shell", "config/*", "meta", "ui/core"}},
     {"ui/dialogs", {"engine/*", "shell", "config/*", "meta", "ui/core"}},
     {"ui", {"engine/*", "shell", "config/*", "meta", "ui/*"}},
@@ -75,13 +79,6 @@ const std::set<std::pair<std::string, std::string>> kKnownCrossings = {
     {"engine/scene", "engine/ui"},
     // Interface components tick through the animation layer, which registers with them.
     {"engine/ui", "engine/anim"},
-    // Progress reads the battle's attributes and records.
-    {"meta", "battle/rules"},
-    {"meta", "battle/world"},
-    // The lobby's windows and its dialogs open each other; the lobby shows the battle's math.
-    {"ui/dialogs", "ui/lobby"},
-    {"ui/lobby", "battle/world"},
-    {"ui/lobby", "ui/dialogs"},
 };
 
 const std::vector<std::string> kSourceFolders = {"app",  "battle", "bench", "config", "engine",

@@ -193,7 +193,7 @@ TEST_F(ItemCellTest, TheDialogCellReadsOwnedItemsKeepsItsIconWhenTheAtlasHasNone
     const std::string layoutIcon = SpriteOf(cell->Parts().itemIcon);
 
     cell->SetItemData(kDrawing, EquipmentItemType::Material);
-    EXPECT_EQ(TextOf(cell->Parts().count), "X 12.3K");
+    EXPECT_EQ(TextOf(cell->Parts().count), "x 12.3K");
     EXPECT_FALSE(Shown(cell->Parts().posIcon));
     cell->SetItemData(uid, EquipmentItemType::Equipment);
     EXPECT_TRUE(cell->ShowEquip());

@@ -4,14 +4,17 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "shell/LocalizationText.h"
+#include "support/TempFolder.h"
 #include "ui/LayoutCheck.h"
 #include "ui/core/InterfaceComponents.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"
+#include "ui/dialogs/EnegryBuyingView.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 
 namespace {
 
@@ -61,7 +64,42 @@ TEST_F(ShippedLayouts, EveryTemplateLoadsAndInterfaceLayoutsBuildCleanly) {
 }
 
 TEST_F(ShippedLayouts, EveryInterfaceLayoutHasDeclaredBindingsThatResolve) {
-    EXPECT_EQ(CheckLayoutBindings(QUVARDE_TEST_ASSETS), std::vector<std::string>{});
+    const LayoutCheckReport report = CheckLayoutBindings(QUVARDE_TEST_ASSETS);
+    std::cout << "layout bindings: checked " << report.windows << " windows, " << report.paths << " paths\n";
+    RecordProperty("windows", report.windows);
+    RecordProperty("paths", report.paths);
+    EXPECT_EQ(report.faults, std::vector<std::string>{});
+    EXPECT_EQ(report.windows, static_cast<int>(UIBindings::All().size()));
+    int declared = 0;
+    for (const UIBindingTable& table : UIBindings::All())
+        declared += static_cast<int>(table.bindings.size());
+    EXPECT_EQ(report.paths, declared);
+}
+
+TEST_F(ShippedLayouts, APathRenamedInALayoutFailsTheCheck) {
+    const std::string layout = "Prefab/UI/Lobby/View/EnegryBuyingView";
+    std::string text = ReadBytes(fs::path(QUVARDE_TEST_ASSETS) / "Templates" / (layout + ".json"));
+    const std::string name = "\"m_text_Title\"";
+    ASSERT_NE(text.find(name), std::string::npos);
+    text.replace(text.find(name), name.size(), "\"m_text_Heading\"");
+    TempFolder assets("renamed_layout");
+    fs::create_directories((assets / "Templates" / layout).parent_path());
+    WriteBytes(assets / "Templates" / (layout + ".json"), text);
+    const std::vector<UIBindingTable> tables{
+        {"EnegryBuyingView", layout, UIBindings::Paths<GameUI::EnegryBuyingView>()}};
+
+    const LayoutCheckReport shipped = CheckLayoutBindings(tables);
+    EXPECT_EQ(shipped.faults, std::vector<std::string>{});
+    // The copy has the layout only: its missing art is logged, and beside the point here.
+    engine::log::Capture artErrors;
+    engine::Assets::Instance().SetRoot(assets.Path());
+    const LayoutCheckReport renamed = CheckLayoutBindings(tables);
+    EXPECT_EQ(renamed.faults, std::vector<std::string>{"EnegryBuyingView on " + layout +
+                                                       ": Main/TopPanel/m_text_Title: no such child"});
+    EXPECT_EQ(renamed.windows, 1);
+    EXPECT_EQ(renamed.paths, shipped.paths);
+    EXPECT_GT(renamed.paths, 1);
+    engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
 }
 
 TEST_F(ShippedLayouts, ABrokenBindingIsReported) {

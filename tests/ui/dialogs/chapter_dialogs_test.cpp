@@ -3,8 +3,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/ListView.h"
 #include "meta/LobbyTables.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/dialogs/ChapterChestView.h"
-#include "ui/dialogs/PropRewardView.h"
 #include "ui/dialogs/SelectChapterView.h"
 #include "ui/lobby/CombatWidget.h"
 

@@ -7,9 +7,9 @@
 #include "meta/ShopModuleDrawCard.h"
 #include "meta/ShowPropMgr.h"
 #include "shell/GameEvents.h"
+#include "ui/core/DrawCardBtnWidget.h"
+#include "ui/core/DrawCardRewardViews.h"
 #include "ui/dialogs/DialogBindings.h"
-#include "ui/dialogs/DrawCardRewardViews.h"
-#include "ui/lobby/DrawCardBtnWidget.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "engine/ui/Graphic.h"
 #include "ui/core/EquipmentItem.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/dialogs/EquipmentDisassembleView.h"
 #include "ui/dialogs/EquipmentInfoView.h"
-#include "ui/dialogs/PropRewardView.h"
 
 #include <string>
 #include <utility>
@@ -62,7 +62,7 @@ protected:
 TEST_F(EquipmentDowngradeTest, PreviewListsTheRefundsOfEachMode) {
     const float gold12 =
         GameModule::EquipmentHelper::GetUpgradeMaterial(GameModule::BackpackType::Weapons, 1, 3).GoldCoin;
-    const std::string gold = "X " + std::to_string(static_cast<int>(gold12));
+    const std::string gold = "x " + std::to_string(static_cast<int>(gold12));
     struct Case {
         PropQuality quality;
         int level;
@@ -79,21 +79,21 @@ TEST_F(EquipmentDowngradeTest, PreviewListsTheRefundsOfEachMode) {
          Mode::Disassemble,
          true,
          "",
-         {{Icon(kPurpleWeaponMat), "X 1"}, {Icon(kGold), gold}, {Icon(kWeaponDrawing), "X 2"}}},
+         {{Icon(kPurpleWeaponMat), "x 1"}, {Icon(kGold), gold}, {Icon(kWeaponDrawing), "x 2"}}},
         {PropQuality::Purple1,
          3,
          Mode::Degraded,
          Mode::Degraded,
          true,
          "",
-         {{Icon(kGold), gold}, {Icon(kWeaponDrawing), "X 2"}}},
+         {{Icon(kGold), gold}, {Icon(kWeaponDrawing), "x 2"}}},
         {PropQuality::Purple1,
          1,
          Mode::Disassemble,
          Mode::Disassemble,
          true,
          "",
-         {{Icon(kPurpleWeaponMat), "X 1"}, {Icon(kGold), "X 0"}}},
+         {{Icon(kPurpleWeaponMat), "x 1"}, {Icon(kGold), "x 0"}}},
         {PropQuality::Green, 1, Mode::Disassemble, Mode::Disassemble, false, "装备已经在对应最低品质", {}},
         {PropQuality::Green, 1, Mode::Disassemble, Mode::Degraded, false, "装备已经是1级", {}},
         {PropQuality::Green, 3, Mode::Degraded, Mode::Disassemble, false, "装备已经在对应最低品质", {}},

@@ -4,8 +4,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ListView.h"
 #include "ui/core/EquipmentItem.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/dialogs/EquipmentSyntheticView.h"
-#include "ui/dialogs/PropRewardView.h"
 #include "ui/dialogs/SynthesisViews.h"
 
 #include <string>

@@ -4,9 +4,9 @@
 #include "engine/ui/Controls.h"
 #include "shell/ArchiveMgr.h"
 #include "shell/DevTools.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/dialogs/DialogBindings.h"
 #include "ui/dialogs/GMCheatView.h"
-#include "ui/dialogs/PropRewardView.h"
 
 #include <functional>
 #include <string>

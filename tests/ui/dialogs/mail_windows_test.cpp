@@ -5,9 +5,9 @@
 #include "engine/ui/Controls.h"
 #include "shell/MailMgr.h"
 #include "ui/core/EquipmentItemWidget.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/dialogs/DialogBindings.h"
 #include "ui/dialogs/MailViews.h"
-#include "ui/dialogs/PropRewardView.h"
 #include "ui/dialogs/UnixTimeUtil.h"
 
 #include <algorithm>

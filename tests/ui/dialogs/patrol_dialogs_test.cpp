@@ -4,9 +4,9 @@
 #include "meta/DateTime.h"
 #include "meta/FunctionUnlockMgr.h"
 #include "shell/GameEvents.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/dialogs/DialogBindings.h"
 #include "ui/dialogs/PatrolViews.h"
-#include "ui/dialogs/PropRewardView.h"
 
 #include <set>
 

@@ -4,10 +4,10 @@
 #include "meta/ShowPropMgr.h"
 #include "shell/GameEvents.h"
 #include "ui/core/CurrencyTextWidget.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/dialogs/ConfirmBuyPropView.h"
 #include "ui/dialogs/DialogBindings.h"
 #include "ui/dialogs/MessageTipView.h"
-#include "ui/dialogs/PropRewardView.h"
 #include "ui/dialogs/WaitHint.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "meta/TaskHelper.h"
 #include "shell/GameEvents.h"
 #include "ui/core/ItemEquipWidget.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/dialogs/DialogBindings.h"
-#include "ui/dialogs/PropRewardView.h"
 #include "ui/dialogs/SevenDayView.h"
 
 #include <string>

@@ -3,9 +3,9 @@
 #include "engine/ui/Controls.h"
 #include "meta/DateTime.h"
 #include "meta/MainSignInModule.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/dialogs/DialogBindings.h"
 #include "ui/dialogs/MainSignInView.h"
-#include "ui/dialogs/PropRewardView.h"
 
 #include <string>
 #include <vector>

@@ -7,9 +7,9 @@
 #include "meta/DateTime.h"
 #include "meta/TaskHelper.h"
 #include "shell/GameEvents.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/dialogs/DialogBindings.h"
 #include "ui/dialogs/MainTaskView.h"
-#include "ui/dialogs/PropRewardView.h"
 
 #include <string>
 #include <vector>

@@ -3,9 +3,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/ListView.h"
 #include "meta/ChallengeModule.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/dialogs/ChallengeStartView.h"
 #include "ui/dialogs/MessageTipView.h"
-#include "ui/dialogs/PropRewardView.h"
 #include "ui/lobby/ChallengeWidget.h"
 
 #include <string>

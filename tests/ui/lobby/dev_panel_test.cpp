@@ -3,8 +3,8 @@
 #include "engine/input/Input.h"
 #include "meta/LobbyTables.h"
 #include "shell/DevTools.h"
+#include "ui/core/PropRewardView.h"
 #include "ui/dialogs/GMCheatView.h"
-#include "ui/dialogs/PropRewardView.h"
 #include "ui/lobby/CombatWidget.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "engine/ui/ScrollRect.h"
 #include "meta/EquipmentHelper.h"
 #include "meta/ShowPropMgr.h"
+#include "ui/core/EquipmentRows.h"
 #include "ui/core/ItemEquipWidget.h"
-#include "ui/lobby/EquipmentRows.h"
 #include "ui/lobby/EquipmentWearPanel.h"
 #include "ui/lobby/EquipmentWidget.h"
 

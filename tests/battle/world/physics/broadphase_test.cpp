@@ -43,7 +43,7 @@ protected:
         body.isStatic = isStatic;
         const int entity = static_cast<int>(bodies.size()) - 1;
         grid.Enter(body.ref, entity, layer, isStatic,
-                   grid.NewBox(size, position, glm::vec2(0.0f), 0.0f, false));
+                   grid.NewBox(entity, size, position, glm::vec2(0.0f), 0.0f, false));
         return entity;
     }
 

@@ -400,8 +400,7 @@ TEST_F(PhysicsStepTest, ChurnedCrowdPairsMatchBruteForceEveryFrame) {
         BroadphaseHelper::WorldBounds =
             BroadPhasePhysic2D::AABBStruct(glm::vec2(6.0f, 10.0f), Position(hero), 0.0f);
         physics.InitBroadphaseRef();
-        physics.UpdateRigbodyTransform();
-        physics.UpdateBroadphase();
+        physics.MoveAndPlace();
         physics.CalculatePair();
 
         std::vector<int> inside;
@@ -455,6 +454,30 @@ TEST_F(PhysicsStepTest, ChurnedCrowdPairsMatchBruteForceEveryFrame) {
         }
     }
     EXPECT_GT(entered.size(), 0u);
+}
+
+// A frame's deaths are taken out of a contact set together: the order of the rest stays, and a
+// new body on a dead one's id, added before the set is read, is kept.
+TEST(ContactSet, DeathsAreTakenOutTogetherAndSpareALaterBodyOnTheirId) {
+    const std::string layer = Names::Monster;
+    BroadPhasePhysic2D::EventRefrenceSet set;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(set.Add({i, 100 + i, &layer}));
+    }
+    set.RemoveEntity(1);
+    set.RemoveEntity(104);
+    set.RemoveEntity(-1);
+    EXPECT_TRUE(set.Add({1, 200, &layer}));
+    EXPECT_FALSE(set.Contains({4, 104, &layer}));
+    std::vector<int> left;
+    for (const auto& ref : set.Items()) {
+        left.push_back(ref.entityA);
+    }
+    EXPECT_EQ(left, (std::vector<int>{0, 2, 3, 5, 1}));
+    set.RemoveEntity(2);
+    set.Clear();
+    EXPECT_TRUE(set.Add({2, 102, &layer}));
+    EXPECT_EQ(set.Count(), 1);
 }
 
 TEST(RigBody, MassMovesAndLayerTable) {

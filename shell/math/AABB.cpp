@@ -1,4 +1,4 @@
-#include "battle/world/physics/AABB.h"
+#include "shell/math/AABB.h"
 
 #include <fmt/format.h>
 
@@ -36,17 +36,6 @@ AABBStruct::AABBStruct(glm::vec2 size, glm::vec2 position, float rotation) : Siz
 
 std::string AABBStruct::ToString() const {
     return BoxText(Min, Max);
-}
-
-void AABB::Update(glm::vec2 size, glm::vec2 position, glm::vec2 offset, float rotation, bool flipX) {
-    const float theta = flipX ? -rotation : rotation;
-    glm::vec2 e{std::fabs(size.x), std::fabs(size.y)};
-    if (theta != 0.0f) {
-        offset = TurnClockwise(offset, theta);
-        e = TurnedExtents(size, theta);
-    }
-    Min = position + offset - e;
-    Max = position + offset + e;
 }
 
 std::string AABB::ToString() const {

@@ -2,6 +2,8 @@
 
 #include <glm/vec2.hpp>
 
+#include <cmath>
+
 #include <string>
 
 namespace BroadPhasePhysic2D {
@@ -35,6 +37,7 @@ struct AABB {
     glm::vec2 Min{0.0f};
     glm::vec2 Max{0.0f};
 
+    // Inline: placing makes every body's box every frame.
     void Update(glm::vec2 size, glm::vec2 position, glm::vec2 offset, float rotation, bool flipX);
     bool Overlap(const AABB& other) const { return BoxesOverlap(Min, Max, other.Min, other.Max); }
     bool Overlap(const AABBStruct& other) const { return BoxesOverlap(Min, Max, other.Min, other.Max); }
@@ -53,5 +56,16 @@ glm::vec2 TurnedExtents(glm::vec2 size, float theta);
 
 // (x, y) turned clockwise by theta.
 glm::vec2 TurnClockwise(glm::vec2 v, float theta);
+
+inline void AABB::Update(glm::vec2 size, glm::vec2 position, glm::vec2 offset, float rotation, bool flipX) {
+    const float theta = flipX ? -rotation : rotation;
+    glm::vec2 e{std::fabs(size.x), std::fabs(size.y)};
+    if (theta != 0.0f) {
+        offset = TurnClockwise(offset, theta);
+        e = TurnedExtents(size, theta);
+    }
+    Min = position + offset - e;
+    Max = position + offset + e;
+}
 
 } // namespace BroadPhasePhysic2D

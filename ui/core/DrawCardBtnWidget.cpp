@@ -1,4 +1,4 @@
-#include "ui/lobby/DrawCardBtnWidget.h"
+#include "ui/core/DrawCardBtnWidget.h"
 
 #include "engine/assets/Assets.h"
 #include "engine/ui/Controls.h"
@@ -9,37 +9,35 @@
 #include "meta/ShopModuleDrawCard.h"
 #include "shell/LocalizationMgr.h"
 #include "shell/LocalizationText.h"
+#include "ui/core/LobbyRedot.h"
 #include "ui/core/UIBindings.h"
-#include "ui/lobby/LobbyRedot.h"
 
 #include <algorithm>
 
 namespace GameUI {
 
 namespace {
-constexpr const char* kBuy = "m_btn_Buy";
-constexpr const char* kCostIcon = "m_btn_Buy/m_img_CostIcon";
-constexpr const char* kDesc = "m_btn_Buy/m_text_Desc";
-constexpr const char* kCostCount = "m_btn_Buy/m_text_CostCount";
 constexpr const char* kEquipAtlas = "SpriteAtlas/Icons/Equip";
 constexpr const char* kShopAtlas = "SpriteAtlas/Icons/Shop";
 constexpr GameConfig::Enum::TextSheet kUI = GameConfig::Enum::TextSheet::UI;
 } // namespace
 
+const UIChildren<DrawCardBtnWidget>& DrawCardBtnWidget::BoundChildren() {
+    static const UIChildren<DrawCardBtnWidget> children{
+        {"m_btn_Buy", &DrawCardBtnWidget::m_btn_Buy},
+        {"m_btn_Buy/m_img_CostIcon", &DrawCardBtnWidget::m_img_CostIcon},
+        {"m_btn_Buy/m_text_Desc", &DrawCardBtnWidget::m_text_Desc},
+        {"m_btn_Buy/m_text_CostCount", &DrawCardBtnWidget::m_text_CostCount},
+    };
+    return children;
+}
+
 void DrawCardBtnWidget::DeclareBindings() {
-    UIBindings::Declare({"DrawCardBtnWidget",
-                         kLayout,
-                         {{kBuy, BindKind::Button},
-                          {kCostIcon, BindKind::Image},
-                          {kDesc, BindKind::Text},
-                          {kCostCount, BindKind::Text}}});
+    UIBindings::Declare({"DrawCardBtnWidget", kLayout, UIBindings::Paths<DrawCardBtnWidget>()});
 }
 
 void DrawCardBtnWidget::OnScriptGenerator() {
-    m_btn_Buy = FindChildComponent<engine::Button>(kBuy);
-    m_img_CostIcon = FindChildComponent<engine::UiImage>(kCostIcon);
-    m_text_Desc = FindChildComponent<engine::Text>(kDesc);
-    m_text_CostCount = FindChildComponent<engine::Text>(kCostCount);
+    UIBindings::Bind(*this);
 }
 
 void DrawCardBtnWidget::OnRegisterEvent() {

@@ -1,4 +1,4 @@
-#include "ui/dialogs/DrawCardRewardViews.h"
+#include "ui/core/DrawCardRewardViews.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
@@ -13,9 +13,9 @@
 #include "meta/ShopModuleDrawCard.h"
 #include "meta/ShowPropMgr.h"
 #include "shell/GameEvents.h"
+#include "ui/core/DrawCardBtnWidget.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
-#include "ui/lobby/DrawCardBtnWidget.h"
 
 #include <string>
 
@@ -23,22 +23,9 @@ namespace GameUI {
 
 namespace {
 constexpr const char* kAnm = "m_tf_Anm";
-constexpr const char* kBox1 = "m_tf_Anm/m_go_box1";
-constexpr const char* kBox2 = "m_tf_Anm/m_go_box2";
-constexpr const char* kBox3 = "m_tf_Anm/m_go_box3";
-constexpr const char* kGlow = "m_tf_Anm/TopPanel/m_go_glow";
-constexpr const char* kGlow2 = "m_tf_Anm/TopPanel/m_go_glow2";
-constexpr const char* kName = "m_tf_Anm/TopPanel/m_text_Name";
-constexpr const char* kQuality = "m_tf_Anm/TopPanel/m_text_Quality";
-constexpr const char* kGetItem = "m_tf_Anm/TopPanel/m_tf_GetItem";
 constexpr const char* kBtnRoot = "m_tf_Anm/m_tf_BtnRoot";
-constexpr const char* kContinue = "m_tf_Anm/m_btn_Continue";
-constexpr const char* kContinueLabel = "m_tf_Anm/m_btn_Continue/m_text_ContBtn";
 constexpr const char* kClose = "m_btn_Close";
-constexpr const char* kSkip = "m_btn_Skip";
-constexpr const char* kSkipLabel = "m_btn_Skip/m_text_btn";
 constexpr const char* kItemGroup = "m_tf_Anm/m_tf_ItemGroup";
-constexpr const char* kLeftTimes = "m_tf_Anm/m_text_leftTimes";
 
 constexpr const char* kPrizeSound = "Sound/Lobby/ZW_card_prize.ogg";
 constexpr float kMaskAlpha = 0.6f;
@@ -80,41 +67,34 @@ DrawCardRewardView::DrawCardRewardView() {
 
 DrawCardRewardView::~DrawCardRewardView() = default;
 
+const UIChildren<DrawCardRewardView>& DrawCardRewardView::BoundChildren() {
+    static const UIChildren<DrawCardRewardView> children{
+        {kAnm, &DrawCardRewardView::m_tf_Anm, BindKind::Animator},
+        {"m_tf_Anm/m_go_box1", &DrawCardRewardView::m_go_box1},
+        {"m_tf_Anm/m_go_box2", &DrawCardRewardView::m_go_box2},
+        {"m_tf_Anm/m_go_box3", &DrawCardRewardView::m_go_box3},
+        {"m_tf_Anm/TopPanel/m_go_glow", &DrawCardRewardView::m_go_glow},
+        {"m_tf_Anm/TopPanel/m_go_glow2", &DrawCardRewardView::m_go_glow2},
+        {"m_tf_Anm/TopPanel/m_text_Name", &DrawCardRewardView::m_text_Name},
+        {"m_tf_Anm/TopPanel/m_text_Quality", &DrawCardRewardView::m_text_Quality},
+        {"m_tf_Anm/TopPanel/m_tf_GetItem", &DrawCardRewardView::m_tf_GetItem},
+        {kBtnRoot, &DrawCardRewardView::m_tf_BtnRoot, BindKind::Rect},
+        {"m_tf_Anm/m_btn_Continue", &DrawCardRewardView::m_btn_Continue},
+        {"m_tf_Anm/m_btn_Continue/m_text_ContBtn", &DrawCardRewardView::m_text_ContBtn},
+        {kClose, &DrawCardRewardView::m_btn_Close},
+        {"m_btn_Skip", &DrawCardRewardView::m_btn_Skip},
+        {"m_btn_Skip/m_text_btn", &DrawCardRewardView::m_text_btn},
+    };
+    return children;
+}
+
 void DrawCardRewardView::DeclareBindings() {
-    UIBindings::DeclareWindow<DrawCardRewardView>({{kAnm, BindKind::Animator},
-                                                   {kBox1, BindKind::Object},
-                                                   {kBox2, BindKind::Object},
-                                                   {kBox3, BindKind::Object},
-                                                   {kGlow, BindKind::Object},
-                                                   {kGlow2, BindKind::Object},
-                                                   {kName, BindKind::Text},
-                                                   {kQuality, BindKind::Text},
-                                                   {kGetItem, BindKind::Object},
-                                                   {kBtnRoot, BindKind::Rect},
-                                                   {kContinue, BindKind::Button},
-                                                   {kContinueLabel, BindKind::Text},
-                                                   {kClose, BindKind::Button},
-                                                   {kSkip, BindKind::Button},
-                                                   {kSkipLabel, BindKind::Text}});
+    UIBindings::DeclareWindow<DrawCardRewardView>();
     DrawCardBtnWidget::DeclareBindings();
 }
 
 void DrawCardRewardView::OnScriptGenerator() {
-    m_tf_Anm = FindChild(kAnm);
-    m_go_box1 = FindChild(kBox1);
-    m_go_box2 = FindChild(kBox2);
-    m_go_box3 = FindChild(kBox3);
-    m_go_glow = FindChild(kGlow);
-    m_go_glow2 = FindChild(kGlow2);
-    m_text_Name = FindChildComponent<engine::Text>(kName);
-    m_text_Quality = FindChildComponent<engine::Text>(kQuality);
-    m_tf_GetItem = FindChild(kGetItem);
-    m_tf_BtnRoot = FindChild(kBtnRoot);
-    m_btn_Continue = FindChildComponent<engine::Button>(kContinue);
-    m_text_ContBtn = FindChildComponent<engine::Text>(kContinueLabel);
-    m_btn_Close = FindChildComponent<engine::Button>(kClose);
-    m_btn_Skip = FindChildComponent<engine::Button>(kSkip);
-    m_text_btn = FindChildComponent<engine::Text>(kSkipLabel);
+    UIBindings::Bind(*this);
 }
 
 void DrawCardRewardView::OnRegisterEvent() {
@@ -277,12 +257,19 @@ DrawCardRewardResultView::DrawCardRewardResultView() {
 
 DrawCardRewardResultView::~DrawCardRewardResultView() = default;
 
+const UIChildren<DrawCardRewardResultView>& DrawCardRewardResultView::BoundChildren() {
+    static const UIChildren<DrawCardRewardResultView> children{
+        {kAnm, &DrawCardRewardResultView::m_tf_Anm, BindKind::Animator},
+        {kItemGroup, &DrawCardRewardResultView::m_tf_ItemGroup, BindKind::Rect},
+        {"m_tf_Anm/m_text_leftTimes", &DrawCardRewardResultView::m_text_leftTimes},
+        {kBtnRoot, &DrawCardRewardResultView::m_tf_BtnRoot, BindKind::Rect},
+        {kClose, &DrawCardRewardResultView::m_btn_Close},
+    };
+    return children;
+}
+
 void DrawCardRewardResultView::DeclareBindings() {
-    std::vector<UIBinding> bindings{{kAnm, BindKind::Animator},
-                                    {kItemGroup, BindKind::Rect},
-                                    {kLeftTimes, BindKind::Text},
-                                    {kBtnRoot, BindKind::Rect},
-                                    {kClose, BindKind::Button}};
+    std::vector<UIBinding> bindings = UIBindings::Paths<DrawCardRewardResultView>();
     for (int i = 0; i < kCells; ++i) {
         bindings.push_back({std::string(kItemGroup) + "/m_tf_GetItem" + std::to_string(i), BindKind::Object});
     }
@@ -290,15 +277,11 @@ void DrawCardRewardResultView::DeclareBindings() {
 }
 
 void DrawCardRewardResultView::OnScriptGenerator() {
-    m_tf_Anm = FindChild(kAnm);
-    m_tf_ItemGroup = FindChild(kItemGroup);
+    UIBindings::Bind(*this);
     for (int i = 0; i < kCells; ++i) {
         m_tf_GetItem[static_cast<std::size_t>(i)] =
             FindChild(std::string(kItemGroup) + "/m_tf_GetItem" + std::to_string(i));
     }
-    m_text_leftTimes = FindChildComponent<engine::Text>(kLeftTimes);
-    m_tf_BtnRoot = FindChild(kBtnRoot);
-    m_btn_Close = FindChildComponent<engine::Button>(kClose);
 }
 
 void DrawCardRewardResultView::OnRegisterEvent() {

@@ -1,4 +1,4 @@
-#include "ui/lobby/EquipmentRows.h"
+#include "ui/core/EquipmentRows.h"
 
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphic.h"

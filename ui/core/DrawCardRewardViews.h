@@ -2,6 +2,7 @@
 
 #include "engine/core/Routine.h"
 #include "ui/core/EquipmentItem.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
 #include <array>
@@ -32,6 +33,7 @@ public:
     static constexpr const char* kOpenState = "Open";
     static constexpr const char* kStandState = "Stand";
     static constexpr double kPieceWait = 0.2;
+    static const UIChildren<DrawCardRewardView>& BoundChildren();
     static void DeclareBindings();
 
     DrawCardRewardView();
@@ -96,6 +98,7 @@ private:
 class DrawCardRewardResultView : public UIWindow {
 public:
     static constexpr int kCells = 10;
+    static const UIChildren<DrawCardRewardResultView>& BoundChildren();
     static void DeclareBindings();
 
     DrawCardRewardResultView();

@@ -1,6 +1,6 @@
-#include "battle/rules/AttrCharFormula.h"
+#include "battle/bridge/AttrCharFormula.h"
 
-#include "battle/world/MathHelper.h"
+#include "shell/math/MathHelper.h"
 
 #include <algorithm>
 #include <cmath>

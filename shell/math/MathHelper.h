@@ -1,7 +1,7 @@
 #pragma once
 
-#include "battle/world/XorShiftRandom.h"
-#include "battle/world/physics/AABB.h"
+#include "shell/math/AABB.h"
+#include "shell/math/XorShiftRandom.h"
 
 #include <glm/mat2x2.hpp>
 #include <glm/vec2.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/rules/Attribute.h"
+#include "battle/bridge/Attribute.h"
 #include "config/battle/UnitTables.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/scene/Handle.h"

@@ -1,9 +1,9 @@
-#include "../core/DialogFixture.h"
+#include "DialogFixture.h"
 
 #include "engine/anim/Tween.h"
 #include "engine/audio/Audio.h"
+#include "ui/core/EffectMgr.h"
 #include "ui/core/UIEffectItem.h"
-#include "ui/lobby/EffectMgr.h"
 
 #include <memory>
 

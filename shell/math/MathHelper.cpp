@@ -1,4 +1,4 @@
-#include "battle/world/MathHelper.h"
+#include "shell/math/MathHelper.h"
 
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>

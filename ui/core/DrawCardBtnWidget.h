@@ -2,6 +2,7 @@
 
 #include "config/lobby/PoolTables.h"
 #include "meta/RedotMgr.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"
 
 #include <functional>
@@ -24,6 +25,7 @@ namespace GameUI {
 class DrawCardBtnWidget : public UIWindowWidget {
 public:
     static constexpr const char* kLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/DrawCardBtnWidget";
+    static const UIChildren<DrawCardBtnWidget>& BoundChildren();
     static void DeclareBindings();
 
     void OnScriptGenerator() override;

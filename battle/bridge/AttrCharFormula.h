@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 #include "config/battle/EffectRefs.h"
 
 // The rules that tie a character's attributes together: one hit's damage, a heal's amount, the

@@ -1,4 +1,4 @@
-#include "battle/world/XorShiftRandom.h"
+#include "shell/math/XorShiftRandom.h"
 
 #include "engine/core/Log.h"
 

@@ -1,6 +1,6 @@
-#include "battle/world/BattleRecords.h"
+#include "battle/bridge/BattleRecords.h"
 
-#include "battle/world/SavedFields.h"
+#include "battle/bridge/SavedFields.h"
 #include "engine/core/Log.h"
 #include "engine/storage/SettingsStore.h"
 

@@ -1,4 +1,4 @@
-#include "ui/dialogs/PropRewardView.h"
+#include "ui/core/PropRewardView.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -15,31 +15,28 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kTitle = "Main/TopPanel/m_text_getReward";
-constexpr const char* kClose = "Main/TopPanel/m_btn_BottomClose";
-constexpr const char* kCloseLabel = "Main/TopPanel/m_btn_BottomClose/m_text_btn";
 constexpr const char* kScroll = "Main/TopPanel/m_tf_scrollView";
-constexpr const char* kView = "Main/TopPanel/m_tf_scrollView/m_rect_view";
-constexpr const char* kContent = "Main/TopPanel/m_tf_scrollView/m_rect_view/m_rect_GetItem";
 constexpr const char* kRewardSound = "Sound/Lobby/ZW_rewards.ogg";
 } // namespace
 
+const UIChildren<PropRewardView>& PropRewardView::BoundChildren() {
+    static const UIChildren<PropRewardView> children{
+        {"Main/TopPanel/m_text_getReward", &PropRewardView::m_text_getReward},
+        {"Main/TopPanel/m_btn_BottomClose", &PropRewardView::m_btn_BottomClose},
+        {"Main/TopPanel/m_btn_BottomClose/m_text_btn", &PropRewardView::m_text_btn},
+        {kScroll, &PropRewardView::m_tf_scrollView, BindKind::ScrollRect},
+        {"Main/TopPanel/m_tf_scrollView/m_rect_view", &PropRewardView::m_rect_view},
+        {"Main/TopPanel/m_tf_scrollView/m_rect_view/m_rect_GetItem", &PropRewardView::m_rect_GetItem},
+    };
+    return children;
+}
+
 void PropRewardView::DeclareBindings() {
-    UIBindings::DeclareWindow<PropRewardView>({{kTitle, BindKind::Text},
-                                               {kClose, BindKind::Button},
-                                               {kCloseLabel, BindKind::Text},
-                                               {kScroll, BindKind::ScrollRect},
-                                               {kView, BindKind::Rect},
-                                               {kContent, BindKind::Rect}});
+    UIBindings::DeclareWindow<PropRewardView>();
 }
 
 void PropRewardView::OnScriptGenerator() {
-    m_text_getReward = FindChildComponent<engine::Text>(kTitle);
-    m_btn_BottomClose = FindChildComponent<engine::Button>(kClose);
-    m_text_btn = FindChildComponent<engine::Text>(kCloseLabel);
-    m_tf_scrollView = FindChildComponent<engine::RectTransform>(kScroll);
-    m_rect_view = FindChildComponent<engine::RectTransform>(kView);
-    m_rect_GetItem = FindChildComponent<engine::RectTransform>(kContent);
+    UIBindings::Bind(*this);
 }
 
 void PropRewardView::OnRegisterEvent() {

@@ -1,4 +1,4 @@
-#include "ui/lobby/EffectMgr.h"
+#include "ui/core/EffectMgr.h"
 
 #include "engine/anim/Tween.h"
 #include "engine/audio/Audio.h"

@@ -1,4 +1,4 @@
-#include "battle/world/SavedFields.h"
+#include "battle/bridge/SavedFields.h"
 
 #include "engine/core/JsonParse.h"
 

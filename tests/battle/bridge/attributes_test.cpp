@@ -1,4 +1,4 @@
-#include "battle/rules/AttrCharFormula.h"
+#include "battle/bridge/AttrCharFormula.h"
 #include "battle/rules/GlobalService.h"
 #include "shell/GameEvents.h"
 

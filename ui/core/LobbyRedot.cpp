@@ -1,4 +1,4 @@
-#include "ui/lobby/LobbyRedot.h"
+#include "ui/core/LobbyRedot.h"
 
 #include "engine/core/Log.h"
 #include "meta/RedotMgr.h"

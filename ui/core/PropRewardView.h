@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/ItemEquipWidget.h"
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 #include "ui/core/UIWindowWidget.h"
 
@@ -30,6 +31,7 @@ public:
     static constexpr float kMaxHeight = 500.0f;
     static constexpr int kCellsPerRow = 4;
 
+    static const UIChildren<PropRewardView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

@@ -1,5 +1,5 @@
-#include "battle/world/MathHelper.h"
 #include "engine/core/Log.h"
+#include "shell/math/MathHelper.h"
 
 #include <gtest/gtest.h>
 

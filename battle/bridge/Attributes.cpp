@@ -1,4 +1,4 @@
-#include "battle/rules/Attributes.h"
+#include "battle/bridge/Attributes.h"
 
 #include <algorithm>
 
