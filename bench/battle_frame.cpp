@@ -11,6 +11,7 @@
 #include "battle/world/GameService.h"
 #include "battle/world/GameStatus.h"
 #include "battle/world/anim/FrameContent.h"
+#include "config/battle/BulletTables.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Clock.h"
 #include "engine/core/DataFolder.h"

@@ -8,6 +8,8 @@
 #include "meta/PlayerModule.h"
 #include "meta/TalentModule.h"
 
+#include "config/battle/AttributeTables.h"
+#include "config/battle/SkillTables.h"
 #include "engine/core/Log.h"
 #include "shell/GameEvents.h"
 #include "shell/TAMgr.h"

@@ -4,6 +4,7 @@
 #include "meta/PlayerModule.h"
 #include "meta/RedotMgr.h"
 
+#include "config/lobby/ChapterTables.h"
 #include "engine/core/Log.h"
 #include "shell/TAMgr.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/lobby/ChapterTables.h"
 #include "meta/LobbyConfig.h"
 #include "meta/ModuleBase.h"
 

@@ -2,6 +2,8 @@
 
 #include "meta/ModuleLinks.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace GameModule {

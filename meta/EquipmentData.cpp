@@ -1,5 +1,7 @@
 #include "meta/EquipmentData.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <limits>

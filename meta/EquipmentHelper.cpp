@@ -3,8 +3,11 @@
 #include "meta/EquipmentModule.h"
 #include "meta/LobbyTables.h"
 
+#include "config/battle/SkillTables.h"
 #include "config/lobby/EquipmentLookup.h"
+#include "config/lobby/EquipmentTables.h"
 #include "config/lobby/FirstRow.h"
+#include "config/lobby/ItemTables.h"
 #include "engine/core/Log.h"
 #include "shell/LocalizationMgr.h"
 

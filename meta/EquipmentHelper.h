@@ -4,6 +4,7 @@
 #include "meta/ErrorCode.h"
 
 #include "config/lobby/EquipmentTables.h"
+#include "config/lobby/ItemTables.h"
 
 #include <cstdint>
 #include <map>

@@ -6,7 +6,9 @@
 #include "meta/ModuleCenter.h"
 #include "meta/PlayerModule.h"
 
+#include "config/lobby/ChapterTables.h"
 #include "config/lobby/EquipmentLookup.h"
+#include "config/lobby/ItemTables.h"
 #include "engine/core/Log.h"
 #include "shell/GameDefine.h"
 #include "shell/GameEvents.h"

@@ -8,6 +8,7 @@
 
 #include "config/lobby/TalentLookup.h"
 
+#include "config/lobby/UnlockTables.h"
 #include "engine/core/Log.h"
 #include "shell/GameEvents.h"
 #include "shell/TAMgr.h"

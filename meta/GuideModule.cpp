@@ -7,6 +7,7 @@
 #include "meta/PlayerModule.h"
 #include "meta/RecordFields.h"
 
+#include "config/lobby/UnlockTables.h"
 #include "engine/core/Log.h"
 #include "engine/core/Timers.h"
 #include "engine/scene/Scene.h"

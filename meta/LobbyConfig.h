@@ -1,5 +1,9 @@
 #pragma once
 
+#include "config/lobby/ChapterTables.h"
+#include "config/lobby/ItemTables.h"
+#include "config/lobby/PlayerTables.h"
+#include "config/lobby/TipTables.h"
 #include "meta/LobbyTables.h"
 #include "shell/SharedEnums.h"
 

@@ -5,6 +5,7 @@
 #include "meta/ModuleLinks.h"
 #include "meta/RecordFields.h"
 
+#include "config/lobby/PlayerTables.h"
 #include "engine/core/Log.h"
 #include "shell/GameEvents.h"
 

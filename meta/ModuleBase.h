@@ -4,6 +4,8 @@
 
 #include "engine/core/FrameLoop.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <string_view>
 

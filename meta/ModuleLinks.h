@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/lobby/UnlockTables.h"
 #include "meta/LobbyConfig.h"
 
 #include <glm/glm.hpp>

@@ -4,6 +4,9 @@
 #include "meta/ModuleCenter.h"
 #include "meta/ModuleLinks.h"
 
+#include "config/battle/UnitTables.h"
+#include "config/lobby/ChapterTables.h"
+#include "config/lobby/PlayerTables.h"
 #include "engine/core/Log.h"
 #include "engine/core/Timers.h"
 #include "engine/events/EventBus.h"

@@ -6,6 +6,7 @@
 #include "meta/ModuleLinks.h"
 
 #include "battle/bridge/BattleRecords.h"
+#include "config/lobby/UnlockTables.h"
 #include "engine/core/Log.h"
 #include "shell/GameEvents.h"
 

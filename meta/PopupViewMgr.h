@@ -2,6 +2,7 @@
 
 #include "meta/ModuleBase.h"
 
+#include "config/lobby/UnlockTables.h"
 #include "engine/core/Lifetime.h"
 #include "engine/events/EventBus.h"
 #include "shell/Tables.h"

@@ -5,6 +5,8 @@
 
 #include "engine/storage/SavedRecord.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <optional>
 #include <string_view>

@@ -3,6 +3,7 @@
 #include "meta/FunctionUnlockMgr.h"
 #include "meta/LobbyTables.h"
 
+#include "config/lobby/TipTables.h"
 #include "engine/core/Log.h"
 #include "shell/GameEntryDefine.h"
 #include "shell/GameEvents.h"

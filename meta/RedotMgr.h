@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/lobby/TipTables.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Singleton.h"
 #include "engine/events/EventBus.h"

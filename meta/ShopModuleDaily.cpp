@@ -5,6 +5,7 @@
 #include "meta/ShopLadder.h"
 #include "meta/ShopWeightPick.h"
 
+#include "config/lobby/DailyShopTables.h"
 #include "config/lobby/ShopLookup.h"
 #include "engine/core/Log.h"
 #include "shell/TAMgr.h"

@@ -6,6 +6,7 @@
 #include "meta/ModuleCenter.h"
 #include "meta/ShowPropMgr.h"
 
+#include "config/lobby/PoolTables.h"
 #include "config/lobby/ShopLookup.h"
 #include "engine/core/Log.h"
 #include "shell/TAMgr.h"

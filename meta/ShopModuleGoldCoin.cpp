@@ -6,6 +6,7 @@
 #include "meta/ShopLadder.h"
 
 #include "config/lobby/ChapterTables.h"
+#include "config/lobby/ShopTables.h"
 #include "engine/core/Log.h"
 
 namespace GameModule {

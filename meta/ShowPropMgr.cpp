@@ -3,6 +3,7 @@
 #include "meta/LobbyTables.h"
 
 #include "config/lobby/EquipmentLookup.h"
+#include "config/lobby/ItemTables.h"
 #include "config/lobby/ShopLookup.h"
 #include "engine/core/Log.h"
 

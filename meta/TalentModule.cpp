@@ -6,6 +6,7 @@
 #include "meta/PlayerModule.h"
 #include "meta/RedotMgr.h"
 
+#include "config/lobby/TalentTables.h"
 #include "engine/core/Log.h"
 #include "shell/GameEvents.h"
 #include "shell/TAMgr.h"

@@ -4,6 +4,7 @@
 #include "meta/ModuleLinks.h"
 
 #include "config/lobby/TaskLookup.h"
+#include "config/lobby/TaskTables.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>

@@ -7,8 +7,10 @@
 #include "meta/TaskGroupActivityDetail.h"
 #include "meta/TaskHelper.h"
 
+#include "config/lobby/EquipmentTables.h"
 #include "config/lobby/FirstRow.h"
 #include "config/lobby/TaskLookup.h"
+#include "config/lobby/TaskTables.h"
 #include "engine/core/Log.h"
 #include "engine/core/Timers.h"
 #include "shell/GameEvents.h"

@@ -4,6 +4,7 @@
 #include "meta/ModuleBase.h"
 #include "meta/TaskRecords.h"
 
+#include "config/lobby/TaskTables.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Routine.h"
 #include "engine/events/EventBus.h"

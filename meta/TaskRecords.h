@@ -4,6 +4,7 @@
 #include "meta/DateTime.h"
 #include "meta/Records.h"
 
+#include "config/lobby/TaskTables.h"
 #include "shell/Tables.h"
 
 #include <map>

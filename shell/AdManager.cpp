@@ -7,6 +7,8 @@
 #include "shell/ServiceSetting.h"
 #include "shell/TAMgr.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>

@@ -3,6 +3,8 @@
 #include "engine/services/EventFile.h"
 #include "shell/TAMgr.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 AdsOfferHost*& Host() {

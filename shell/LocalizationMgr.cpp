@@ -4,6 +4,7 @@
 #include "shell/LocalizationText.h"
 
 #include "shell/ConfigMgr.h"
+#include "shell/LocalizationTables.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,6 +6,8 @@
 #include "engine/ui/Graphic.h"
 #include "shell/LocalizationMgr.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 using GameConfig::Enum::TextSheet;
 

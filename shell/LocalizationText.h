@@ -4,7 +4,7 @@
 #include "engine/scene/Component.h"
 #include "shell/LocalizationTables.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>

@@ -5,6 +5,7 @@
 #include "battle/world/feedback/TextService.h"
 #include "battle/world/physics/PhysicsComponents.h"
 #include "battle/world/render/RenderLayer.h"
+#include "config/battle/EffectTables.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/SceneObjectPool.h"

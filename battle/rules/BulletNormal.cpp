@@ -10,6 +10,7 @@
 #include "battle/world/physics/BroadphaseSAP.h"
 #include "battle/world/physics/GameCollision.h"
 #include "battle/world/physics/PhysicsComponents.h"
+#include "config/battle/BulletTables.h"
 #include "shell/ConfigMgr.h"
 #include "shell/GameDefine.h"
 

@@ -3,6 +3,8 @@
 #include "battle/rules/BattleServices.h"
 #include "battle/rules/BulletService.h"
 #include "battle/rules/EffectParmas.h"
+#include "config/battle/EmitterTables.h"
+#include "config/battle/ModifyTables.h"
 #include "shell/ConfigMgr.h"
 #include "shell/math/MathHelper.h"
 

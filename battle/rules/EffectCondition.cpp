@@ -1,6 +1,7 @@
 #include "battle/rules/EffectCondition.h"
 
 #include "battle/bridge/Attributes.h"
+#include "config/battle/ConditionTables.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
 #include "shell/FactoryTable.h"

@@ -2,6 +2,7 @@
 
 #include "battle/rules/BattleServices.h"
 #include "battle/rules/EffectService.h"
+#include "config/battle/ConditionTables.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
 

@@ -3,6 +3,7 @@
 #include "battle/rules/BattleServices.h"
 #include "battle/rules/EffectParmas.h"
 #include "battle/world/camera/CameraService.h"
+#include "config/battle/EmitterTables.h"
 #include "shell/ConfigMgr.h"
 #include "shell/math/MathHelper.h"
 

@@ -4,6 +4,8 @@
 #include "battle/rules/BulletService.h"
 #include "battle/rules/EffectParmas.h"
 #include "battle/rules/MonsterService.h"
+#include "config/battle/EffectTables.h"
+#include "config/battle/MotionTables.h"
 #include "engine/events/EventBus.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneObject.h"

@@ -7,6 +7,8 @@
 #include "battle/rules/HeroService.h"
 #include "battle/rules/SkillService.h"
 #include "battle/world/GameMgr.h"
+#include "config/battle/AttributeTables.h"
+#include "config/battle/ModifyTables.h"
 #include "engine/events/EventBus.h"
 #include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"

@@ -5,6 +5,7 @@
 #include "battle/rules/EffectParmas.h"
 #include "battle/world/camera/CameraService.h"
 #include "battle/world/physics/PhysicsComponents.h"
+#include "config/battle/MotionTables.h"
 #include "shell/ConfigMgr.h"
 #include "shell/math/MathHelper.h"
 

@@ -7,6 +7,8 @@
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameProcedureDefine.h"
 #include "battle/world/GameService.h"
+#include "config/battle/SkillTables.h"
+#include "config/battle/UnitTables.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
 #include "shell/GameEvents.h"

@@ -5,6 +5,7 @@
 #include "battle/world/Components.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameService.h"
+#include "config/battle/BulletTables.h"
 #include "engine/core/Log.h"
 #include "engine/ecs/Job.h"
 #include "engine/events/EventBus.h"

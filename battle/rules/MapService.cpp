@@ -7,6 +7,8 @@
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameService.h"
 #include "battle/world/map/MapComponent.h"
+#include "config/battle/MapTables.h"
+#include "config/lobby/ChapterTables.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

@@ -6,6 +6,7 @@
 #include "battle/world/GameService.h"
 #include "battle/world/GameStatus.h"
 #include "battle/world/physics/PhysicsComponents.h"
+#include "config/battle/SkillTables.h"
 #include "shell/ConfigMgr.h"
 #include "shell/math/MathHelper.h"
 

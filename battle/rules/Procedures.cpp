@@ -7,6 +7,7 @@
 #include "battle/world/GameService.h"
 #include "battle/world/GameStatus.h"
 #include "battle/world/feedback/SoundSystem.h"
+#include "config/lobby/ChapterTables.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/events/EventBus.h"

@@ -4,6 +4,7 @@
 #include "battle/rules/MapService.h"
 #include "battle/world/GameMgr.h"
 #include "battle/world/GameService.h"
+#include "config/battle/SkillTables.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
 #include "shell/math/MathHelper.h"

@@ -1,5 +1,6 @@
 #include "battle/rules/SkillModify.h"
 
+#include "config/battle/ModifyTables.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
 

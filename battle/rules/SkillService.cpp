@@ -2,6 +2,7 @@
 
 #include "battle/rules/SkillKinds.h"
 #include "battle/rules/SkillWeapon.h"
+#include "config/battle/SkillTables.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"
 

@@ -7,6 +7,7 @@
 #include "battle/world/GameMgr.h"
 #include "battle/world/anim/AnimatorEvent.h"
 #include "battle/world/anim/PrefabContent.h"
+#include "config/battle/SkillTables.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"

@@ -5,7 +5,7 @@
 #include "engine/timeline/TimelineDirector.h"
 #include "shell/TimeLineEvent.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <glm/vec2.hpp>
 

@@ -1,4 +1,5 @@
 #include "config/lobby/ChapterLookup.h"
+#include "config/lobby/PlayerTables.h"
 
 #include <algorithm>
 #include <cmath>

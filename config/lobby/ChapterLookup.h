@@ -1,5 +1,8 @@
 #pragma once
 
+#include "config/lobby/ChapterTables.h"
+#include "config/lobby/ItemTables.h"
+#include "config/lobby/PlayerTables.h"
 #include "shell/Tables.h"
 
 #include <cstdint>

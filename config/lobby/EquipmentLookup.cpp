@@ -1,6 +1,8 @@
 #include "config/lobby/EquipmentLookup.h"
 
+#include "config/lobby/EquipmentTables.h"
 #include "config/lobby/FirstRow.h"
+#include "config/lobby/ItemTables.h"
 
 #include <limits>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/lobby/EquipmentTables.h"
+#include "config/lobby/ItemTables.h"
 #include "shell/Tables.h"
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "config/lobby/ShopLookup.h"
 
+#include "config/lobby/DailyShopTables.h"
 #include "config/lobby/FirstRow.h"
+#include "config/lobby/PoolTables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "config/lobby/ChapterTables.h"
+#include "config/lobby/DailyShopTables.h"
+#include "config/lobby/PoolTables.h"
+#include "config/lobby/ShopTables.h"
 #include "shell/Tables.h"
 
 #include <cstdint>

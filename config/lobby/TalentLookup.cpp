@@ -1,4 +1,5 @@
 #include "config/lobby/TalentLookup.h"
+#include "config/lobby/TalentTables.h"
 
 #include <algorithm>
 #include <limits>

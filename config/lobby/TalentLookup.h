@@ -1,5 +1,8 @@
 #pragma once
 
+#include "config/battle/UnitTables.h"
+#include "config/lobby/TalentTables.h"
+#include "config/lobby/UnlockTables.h"
 #include "shell/Tables.h"
 
 #include <cstdint>

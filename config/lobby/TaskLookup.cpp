@@ -1,4 +1,5 @@
 #include "config/lobby/TaskLookup.h"
+#include "config/lobby/TaskTables.h"
 
 #include <array>
 

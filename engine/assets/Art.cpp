@@ -5,6 +5,7 @@
 #include "engine/render/TextRaster.h"
 
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "engine/render/Image.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>

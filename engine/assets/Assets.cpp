@@ -5,6 +5,9 @@
 #include "engine/assets/ImageFile.h"
 #include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
+#include "engine/scene/ObjectTemplate.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
@@ -218,6 +221,14 @@ void Assets::SetArtCacheFolder(std::filesystem::path folder) {
         artCache_ = std::make_unique<ArtCache>(std::move(folder));
     }
 }
+
+struct Assets::Drawing {
+    std::string name;
+    nlohmann::json description;
+    std::string replacementPath;
+    // The PNG that replaces the drawing, when there is one.
+    std::optional<std::vector<std::uint8_t>> replacement;
+};
 
 // Draws each sprite (or takes its replacing PNG) and packs them on one sheet; nothing, logged, when
 // they do not fit.

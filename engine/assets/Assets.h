@@ -3,9 +3,8 @@
 #include "engine/assets/ArtCache.h"
 #include "engine/assets/Atlas.h"
 #include "engine/audio/SoundClip.h"
-#include "engine/scene/ObjectTemplate.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +17,9 @@
 #include <vector>
 
 namespace engine {
+
+struct ObjectTemplate;
+struct TemplateNode;
 
 // Everything addressed by a path under the assets root. Loads are cached; UnloadUnused drops
 // what nobody holds any more. A missing or broken asset is a logged error and a null.
@@ -56,13 +58,7 @@ public:
     int CachedCount() const { return static_cast<int>(cache_.size()); }
 
 private:
-    struct Drawing {
-        std::string name;
-        nlohmann::json description;
-        std::string replacementPath;
-        // The PNG that replaces the drawing, when there is one.
-        std::optional<std::vector<std::uint8_t>> replacement;
-    };
+    struct Drawing;
 
     Assets();
     std::optional<std::vector<std::uint8_t>> ReadBytes(std::string_view path, bool reportMissing) const;

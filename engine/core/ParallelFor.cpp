@@ -4,7 +4,10 @@
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -32,6 +35,22 @@ void ParallelFor(int count, int chunk, const std::function<void(int begin, int e
         }
         return;
     }
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer cannot see the hand-offs inside the uninstrumented TBB library, so under it
+    // the chunks run on plain threads, whose start and join it does see: races between job bodies show.
+    std::atomic<int> next{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < std::min(chunks, 4); ++t) {
+        workers.emplace_back([&] {
+            for (int k = next++; k < chunks; k = next++) {
+                runChunk(k);
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+#else
     // One task per chunk, so the split never depends on how many workers there are.
     tbb::parallel_for(
         tbb::blocked_range<int>(0, chunks, 1),
@@ -41,6 +60,7 @@ void ParallelFor(int count, int chunk, const std::function<void(int begin, int e
             }
         },
         tbb::simple_partitioner());
+#endif
 }
 
 void SetParallelSerial(bool serial) {

@@ -5,6 +5,8 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneObject.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 Camera::Camera(const Camera& other)

@@ -1,5 +1,7 @@
 #include "engine/render/Color.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 

@@ -2,6 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/ObjectTemplate.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 

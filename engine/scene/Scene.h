@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/scene/Handle.h"
-#include "engine/scene/ObjectTemplate.h"
 #include "engine/scene/SceneObject.h"
 
 #include <memory>
@@ -10,6 +9,9 @@
 #include <vector>
 
 namespace engine {
+
+struct ObjectTemplate;
+struct TemplateNode;
 
 // Owns every scene object: the root objects and, through them, their children.
 class Scene {

@@ -1,5 +1,7 @@
 #include "engine/services/Analytics.h"
 
+#include <nlohmann/json.hpp>
+
 #include <system_error>
 
 namespace engine {

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 FileAttribution::FileAttribution(std::filesystem::path file) : file_(std::move(file), "attribution") {}

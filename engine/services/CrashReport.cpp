@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 FileCrashReport::FileCrashReport(std::filesystem::path file) : file_(std::move(file), "crash") {}

@@ -5,6 +5,7 @@
 #include <fmt/chrono.h>
 
 #include <fcntl.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 

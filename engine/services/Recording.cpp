@@ -1,5 +1,7 @@
 #include "engine/services/Recording.h"
 
+#include <nlohmann/json.hpp>
+
 #include <stdexcept>
 
 namespace engine {

@@ -8,6 +8,8 @@
 #include "engine/services/Haptics.h"
 #include "engine/services/SupportDesk.h"
 
+#include <nlohmann/json.hpp>
+
 #include <set>
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "engine/ui/Pointer.h"
 #include "engine/ui/UiEvent.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>

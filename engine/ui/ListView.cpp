@@ -8,6 +8,8 @@
 #include "engine/ui/Settings.h"
 #include "engine/ui/UiSystem.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 

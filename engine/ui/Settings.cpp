@@ -1,5 +1,7 @@
 #include "engine/ui/Settings.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine::ui {
 
 namespace {

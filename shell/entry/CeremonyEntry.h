@@ -7,7 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "shell/entry/GameEntry.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>

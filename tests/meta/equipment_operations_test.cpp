@@ -1,5 +1,6 @@
 #include "EquipmentFixture.h"
 
+#include "config/lobby/ItemTables.h"
 #include "engine/core/Log.h"
 #include "shell/GameDefine.h"
 #include "shell/math/MathHelper.h"

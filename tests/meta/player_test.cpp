@@ -1,5 +1,8 @@
 #include "MetaFixture.h"
 
+#include "config/battle/UnitTables.h"
+#include "config/lobby/ChapterTables.h"
+#include "config/lobby/PlayerTables.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/events/EventBus.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/battle/BulletTables.h"
 #include "shell/Tables.h"
 #include "tools/checker/ContentCheck.h"
 

@@ -1,4 +1,13 @@
 #include "tools/checker/EffectRulesCheck.h"
+#include "config/battle/BulletTables.h"
+#include "config/battle/ConditionTables.h"
+#include "config/battle/EffectTables.h"
+#include "config/battle/EmitterTables.h"
+#include "config/battle/MapTables.h"
+#include "config/battle/ModifyTables.h"
+#include "config/battle/MotionTables.h"
+#include "config/battle/SkillTables.h"
+#include "config/battle/UnitTables.h"
 
 #include <fmt/format.h>
 

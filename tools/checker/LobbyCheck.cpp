@@ -1,9 +1,25 @@
+// The lobby tables' own checks, beyond what the schemas state. In order: row helpers (RequireRow,
+// CheckNumbered); items and packs; equipment; chapters; the player's levels; unlocks, red dots and
+// message tips; tasks; guides; talents; the daily shop; card pools; shop offers; CheckLobby runs them all.
+
 #include "tools/checker/LobbyCheck.h"
 
+#include "config/battle/SkillTables.h"
+#include "config/lobby/ChapterTables.h"
+#include "config/lobby/DailyShopTables.h"
 #include "config/lobby/EquipmentLookup.h"
+#include "config/lobby/EquipmentTables.h"
+#include "config/lobby/ItemTables.h"
+#include "config/lobby/PlayerTables.h"
+#include "config/lobby/PoolTables.h"
 #include "config/lobby/ShopLookup.h"
+#include "config/lobby/ShopTables.h"
 #include "config/lobby/TalentLookup.h"
+#include "config/lobby/TalentTables.h"
 #include "config/lobby/TaskLookup.h"
+#include "config/lobby/TaskTables.h"
+#include "config/lobby/TipTables.h"
+#include "config/lobby/UnlockTables.h"
 #include "shell/SharedEnums.h"
 
 #include <fmt/format.h>

@@ -1,6 +1,9 @@
 #include "tools/checker/TimelineCheck.h"
 
 #include "battle/rules/TimelineClips.h"
+#include "config/battle/MapTables.h"
+#include "config/battle/UnitTables.h"
+#include "config/lobby/ChapterTables.h"
 #include "engine/timeline/Timeline.h"
 #include "shell/ConfigTable.h"
 #include "shell/Tables.h"

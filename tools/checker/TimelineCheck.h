@@ -2,7 +2,7 @@
 
 #include "tools/checker/ContentCheck.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <functional>

@@ -385,36 +385,56 @@ def emit_schema(model, schema, out):
 
 
 def emit_registry(model):
+    """The registry: a light header naming every table, its rows built out of line.
+
+    A file reading a table includes the table's own header beside this one, so it parses only the
+    tables it reads; the registry source alone sees them all."""
     schemas = sorted({header_path(model.schema_of[id(model.tables[t])]) + ".h" for t in model.order})
     h = [GENERATED % "the load order", "#pragma once\n\n", '#include "shell/ConfigTable.h"\n']
-    for include in schemas:
-        h.append('#include "%s"\n' % include)
-    h.append("\n#include <array>\n#include <string_view>\n\nnamespace GameConfig {\n\n")
+    h.append("\n#include <array>\n#include <memory>\n#include <string_view>\n\n")
+    h.append("// The tables by name. Each one's rows are declared in its schema's header, which a file\n"
+             "// reading the table includes.\n")
+    for table in model.order:
+        record = model.tables[table]
+        h.append("namespace GameConfig::%s {\nclass %s;\n} // namespace GameConfig::%s\n"
+                 % (record.ns, record.name, record.ns))
+        h.append("namespace GameConfig {\nusing %s = ConfigTable<%s>;\n} // namespace GameConfig\n"
+                 % (table, record.cpp))
+    h.append("\nnamespace GameConfig {\n\n")
     h.append("// Every table, built in load order; read-only once built.\nclass Tables {\npublic:\n")
     h.append("    static constexpr std::array<std::string_view, %d> LoadOrder{\n" % len(model.order))
     for table in model.order:
         h.append('        "%s",\n' % table)
-    h.append("    };\n\n    // Empty tables.\n    Tables() = default;\n")
+    h.append("    };\n\n    // Empty tables.\n    Tables();\n")
     h.append("    // Reads each table's file through `reader`; throws ConfigLoadError naming the file.\n")
-    h.append("    explicit Tables(const FileReader& reader);\n\n")
+    h.append("    explicit Tables(const FileReader& reader);\n")
+    h.append("    Tables(Tables&&) noexcept;\n    Tables& operator=(Tables&&) noexcept;\n    ~Tables();\n\n")
     for table in model.order:
-        h.append("    const ::GameConfig::%s& %s() const { return %s_; }\n" % (table, table, table))
-    h.append("\nprivate:\n")
+        h.append("    const ::GameConfig::%s& %s() const;\n" % (table, table))
+    h.append("\nprivate:\n    struct Rows;\n    std::unique_ptr<Rows> rows_;\n};\n\n} // namespace GameConfig\n")
+    c = [GENERATED % "the load order", '#include "shell/Tables.h"\n\n']
+    for include in schemas:
+        c.append('#include "%s"\n' % include)
+    c.append('\n#include "shell/ConfigRead.h"\n\nnamespace GameConfig {\n\nstruct Tables::Rows {\n')
     for table in model.order:
-        h.append("    ::GameConfig::%s %s_;\n" % (table, table))
-    h.append("};\n\n} // namespace GameConfig\n")
-    c = [GENERATED % "the load order", '#include "shell/Tables.h"\n\n#include "shell/ConfigRead.h"\n\nnamespace GameConfig {\n\n']
-    c.append("Tables::Tables(const FileReader& reader) {\n")
+        c.append("    ::GameConfig::%s %s;\n" % (table, table))
+    c.append("};\n\nTables::Tables() : rows_(std::make_unique<Rows>()) {}\n\n")
+    c.append("Tables::Tables(const FileReader& reader) : Tables() {\n")
     for table in model.order:
-        c.append('    LoadTable(reader, "%s", %s_);\n' % (table, table))
-    c.append("}\n\n} // namespace GameConfig\n")
+        c.append('    LoadTable(reader, "%s", rows_->%s);\n' % (table, table))
+    c.append("}\n\nTables::Tables(Tables&&) noexcept = default;\n"
+             "Tables& Tables::operator=(Tables&&) noexcept = default;\nTables::~Tables() = default;\n\n")
+    for table in model.order:
+        c.append("const ::GameConfig::%s& Tables::%s() const {\n    return rows_->%s;\n}\n" % (table, table, table))
+    c.append("\n} // namespace GameConfig\n")
     return "".join(h), "".join(c)
 
 
 def emit_walker(model):
     """Content checks that the schema states: references, non-empty lists, enum members, assets."""
-    out = [GENERATED % "the schema lists", '#include "tools/checker/ContentWalk.h"\n\n',
-           "namespace ContentCheck {\nnamespace {\n\n"]
+    out = [GENERATED % "the schema lists", '#include "tools/checker/ContentWalk.h"\n\n']
+    out += ['#include "%s.h"\n' % header_path(schema) for schema in sorted(model.schemas, key=header_path)]
+    out.append("\nnamespace ContentCheck {\nnamespace {\n\n")
     nested = [r for r in model.records if not r.table]
     for record in nested:
         out.append("void Walk(Walker& walker, const %s& row);\n" % record.cpp)

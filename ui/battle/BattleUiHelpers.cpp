@@ -1,5 +1,6 @@
 #include "ui/battle/BattleUiHelpers.h"
 
+#include "config/battle/SkillTables.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Routine.h"

@@ -6,6 +6,7 @@
 #include "battle/world/camera/CameraService.h"
 #include "battle/world/feedback/SoundSystem.h"
 #include "battle/world/input/MobileJoystick.h"
+#include "config/battle/SkillTables.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"

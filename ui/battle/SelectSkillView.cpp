@@ -16,6 +16,7 @@
 #include "ui/core/UIBindings.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 

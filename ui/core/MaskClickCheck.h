@@ -3,7 +3,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Pointer.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>

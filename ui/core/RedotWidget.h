@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/lobby/TipTables.h"
 #include "meta/LobbyConfig.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"

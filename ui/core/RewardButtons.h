@@ -7,7 +7,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/ui/UiEvent.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>

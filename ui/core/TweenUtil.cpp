@@ -6,6 +6,7 @@
 #include "engine/ui/Settings.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>

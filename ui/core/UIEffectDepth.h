@@ -3,7 +3,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <map>
 #include <memory>

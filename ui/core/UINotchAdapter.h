@@ -2,7 +2,7 @@
 
 #include "engine/scene/Component.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "ui/dialogs/ChallengeStartView.h"
 
+#include "config/battle/AttributeTables.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"

@@ -1,5 +1,6 @@
 #include "ui/dialogs/ChapterChestView.h"
 
+#include "config/lobby/ChapterTables.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/Controls.h"

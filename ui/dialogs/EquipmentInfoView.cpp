@@ -1,5 +1,6 @@
 #include "ui/dialogs/EquipmentInfoView.h"
 
+#include "config/battle/SkillTables.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tween.h"
 #include "engine/audio/Audio.h"

@@ -1,3 +1,7 @@
+// The equipment merge window. In order: path helpers; bindings, events and creation; the list of pieces
+// (building, filling cells, filtering by kind); the panel's stages and the chosen base piece and
+// materials; merging one or all.
+
 #include "ui/dialogs/EquipmentSyntheticView.h"
 
 #include "engine/core/Log.h"

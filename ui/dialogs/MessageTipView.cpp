@@ -1,5 +1,6 @@
 #include "ui/dialogs/MessageTipView.h"
 
+#include "config/lobby/TipTables.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"

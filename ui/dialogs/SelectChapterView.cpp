@@ -1,5 +1,6 @@
 #include "ui/dialogs/SelectChapterView.h"
 
+#include "config/lobby/ChapterTables.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"

@@ -1,5 +1,6 @@
 #include "ui/dialogs/SevenDayView.h"
 
+#include "config/lobby/TaskTables.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Controls.h"

@@ -1,5 +1,6 @@
 #include "ui/dialogs/SynthesisPreview.h"
 
+#include "config/battle/SkillTables.h"
 #include "engine/ui/Graphic.h"
 #include "meta/EquipmentHelper.h"
 #include "meta/LobbyTables.h"

@@ -1,5 +1,6 @@
 #include "ui/lobby/ChallengeWidget.h"
 
+#include "config/lobby/ChapterTables.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tween.h"
 #include "engine/assets/Assets.h"

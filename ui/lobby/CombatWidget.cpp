@@ -1,5 +1,6 @@
 #include "ui/lobby/CombatWidget.h"
 
+#include "config/lobby/ChapterTables.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Controls.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/lobby/TaskTables.h"
 #include "meta/LobbyConfig.h"
 #include "ui/core/UIWindowWidget.h"
 

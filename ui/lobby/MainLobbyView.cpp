@@ -1,5 +1,10 @@
+// The lobby's main window. In order: bottom-button paths and helpers; bindings and events; creation and
+// showing; the bottom tabs (unlock, navigation, switching and sliding the centre widgets); the currency
+// bar (level, experience, energy, diamonds, gold, points); info bubbles and icon positions; closing.
+
 #include "ui/lobby/MainLobbyView.h"
 
+#include "config/lobby/PlayerTables.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"

@@ -1,5 +1,6 @@
 #include "ui/lobby/ShopBoxPoolWidget.h"
 
+#include "config/lobby/PoolTables.h"
 #include "engine/core/Timers.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"

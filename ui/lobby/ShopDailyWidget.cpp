@@ -1,5 +1,6 @@
 #include "ui/lobby/ShopDailyWidget.h"
 
+#include "config/lobby/DailyShopTables.h"
 #include "config/lobby/EquipmentLookup.h"
 #include "engine/core/Timers.h"
 #include "engine/ui/Controls.h"

@@ -1,5 +1,6 @@
 #include "ui/lobby/ShopGoldCoinWidget.h"
 
+#include "config/lobby/ShopTables.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"

@@ -1,5 +1,10 @@
+// The talent tab. In order: helpers; TalentWeightItem (one row of the track: lines, nodes, tips, opening
+// a talent); TalentWidget: bindings and events, entering and leaving, the list (rows, refresh, scrolling
+// to the current one), clicks and the tip bubble, unlocking, and the buttons the guide points at.
+
 #include "ui/lobby/TalentWidget.h"
 
+#include "config/lobby/TalentTables.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tween.h"
 #include "engine/assets/Assets.h"

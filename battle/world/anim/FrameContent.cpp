@@ -5,6 +5,8 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 

@@ -6,6 +6,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Settings.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>

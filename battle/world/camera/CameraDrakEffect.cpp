@@ -6,6 +6,8 @@
 #include "engine/scene/SceneObject.h"
 #include "shell/GameEvents.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace {

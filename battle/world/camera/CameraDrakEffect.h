@@ -5,7 +5,7 @@
 #include "engine/scene/Component.h"
 
 #include <glm/vec4.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 

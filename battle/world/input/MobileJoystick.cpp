@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>

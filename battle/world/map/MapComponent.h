@@ -7,7 +7,7 @@
 #include "shell/math/AABB.h"
 
 #include <glm/vec2.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <memory>

@@ -6,6 +6,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Settings.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 std::unique_ptr<engine::Component> SpriteBounds::FromSettings(const nlohmann::json& settings) {

@@ -3,7 +3,7 @@
 #include "engine/scene/Component.h"
 
 #include <glm/vec2.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 

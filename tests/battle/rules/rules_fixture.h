@@ -12,6 +12,7 @@
 #include "battle/rules/GlobalService.h"
 #include "battle/rules/HeroService.h"
 #include "battle/world/EcsComponent.h"
+#include "config/battle/EffectTables.h"
 #include "engine/assets/Assets.h"
 #include "shell/ConfigMgr.h"
 

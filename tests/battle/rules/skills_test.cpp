@@ -1,5 +1,6 @@
 #include "skills_fixture.h"
 
+#include "config/battle/ModifyTables.h"
 #include "engine/anim/Animator.h"
 #include "engine/scene/Scene.h"
 

@@ -1,5 +1,8 @@
 #include "LobbyFixture.h"
+#include "config/battle/MapTables.h"
 #include "config/lobby/ChapterLookup.h"
+#include "config/lobby/ChapterTables.h"
+#include "config/lobby/PlayerTables.h"
 
 #include <gtest/gtest.h>
 

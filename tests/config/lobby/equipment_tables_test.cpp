@@ -1,5 +1,7 @@
 #include "LobbyFixture.h"
 #include "config/lobby/EquipmentLookup.h"
+#include "config/lobby/EquipmentTables.h"
+#include "config/lobby/ItemTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+#include "config/lobby/ShopTables.h"
+#include "config/lobby/TaskTables.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "shell/ConfigMgr.h"

@@ -1,5 +1,10 @@
 #include "LobbyFixture.h"
+#include "config/lobby/ChapterTables.h"
+#include "config/lobby/DailyShopTables.h"
+#include "config/lobby/ItemTables.h"
+#include "config/lobby/PoolTables.h"
 #include "config/lobby/ShopLookup.h"
+#include "config/lobby/ShopTables.h"
 
 #include <gtest/gtest.h>
 

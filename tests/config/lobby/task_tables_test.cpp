@@ -1,5 +1,6 @@
 #include "LobbyFixture.h"
 #include "config/lobby/TaskLookup.h"
+#include "config/lobby/TaskTables.h"
 
 #include <gtest/gtest.h>
 

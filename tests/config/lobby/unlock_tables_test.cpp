@@ -1,5 +1,7 @@
 #include "LobbyFixture.h"
 #include "config/lobby/TalentLookup.h"
+#include "config/lobby/TalentTables.h"
+#include "config/lobby/TipTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,13 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/Standins.h"
 #include "engine/core/Log.h"
+#include "engine/scene/ObjectTemplate.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

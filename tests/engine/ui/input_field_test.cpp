@@ -3,6 +3,8 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Controls.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 class InputFieldTest : public UiScene {

@@ -8,6 +8,8 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 class ListTest : public UiScene {

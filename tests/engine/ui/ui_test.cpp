@@ -5,6 +5,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Mask.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using engine::RectTransform;

@@ -42,7 +42,8 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     // The shell's base: registry, localisation, event ids, shared definitions, transport, services.
     {"shell", {"engine/*"}},
     {"config/battle", {"engine/*", "shell"}},
-    {"config/lobby", {"engine/*", "shell"}},
+    // Lobby rows name the battle's attributes and skills.
+    {"config/lobby", {"engine/*", "shell", "config/battle"}},
     // What the lobby and the battle share: the records handed across and the attribute sets both compute.
     {"battle/bridge", {"engine/*", "shell", "config/*"}},
     {"battle/world", {"engine/*", "shell", "config/*", "battle/bridge"}},

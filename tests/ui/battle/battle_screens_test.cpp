@@ -3,6 +3,7 @@
 #include "battle/bridge/BattleRecords.h"
 #include "battle/recipes/BattleAssembly.h"
 #include "battle/world/GameProcedureDefine.h"
+#include "config/battle/SkillTables.h"
 #include "engine/ui/Controls.h"
 #include "shell/BattleEventStruct.h"
 #include "shell/ConfigMgr.h"

@@ -1,5 +1,6 @@
 #include "../core/DialogFixture.h"
 
+#include "config/lobby/TaskTables.h"
 #include "engine/anim/Animator.h"
 #include "engine/events/EventBus.h"
 #include "engine/ui/Controls.h"

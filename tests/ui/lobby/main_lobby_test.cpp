@@ -1,5 +1,8 @@
 #include "LobbyFixture.h"
 
+#include "config/lobby/ChapterTables.h"
+#include "config/lobby/PlayerTables.h"
+#include "config/lobby/UnlockTables.h"
 #include "meta/AttributeBridgeManager.h"
 #include "meta/LobbyTables.h"
 #include "shell/GameEntryDefine.h"

@@ -9,6 +9,7 @@
 #include "shell/GameEvents.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "engine/ui/UiScene.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include "engine/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 
