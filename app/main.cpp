@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/EngineSetup.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Presentation.h"
 #include "engine/scene/Scene.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
         adOutcome = engine::AdOutcome::Watch;
     engine::InstallLocalServices({engine::DataFolder::Path(), adOutcome});
 
+    engine::SetUpEngineLayers();
     engine::Assets::Instance().SetRoot(options.assets);
     engine::Assets::Instance().SetArtCacheFolder(engine::DataFolder::Path() / "ArtCache");
     HttpManager::LoadHostSettings(std::filesystem::path(options.assets) / "Setting" /

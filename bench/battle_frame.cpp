@@ -17,6 +17,7 @@
 #include "engine/core/DataFolder.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/ObjectPool.h"
+#include "engine/platform/EngineSetup.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Presentation.h"
 #include "engine/scene/Scene.h"
@@ -51,6 +52,7 @@ public:
         engine::DataFolder::Set(data);
         engine::SettingsStore::Shared().RemoveAll();
         engine::FrameLoop::Instance().SetClock(std::make_unique<engine::FakeClock>());
+        engine::SetUpEngineLayers();
         engine::Assets::Instance().SetRoot(QUVARDE_BENCH_ASSETS);
         ConfigMgr::Instance().Active();
         engine::StartPlatform({engine::Backend::Null, 540, 960, "quvarde"});

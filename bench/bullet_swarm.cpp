@@ -22,6 +22,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
+#include "engine/platform/EngineSetup.h"
 #include "shell/ConfigMgr.h"
 #include "shell/math/MathHelper.h"
 
@@ -57,6 +58,7 @@ public:
         std::filesystem::create_directories(data);
         engine::DataFolder::Set(data);
         engine::log::SetLevel(engine::log::Level::Error);
+        engine::SetUpEngineLayers();
         engine::Assets::Instance().SetRoot(root / "assets");
         ConfigMgr::Instance().Active();
         engine::FrameLoop::Instance().SetClock(std::make_unique<engine::FakeClock>(1.0 / 60.0));

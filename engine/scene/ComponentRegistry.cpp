@@ -1,19 +1,12 @@
 #include "engine/scene/ComponentRegistry.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Register.h"
 
 namespace engine {
 
 ComponentRegistry& ComponentRegistry::Instance() {
     static ComponentRegistry registry;
     return registry;
-}
-
-ComponentRegistry::ComponentRegistry() {
-    Register("Camera", Camera::FromSettings);
-    RegisterUiComponents(*this);
 }
 
 void ComponentRegistry::Register(std::string type, Factory factory) {
@@ -28,7 +21,8 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view type,
                                                      const nlohmann::json& settings) const {
     auto it = factories_.find(type);
     if (it == factories_.end()) {
-        log::Error("component type {} is not registered", type);
+        log::Error("component type {} is not registered (its layer's registration was not called at start)",
+                   type);
         return nullptr;
     }
     try {

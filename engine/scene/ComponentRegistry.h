@@ -13,7 +13,7 @@
 namespace engine {
 
 // Component types that object templates may name, with a factory reading their settings.
-// Layers above the engine register their own types at start-up.
+// Each layer registers its own types from a function the program calls at its start.
 class ComponentRegistry {
 public:
     // Null from a factory means the settings were refused (it logs why).
@@ -27,7 +27,7 @@ public:
     std::unique_ptr<Component> Create(std::string_view type, const nlohmann::json& settings) const;
 
 private:
-    ComponentRegistry();
+    ComponentRegistry() = default;
     std::map<std::string, Factory, std::less<>> factories_;
 };
 

@@ -52,8 +52,12 @@ SceneObject* Scene::Build(const TemplateNode& node, SceneObject* parent, const s
     object->SetLocalEulerAngles(node.eulerAngles);
     object->SetLocalScale(node.scale);
     const ComponentRegistry& registry = ComponentRegistry::Instance();
-    if (node.rect && registry.Has("RectTransform")) {
-        object->AddComponent(registry.Create("RectTransform", *node.rect));
+    if (node.rect) {
+        if (auto rect = registry.Create("RectTransform", *node.rect)) {
+            object->AddComponent(std::move(rect));
+        } else {
+            log::Error("template {}: the rect of {} left out", path, object->Path());
+        }
     }
     for (const auto& entry : node.components) {
         auto component = registry.Create(entry.type, entry.settings);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/anim/Ticker.h"
+#include "engine/core/Ticker.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Pointer.h"
 #include "engine/ui/UiEvent.h"

@@ -1,9 +1,5 @@
 #include "engine/ui/Register.h"
 
-#include "engine/anim/Animator.h"
-#include "engine/anim/Standins.h"
-#include "engine/render/SpriteRenderer.h"
-
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
@@ -41,11 +37,6 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register("ScrollRect", ScrollRect::FromSettings);
     registry.Register("Scrollbar", Scrollbar::FromSettings);
     registry.Register("ListView", ListView::FromSettings);
-    registry.Register("Animator", Animator::FromSettings);
-    registry.Register("Animation", Animation::FromSettings);
-    registry.Register("SkeletonAnimation", SkeletonAnimation::FromSettings);
-    registry.Register("ParticleSystem", ParticleSystem::FromSettings);
-    registry.Register("SpriteRenderer", SpriteRenderer::FromSettings);
 }
 
 } // namespace engine

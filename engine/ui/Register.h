@@ -4,7 +4,7 @@ namespace engine {
 
 class ComponentRegistry;
 
-// Makes the interface and animation components nameable in object templates.
+// Makes the interface components nameable in object templates.
 void RegisterUiComponents(ComponentRegistry& registry);
 
 } // namespace engine

@@ -129,7 +129,6 @@ void CeremonyBehaviour::ExitCeremony() {
 void CeremonyEntry::RegisterComponents() {
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     registry.Register("CeremonyBehaviour", CeremonyBehaviour::FromSettings);
-    engine::PlayableDirector::Register();
     registry.Register("OpeningCaption", OpeningCaption::FromSettings);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/events/EventBus.h"
+#include "engine/platform/EngineSetup.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Presentation.h"
 #include "engine/render/Renderer.h"
@@ -192,6 +193,7 @@ int main(int argc, char** argv) {
         engine::DataFolder::Set(command->dataDir);
     engine::FrameLoop::Instance().SetClock(std::make_unique<engine::FakeClock>());
     engine::InstallLocalServices({engine::DataFolder::Path(), engine::AdOutcome::Watch});
+    engine::SetUpEngineLayers();
     engine::Assets::Instance().SetRoot(command->assets);
     ConfigMgr::Instance().Active();
     if (!ConfigMgr::Instance().IsLoaded()) {

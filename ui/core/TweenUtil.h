@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/anim/Animator.h"
-#include "engine/anim/Ticker.h"
+#include "engine/core/Ticker.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 

@@ -75,11 +75,6 @@ const std::set<std::pair<std::string, std::string>> kKnownCrossings = {
     {"engine/audio", "engine/assets"},
     {"engine/render", "engine/assets"},
     {"engine/scene", "engine/assets"},
-    // The component registry names the camera and the interface components itself.
-    {"engine/scene", "engine/render"},
-    {"engine/scene", "engine/ui"},
-    // Interface components tick through the animation layer, which registers with them.
-    {"engine/ui", "engine/anim"},
 };
 
 const std::vector<std::string> kSourceFolders = {"app",  "battle", "bench", "config", "engine",

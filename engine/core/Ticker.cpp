@@ -1,4 +1,4 @@
-#include "engine/anim/Ticker.h"
+#include "engine/core/Ticker.h"
 
 #include "engine/core/Time.h"
 
