@@ -1,3 +1,9 @@
+# The icon pictures, drawn from the shapes in kit. In order: palette and shared pieces (gems, coins,
+# bolts, keys); equipment by slot (weapons, armour, necklaces, belts, gloves, shoes); items (hearts,
+# flasks, blueprints, materials, chests, medals); skill tiles; talents and challenge handicaps; shop;
+# chapter cards; lobby bar, tabs and buttons; held weapons; cell badges; side buttons; item cell frames;
+# lobby dialogs.
+
 from kit import *
 
 # Palette: (light, dark) pairs.

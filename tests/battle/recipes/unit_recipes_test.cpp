@@ -1,3 +1,7 @@
+// The unit recipes in a running battle. In order: fakes for skills, effects and conditions and the rows
+// they use; the fixture's own assets and battle; skills (adding, linking, removing); effects and buffs;
+// removing casters; the hero; monsters (colliders, neutrals, attributes, warnings); bullets (layer,
+// size, shape, art); drops and items; followers; random monsters; the hero's hit points; the boss phase.
 
 #include "support/OwnAssetsBattle.h"
 

@@ -1,3 +1,7 @@
+// The battle's windows over a running battle. In order: the fixture; the heads-up display (hit points,
+// energy, aim, item arrows); the pause dialog; the revive dialog; results and damage shares; the skill
+// choice (cards, stars, re-rolls); the skill train (spins, bands, quick results, the reward list).
+
 #include "../core/DialogFixture.h"
 
 #include "battle/bridge/BattleRecords.h"
