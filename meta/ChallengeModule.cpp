@@ -14,56 +14,9 @@ namespace GameModule {
 
 namespace {
 
-constexpr std::size_t kMaxChapters = 4096;
-
-bool ReadChapter(const RecordJson& json, ChallengeChapterInfo& out) {
-    if (!json.is_object())
-        return false;
-    if (const auto rank = json.find("CurRank"); rank != json.end()) {
-        if (!rank->is_number_integer() || rank->get<std::int64_t>() < 0 ||
-            rank->get<std::int64_t>() > ChallengeModule::kRankCount)
-            return false;
-        out.CurRank = rank->get<int>();
-    }
-    if (const auto tags = json.find("CollectTag"); tags != json.end()) {
-        if (!tags->is_array() || tags->size() != out.CollectTag.size())
-            return false;
-        for (std::size_t rank = 0; rank < out.CollectTag.size(); ++rank) {
-            if (!(*tags)[rank].is_boolean())
-                return false;
-            out.CollectTag[rank] = (*tags)[rank].get<bool>();
-        }
-    }
-    return true;
-}
+constexpr std::size_t kMaxChapters = engine::saved::kMaxEntries;
 
 } // namespace
-
-RecordJson ToJson(const ChallengeData& data) {
-    RecordJson list = RecordJson::array();
-    for (const ChallengeChapterInfo& info : data.ChapterInfoList)
-        list.push_back({{"CurRank", info.CurRank}, {"CollectTag", info.CollectTag}});
-    return RecordJson{{"ChapterInfoList", list}};
-}
-
-bool FromJson(const RecordJson& json, ChallengeData& out) {
-    if (!json.is_object())
-        return false;
-    const auto list = json.find("ChapterInfoList");
-    if (list == json.end())
-        return true;
-    if (!list->is_array() || list->size() > kMaxChapters)
-        return false;
-    std::vector<ChallengeChapterInfo> chapters;
-    for (const RecordJson& item : *list) {
-        ChallengeChapterInfo info;
-        if (!ReadChapter(item, info))
-            return false;
-        chapters.push_back(info);
-    }
-    out.ChapterInfoList = std::move(chapters);
-    return true;
-}
 
 ChallengeModule::ChallengeModule(PlayerModule& playerModule)
     : ModuleBase("ChallengeModule"), playerModule(playerModule) {}

@@ -13,26 +13,33 @@ class PlayerModule;
 
 // One challenge chapter: the ranks passed (also the next rank to play) and which rewards were taken.
 struct ChallengeChapterInfo {
+    static constexpr int kRankCount = 3;
     int CurRank = 0;
-    std::array<bool, 3> CollectTag{false, false, false};
+    std::array<bool, kRankCount> CollectTag{false, false, false};
     bool operator==(const ChallengeChapterInfo&) const = default;
+
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("CurRank", self.CurRank, engine::saved::Bounds<int>{0, kRankCount});
+        visit("CollectTag", self.CollectTag);
+    }
 };
 
 // Entry i belongs to chapter i + 1.
 struct ChallengeData {
     std::vector<ChallengeChapterInfo> ChapterInfoList;
     bool operator==(const ChallengeData&) const = default;
-};
 
-RecordJson ToJson(const ChallengeData& data);
-bool FromJson(const RecordJson& json, ChallengeData& out);
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("ChapterInfoList", self.ChapterInfoList);
+    }
+};
 
 // The challenge line: each passed main chapter opens three ranks, played in order, each with its
 // debuff entries and a reward taken once. Chapters and ranks outside the line are logged and
 // answered with nothing.
 class ChallengeModule final : public ModuleBase {
 public:
-    static constexpr int kRankCount = 3;
+    static constexpr int kRankCount = ChallengeChapterInfo::kRankCount;
 
     explicit ChallengeModule(PlayerModule& playerModule);
 

@@ -73,7 +73,7 @@ DataField<double>& DataFieldModule::Field(DataFieldName type) {
 bool DataFieldModule::Finite(DataFieldName type, double value) {
     if (std::isfinite(value))
         return true;
-    engine::log::Error("statistic {}: {} is refused", DataFieldNameText(type), value);
+    engine::log::Error("statistic {}: {} is refused", GameConfig::Enum::EnumName(type), value);
     return false;
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -23,6 +25,13 @@ struct EquipmentStructInfo {
     int Level = 1;
     PropQuality Quality = PropQuality::White;
     bool operator==(const EquipmentStructInfo&) const = default;
+
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("UID", self.UID);
+        visit("ID", self.ID);
+        visit("Level", self.Level, engine::saved::AtLeast(1));
+        visit("Quality", self.Quality);
+    }
 };
 
 // The owned pieces by uid, in the order they were added.
@@ -70,13 +79,59 @@ struct EquipmentData {
     std::map<BackpackType, int> WearEquipmentDic;
     PropCounts EquipmentPropDic;
     bool operator==(const EquipmentData&) const = default;
+
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("UIDIndex", self.UIDIndex);
+        visit("EquipmentInfoDic", self.EquipmentInfoDic);
+        visit("WearEquipmentDic", self.WearEquipmentDic);
+        visit("EquipmentPropDic", self.EquipmentPropDic);
+    }
 };
 
-RecordJson ToJson(const EquipmentData& data);
-// Entry by entry: one that cannot be read (a wrong kind or range, a slot wearing a piece the bag lacks
-// or one already worn in another slot) is left out and named in `bad`, so nothing is worn twice and
-// one bad entry never costs the others. False only when `json` is no object.
+// Entry by entry: one that cannot be read (a wrong kind, a piece saved under another uid, a negative
+// count, a slot wearing a piece the bag lacks or one already worn in another slot) is left out and
+// named in `bad`, so nothing is worn twice and one bad entry never costs the others. False only when
+// `json` is no object.
 bool FromJson(const RecordJson& json, EquipmentData& out, BadFields& bad);
+
+} // namespace GameModule
+
+// The bag is saved by uid, each piece under its own uid.
+template <> struct engine::saved::SavedMap<GameModule::EquipmentBag> {
+    using Key = int;
+    using Value = GameModule::EquipmentStructInfo;
+    template <typename F> static void Each(const GameModule::EquipmentBag& bag, F&& f) {
+        for (const Value& item : bag)
+            f(item.UID, item);
+    }
+    static bool Insert(GameModule::EquipmentBag& bag, int uid, const Value& item) {
+        return uid == item.UID && bag.Insert(item);
+    }
+};
+
+// Counts by item id; a count below zero is no count.
+template <> struct engine::saved::SavedMap<GameModule::PropCounts> {
+    using Key = int;
+    using Value = int;
+    template <typename F> static void Each(const GameModule::PropCounts& props, F&& f) {
+        for (const auto& [id, count] : props)
+            f(id, count);
+    }
+    static bool Insert(GameModule::PropCounts& props, int id, int count) {
+        if (count < 0 || props.Find(id) != nullptr)
+            return false;
+        props.Set(id, count);
+        return true;
+    }
+};
+
+// Wear slots are saved by name; names of other backpack kinds are no slot.
+template <> struct engine::saved::SavedKey<GameModule::BackpackType> {
+    static std::string Write(GameModule::BackpackType slot);
+    static std::optional<GameModule::BackpackType> Read(std::string_view name);
+};
+
+namespace GameModule {
 
 // The text hash the uids are made from, over the text's code units (the texts are ASCII).
 int GetStableHashCode(std::string_view text);

@@ -5,7 +5,6 @@
 #include "meta/ModuleCenter.h"
 #include "meta/ModuleLinks.h"
 #include "meta/PlayerModule.h"
-#include "meta/RecordFields.h"
 
 #include "config/lobby/UnlockTables.h"
 #include "engine/core/Log.h"
@@ -59,19 +58,6 @@ engine::SceneObject* Descendant(const engine::SceneObject& root, std::string_vie
 }
 
 } // namespace
-
-RecordJson ToJson(const GuideModule::GuideData& data) {
-    RecordJson json = RecordJson::object();
-    json["CompletetGuideIdList"] = data.CompletetGuideIdList;
-    json["GoldGrantedGuideIdList"] = data.GoldGrantedGuideIdList;
-    return json;
-}
-
-bool FromJson(const RecordJson& json, GuideModule::GuideData& out) {
-    using namespace RecordFields;
-    return json.is_object() && ReadIntList(json, "CompletetGuideIdList", out.CompletetGuideIdList) &&
-           ReadIntList(json, "GoldGrantedGuideIdList", out.GoldGrantedGuideIdList);
-}
 
 bool GuideModule::IsCanGuide() {
     static const bool canGuide = Prefs().GetInt("IsCanGuide", 0) == 0;

@@ -52,6 +52,11 @@ public:
         // Step ids whose preparation has granted its gold, so a step that runs again grants none.
         std::vector<int> GoldGrantedGuideIdList;
         bool operator==(const GuideData&) const = default;
+
+        template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+            visit("CompletetGuideIdList", self.CompletetGuideIdList);
+            visit("GoldGrantedGuideIdList", self.GoldGrantedGuideIdList);
+        }
     };
 
     explicit GuideModule(PlayerModule& playerModule)
@@ -125,8 +130,5 @@ private:
     std::map<int, engine::Subscription> completeSubscriptions;
     engine::Lifetime stepLifetime;
 };
-
-RecordJson ToJson(const GuideModule::GuideData& data);
-bool FromJson(const RecordJson& json, GuideModule::GuideData& out);
 
 } // namespace GameModule

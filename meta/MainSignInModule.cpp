@@ -3,7 +3,6 @@
 #include "meta/LobbyTables.h"
 #include "meta/ModuleCenter.h"
 #include "meta/ModuleLinks.h"
-#include "meta/RecordFields.h"
 
 #include "config/lobby/PlayerTables.h"
 #include "engine/core/Log.h"
@@ -28,29 +27,6 @@ const GameConfig::Player::SignIn* SignInRow(int index) {
 }
 
 } // namespace
-
-RecordJson ToJson(const MainSignInModule::SingInData& data) {
-    RecordJson json = RecordJson::object();
-    json["SingInDay"] = data.SingInDay;
-    json["CanCaimDayCount"] = data.CanCaimDayCount;
-    json["BoxClaimCount"] = data.BoxClaimCount;
-    json["ClaimBoxList"] = data.ClaimBoxList;
-    json["ClaimDayList"] = data.ClaimDayList;
-    return json;
-}
-
-bool FromJson(const RecordJson& json, MainSignInModule::SingInData& out) {
-    using namespace RecordFields;
-    if (!json.is_object() || !ReadNumber(json, "SingInDay", out.SingInDay) ||
-        !ReadNumber(json, "CanCaimDayCount", out.CanCaimDayCount) ||
-        !ReadNumber(json, "BoxClaimCount", out.BoxClaimCount) ||
-        !ReadIntList(json, "ClaimBoxList", out.ClaimBoxList) ||
-        !ReadIntList(json, "ClaimDayList", out.ClaimDayList))
-        return false;
-    // A stored count outside its range is read back inside it.
-    out.CanCaimDayCount = std::clamp(out.CanCaimDayCount, 0, MainSignInModule::DayRewardCountLimit);
-    return true;
-}
 
 void MainSignInModule::Init() {
     data = GetLocalData(SingInData{});

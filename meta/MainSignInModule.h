@@ -30,6 +30,15 @@ public:
         std::vector<int> ClaimBoxList;
         std::vector<int> ClaimDayList;
         bool operator==(const SingInData&) const = default;
+
+        template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+            visit("SingInDay", self.SingInDay);
+            visit("CanCaimDayCount", self.CanCaimDayCount,
+                  engine::saved::Bounds<int>{0, DayRewardCountLimit});
+            visit("BoxClaimCount", self.BoxClaimCount);
+            visit("ClaimBoxList", self.ClaimBoxList);
+            visit("ClaimDayList", self.ClaimDayList);
+        }
     };
 
     MainSignInModule() : ModuleBase("MainSignInModule") {}
@@ -72,8 +81,5 @@ private:
     engine::Subscription nextDaySubscription;
     engine::Subscription redStateSubscription;
 };
-
-RecordJson ToJson(const MainSignInModule::SingInData& data);
-bool FromJson(const RecordJson& json, MainSignInModule::SingInData& out);
 
 } // namespace GameModule

@@ -1,7 +1,6 @@
 #include "meta/Records.h"
 
 #include "meta/ModuleLinks.h"
-#include "meta/RecordFields.h"
 
 #include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
@@ -13,34 +12,6 @@
 namespace GameModule {
 
 namespace {
-
-using RecordFields::NumberOf;
-
-// Reads the fields of one record object: an absent key leaves its field as it is, a value of the
-// wrong kind leaves it too and is noted in `bad`.
-class FieldReader {
-public:
-    FieldReader(const RecordJson& json, BadFields& bad) : json_(json), bad_(bad) {}
-
-    // The value under `key` when it has the kind `is` asks for; absent or noted as bad otherwise.
-    const RecordJson* Find(const char* key, bool (RecordJson::*is)() const noexcept) {
-        const auto it = json_.find(key);
-        if (it == json_.end())
-            return nullptr;
-        if (!((*it).*is)()) {
-            bad_.emplace_back(key);
-            return nullptr;
-        }
-        return &*it;
-    }
-    void Bad(std::string name) { bad_.push_back(std::move(name)); }
-
-private:
-    const RecordJson& json_;
-    BadFields& bad_;
-};
-
-using RecordFields::ParseInt;
 
 bool AllFinite(const RecordJson& json) {
     if (json.is_number_float())
@@ -70,82 +41,6 @@ void KeepAside(engine::SettingsStore& store, std::string_view key, const std::st
 
 PlayerData::PlayerData(float level, int chapter, int enegry)
     : Level(level), Enegry(static_cast<float>(enegry)), LastReplyEnegryTime(Now()), Chapter(chapter) {}
-
-RecordJson ToJson(const PlayerData& data) {
-    return engine::saved::Write(data);
-}
-
-bool FromJson(const RecordJson& json, PlayerData& out, BadFields& bad) {
-    return engine::saved::Read(json, out, bad);
-}
-
-RecordJson ToJson(const DataFieldData& data) {
-    RecordJson fields = RecordJson::object();
-    for (const auto& [name, value] : data.FieldDic)
-        fields[std::string(DataFieldNameText(name))] = value;
-    RecordJson json = RecordJson::object();
-    json["FieldDic"] = std::move(fields);
-    return json;
-}
-
-bool FromJson(const RecordJson& json, DataFieldData& out, BadFields& bad) {
-    if (!json.is_object())
-        return false;
-    FieldReader read(json, bad);
-    const RecordJson* fields = read.Find("FieldDic", &RecordJson::is_object);
-    if (fields == nullptr)
-        return true;
-    out.FieldDic.clear();
-    for (const auto& [key, value] : fields->items()) {
-        const auto name = DataFieldNameFromText(key);
-        if (!name) {
-            engine::log::Warning("statistics record: unknown name '{}' skipped", key);
-            continue;
-        }
-        if (const auto number = NumberOf<double>(value))
-            out.FieldDic.emplace_back(*name, *number);
-        else
-            read.Bad("FieldDic." + key);
-    }
-    return true;
-}
-
-RecordJson ToJson(const CommonData& data) {
-    RecordJson times = RecordJson::object();
-    for (const auto& [id, count] : data.PopupViewShowTimes)
-        times[std::to_string(id)] = count;
-    RecordJson json = RecordJson::object();
-    json["UnlockList"] = data.UnlockList;
-    json["PopupViewShowTimes"] = std::move(times);
-    return json;
-}
-
-bool FromJson(const RecordJson& json, CommonData& out, BadFields& bad) {
-    if (!json.is_object())
-        return false;
-    FieldReader read(json, bad);
-    if (const RecordJson* list = read.Find("UnlockList", &RecordJson::is_array)) {
-        out.UnlockList.clear();
-        for (const auto& entry : *list) {
-            if (const auto function = NumberOf<int>(entry))
-                out.UnlockList.push_back(*function);
-            else
-                read.Bad("UnlockList[]");
-        }
-    }
-    if (const RecordJson* times = read.Find("PopupViewShowTimes", &RecordJson::is_object)) {
-        out.PopupViewShowTimes.clear();
-        for (const auto& [key, value] : times->items()) {
-            const auto id = ParseInt(key);
-            const auto count = NumberOf<int>(value);
-            if (id && count)
-                out.PopupViewShowTimes.emplace_back(*id, *count);
-            else
-                read.Bad("PopupViewShowTimes." + key);
-        }
-    }
-    return true;
-}
 
 std::string BackupKey(std::string_view key, int nth) {
     std::string backup = std::string(key) + "_Backup";

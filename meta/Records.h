@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,25 @@ template <> struct engine::saved::SavedValue<GameModule::DateTime> {
                                  : std::nullopt;
     }
 };
+
+namespace GameModule {
+
+// An enumeration that keys a saved map is saved by its member names; a name this build does not
+// know reads as no key.
+template <typename E, const auto& Members> struct SavedKeyByName {
+    static std::string Write(E key) { return std::string(GameConfig::Enum::EnumName(key)); }
+    static std::optional<E> Read(std::string_view text) {
+        const auto found =
+            std::ranges::find(Members, text, [](E member) { return GameConfig::Enum::EnumName(member); });
+        return found != std::end(Members) ? std::optional(*found) : std::nullopt;
+    }
+};
+
+} // namespace GameModule
+
+template <>
+struct engine::saved::SavedKey<GameModule::DataFieldName>
+    : GameModule::SavedKeyByName<GameModule::DataFieldName, GameConfig::Enum::kDataFieldNameMembers> {};
 
 namespace GameModule {
 
@@ -83,6 +103,10 @@ struct PlayerData {
 struct DataFieldData {
     std::vector<std::pair<DataFieldName, double>> FieldDic;
     bool operator==(const DataFieldData&) const = default;
+
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("FieldDic", self.FieldDic);
+    }
 };
 
 struct CommonData {
@@ -91,21 +115,28 @@ struct CommonData {
     // Popup id to the number of times it was shown, in insertion order.
     std::vector<std::pair<int, int>> PopupViewShowTimes;
     bool operator==(const CommonData&) const = default;
-};
 
-RecordJson ToJson(const PlayerData& data);
-RecordJson ToJson(const DataFieldData& data);
-RecordJson ToJson(const CommonData& data);
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("UnlockList", self.UnlockList);
+        visit("PopupViewShowTimes", self.PopupViewShowTimes);
+    }
+};
 
 // Names of the fields of a record that could not be read.
 using BadFields = std::vector<std::string>;
 
+// A record's saved text, keys in field order.
+template <engine::saved::Record R> RecordJson ToJson(const R& data) {
+    return engine::saved::Write(data);
+}
+
 // Field by field: a field missing from the JSON keeps the value it has in `out` (records of older
 // builds); a field of the wrong kind or out of range keeps it too and is named in `bad`, so one bad
-// field never costs the good ones. False only when `json` is no object.
-bool FromJson(const RecordJson& json, PlayerData& out, BadFields& bad);
-bool FromJson(const RecordJson& json, DataFieldData& out, BadFields& bad);
-bool FromJson(const RecordJson& json, CommonData& out, BadFields& bad);
+// field never costs the good ones; an entry of a list or map that does not read whole is left out
+// and named. False only when `json` is no object.
+template <engine::saved::Record R> bool FromJson(const RecordJson& json, R& out, BadFields& bad) {
+    return engine::saved::Read(json, out, bad);
+}
 
 // Mended: read, with the fields that could not be read at their defaults.
 enum class RecordState { Loaded, Mended, Missing, Broken };
@@ -128,14 +159,8 @@ RecordState ReadRecordText(std::string_view key, const RecordReader& read,
 // anything aside; one that does not is logged.
 bool RecordReadsWhole(const engine::SettingsStore& store, std::string_view key, const RecordReader& read);
 
-// Records whose reader has the older form (JSON, record) -> bool count any failure as no record.
 template <typename T> RecordReader ReaderFor(T& out) {
-    return [&out](const RecordJson& json, BadFields& bad) {
-        if constexpr (requires { FromJson(json, out, bad); })
-            return FromJson(json, out, bad);
-        else
-            return FromJson(json, out);
-    };
+    return [&out](const RecordJson& json, BadFields& bad) { return FromJson(json, out, bad); };
 }
 
 template <typename T> RecordState ReadRecord(std::string_view key, T& out) {

@@ -20,6 +20,12 @@ struct RewardGetInfo {
     int GetByCurrencyTimes = 0;
     int GetByADTimes = 0;
     bool operator==(const RewardGetInfo&) const = default;
+
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("LastGetTime", self.LastGetTime);
+        visit("GetByCurrencyTimes", self.GetByCurrencyTimes);
+        visit("GetByADTimes", self.GetByADTimes);
+    }
 };
 
 struct ShopRewardGet {
@@ -28,12 +34,23 @@ struct ShopRewardGet {
     // The idle patrol counts from here.
     DateTime PatrolStartTime;
     bool operator==(const ShopRewardGet&) const = default;
+
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("EngryGetInfo", self.EngryGetInfo);
+        visit("PatrolGetInfo", self.PatrolGetInfo);
+        visit("PatrolStartTime", self.PatrolStartTime);
+    }
 };
 
 struct DrawCardTimesInfo {
     int DailyGetTimes = 0;
     DateTime LastGetTime;
     bool operator==(const DrawCardTimesInfo&) const = default;
+
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("DailyGetTimes", self.DailyGetTimes);
+        visit("LastGetTime", self.LastGetTime);
+    }
 };
 
 // One pool's draw counters: the ad cooldown, the must-hit and newcomer counters and the purple cycle.
@@ -47,6 +64,16 @@ struct NoramlDrawCardInfo {
     int HitTime = 0;
     DrawCardTimesInfo TimesInfo;
     bool operator==(const NoramlDrawCardInfo&) const = default;
+
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("type", self.type);
+        visit("LastADGetTime", self.LastADGetTime);
+        visit("MustHitLeftTime", self.MustHitLeftTime);
+        visit("GreenerHitTime", self.GreenerHitTime);
+        visit("HitCircleTime", self.HitCircleTime);
+        visit("HitTime", self.HitTime);
+        visit("TimesInfo", self.TimesInfo);
+    }
 };
 
 // One rolled good of the daily shop; the indices are the WeightIDs of its rolled entries.
@@ -61,6 +88,18 @@ struct DailyShopGoodsInfo {
     int PropIndex = 0;
     int CountIndex = 0;
     bool operator==(const DailyShopGoodsInfo&) const = default;
+
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("ID", self.ID);
+        visit("ShopType", self.ShopType);
+        visit("ADGetTimes", self.ADGetTimes);
+        visit("BuyTimes", self.BuyTimes);
+        visit("LastGetTimes", self.LastGetTimes);
+        visit("GoodsIndex", self.GoodsIndex);
+        visit("DiscountIndex", self.DiscountIndex);
+        visit("PropIndex", self.PropIndex);
+        visit("CountIndex", self.CountIndex);
+    }
 };
 
 struct ShopGoldCoinInfo {
@@ -70,6 +109,14 @@ struct ShopGoldCoinInfo {
     DateTime LastGetTimes;
     DateTime LastRefreshTimes;
     bool operator==(const ShopGoldCoinInfo&) const = default;
+
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("ID", self.ID);
+        visit("ADGetTimes", self.ADGetTimes);
+        visit("BuyTimes", self.BuyTimes);
+        visit("LastGetTimes", self.LastGetTimes);
+        visit("LastRefreshTimes", self.LastRefreshTimes);
+    }
 };
 
 struct ShopData {
@@ -83,12 +130,19 @@ struct ShopData {
     // The record of a player without one: the patrol counts from now and the goods roll at once.
     static ShopData Default();
     bool operator==(const ShopData&) const = default;
+
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("RewardGet", self.RewardGet);
+        visit("PoolInfoDic", self.PoolInfoDic);
+        visit("DailyShopLastRefreshTime", self.DailyShopLastRefreshTime);
+        visit("DailyGoodsInfo", self.DailyGoodsInfo);
+        visit("ShopGoldCoinInfo", self.ShopGoldCoinInfo);
+    }
 };
 
-RecordJson ToJson(const ShopData& data);
 // Field by field: an entry that cannot be read is named in `bad` and left out (a pool then starts
-// afresh); goods of which one cannot be read are all dropped and rolled again, since each good's
-// place is its row. False only when `json` is no object.
+// afresh, as does one without its two newcomer counters); goods of which one cannot be read are all
+// dropped and rolled again, since each good's place is its row. False only when `json` is no object.
 bool FromJson(const RecordJson& json, ShopData& out, BadFields& bad);
 
 } // namespace GameModule

@@ -20,8 +20,6 @@ namespace {
 
 using GameConfig::Player::TalentEntry;
 
-constexpr std::array<const char*, 2> kTrackNames{"Normal", "Vital"};
-
 const TalentEntry* Row(int id) {
     return LobbyTables().TbTalentEntry().GetOrDefault(id);
 }
@@ -32,38 +30,12 @@ int RowCount() {
 
 } // namespace
 
-RecordJson ToJson(const TalentData& data) {
-    RecordJson dic = RecordJson::object();
-    for (std::size_t track = 0; track < kTrackNames.size(); ++track)
-        dic[kTrackNames[track]] = data.UnLockIndexDic[track];
-    return RecordJson{{"UnLockIndexDic", dic}};
-}
-
-bool FromJson(const RecordJson& json, TalentData& out) {
-    if (!json.is_object())
-        return false;
-    const auto dic = json.find("UnLockIndexDic");
-    if (dic == json.end())
-        return true;
-    if (!dic->is_object())
-        return false;
-    for (std::size_t track = 0; track < kTrackNames.size(); ++track) {
-        const auto value = dic->find(kTrackNames[track]);
-        if (value == dic->end())
-            continue;
-        if (!value->is_number_integer() || value->get<std::int64_t>() < 0 ||
-            value->get<std::int64_t>() > std::numeric_limits<int>::max())
-            return false;
-        out.UnLockIndexDic[track] = value->get<int>();
-    }
-    return true;
-}
-
 TalentModule::TalentModule(PlayerModule& playerModule)
     : ModuleBase("TalentModule"), playerModule(playerModule) {}
 
 void TalentModule::Init() {
-    unLockIndexDic = GetLocalData(TalentData{}).UnLockIndexDic;
+    const TalentData::Tracks saved = GetLocalData(TalentData{}).UnLockIndexDic;
+    unLockIndexDic = {saved.Normal, saved.Vital};
     UpdateRedState();
     currencyChange = engine::EventBus::Instance().Subscribe(
         GameDefine::EventDefine::Get().PlayerOnCurrencyChangeEvent,
@@ -71,11 +43,12 @@ void TalentModule::Init() {
 }
 
 void TalentModule::ReInit() {
-    unLockIndexDic = GetLocalData(TalentData{}).UnLockIndexDic;
+    const TalentData::Tracks saved = GetLocalData(TalentData{}).UnLockIndexDic;
+    unLockIndexDic = {saved.Normal, saved.Vital};
 }
 
 void TalentModule::Save2Local() {
-    SetBaseData(ToJson(TalentData{unLockIndexDic}));
+    SetBaseData(ToJson(TalentData{{unLockIndexDic[0], unLockIndexDic[1]}}));
     ModuleBase::Save2Local();
 }
 

@@ -17,12 +17,23 @@ enum class TalentType : int { Normal = 0, Vital = 1 };
 
 // The id of the last unlocked row of each track; 0 while nothing of the track is unlocked.
 struct TalentData {
-    std::array<int, 2> UnLockIndexDic{0, 0};
-    bool operator==(const TalentData&) const = default;
-};
+    struct Tracks {
+        int Normal = 0;
+        int Vital = 0;
+        bool operator==(const Tracks&) const = default;
 
-RecordJson ToJson(const TalentData& data);
-bool FromJson(const RecordJson& json, TalentData& out);
+        template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+            visit("Normal", self.Normal, engine::saved::AtLeast(0));
+            visit("Vital", self.Vital, engine::saved::AtLeast(0));
+        }
+    };
+    Tracks UnLockIndexDic;
+    bool operator==(const TalentData&) const = default;
+
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("UnLockIndexDic", self.UnLockIndexDic);
+    }
+};
 
 // What the talent page lays out.
 struct TalentViewInfo {

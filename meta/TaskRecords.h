@@ -18,12 +18,18 @@ using TaskGroupTriggerType = GameConfig::Enum::TaskGroupTriggerType;
 
 // Descending order is the display order.
 enum class ReceiveState : int { Received = 0, NotReceive = 1, Receivable = 2 };
+bool IsMember(ReceiveState state);
 
 // Progress a task has counted on one statistic.
 struct TaskValue {
     DataFieldName FieldName = DataFieldName::PlayerLevel;
     float Value = 0.0f;
     bool operator==(const TaskValue&) const = default;
+
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("FieldName", self.FieldName);
+        visit("Value", self.Value);
+    }
 };
 
 struct TaskNode {
@@ -31,6 +37,11 @@ struct TaskNode {
     int NodeIndex = 0;
     ReceiveState State = ReceiveState::NotReceive;
     bool operator==(const TaskNode&) const = default;
+
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("NodeIndex", self.NodeIndex);
+        visit("State", self.State);
+    }
 };
 
 struct TaskData {
@@ -41,6 +52,14 @@ struct TaskData {
     // One per statistic of the row, in row order.
     std::vector<TaskValue> Values;
     bool operator==(const TaskData&) const = default;
+
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("GroupId", self.GroupId);
+        visit("TaskId", self.TaskId);
+        visit("NodeType", self.NodeType);
+        visit("Nodes", self.Nodes);
+        visit("Values", self.Values);
+    }
 };
 
 struct TaskGroupData {
@@ -53,14 +72,24 @@ struct TaskGroupData {
     std::vector<TaskData> TaskList;
     int PointTaskId = 0;
     bool operator==(const TaskGroupData&) const = default;
+
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("GroupId", self.GroupId);
+        visit("Phase", self.Phase);
+        visit("StartTime", self.StartTime);
+        visit("EndTime", self.EndTime);
+        visit("TaskList", self.TaskList);
+        visit("PointTaskId", self.PointTaskId);
+    }
 };
 
 struct TaskModuleData {
     std::map<int, TaskGroupData> GroupDataDic;
     bool operator==(const TaskModuleData&) const = default;
-};
 
-RecordJson ToJson(const TaskModuleData& data);
-bool FromJson(const RecordJson& json, TaskModuleData& out);
+    template <typename Self, typename V> static void Fields(Self& self, V&& visit) {
+        visit("GroupDataDic", self.GroupDataDic);
+    }
+};
 
 } // namespace GameModule

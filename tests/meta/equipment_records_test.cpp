@@ -51,8 +51,8 @@ TEST(EquipmentRecords, OddEntriesAreLeftOutAndNamedTheRestIsKept) {
          {"EquipmentInfoDic.3"}},
         {R"({"EquipmentInfoDic":{)" + pistol + R"(,"2":{"UID":2,"ID":3001001,"Level":1,"Quality":11}}})",
          {"EquipmentInfoDic.2"}},
-        {R"({"EquipmentInfoDic":{)" + pistol + R"(,"2":{"UID":2,"ID":3001001,"Level":0,"Quality":0}}})",
-         {"EquipmentInfoDic.2"}},
+        // A level below 1 is read as 1: the piece is kept.
+        {R"({"EquipmentInfoDic":{)" + pistol + R"(,"2":{"UID":2,"ID":3001001,"Level":0,"Quality":0}}})", {}},
         {R"({"EquipmentInfoDic":{)" + pistol + R"(},"WearEquipmentDic":{"Drawing":1}})",
          {"WearEquipmentDic.Drawing"}},
         {R"({"EquipmentInfoDic":{)" + pistol + R"(},"EquipmentPropDic":{"x":1,"5":-1,"6":2}})",

@@ -1,10 +1,18 @@
 #include "MetaFixture.h"
 
+#include "meta/ChallengeModule.h"
+#include "meta/GuideModule.h"
+#include "meta/MainSignInModule.h"
 #include "meta/Records.h"
+#include "meta/ShopData.h"
+#include "meta/TalentModule.h"
+#include "meta/TaskRecords.h"
 
 #include "engine/core/Log.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 using namespace GameModule;
 
@@ -155,12 +163,101 @@ TEST_F(RecordsTest, ABadFieldTakesItsDefaultAndTheGoodOnesStay) {
     EXPECT_EQ(common.PopupViewShowTimes, (std::vector<std::pair<int, int>>{{2, 3}}));
     DataFieldData fields;
     bad.clear();
-    // A name this build does not know is skipped, not fatal.
+    // A name this build does not know is left out and named (its text is kept aside), not fatal.
     ASSERT_TRUE(FromJson(
         RecordJson::parse(R"({"FieldDic":{"Renamed":1.0,"LoginDay":2.0,"MonsterKill":"2"}})"), fields, bad));
     EXPECT_EQ(fields.FieldDic,
               (std::vector<std::pair<DataFieldName, double>>{{DataFieldName::LoginDay, 2.0}}));
-    EXPECT_EQ(bad, BadFields{"FieldDic.MonsterKill"});
+    EXPECT_EQ(bad, (BadFields{"FieldDic.Renamed", "FieldDic.MonsterKill"}));
+}
+
+// Reads `text` into a fresh T and says what came of it: the bad fields, then the text written back.
+template <typename T> std::pair<BadFields, std::string> ReadBack(const std::string& text) {
+    T fresh{};
+    BadFields bad;
+    EXPECT_TRUE(FromJson(RecordJson::parse(text), fresh, bad)) << text;
+    return {bad, ToJson(fresh).dump()};
+}
+
+// Module records as the game has been saving them, every field away from its default.
+TEST_F(RecordsTest, ModuleRecordsLoadAndSaveAsTheyWereWritten) {
+    const std::string day = R"("2026-12-26T23:59:59.25+01:00")";
+    const std::string min = R"("0001-01-01T00:00:00")";
+    const struct {
+        const char* record;
+        std::string text;
+        std::function<std::pair<BadFields, std::string>(const std::string&)> read;
+    } cases[] = {
+        {"talents", R"({"UnLockIndexDic":{"Normal":3,"Vital":12}})", ReadBack<TalentData>},
+        {"challenge",
+         R"({"ChapterInfoList":[{"CurRank":2,"CollectTag":[true,false,false]},{"CurRank":3,"CollectTag":[true,true,true]}]})",
+         ReadBack<ChallengeData>},
+        {"sign-in",
+         R"({"SingInDay":9,"CanCaimDayCount":2,"BoxClaimCount":1,"ClaimBoxList":[1],"ClaimDayList":[1,2,3]})",
+         ReadBack<MainSignInModule::SingInData>},
+        {"guide", R"({"CompletetGuideIdList":[1,3],"GoldGrantedGuideIdList":[101]})",
+         ReadBack<GuideModule::GuideData>},
+        {"tasks",
+         R"({"GroupDataDic":{"1":{"GroupId":1,"Phase":2,"StartTime":)" + day + R"(,"EndTime":)" + day +
+             R"(,"TaskList":[{"GroupId":1,"TaskId":101,"NodeType":1,"Nodes":[{"NodeIndex":0,"State":2},)"
+             R"({"NodeIndex":1,"State":0}],"Values":[{"FieldName":21,"Value":3.5}]}],"PointTaskId":7},)"
+             R"("3":{"GroupId":3,"Phase":-1,"StartTime":)" +
+             min + R"(,"EndTime":)" + min + R"(,"TaskList":[],"PointTaskId":0}}})",
+         ReadBack<TaskModuleData>},
+        {"shop",
+         R"({"RewardGet":{"EngryGetInfo":{"LastGetTime":)" + day +
+             R"(,"GetByCurrencyTimes":1,"GetByADTimes":2},"PatrolGetInfo":{"LastGetTime":)" + min +
+             R"(,"GetByCurrencyTimes":0,"GetByADTimes":1},"PatrolStartTime":)" + day +
+             R"(},"PoolInfoDic":{"0":{"type":0,"LastADGetTime":)" + day +
+             R"(,"MustHitLeftTime":[3,10],"GreenerHitTime":[2,1],"HitCircleTime":4,"HitTime":5,)"
+             R"("TimesInfo":{"DailyGetTimes":1,"LastGetTime":)" +
+             day + R"(}}},"DailyShopLastRefreshTime":)" + day +
+             R"(,"DailyGoodsInfo":[{"ID":4,"ShopType":2,"ADGetTimes":1,"BuyTimes":1,"LastGetTimes":)" + day +
+             R"(,"GoodsIndex":2,"DiscountIndex":1,"PropIndex":3,"CountIndex":1}],)"
+             R"("ShopGoldCoinInfo":{"ID":2,"ADGetTimes":1,"BuyTimes":3,"LastGetTimes":)" +
+             day + R"(,"LastRefreshTimes":)" + day + "}}",
+         ReadBack<ShopData>},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const auto [bad, written] = c.read(c.text);
+        EXPECT_TRUE(bad.empty());
+        EXPECT_EQ(written, c.text);
+    }
+}
+
+TEST_F(RecordsTest, AMalformedModuleFieldIsNamedAndTheRestIsRead) {
+    const struct {
+        const char* text;
+        BadFields bad;
+        const char* written;
+        std::function<std::pair<BadFields, std::string>(const std::string&)> read;
+    } cases[] = {
+        {R"({"UnLockIndexDic":{"Normal":"3","Vital":12}})",
+         {"UnLockIndexDic.Normal"},
+         R"({"UnLockIndexDic":{"Normal":0,"Vital":12}})",
+         ReadBack<TalentData>},
+        // Each chapter keeps its place: entry i is chapter i + 1.
+        {R"({"ChapterInfoList":[{"CurRank":2,"CollectTag":[1,0,0]},7,{"CurRank":3}]})",
+         {"ChapterInfoList[0].CollectTag", "ChapterInfoList[1]"},
+         R"({"ChapterInfoList":[{"CurRank":2,"CollectTag":[false,false,false]},)"
+         R"({"CurRank":0,"CollectTag":[false,false,false]},{"CurRank":3,"CollectTag":[false,false,false]}]})",
+         ReadBack<ChallengeData>},
+        {R"({"SingInDay":9,"BoxClaimCount":null,"ClaimDayList":[1,"2",3]})",
+         {"BoxClaimCount", "ClaimDayList[1]"},
+         R"({"SingInDay":9,"CanCaimDayCount":0,"BoxClaimCount":0,"ClaimBoxList":[],"ClaimDayList":[1,3]})",
+         ReadBack<MainSignInModule::SingInData>},
+        {R"({"CompletetGuideIdList":{},"GoldGrantedGuideIdList":[101]})",
+         {"CompletetGuideIdList"},
+         R"({"CompletetGuideIdList":[],"GoldGrantedGuideIdList":[101]})",
+         ReadBack<GuideModule::GuideData>},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto [bad, written] = c.read(c.text);
+        EXPECT_EQ(bad, c.bad);
+        EXPECT_EQ(written, c.written);
+    }
 }
 
 TEST_F(RecordsTest, ANullCurrencyOfAnOlderBuildCostsOnlyThatField) {

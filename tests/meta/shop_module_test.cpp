@@ -39,8 +39,8 @@ TEST_F(ShopTest, TheRecordReadsBackWholeAndAnUnreadableGoodRollsTheGoodsAgain) {
     broken["PoolInfoDic"]["x"] = RecordJson::object();
     ShopData mended;
     ASSERT_TRUE(GameModule::FromJson(broken, mended, bad));
-    EXPECT_EQ(bad, (GameModule::BadFields{"PoolInfoDic.2.GreenerHitTime", "PoolInfoDic.x",
-                                          "DailyGoodsInfo[1].ShopType"}));
+    EXPECT_EQ(bad, (GameModule::BadFields{"PoolInfoDic.x", "DailyGoodsInfo[1].ShopType",
+                                          "PoolInfoDic.2.GreenerHitTime"}));
     EXPECT_TRUE(mended.DailyGoodsInfo.empty());
     EXPECT_TRUE(mended.DailyShopLastRefreshTime.IsMin());
     EXPECT_EQ(mended.PoolInfoDic.size(), 2u);

@@ -290,11 +290,20 @@ TEST_F(TaskTest, SavedRecordReadsBack) {
     RunFrame();
     const std::string saved = Saved("ModuleData_TaskModule");
     TaskModuleData read;
-    ASSERT_TRUE(FromJson(RecordJson::parse(saved), read));
+    BadFields bad;
+    ASSERT_TRUE(FromJson(RecordJson::parse(saved), read, bad));
+    EXPECT_TRUE(bad.empty());
     EXPECT_EQ(ToJson(read).dump(), saved);
     EXPECT_EQ(read.GroupDataDic.at(kDaily).TaskList.size(), 6u);
-    TaskModuleData broken;
-    EXPECT_FALSE(FromJson(RecordJson::parse(R"({"GroupDataDic": {"x": {}}})"), broken));
+    // A group that does not read whole is left out; the others stay.
+    RecordJson broken = RecordJson::parse(saved);
+    broken["GroupDataDic"]["x"] = RecordJson::object();
+    broken["GroupDataDic"][std::to_string(kDaily)]["TaskList"][0]["Nodes"][0]["State"] = 9;
+    TaskModuleData mended;
+    ASSERT_TRUE(FromJson(broken, mended, bad));
+    EXPECT_EQ(bad, (BadFields{"GroupDataDic." + std::to_string(kDaily), "GroupDataDic.x"}));
+    EXPECT_FALSE(mended.GroupDataDic.contains(kDaily));
+    EXPECT_EQ(mended.GroupDataDic.size(), read.GroupDataDic.size() - 1);
 }
 
 } // namespace
