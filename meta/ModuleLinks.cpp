@@ -45,7 +45,8 @@ void SetRedNodeState(int redotId, int count) {
 bool IsPopupPending() {
     if (const auto& pending = Links().isPopupPending)
         return pending();
-    return ModuleCenter::Instance().IsHadPopupView();
+    ModuleCenter& hub = ModuleCenter::Instance();
+    return hub.IsHadPopupView() || hub.PlayerModule().IsLevelUpPending();
 }
 
 } // namespace GameModule

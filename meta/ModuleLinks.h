@@ -33,7 +33,8 @@ struct ModuleLinks {
     // window opened.
     std::function<bool(GameConfig::Enum::PopupViewType type, std::function<void()> onClose)> openPopupView;
     // Stand-ins for the function-unlock manager's IsUnlcoked, the red-dot tree's SetRedNodeState and
-    // the popup manager's IsHadPopupView; empty: the managers themselves answer.
+    // the popup manager's IsHadPopupView (or an owed level-up window); empty: the managers themselves
+    // answer.
     std::function<bool(int function)> isUnlcoked;
     std::function<void(int redotId, int count)> setRedNodeState;
     std::function<bool()> isPopupPending;

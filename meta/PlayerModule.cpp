@@ -248,6 +248,7 @@ void PlayerModule::TryShowLevelUpView() {
     if (!LevelUp || !show)
         return;
     LevelUp = false;
+    levelUpOnShow = true;
     show();
 }
 
@@ -309,10 +310,11 @@ void PlayerModule::OnExpChange(float newValue, float change) {
     Exp().SetValue(Exp().Value() - row->Exp, ChangeReason::Cost);
     ModuleCenter::Instance().AddProp(row->PropArray, ChangeReason::LevelUp);
     Level().Add(1.0f, ChangeReason::Normal);
+    // Owed before the level's unlocks are announced, so their tutorial waits for the window.
+    LevelUp = true;
     SendLevelTime();
     engine::EventBus::Instance().Send(GameDefine::EventDefine::Get().PlayLvUpEvent);
     fieldModule.AddDataField(DataFieldName::PlayerLevel, 1.0f);
-    LevelUp = true;
 }
 
 void PlayerModule::SendLevelTime() {

@@ -64,6 +64,9 @@ public:
 
     bool HasLevelUp() const { return LevelUp; }
     void TryShowLevelUpView();
+    // A level-up window is owed or on show; the tutorial waits meanwhile.
+    bool IsLevelUpPending() const { return LevelUp || levelUpOnShow; }
+    void LevelUpViewClosed() { levelUpOnShow = false; }
 
     int AddEnegryTimerListener(ReplyEnegryTimeChange listener);
     void RemoveEnegryTimerListener(int id);
@@ -110,6 +113,7 @@ private:
     DateTime LastUpTime;
     bool IsUpdateLastOnlineTime = false;
     bool LevelUp = false;
+    bool levelUpOnShow = false;
     DataFieldModule& fieldModule;
     int ReplyEnegryTimer = -1;
     int expListener = 0;

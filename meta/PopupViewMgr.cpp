@@ -3,6 +3,7 @@
 #include "meta/DataMgr.h"
 #include "meta/FunctionUnlockMgr.h"
 #include "meta/LobbyTables.h"
+#include "meta/ModuleCenter.h"
 #include "meta/ModuleLinks.h"
 
 #include "battle/bridge/BattleRecords.h"
@@ -72,7 +73,9 @@ bool PopupViewMgr::IsCanShow(const Popup* cfg) const {
         holds = AttributeBridge::OutSideAttributeInfo::LoadStored().userData.has_value();
         break;
     case PopupShowCondition::SignUnlock:
-        holds = FunctionUnlockMgr::Instance().IsUnlcoked(FunctionUnlockMgr::FunctionType::Sign);
+        // The sign-in opens by itself only while it has a day or a box to claim.
+        holds = FunctionUnlockMgr::Instance().IsUnlcoked(FunctionUnlockMgr::FunctionType::Sign) &&
+                ModuleCenter::Instance().MainSignInModule().IsHaveReward();
         break;
     }
     return holds && !DataMgr::Instance().IsMaxCount(cfg->ID, cfg->MaxCount);
@@ -108,6 +111,9 @@ void PopupViewMgr::CheckReadyViewList() {
         isHadPopuView = true;
         if (Open(*row)) {
             DataMgr::Instance().AddPopupShowTime(row->ID);
+            // Several moments may have collected the same window: one run shows it once.
+            std::erase_if(readyPopViewList,
+                          [row](const Popup* other) { return other->ViewType == row->ViewType; });
             return;
         }
         isViewPopu = false;

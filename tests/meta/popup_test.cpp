@@ -73,10 +73,15 @@ protected:
         stored.userData.emplace();
         stored.Save();
     }
+    // The sign-in unlocks as in play: its first day is counted and can be claimed.
+    static void UnlockSignIn() {
+        DataMgr::Instance().AddUnlockFun(1003);
+        engine::EventBus::Instance().Send(GameDefine::EventDefine::Get().FunctionUnlockEvent, 1003);
+    }
     // A start with a stored battle and the sign-in unlocked, up to the lobby showing.
     void StartWithBattleAndSignIn() {
         Rows(kRows);
-        DataMgr::Instance().AddUnlockFun(1003);
+        UnlockSignIn();
         StoreBattle();
         const auto& module = GameEvents::ModuleEvent::Get();
         Send(module.NextDayTrigger);
@@ -149,6 +154,35 @@ TEST_F(PopupTest, ShowsAreCountedAndTheLimitClearsWithItsResetTime) {
     Send(module.NextDayTrigger);
     Send(module.BackToHomeTrigger);
     EXPECT_EQ(opened.size(), 2u);
+}
+
+TEST_F(PopupTest, TheSignInOpensByItselfOncePerRunAndOnlyWhileSomethingWaitsToBeClaimed) {
+    // As shipped: the sign-in at the start, on a new day and after a tutorial guide.
+    Rows({{2, kSignIn, 3, 2, 2, 0, 1, 2}, {3, kSignIn, 2, 2, 2, 0, 1, 2}, {4, kSignIn, 5, 2, 3, 0, 2, 1}});
+    UnlockSignIn();
+    const auto& module = GameEvents::ModuleEvent::Get();
+    const auto& events = GameDefine::EventDefine::Get();
+    Send(module.NextDayTrigger);
+    Send(module.EnterGameTrigger);
+    Send(module.BackToHomeTrigger);
+    ASSERT_EQ(opened, std::vector<int>{kSignIn});
+    // Closed without claiming: the start's second moment does not open it again.
+    closers.back()();
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(guideGoesOn, 1);
+
+    MainSignInModule& signIn = Hub().MainSignInModule();
+    ASSERT_TRUE(signIn.TryGetReward(0, nullptr));
+    ASSERT_TRUE(signIn.TryGetReward(1, nullptr));
+    ASSERT_TRUE(signIn.TryGetBoxReward(0, nullptr));
+    ASSERT_FALSE(signIn.IsHaveReward());
+    // Back to the lobby, a guide ended, back on the combat tab, the next start: all claimed.
+    Send(module.BackToHomeTrigger);
+    Send(events.GuideCompleteEvent);
+    Send(events.ComeBackBattleUIEvent);
+    Send(module.EnterGameTrigger);
+    Send(module.BackToHomeTrigger);
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST_F(PopupTest, APopupWithoutAWindowIsSkipped) {

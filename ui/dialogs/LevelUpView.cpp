@@ -7,6 +7,7 @@
 #include "engine/ui/Graphic.h"
 #include "meta/GuideModule.h"
 #include "meta/ModuleCenter.h"
+#include "shell/GameEvents.h"
 #include "shell/LocalizationText.h"
 #include "ui/core/EquipmentItem.h"
 #include "ui/core/UIBindings.h"
@@ -107,8 +108,14 @@ EquipmentItem* LevelUpView::GetItem() {
     return cell;
 }
 
+// However the window goes, the tutorial no longer waits for it.
+void LevelUpView::OnDestroy() {
+    GameModule::ModuleCenter::Instance().PlayerModule().LevelUpViewClosed();
+}
+
 // A further level waits for this window to close: adding no experience lets the player module grant
-// it, and the next window opens.
+// it, and the next window opens. After the last one the tutorial goes on, the unlocks of the new
+// levels first.
 void LevelUpView::Close() {
     GameModule::ModuleCenter& hub = GameModule::ModuleCenter::Instance();
     hub.EquipmentModule().ClearCacheInfo();
@@ -116,7 +123,9 @@ void LevelUpView::Close() {
     GameModule::PlayerModule& player = hub.PlayerModule();
     player.Exp().Add(0.0f, GameModule::ChangeReason::Normal);
     if (!player.HasLevelUp()) {
-        engine::EventBus::Instance().SendNamed(GameModule::GuideModule::GuidePalyerLvEventName);
+        engine::EventBus& bus = engine::EventBus::Instance();
+        bus.SendNamed(GameModule::GuideModule::GuidePalyerLvEventName);
+        bus.Send(GameDefine::EventDefine::Get().UpdateGuideListEvent);
     }
     player.TryShowLevelUpView();
 }

@@ -29,6 +29,7 @@ public:
     void OnRegisterEvent() override;
     void OnCreate() override;
     void OnVisible() override;
+    void OnDestroy() override;
     void Close() override;
 
     const std::vector<EquipmentItem*>& UsedCells() const { return UsedPool; }

@@ -20,6 +20,7 @@
 #include "shell/GameDefine.h"
 #include "shell/GameEvents.h"
 #include "shell/LocalizationMgr.h"
+#include "shell/LocalizationText.h"
 #include "ui/core/GameUITool.h"
 #include "ui/core/UIBindings.h"
 
@@ -65,6 +66,27 @@ void SetShown(engine::SceneObject* object, bool shown) {
 
 const GameConfig::Player::TalentEntry* EntryRow(int row) {
     return GameModule::LobbyTables().TbTalentEntry().GetOrDefault(row);
+}
+
+const GameConfig::Player::TalentContent* ContentOf(const GameConfig::Player::TalentEntry& entry,
+                                                   TalentType type) {
+    return GameModule::LobbyTables().TbTalentContent().GetOrDefault(
+        type == TalentType::Normal ? entry.NormallDesc : entry.VitalDesc);
+}
+
+// What a node gives, under its icon: the bonus of a normal node, the name of a vital one.
+void ShowNodeLabel(engine::Text& label, int row, TalentType type) {
+    const auto* entry = EntryRow(row);
+    const auto* content = entry == nullptr ? nullptr : ContentOf(*entry, type);
+    if (content == nullptr) {
+        return;
+    }
+    if (type == TalentType::Normal) {
+        LocalizationExtensoin::SetLocalTextFormat(label, content->Attribute, TextSheet::Common,
+                                                  {std::to_string(entry->AttributeValue)});
+    } else {
+        LocalizationExtensoin::SetLocalText(label, content->Title, TextSheet::Common);
+    }
 }
 
 TalentWeightItem::Track FindTrack(engine::SceneObject& row, const std::string& name) {
@@ -131,12 +153,12 @@ void TalentWeightItem::ShowLines(Track& track, bool bottom, bool bottomLit, bool
     SetShown(track.UpLineLockImg, up && !upLit);
 }
 
-void TalentWeightItem::ShowNode(Track& track, bool unlock, int icon, int entry) {
+void TalentWeightItem::ShowNode(Track& track, TalentType type, bool unlock, int icon) {
     if (engine::UiImage* image = track.IconImg.Get()) {
         image->SetSprite(engine::Assets::Instance().LoadSprite(kTalentAtlas, std::to_string(icon)));
     }
     if (engine::Text* text = track.EntryTxt.Get()) {
-        text->SetText(std::to_string(Index) + ":" + std::to_string(entry));
+        ShowNodeLabel(*text, Index, type);
     }
     SetShown(track.UnlockBgObj, unlock);
     SetShown(track.LockBgObj, !unlock);
@@ -150,7 +172,7 @@ void TalentWeightItem::SetData(int index, const TalentItemInfo& info) {
         SetShown(track->Column, true);
     }
     ShowLines(Normal, info.NoramlFist, info.NormalUnlock, info.NormalLast, info.NormalUnlock);
-    ShowNode(Normal, info.NormalUnlock, info.NormalIcon, info.NormalEntry);
+    ShowNode(Normal, TalentType::Normal, info.NormalUnlock, info.NormalIcon);
     SetShown(LevelObj, info.Level > 0);
     SetShown(LevelUnlockBgObj, info.NormalUnlock);
     SetShown(LevelLockBgObj, !info.NormalUnlock);
@@ -160,7 +182,7 @@ void TalentWeightItem::SetData(int index, const TalentItemInfo& info) {
     ShowLines(Vital, info.VitalFirst, info.VitalUnlock, info.VitalLast, info.VitalNextUnlock);
     SetShown(Vital.Node, info.VitalEntry > 0);
     if (info.VitalEntry > 0) {
-        ShowNode(Vital, info.VitalUnlock, info.VitalIcon, info.VitalEntry);
+        ShowNode(Vital, TalentType::Vital, info.VitalUnlock, info.VitalIcon);
     }
     if (engine::UiImage* band = HightImg.Get()) {
         engine::TweenManager::Instance().Kill(band);
@@ -493,8 +515,7 @@ void TalentWidget::OnItemClick(int row, TalentType type, engine::SceneObject* no
     curType = type;
     const bool normal = type == TalentType::Normal;
     const LocalizationMgr& texts = LocalizationMgr::Instance();
-    if (const auto* content = GameModule::LobbyTables().TbTalentContent().GetOrDefault(
-            normal ? entry->NormallDesc : entry->VitalDesc)) {
+    if (const auto* content = ContentOf(*entry, type)) {
         if (m_text_InfoTitle != nullptr) {
             m_text_InfoTitle->SetText(texts.GetText(content->Title, TextSheet::Common));
         }

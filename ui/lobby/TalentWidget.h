@@ -113,7 +113,7 @@ public:
     TalentItemClick OnItemClickEvent;
 
 private:
-    void ShowNode(Track& track, bool unlock, int icon, int entry);
+    void ShowNode(Track& track, TalentType type, bool unlock, int icon);
     static void ShowLines(Track& track, bool bottom, bool bottomLit, bool up, bool upLit);
 };
 

@@ -7,9 +7,16 @@
 #include "meta/ShopModuleDrawCard.h"
 #include "meta/ShowPropMgr.h"
 #include "shell/GameEvents.h"
+#include "support/Screenshot.h"
 #include "ui/core/DrawCardBtnWidget.h"
 #include "ui/core/DrawCardRewardViews.h"
 #include "ui/dialogs/DialogBindings.h"
+#include "ui/dialogs/SynthesisViews.h"
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -23,6 +30,12 @@ constexpr int kPurpleKey = 2001002;
 
 // Stands in for the equipment info window, registered under its name as the real one is.
 class EquipmentInfoView : public UIWindow {
+public:
+    std::string UIPath() const override { return "Test/"; }
+};
+
+// A bright screen under the results, as the shop's texts are.
+class Backdrop : public UIWindow {
 public:
     std::string UIPath() const override { return "Test/"; }
 };
@@ -173,6 +186,34 @@ TEST_F(DrawRevealTest, ASkipOpensTheResultsAtOnceAndTheResultsDrawAgainWithAKey)
     Seconds(0.3);
     EXPECT_TRUE(view->BtnWidget()->Visible());
     EXPECT_EQ(view->BtnWidget()->m_text_CostCount->GetText(), "x150") << "no key left: the price";
+}
+
+TEST_F(DrawRevealTest, ResultWindowsDarkenWhatIsUnderThemSoItDoesNotReadThrough) {
+    WriteLayout("Prefab/UI/Test/Backdrop", WindowLayout("Backdrop", "#FFFFFFFF", 720, 1280));
+    ASSERT_NE(UIMgr::Instance().ShowWindow<Backdrop>(), nullptr);
+    GameModule::ModuleCenter::Instance().AddProp(3001001, 1, GameModule::PropQuality::Green,
+                                                 GameModule::ChangeReason::Normal);
+    GameModule::EquipmentModule& equipment = GameModule::ModuleCenter::Instance().EquipmentModule();
+    equipment.SynInfo = *std::prev(equipment.GetEquipmentInfoDic().end());
+    const std::pair<const char*, std::function<UIWindow*()>> results[] = {
+        {"draw", [] { return UIMgr::Instance().ShowWindow<DrawCardRewardView>(); }},
+        {"draw results", [] { return UIMgr::Instance().ShowWindow<DrawCardRewardResultView>(); }},
+        {"merge result", [] { return UIMgr::Instance().ShowWindow<GameUI::EquipmentSyntheticResultView>(); }},
+    };
+    for (const auto& [name, open] : results) {
+        UIWindow* result = open();
+        ASSERT_NE(result, nullptr) << name;
+        Seconds(1.0);
+        engine::Renderer::Instance().Render();
+        Frames(1);
+        const engine::Image shot = testsupport::RenderAndCapture();
+        ASSERT_FALSE(shot.Empty());
+        // The top left corner lies outside every result's panel.
+        const std::uint8_t* corner = shot.At(10, 10);
+        EXPECT_LE(static_cast<int>(std::max({corner[0], corner[1], corner[2]})), 64) << name;
+        UIMgr::Instance().CloseWindow(result);
+        Frames(2);
+    }
 }
 
 } // namespace

@@ -231,6 +231,7 @@ TEST_F(EquipmentMergeTest, MergeResultWaitsThreeSecondsBeforeItCanClose) {
     EXPECT_FALSE(Shown(result->m_btn_BottomClose));
     Seconds(2.9);
     EXPECT_FALSE(Shown(result->m_btn_BottomClose));
+    Shoot(*result, "ui_equipment_merge_result_waiting_zh.png");
     Seconds(0.2);
     EXPECT_TRUE(Shown(result->m_btn_BottomClose));
     Shoot(*result, "ui_equipment_merge_result_zh.png");

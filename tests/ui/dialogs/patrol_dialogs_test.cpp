@@ -3,9 +3,12 @@
 #include "engine/ui/Controls.h"
 #include "meta/DateTime.h"
 #include "meta/FunctionUnlockMgr.h"
+#include "meta/GuideViews.h"
+#include "meta/LobbyTables.h"
 #include "shell/GameEvents.h"
 #include "ui/core/PropRewardView.h"
 #include "ui/dialogs/DialogBindings.h"
+#include "ui/dialogs/LevelUpView.h"
 #include "ui/dialogs/PatrolViews.h"
 
 #include <set>
@@ -13,6 +16,7 @@
 namespace {
 
 using GameModule::DateTime;
+using GameUI::LevelUpView;
 using GameUI::PatrolFastView;
 using GameUI::PatrolView;
 using GameUI::PropRewardView;
@@ -157,6 +161,58 @@ TEST_F(PatrolDialogTest, AFastPatrolPaysEnergyWithinTheDailyLimitAndClosesOnItsS
     EXPECT_EQ(view->m_text_Enegry_Desc->GetText(), "今日剩余次数：0");
     EXPECT_FALSE(view->m_btn_Enegry_Get->Interactable());
     EXPECT_TRUE(view->m_btn_AD_Get->Interactable());
+}
+
+// The tutorial's windows, recorded; going back to the lobby closes every window as in play.
+class RecordedGuideViews final : public GameModule::GuideViews {
+public:
+    bool OpenBattleGuideView(std::function<void()>) override { return false; }
+    bool OpenGuideView() override { return false; }
+    void Guide(engine::SceneObject&, std::function<void()>) override {}
+    void CloseGuideView() override {}
+    bool OpenUnlockView(const std::string& type, std::function<void()>) override {
+        unlocks.push_back(type);
+        return true;
+    }
+    void HideAllGuideView() override {}
+    void ComeBackToLobby() override { UIMgr::Instance().ComeBackWidow(nullptr); }
+    engine::SceneObject* LobbyTarget(int, const std::vector<std::string>&) override { return nullptr; }
+
+    std::vector<std::string> unlocks;
+};
+
+TEST_F(PatrolDialogTest, AClaimThatUnlocksTalentsShowsItsRewardsAndTheLevelUpBeforeTheTutorial) {
+    RecordedGuideViews guide;
+    GameModule::Links().guideViews = &guide;
+    GameModule::ModuleCenter::Instance().GuideModule().Active();
+    // Level 2 with the experience of the next level all but reached: the claim's experience passes it.
+    Player().Level().SetValue(2, GameModule::ChangeReason::Normal);
+    const auto* level2 = GameModule::LobbyTables().TbPlayerUpgrade().GetOrDefault(2);
+    ASSERT_NE(level2, nullptr);
+    Player().Exp().SetValue(level2->Exp, GameModule::ChangeReason::Normal);
+    auto* view = UIMgr::Instance().ShowWindow<PatrolView>();
+    ASSERT_NE(view, nullptr);
+    clock->Advance(120.0);
+    Frames(60);
+
+    Click(view->m_btn_Receive);
+    Frames(30);
+    EXPECT_EQ(Player().Level().Value(), 3.0f);
+    auto* rewards = UIMgr::Instance().GetWindow<PropRewardView>();
+    ASSERT_NE(rewards, nullptr);
+    Seconds(1.0);
+    EXPECT_EQ(rewards->UsedCells().size(), 2u) << "the patrol's gold and experience";
+    EXPECT_NE(UIMgr::Instance().GetWindow<PatrolView>(), nullptr);
+    EXPECT_TRUE(guide.unlocks.empty()) << "the talents' announcement waits for the rewards";
+
+    Click(rewards->m_btn_BottomClose);
+    Frames(30);
+    auto* levelUp = UIMgr::Instance().GetWindow<LevelUpView>();
+    ASSERT_NE(levelUp, nullptr);
+    EXPECT_TRUE(guide.unlocks.empty()) << "and for the level-up";
+    Click(levelUp->m_btn_BottomClose);
+    Frames(2);
+    EXPECT_EQ(guide.unlocks, std::vector<std::string>{"1002"});
 }
 
 } // namespace

@@ -193,6 +193,33 @@ TEST_F(TalentTabTest, TheTipOffersTheUnlockOnlyForEachTracksNextRow) {
     EXPECT_FLOAT_EQ(TipScale(*tab), 0.0f);
 }
 
+TEST_F(TalentTabTest, NodesAreLabelledWithWhatTheyGiveInThePlayersLanguage) {
+    Reach(3, 1, 0);
+    TalentWidget* tab = OpenTab();
+    ASSERT_NE(tab, nullptr);
+    Show(*tab, 1);
+    struct Case {
+        DeviceLanguage language;
+        int row;
+        TalentType type;
+        std::string label;
+    };
+    const Case table[] = {
+        {DeviceLanguage::ChineseSimplified, 1, TalentType::Normal, "生命+10"},
+        {DeviceLanguage::ChineseSimplified, 5, TalentType::Vital, "嗜血"},
+        {DeviceLanguage::English, 1, TalentType::Normal, "HP +10"},
+        {DeviceLanguage::English, 2, TalentType::Normal, "Damage +1"},
+        {DeviceLanguage::English, 5, TalentType::Vital, "Bloodlust"},
+    };
+    for (const Case& c : table) {
+        SetLanguage(c.language);
+        TalentWeightItem* item = Row(*tab, c.row);
+        ASSERT_NE(item, nullptr) << c.row;
+        const TalentWeightItem::Track& track = c.type == TalentType::Normal ? item->Normal : item->Vital;
+        EXPECT_EQ(track.EntryTxt->GetText(), c.label) << "row " << c.row;
+    }
+}
+
 TEST_F(TalentTabTest, TheTabIsCapturedInChineseAndEnglish) {
     Reach(3, 4, 0);
     Player().GoldCoin().SetValue(5000, ChangeReason::Normal);
