@@ -376,6 +376,24 @@ TEST_F(BattleScreenTest, DamageSharesGoToEveryGroupHoldingTheSkillLargestFirstAn
     ShootBoth(*statistics, "ui_statistics");
 }
 
+TEST_F(BattleScreenTest, TheDamageWindowClosesFromItsCloseButtonOrOutsideButNotFromATapOnItsPanel) {
+    const struct {
+        const char* where;
+        float x, y;
+        bool closes;
+    } cases[] = {{"close button", 262.0f, 362.0f, true},
+                 {"outside", 0.0f, -560.0f, true},
+                 {"panel", 0.0f, -100.0f, false}};
+    for (const auto& c : cases) {
+        ASSERT_NE(UIMgr::Instance().ShowWindow<StatisticsView>(), nullptr);
+        Frames(30);
+        TapCanvas(c.x, c.y);
+        Frames(30);
+        EXPECT_EQ(UIMgr::Instance().GetWindow<StatisticsView>() == nullptr, c.closes) << c.where;
+        UIMgr::Instance().CloseWindow<StatisticsView>();
+    }
+}
+
 } // namespace
 
 namespace {
