@@ -278,6 +278,7 @@ TEST_F(BattleScreenTest, TheReviveDialogCountsDownAndChoosesItsPayButtonEachTime
         Seconds(1.0);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
+    EXPECT_EQ(die->m_img_progress->FillAmount(), 0.0f) << "the ring is empty at 0";
     EXPECT_TRUE(die->Visible()) << "the countdown only informs";
     ShootBoth(*die, "ui_revive");
 
