@@ -15,6 +15,7 @@
 #include "ui/battle/ResultViews.h"
 #include "ui/battle/SelectSkillView.h"
 #include "ui/battle/SkillTrainView.h"
+#include "ui/battle/StatisticsView.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/GuideView.h"
 #include "ui/lobby/MainLobbyView.h"
@@ -91,10 +92,22 @@ void DialogScript::Step() {
         return;
     }
     battleTime = battleTime < 0.0 ? 0.0 : battleTime + engine::Time::UnscaledDeltaTime();
+    if (auto* damage = Shown<GameUI::StatisticsView>()) {
+        if (Ready("StatisticsView")) {
+            // The window closes at once, so it is pictured before the press, at the next step.
+            if (pictured.insert("statistics_closed").second) {
+                Picture("statistics");
+            } else {
+                Press(damage->m_btn_close);
+            }
+        }
+        return;
+    }
     if (auto* pause = Shown<GameUI::PauseView>()) {
         if (Ready("PauseView")) {
             Picture("pause");
-            Press(pause->m_btn_continue);
+            Press(damageLooked ? pause->m_btn_continue : pause->m_btn_statistics);
+            damageLooked = true;
         }
         return;
     }

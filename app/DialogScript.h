@@ -8,9 +8,9 @@
 #include <string>
 
 // Self-play's eyes and finger on the battle screens: it pictures the heads-up display mid-wave and
-// in the boss fight, presses pause once, and on each dialog takes a picture and presses the button
-// a player would, through the button itself. Once a won battle is back in the lobby it pictures the
-// lobby and ends the run.
+// in the boss fight, presses pause once and looks at the damage from there, and on each dialog takes
+// a picture and presses the button a player would, through the button itself. Once a won battle is back in
+// the lobby it pictures the lobby and ends the run.
 class DialogScript {
 public:
     static constexpr double PauseAt = 14.0;
@@ -43,6 +43,7 @@ private:
     double shownSince = -1.0;
     std::string shownWindow;
     bool paused = false;
+    bool damageLooked = false;
     // Battle seconds at which the boss fight began.
     std::optional<double> bossSince;
     std::set<std::string> pictured;

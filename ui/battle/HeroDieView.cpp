@@ -97,6 +97,10 @@ engine::Routine HeroDieView::Countdown() {
             if (m_text_time != nullptr) {
                 m_text_time->SetText("0");
             }
+            // The last frame's fill is a sliver above zero; at "0" the ring shows empty.
+            if (m_img_progress != nullptr) {
+                m_img_progress->SetFillAmount(0.0f);
+            }
             break;
         }
         if (m_text_time != nullptr) {

@@ -6,6 +6,7 @@
 #include "battle/world/StatisticsService.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
 #include "shell/LocalizationText.h"
 #include "ui/core/UIBindings.h"
@@ -24,6 +25,7 @@ constexpr const char* kFill = "m_go_root/jd/m_img_progress";
 constexpr const char* kName = "m_go_root/m_text_name";
 constexpr const char* kValue = "m_go_root/m_text_value";
 constexpr const char* kMax = "m_go_root/m_go_max";
+constexpr const char* kClose = "m_btn_close";
 } // namespace
 
 const UIChildren<HurtWidget>& HurtWidget::BoundChildren() {
@@ -86,7 +88,7 @@ void HurtWidget::SetProgress(float share) {
 }
 
 void StatisticsView::DeclareBindings() {
-    UIBindings::DeclareWindow<StatisticsView>({{kRowParent, BindKind::Object}});
+    UIBindings::DeclareWindow<StatisticsView>({{kRowParent, BindKind::Object}, {kClose, BindKind::Button}});
     HurtWidget::DeclareBindings();
 }
 
@@ -148,6 +150,10 @@ std::vector<std::pair<int, double>> StatisticsView::HeroSkillDamage() {
 }
 
 void StatisticsView::OnCreate() {
+    m_btn_close = FindChildComponent<engine::Button>(kClose);
+    if (m_btn_close != nullptr) {
+        m_btn_close->OnClick().AddListener([this] { Close(); }, Token());
+    }
     for (HurtWidget*& row : widgets) {
         row = CreateWidgetByResPath<HurtWidget>(HurtWidget::kLayout, FindChild(kRowParent));
         if (row != nullptr) {

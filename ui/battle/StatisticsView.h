@@ -66,6 +66,7 @@ public:
     std::vector<HurtWidget*> RowsInOrder() const;
 
     std::array<HurtWidget*, MAX_SKILL> widgets{};
+    engine::Button* m_btn_close = nullptr;
 };
 
 } // namespace GameUI

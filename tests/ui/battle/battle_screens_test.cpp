@@ -278,6 +278,7 @@ TEST_F(BattleScreenTest, TheReviveDialogCountsDownAndChoosesItsPayButtonEachTime
         Seconds(1.0);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
+    EXPECT_EQ(die->m_img_progress->FillAmount(), 0.0f) << "the ring is empty at 0";
     EXPECT_TRUE(die->Visible()) << "the countdown only informs";
     ShootBoth(*die, "ui_revive");
 
@@ -374,6 +375,24 @@ TEST_F(BattleScreenTest, DamageSharesGoToEveryGroupHoldingTheSkillLargestFirstAn
     }
     Frames(30);
     ShootBoth(*statistics, "ui_statistics");
+}
+
+TEST_F(BattleScreenTest, TheDamageWindowClosesFromItsCloseButtonOrOutsideButNotFromATapOnItsPanel) {
+    const struct {
+        const char* where;
+        float x, y;
+        bool closes;
+    } cases[] = {{"close button", 262.0f, 362.0f, true},
+                 {"outside", 0.0f, -560.0f, true},
+                 {"panel", 0.0f, -100.0f, false}};
+    for (const auto& c : cases) {
+        ASSERT_NE(UIMgr::Instance().ShowWindow<StatisticsView>(), nullptr);
+        Frames(30);
+        TapCanvas(c.x, c.y);
+        Frames(30);
+        EXPECT_EQ(UIMgr::Instance().GetWindow<StatisticsView>() == nullptr, c.closes) << c.where;
+        UIMgr::Instance().CloseWindow<StatisticsView>();
+    }
 }
 
 } // namespace
