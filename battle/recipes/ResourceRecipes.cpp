@@ -6,9 +6,9 @@
 #include "battle/world/physics/PhysicsComponents.h"
 #include "battle/world/render/RenderLayer.h"
 #include "config/battle/EffectTables.h"
+#include "engine/assets/SceneObjectPool.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/SceneObjectPool.h"
 #include "shell/ConfigMgr.h"
 
 // The entities that show a configured resource, and the displays built on them.

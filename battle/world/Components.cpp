@@ -1,6 +1,6 @@
 #include "battle/world/Components.h"
 
-#include "engine/scene/SceneObjectPool.h"
+#include "engine/assets/SceneObjectPool.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,6 +1,5 @@
 #include "engine/audio/Audio.h"
 
-#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -65,7 +64,11 @@ bool Audio::PlayOn(AudioChannel channel, int slot, std::string_view path, bool l
     if (!device_) {
         return false;
     }
-    auto clip = Assets::Instance().LoadSound(path);
+    if (!clipSource_) {
+        log::Error("audio: {} not played: no clip source was set at start", path);
+        return false;
+    }
+    auto clip = clipSource_(path);
     if (!clip) {
         return false;
     }

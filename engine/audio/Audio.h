@@ -3,6 +3,7 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,12 +12,17 @@ namespace engine {
 
 enum class AudioChannel { Sound, Music, Voice };
 
-// Sound, music and voice channels over one device. Clips come from the assets by path.
+// Sound, music and voice channels over one device. Clips come by path from the clip source the
+// program's start sets (the asset cache).
 // A disabled channel plays nothing new and silences what it plays; music keeps its place so
 // enabling it again brings it back.
 class Audio {
 public:
     static Audio& Instance();
+
+    // A clip by path, null (with a logged error) when it cannot be had.
+    using ClipSource = std::function<std::shared_ptr<const SoundClip>(std::string_view path)>;
+    void SetClipSource(ClipSource source) { clipSource_ = std::move(source); }
 
     void Start(std::unique_ptr<AudioDevice> device);
     void Stop();
@@ -55,6 +61,7 @@ private:
     void ApplyVolumes();
     bool PlayOn(AudioChannel channel, int slot, std::string_view path, bool loop, float volume);
 
+    ClipSource clipSource_;
     std::unique_ptr<AudioDevice> device_;
     std::array<ChannelState, 3> channels_{};
     std::string music_;

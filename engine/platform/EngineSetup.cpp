@@ -1,6 +1,9 @@
 #include "engine/platform/EngineSetup.h"
 
 #include "engine/anim/Register.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Register.h"
+#include "engine/audio/Audio.h"
 #include "engine/render/Register.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/timeline/PlayableDirector.h"
@@ -13,7 +16,9 @@ void SetUpEngineLayers() {
     RegisterRenderComponents(registry);
     RegisterUiComponents(registry);
     RegisterAnimComponents(registry);
+    RegisterAssetComponents(registry);
     PlayableDirector::Register();
+    Audio::Instance().SetClipSource([](std::string_view path) { return Assets::Instance().LoadSound(path); });
 }
 
 } // namespace engine

@@ -4,7 +4,7 @@ namespace engine {
 
 class ComponentRegistry;
 
-// Makes the camera and the sprite renderer nameable in object templates.
+// Makes the camera nameable in object templates.
 void RegisterRenderComponents(ComponentRegistry& registry);
 
 } // namespace engine

@@ -4,23 +4,18 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <memory>
 #include <optional>
 
 namespace engine {
 
 // A sprite in the world at its object's transform, 100 pixels to a world unit, drawn by the scene
-// camera in its sorting order while the object is active.
+// camera in its sorting order while the object is active. Templates name it through the asset cache,
+// which finds its sprite.
 class SpriteRenderer : public ComponentOf<SpriteRenderer> {
 public:
     SpriteRenderer() = default;
     SpriteRenderer(const SpriteRenderer& other);
-    // Settings: {"sprite": [atlas name, sprite name], "sortingOrder"}; a sprite that cannot be
-    // found is a logged error and draws nothing.
-    static std::unique_ptr<Component> FromSettings(const nlohmann::json& settings);
-
     void SetSprite(const Sprite& sprite) { sprite_ = sprite; }
     const Sprite* GetSprite() const { return sprite_ ? &*sprite_ : nullptr; }
     int sortingOrder = 0;

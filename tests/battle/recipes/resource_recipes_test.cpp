@@ -6,9 +6,9 @@
 #include "battle/world/render/RenderLayer.h"
 #include "engine/anim/Standins.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/SceneObjectPool.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/SceneObjectPool.h"
 #include "shell/ConfigMgr.h"
 
 #include <filesystem>

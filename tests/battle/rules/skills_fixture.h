@@ -9,8 +9,8 @@
 #include "battle/world/anim/AnimatorEvent.h"
 #include "battle/world/anim/FrameContent.h"
 #include "battle/world/anim/PrefabContent.h"
+#include "engine/assets/SceneObjectPool.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/SceneObjectPool.h"
 #include "shell/GameEvents.h"
 
 #include <algorithm>

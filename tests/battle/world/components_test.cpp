@@ -1,7 +1,7 @@
 #include "battle/world/Components.h"
+#include "engine/assets/SceneObjectPool.h"
 #include "engine/ecs/World.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneObjectPool.h"
 
 #include <gtest/gtest.h>
 

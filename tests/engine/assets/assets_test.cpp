@@ -1,10 +1,10 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/ImageFile.h"
+#include "engine/assets/SceneObjectPool.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ObjectTemplate.h"
-#include "engine/scene/SceneObjectPool.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,14 @@
 #include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/platform/EngineSetup.h"
 #include "engine/platform/Platform.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +85,24 @@ TEST_F(AudioTest, MusicStopsWithItsFadeAndStopAllEndsEverything) {
     audio.StopAll();
     EXPECT_TRUE(recorder_->playing.empty());
     EXPECT_TRUE(audio.CurrentMusic().empty());
+}
+
+TEST_F(AudioTest, ClipsComeFromTheSourceTheStartSetsAndWithoutOneNothingPlays) {
+    Audio& audio = Audio::Instance();
+    std::vector<std::string> asked;
+    audio.SetClipSource([&asked](std::string_view path) {
+        asked.emplace_back(path);
+        return std::make_shared<const engine::SoundClip>(std::string(path), std::vector<std::uint8_t>{});
+    });
+    EXPECT_TRUE(audio.PlayVoice("Any/voice"));
+    EXPECT_EQ(asked, std::vector<std::string>{"Any/voice"});
+    EXPECT_EQ(recorder_->playing[AudioDevice::kVoiceSlot], "Any/voice");
+
+    audio.SetClipSource({});
+    engine::log::Capture capture;
+    EXPECT_FALSE(audio.PlaySound("Sound/Common/demo_pickup.ogg"));
+    EXPECT_TRUE(capture.Contains("no clip source"));
+    engine::SetUpEngineLayers();
 }
 
 // The real mixer, on SDL's dummy drivers: synthesised clips must decode and play.

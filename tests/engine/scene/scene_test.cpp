@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/platform/EngineSetup.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ObjectTemplate.h"
 #include "engine/scene/Scene.h"
@@ -144,6 +145,17 @@ TEST(SceneTemplate, ARectGoesToTheRegisteredRectTransformFirst) {
     auto* rect = dynamic_cast<Rect*>(object->Components()[0].get());
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->settings["size"][0], 100);
+}
+
+TEST(SceneTemplate, ARectWithoutARectTransformIsLeftOutWithALoggedError) {
+    engine::ComponentRegistry::Instance().Register(
+        "RectTransform", [](const nlohmann::json&) -> std::unique_ptr<engine::Component> { return nullptr; });
+    engine::log::Capture capture;
+    Scene scene;
+    SceneObject* object = scene.Instantiate(Parse(R"({"name": "Panel", "rect": {"size": [100, 50]}})"));
+    EXPECT_TRUE(object->Components().empty());
+    EXPECT_TRUE(capture.Contains("the rect of /Panel left out"));
+    engine::SetUpEngineLayers();
 }
 
 TEST(SceneTemplate, NestingBeyondTheLimitIsRefused) {

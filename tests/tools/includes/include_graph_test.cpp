@@ -67,15 +67,9 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"bench", {"*"}},
 };
 
-// Edges that cross the drawing today. The list may only shrink: a crossing that no longer exists fails
-// the test until it is taken off.
-const std::set<std::pair<std::string, std::string>> kKnownCrossings = {
-    // The asset cache holds the scene's templates, the renderer's sprites and the mixer's clips, and
-    // each of them loads through it by path.
-    {"engine/audio", "engine/assets"},
-    {"engine/render", "engine/assets"},
-    {"engine/scene", "engine/assets"},
-};
+// Edges that cross the drawing, none today. The list may only shrink: a crossing that no longer exists
+// fails the test until it is taken off.
+const std::set<std::pair<std::string, std::string>> kKnownCrossings = {};
 
 const std::vector<std::string> kSourceFolders = {"app",  "battle", "bench", "config", "engine",
                                                  "meta", "shell",  "tools", "ui"};

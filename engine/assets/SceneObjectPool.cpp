@@ -1,4 +1,4 @@
-#include "engine/scene/SceneObjectPool.h"
+#include "engine/assets/SceneObjectPool.h"
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"

@@ -10,9 +10,8 @@
 
 namespace engine {
 
-class Assets;
-
-// Reuses scene objects made from templates. Idle objects wait, inactive, under one holder object.
+// Reuses scene objects made from templates loaded through the asset cache. Idle objects wait, inactive, under
+// one holder object.
 class SceneObjectPool {
 public:
     explicit SceneObjectPool(Scene& scene = Scene::Main());
