@@ -166,7 +166,7 @@ int BroadphaseHelper::CalculateChunksHash(const AABB& aabb) {
     return CaclulaterChunksWithCached(cached, counter);
 }
 
-void BroadphaseHelper::RemoveFormChunk(SAPChunk& chunk, int entity) {
+bool BroadphaseHelper::RemoveFormChunk(SAPChunk& chunk, int entity) {
     for (int i = 0; i < chunk.Length(); ++i) {
         BroadphaseAABB& item = chunk.Items[i];
         if (item.Entity != entity) {
@@ -178,8 +178,9 @@ void BroadphaseHelper::RemoveFormChunk(SAPChunk& chunk, int entity) {
         item.Entity = -1;
         item.AABB = -1;
         chunk.FreeIndex = std::min(chunk.FreeIndex, i);
-        return;
+        return true;
     }
+    return false;
 }
 
 void BroadphaseHelper::BuildChunks(SAPChunk& chunk) {
@@ -262,9 +263,12 @@ int BroadphaseSAP::NewBox(int entity, glm::vec2 size, glm::vec2 position, glm::v
     const auto index = static_cast<std::size_t>(entity);
     if (index >= bodies_.size()) {
         bodies_.resize(index + 1);
+        entries_.resize(index + 1);
         placed_.resize(index / 64 + 1, 0);
     }
     bodies_[index].cells = CellSpan{};
+    bodies_[index].exact = false;
+    entries_[index] = Entries{};
     SetPlaced(entity, false);
     bodies_[index].box.Update(size, position, offset, rotation, flipX);
     return entity;
@@ -298,21 +302,47 @@ void BroadphaseSAP::WriteEntry(int chunkIndex, int entity, int layer, bool isSta
         ++chunk.DynamicCounter;
     }
     MarkActive(chunkIndex);
+    Entries& entries = entries_[box];
+    if (entries.count == 0) {
+        entries = Entries{layer, isStatic, false, 0};
+    } else if (entries.layer != layer || entries.isStatic != isStatic) {
+        entries.mixed = true;
+    }
+    ++entries.count;
+    UpdateExact(box);
 }
 
 void BroadphaseSAP::Free(int chunkIndex, int entity) {
-    BroadphaseHelper::RemoveFormChunk(chunks_[chunkIndex], entity);
+    if (BroadphaseHelper::RemoveFormChunk(chunks_[chunkIndex], entity)) {
+        Entries& entries = entries_[entity];
+        if (--entries.count == 0) {
+            entries.mixed = false;
+        }
+        UpdateExact(entity);
+    }
     MarkActive(chunkIndex);
 }
 
+// A body's pairs are exact when its entries agree (so every cell it shares with another finds their
+// pair) and its cells are at most two across and two high round the bounds centre (so the other
+// cells that find a pair are the neighbours Spill names, and they are in near_).
+void BroadphaseSAP::UpdateExact(int box) {
+    const CellSpan& c = bodies_[box].cells;
+    constexpr int lo = -NearCells / 2;
+    constexpr int hi = NearCells / 2 - 1;
+    bodies_[box].exact = !entries_[box].mixed && Holds(c) && c.x1 - c.x0 <= 1 && c.y1 - c.y0 <= 1 &&
+                         c.x0 >= lo && c.x1 <= hi && c.y0 >= lo && c.y1 <= hi;
+}
+
 void BroadphaseSAP::RememberCells(int box, const CellRange& cells) {
-    const auto fits = [](std::int64_t index) { return index > INT32_MIN && index < INT32_MAX; };
+    const auto fits = [](std::int64_t index) { return index >= INT16_MIN && index <= INT16_MAX; };
     bodies_[box].cells =
         fits(cells.x0) && fits(cells.x1) && fits(cells.y0) && fits(cells.y1)
-            ? CellSpan{static_cast<std::int32_t>(cells.x0), static_cast<std::int32_t>(cells.x1),
-                       static_cast<std::int32_t>(cells.y0), static_cast<std::int32_t>(cells.y1)}
+            ? CellSpan{static_cast<std::int16_t>(cells.x0), static_cast<std::int16_t>(cells.x1),
+                       static_cast<std::int16_t>(cells.y0), static_cast<std::int16_t>(cells.y1)}
             : Unplaceable;
     SetPlaced(box, true);
+    UpdateExact(box);
 }
 
 void BroadphaseSAP::Enter(GameComponents::Physic2D::BroadphaseRefComponent& ref, int entity, int layer,
@@ -394,7 +424,7 @@ void BroadphaseSAP::Move(GameComponents::Physic2D::BroadphaseRefComponent& ref, 
         return;
     }
     const CellSpan now = bodies_[ref.AABB].cells;
-    if (wasPlaced && IdsAreIndices(old) && IdsAreIndices(now) &&
+    if (wasPlaced && Holds(old) && Holds(now) &&
         ref.Chunks.size() == static_cast<std::size_t>(old.x1 - old.x0 + 1) * (old.y1 - old.y0 + 1)) {
         MoveNear(ref, old, now, layer, isStatic);
         return;
@@ -423,11 +453,6 @@ void BroadphaseSAP::Move(GameComponents::Physic2D::BroadphaseRefComponent& ref, 
     }
     ref.Chunks.swap(newChunks_);
     ref.ChunksHash = BroadphaseHelper::CaclulaterChunksWithCached(ChunkCached, counter);
-}
-
-bool BroadphaseSAP::IdsAreIndices(const CellSpan& cells) {
-    return cells.x0 <= cells.x1 && cells.y0 <= cells.y1 && cells.x0 >= INT16_MIN && cells.x1 <= INT16_MAX &&
-           cells.y0 >= INT16_MIN && cells.y1 <= INT16_MAX;
 }
 
 // The ref lists its chunks in cell order, so the chunk of an old cell is found by its place in the
@@ -496,25 +521,36 @@ void BroadphaseSAP::UpdateLayerTable() {
 // this cell its body's cells reach past (left, right, below, above, in cell ids, which are what the
 // cells are known by): the two share another cell exactly when both reach past the same side. A
 // placement whose ids could wrap reaches past every side, which only costs a look-up.
-std::uint8_t BroadphaseSAP::Spill(const CellSpan& cells, int chunkId) {
-    constexpr std::int32_t lo = INT16_MIN;
-    constexpr std::int32_t hi = INT16_MAX;
-    if (cells.x0 < lo || cells.x1 > hi || cells.y0 < lo || cells.y1 > hi || cells.x0 > cells.x1 ||
-        cells.y0 > cells.y1) {
+std::uint8_t BroadphaseSAP::Spill(const CellSpan& cells, int ix, int iy) {
+    if (!Holds(cells)) {
         return 0xF;
     }
-    const std::int32_t ix = static_cast<std::int16_t>(static_cast<std::uint32_t>(chunkId) >> 16);
-    const std::int32_t iy = static_cast<std::int16_t>(static_cast<std::uint32_t>(chunkId) & 0xFFFF);
     return static_cast<std::uint8_t>((cells.x0 < ix ? 1 : 0) | (cells.x1 > ix ? 2 : 0) |
                                      (cells.y0 < iy ? 4 : 0) | (cells.y1 > iy ? 8 : 0));
 }
 
-void BroadphaseSAP::CalculatePairs(SAPChunk& chunk) {
-    Sweep(chunk, nullptr);
+// Every cell two bodies share holds both and, their entries agreeing, finds their pair; the cells
+// are merged in index order, so the pair belongs to the one of lowest index, which is this chunk
+// when the neighbours on the sides both reach past have higher ones. For exact bodies these are at
+// most three cells, all near the centre.
+bool BroadphaseSAP::FirstToFind(int index, int ix, int iy, unsigned sides) const {
+    const int dx = (sides & 1) != 0 ? -1 : (sides & 2) != 0 ? 1 : 0;
+    const int dy = (sides & 4) != 0 ? -1 : (sides & 8) != 0 ? 1 : 0;
+    const auto earlier = [&](int cx, int cy) {
+        return near_[(cx + NearCells / 2) * NearCells + (cy + NearCells / 2)] < index;
+    };
+    return !(dx != 0 && earlier(ix + dx, iy)) && !(dy != 0 && earlier(ix, iy + dy)) &&
+           !(dx != 0 && dy != 0 && earlier(ix + dx, iy + dy));
 }
 
-void BroadphaseSAP::Sweep(SAPChunk& chunk, PairSet* frame) {
+void BroadphaseSAP::CalculatePairs(SAPChunk& chunk) {
+    Sweep(chunk, -1, nullptr);
+}
+
+void BroadphaseSAP::Sweep(SAPChunk& chunk, int index, PairSet* frame) {
     chunk.Pairs.clear();
+    const int ix = static_cast<std::int16_t>(static_cast<std::uint32_t>(chunk.Id) >> 16);
+    const int iy = static_cast<std::int16_t>(static_cast<std::uint32_t>(chunk.Id) & 0xFFFF);
     const int n = chunk.Length();
     const int axis = chunk.SortAxis;
     if (sweep_.size() < static_cast<std::size_t>(n)) {
@@ -535,7 +571,7 @@ void BroadphaseSAP::Sweep(SAPChunk& chunk, PairSet* frame) {
                              item.Entity,
                              i,
                              item.IsStatic,
-                             Spill(body.cells, chunk.Id)};
+                             static_cast<std::uint8_t>(Spill(body.cells, ix, iy) | (body.exact ? Exact : 0))};
     }
     // The items stay in last frame's order, so the sort mostly finds them in place.
     bool moved = false;
@@ -576,9 +612,12 @@ void BroadphaseSAP::Sweep(SAPChunk& chunk, PairSet* frame) {
             if (frame == nullptr) {
                 continue;
             }
-            if ((a.spill & b.spill) != 0) {
+            const unsigned shared = a.spill & b.spill;
+            if ((shared & 0xF) == 0) {
+                frame->AddUnique(pair);
+            } else if ((shared & Exact) == 0) {
                 frame->Add(pair);
-            } else {
+            } else if (FirstToFind(index, ix, iy, shared)) {
                 frame->AddUnique(pair);
             }
         }
@@ -617,7 +656,7 @@ void BroadphaseSAP::CalculatePair() {
             SAPChunk& chunk = chunks_[index];
             BroadphaseHelper::BuildChunks(chunk);
             if (chunk.DynamicCounter > 0 || chunk.IsDirty) {
-                Sweep(chunk, &pairs_);
+                Sweep(chunk, index, &pairs_);
                 chunk.IsDirty = chunk.DynamicCounter != 0;
             }
             // A chunk left with statics only has no pairs until a moving body comes.

@@ -62,9 +62,10 @@ private:
     int entityB_;
 };
 
-// One cell. Items and pairs start with room for 64 and grow with a crowd.
+// One cell. Items and pairs start with room for a few (most cells hold a handful of bodies, and
+// small cells keep the grid's memory close together) and grow with a crowd.
 struct SAPChunk {
-    static constexpr int InitialCapacity = 64;
+    static constexpr int InitialCapacity = 8;
 
     explicit SAPChunk(int id);
     int Length() const { return static_cast<int>(Items.size()); }
@@ -127,23 +128,35 @@ struct BroadphaseHelper {
     static CellRange CalculateChunks(const AABB& aabb, std::vector<int>& cached, int& counter);
     static int CaclulaterChunksWithCached(const std::vector<int>& cached, int counter);
     static int CalculateChunksHash(const AABB& aabb);
-    static void RemoveFormChunk(SAPChunk& chunk, int entity);
+    // False when the chunk held no entry of the entity.
+    static bool RemoveFormChunk(SAPChunk& chunk, int entity);
     static void BuildChunks(SAPChunk& chunk);
 };
 
 // The grid of sort-and-sweep cells.
 class BroadphaseSAP {
 private:
-    // The cells of a body's last placement as 32-bit indices; a placement beyond them is kept as
-    // Unplaceable, which no cell range equals, so such a body is placed the exact way every frame.
+    // The cells of a body's last placement. A placement whose indices do not fit 16 bits (whose ids
+    // wrap) is kept as Unplaceable, which no cell range equals, so such a body is placed the exact
+    // way every frame.
     struct CellSpan {
-        std::int32_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+        std::int16_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;
     };
-    static constexpr CellSpan Unplaceable{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+    static constexpr CellSpan Unplaceable{INT16_MAX, INT16_MIN, INT16_MAX, INT16_MIN};
     // A body's box beside its last placement: the pair pass reads both of each cell entry at once.
-    struct Body {
+    struct alignas(32) Body {
         AABB box;
         CellSpan cells;
+        // Whether the cells that report its pairs are known without a look-up (see FirstToFind).
+        bool exact = false;
+    };
+    // Per body: the layer and static flag of its entries, whether they differ among its entries
+    // (a body's flags are taken when an entry is written), and how many entries it has.
+    struct Entries {
+        int layer = 0;
+        bool isStatic = false;
+        bool mixed = false;
+        int count = 0;
     };
 
 public:
@@ -230,12 +243,16 @@ private:
         int entity;
         int item;
         bool isStatic;
-        // Which sides of the cell the body's cells reach past (see Spill).
+        // Which sides of the cell the body's cells reach past (see Spill), and Exact.
         std::uint8_t spill;
     };
+    static constexpr std::uint8_t Exact = 0x10;
 
-    // Computes the chunk's pairs, adding them to the frame's set when one is given.
-    void Sweep(SAPChunk& chunk, PairSet* frame);
+    // Computes the chunk's pairs, adding them to the frame's set when one is given (with the chunk's
+    // index).
+    void Sweep(SAPChunk& chunk, int index, PairSet* frame);
+    bool FirstToFind(int index, int ix, int iy, unsigned sides) const;
+    void UpdateExact(int box);
     void WriteEntry(int chunkIndex, int entity, int layer, bool isStatic, int box);
     void Free(int chunkIndex, int entity);
     // Chunks that may need work in the next pair pass; the others are skipped without being read.
@@ -244,9 +261,9 @@ private:
     bool SameCells(int box, const CellRange& cells) const;
     bool SettleInBounds(int box);
     void RememberCells(int box, const CellRange& cells);
-    static std::uint8_t Spill(const CellSpan& cells, int chunkId);
-    // Whether the cells' ids are their indices, unwrapped.
-    static bool IdsAreIndices(const CellSpan& cells);
+    static std::uint8_t Spill(const CellSpan& cells, int ix, int iy);
+    // Whether the span holds cells (not Unplaceable nor empty).
+    static bool Holds(const CellSpan& cells) { return cells.x0 <= cells.x1 && cells.y0 <= cells.y1; }
     void MoveNear(GameComponents::Physic2D::BroadphaseRefComponent& ref, const CellSpan& old,
                   const CellSpan& now, int layer, bool isStatic);
     // The slot of a cell near the bounds centre in near_, or -1.
@@ -269,6 +286,7 @@ private:
 
     // Per box, indexed by its entity: the box and its last placement, and a bit for whether it holds.
     std::vector<Body> bodies_;
+    std::vector<Entries> entries_;
     std::vector<std::uint64_t> placed_;
     std::vector<int> screened_;
     PairSet pairs_;
