@@ -51,7 +51,6 @@ int HashIds(const int* ids, int counter) {
 SAPChunk::SAPChunk(int id) : Id(id) {
     Items.reserve(InitialCapacity);
     Pairs.reserve(InitialCapacity);
-    PairShared.reserve(InitialCapacity);
 }
 
 std::size_t PairSet::SlotOf(std::uint64_t key) const {
@@ -167,7 +166,7 @@ int BroadphaseHelper::CalculateChunksHash(const AABB& aabb) {
     return CaclulaterChunksWithCached(cached, counter);
 }
 
-void BroadphaseHelper::RemoveFormChunk(SAPChunk& chunk, int entity) {
+bool BroadphaseHelper::RemoveFormChunk(SAPChunk& chunk, int entity) {
     for (int i = 0; i < chunk.Length(); ++i) {
         BroadphaseAABB& item = chunk.Items[i];
         if (item.Entity != entity) {
@@ -179,8 +178,9 @@ void BroadphaseHelper::RemoveFormChunk(SAPChunk& chunk, int entity) {
         item.Entity = -1;
         item.AABB = -1;
         chunk.FreeIndex = std::min(chunk.FreeIndex, i);
-        return;
+        return true;
     }
+    return false;
 }
 
 void BroadphaseHelper::BuildChunks(SAPChunk& chunk) {
@@ -200,7 +200,17 @@ std::size_t IdSlot(int id, std::size_t capacity) {
 }
 } // namespace
 
+int BroadphaseSAP::NearSlot(int chunkId) {
+    const int ix = static_cast<std::int16_t>(static_cast<std::uint32_t>(chunkId) >> 16) + NearCells / 2;
+    const int iy = static_cast<std::int16_t>(static_cast<std::uint32_t>(chunkId) & 0xFFFF) + NearCells / 2;
+    return ix >= 0 && ix < NearCells && iy >= 0 && iy < NearCells ? ix * NearCells + iy : -1;
+}
+
 int BroadphaseSAP::GetOrCreateChunkIndex(int chunkId) {
+    const int near = NearSlot(chunkId);
+    if (near >= 0 && near_[near] >= 0) {
+        return near_[near];
+    }
     if ((chunks_.size() + 1) * 2 > idKeys_.size()) {
         const std::size_t capacity = std::max<std::size_t>(idKeys_.size() * 2, 1024);
         idKeys_.assign(capacity, 0);
@@ -225,6 +235,9 @@ int BroadphaseSAP::GetOrCreateChunkIndex(int chunkId) {
     chunks_.emplace_back(chunkId);
     idKeys_[slot] = chunkId;
     idValues_[slot] = index;
+    if (near >= 0) {
+        near_[near] = index;
+    }
     if (active_.size() * 64 <= static_cast<std::size_t>(index)) {
         active_.push_back(0);
     }
@@ -248,21 +261,33 @@ const SAPChunk* BroadphaseSAP::FindChunk(int chunkId) const {
 int BroadphaseSAP::NewBox(int entity, glm::vec2 size, glm::vec2 position, glm::vec2 offset, float rotation,
                           bool flipX) {
     const auto index = static_cast<std::size_t>(entity);
-    if (index >= boxes_.size()) {
-        boxes_.resize(index + 1);
-        placements_.resize(index + 1);
+    if (index >= bodies_.size()) {
+        bodies_.resize(index + 1);
+        entries_.resize(index + 1);
         placed_.resize(index / 64 + 1, 0);
     }
-    placements_[index] = Placement{};
+    bodies_[index].cells = CellSpan{};
+    bodies_[index].exact = false;
+    entries_[index] = Entries{};
     SetPlaced(entity, false);
-    boxes_[index].Update(size, position, offset, rotation, flipX);
+    bodies_[index].box.Update(size, position, offset, rotation, flipX);
     return entity;
 }
 
 void BroadphaseSAP::ReleaseBox(int box) {
-    if (box >= 0 && box < static_cast<int>(boxes_.size())) {
+    if (box >= 0 && box < static_cast<int>(bodies_.size())) {
         SetPlaced(box, false);
     }
+}
+
+BroadphaseSAP::Screening BroadphaseSAP::BeginScreening() {
+    screened_.resize(bodies_.size());
+    Screening screening;
+    screening.bounds_ = BroadphaseHelper::WorldBounds;
+    screening.bodies_ = bodies_.data();
+    screening.placed_ = placed_.data();
+    screening.kept_ = screened_.data();
+    return screening;
 }
 
 void BroadphaseSAP::SetPlaced(int box, bool placed) {
@@ -277,18 +302,47 @@ void BroadphaseSAP::WriteEntry(int chunkIndex, int entity, int layer, bool isSta
         ++chunk.DynamicCounter;
     }
     MarkActive(chunkIndex);
+    Entries& entries = entries_[box];
+    if (entries.count == 0) {
+        entries = Entries{layer, isStatic, false, 0};
+    } else if (entries.layer != layer || entries.isStatic != isStatic) {
+        entries.mixed = true;
+    }
+    ++entries.count;
+    UpdateExact(box);
 }
 
 void BroadphaseSAP::Free(int chunkIndex, int entity) {
-    BroadphaseHelper::RemoveFormChunk(chunks_[chunkIndex], entity);
+    if (BroadphaseHelper::RemoveFormChunk(chunks_[chunkIndex], entity)) {
+        Entries& entries = entries_[entity];
+        if (--entries.count == 0) {
+            entries.mixed = false;
+        }
+        UpdateExact(entity);
+    }
     MarkActive(chunkIndex);
 }
 
+// A body's pairs are exact when its entries agree (so every cell it shares with another finds their
+// pair) and its cells are at most two across and two high round the bounds centre (so the other
+// cells that find a pair are the neighbours Spill names, and they are in near_).
+void BroadphaseSAP::UpdateExact(int box) {
+    const CellSpan& c = bodies_[box].cells;
+    constexpr int lo = -NearCells / 2;
+    constexpr int hi = NearCells / 2 - 1;
+    bodies_[box].exact = !entries_[box].mixed && Holds(c) && c.x1 - c.x0 <= 1 && c.y1 - c.y0 <= 1 &&
+                         c.x0 >= lo && c.x1 <= hi && c.y0 >= lo && c.y1 <= hi;
+}
+
 void BroadphaseSAP::RememberCells(int box, const CellRange& cells) {
-    Placement& slot = placements_[box];
-    slot.cells = cells;
-    slot.centre = BoundsCentre();
+    const auto fits = [](std::int64_t index) { return index >= INT16_MIN && index <= INT16_MAX; };
+    bodies_[box].cells =
+        fits(cells.x0) && fits(cells.x1) && fits(cells.y0) && fits(cells.y1)
+            ? CellSpan{static_cast<std::int16_t>(cells.x0), static_cast<std::int16_t>(cells.x1),
+                       static_cast<std::int16_t>(cells.y0), static_cast<std::int16_t>(cells.y1)}
+            : Unplaceable;
     SetPlaced(box, true);
+    UpdateExact(box);
 }
 
 void BroadphaseSAP::Enter(GameComponents::Physic2D::BroadphaseRefComponent& ref, int entity, int layer,
@@ -311,19 +365,38 @@ void BroadphaseSAP::Enter(GameComponents::Physic2D::BroadphaseRefComponent& ref,
 
 bool BroadphaseSAP::SameCells(int box, const CellRange& cells) const {
     // Ids are a function of the cells counted from the centre, so equal cells are equal ids.
-    const Placement& last = placements_[box];
-    return Placed(box) && last.cells.x0 == cells.x0 && last.cells.x1 == cells.x1 &&
-           last.cells.y0 == cells.y0 && last.cells.y1 == cells.y1;
+    const CellSpan& last = bodies_[box].cells;
+    return Placed(box) && last.x0 == cells.x0 && last.x1 == cells.x1 && last.y0 == cells.y0 &&
+           last.y1 == cells.y1;
 }
 
+namespace {
+// floor for |v| < 2^30, where the float and its integer part convert exactly.
+std::int32_t FloorCell(float v) {
+    const auto i = static_cast<std::int32_t>(v);
+    return i - static_cast<std::int32_t>(v < static_cast<float>(i));
+}
+} // namespace
+
 bool BroadphaseSAP::SettleInBounds(int box) {
-    // Most bodies stay in their cells from one frame to the next: compared before any id is counted.
-    const CellRange cells = BroadphaseHelper::Cells(boxes_[box]);
-    if (!SameCells(box, cells)) {
+    // Most bodies stay in their cells from one frame to the next: compared before any id is counted,
+    // on the cells' integer parts where they are small enough to take directly (Move counts the rest).
+    if (!Placed(box)) {
         return false;
     }
-    RememberCells(box, cells);
-    return true;
+    const Body& body = bodies_[box];
+    const glm::vec2 c = BoundsCentre();
+    const float x0 = (body.box.Min.x - c.x) / BroadphaseHelper::ChunkSize;
+    const float x1 = (body.box.Max.x - c.x) / BroadphaseHelper::ChunkSize;
+    const float y0 = (body.box.Min.y - c.y) / BroadphaseHelper::ChunkSize;
+    const float y1 = (body.box.Max.y - c.y) / BroadphaseHelper::ChunkSize;
+    constexpr float small = 1073741824.0f;
+    if (!(std::fabs(x0) < small && std::fabs(x1) < small && std::fabs(y0) < small && std::fabs(y1) < small)) {
+        return false;
+    }
+    const CellSpan& last = body.cells;
+    return last.x0 == FloorCell(x0) && last.x1 == FloorCell(x1) && last.y0 == FloorCell(y0) &&
+           last.y1 == FloorCell(y1);
 }
 
 void BroadphaseSAP::Move(GameComponents::Physic2D::BroadphaseRefComponent& ref, int layer, bool isStatic) {
@@ -344,8 +417,16 @@ void BroadphaseSAP::Move(GameComponents::Physic2D::BroadphaseRefComponent& ref, 
     ref.IsOutOfBounds = false;
     const CellRange cells = BroadphaseHelper::Cells(box);
     const bool same = SameCells(ref.AABB, cells);
+    const bool wasPlaced = Placed(ref.AABB);
+    const CellSpan old = bodies_[ref.AABB].cells;
     RememberCells(ref.AABB, cells);
     if (same) {
+        return;
+    }
+    const CellSpan now = bodies_[ref.AABB].cells;
+    if (wasPlaced && Holds(old) && Holds(now) &&
+        ref.Chunks.size() == static_cast<std::size_t>(old.x1 - old.x0 + 1) * (old.y1 - old.y0 + 1)) {
+        MoveNear(ref, old, now, layer, isStatic);
         return;
     }
     int counter = 0;
@@ -374,6 +455,41 @@ void BroadphaseSAP::Move(GameComponents::Physic2D::BroadphaseRefComponent& ref, 
     ref.ChunksHash = BroadphaseHelper::CaclulaterChunksWithCached(ChunkCached, counter);
 }
 
+// The ref lists its chunks in cell order, so the chunk of an old cell is found by its place in the
+// old rectangle instead of by comparing ids. The same entries are written and freed, in the same
+// order, as by the search.
+void BroadphaseSAP::MoveNear(GameComponents::Physic2D::BroadphaseRefComponent& ref, const CellSpan& old,
+                             const CellSpan& now, int layer, bool isStatic) {
+    const auto inside = [](const CellSpan& span, int ix, int iy) {
+        return ix >= span.x0 && ix <= span.x1 && iy >= span.y0 && iy <= span.y1;
+    };
+    const int oldRows = old.y1 - old.y0 + 1;
+    newChunks_.clear();
+    std::uint32_t hash = 2166136261u;
+    for (int ix = now.x0; ix <= now.x1; ++ix) {
+        for (int iy = now.y0; iy <= now.y1; ++iy) {
+            const int id = BroadphaseHelper::ChunkId(ix, iy);
+            hash = (hash ^ static_cast<std::uint32_t>(id)) * 16777619u;
+            if (inside(old, ix, iy)) {
+                newChunks_.push_back(ref.Chunks[(ix - old.x0) * oldRows + (iy - old.y0)]);
+                continue;
+            }
+            const int chunk = GetOrCreateChunkIndex(id);
+            WriteEntry(chunk, ref.Entity, layer, isStatic, ref.AABB);
+            newChunks_.push_back(chunk);
+        }
+    }
+    for (int ix = old.x0, k = 0; ix <= old.x1; ++ix) {
+        for (int iy = old.y0; iy <= old.y1; ++iy, ++k) {
+            if (!inside(now, ix, iy)) {
+                Free(ref.Chunks[k], ref.Entity);
+            }
+        }
+    }
+    ref.Chunks.swap(newChunks_);
+    ref.ChunksHash = static_cast<int>(hash);
+}
+
 void BroadphaseSAP::Leave(GameComponents::Physic2D::BroadphaseRefComponent& ref) {
     for (int chunk : ref.Chunks) {
         Free(chunk, ref.Entity);
@@ -400,53 +516,80 @@ void BroadphaseSAP::UpdateLayerTable() {
     }
 }
 
-// Two boxes share exactly the cells their overlap covers; when that is one cell, no other cell can
-// report the pair and the set need not look it up.
-bool BroadphaseSAP::SharedElsewhere(int boxA, int boxB) const {
-    const Placement& a = placements_[boxA];
-    const Placement& b = placements_[boxB];
-    if (!Placed(boxA) || !Placed(boxB) || a.centre != b.centre) {
-        return true;
+// Two bodies in one cell share exactly the cells both cover; when that is this cell alone, no other
+// cell can report their pair and the set need not look it up. Each entry's bits tell which sides of
+// this cell its body's cells reach past (left, right, below, above, in cell ids, which are what the
+// cells are known by): the two share another cell exactly when both reach past the same side. A
+// placement whose ids could wrap reaches past every side, which only costs a look-up.
+std::uint8_t BroadphaseSAP::Spill(const CellSpan& cells, int ix, int iy) {
+    if (!Holds(cells)) {
+        return 0xF;
     }
-    return std::max(a.cells.x0, b.cells.x0) != std::min(a.cells.x1, b.cells.x1) ||
-           std::max(a.cells.y0, b.cells.y0) != std::min(a.cells.y1, b.cells.y1);
+    return static_cast<std::uint8_t>((cells.x0 < ix ? 1 : 0) | (cells.x1 > ix ? 2 : 0) |
+                                     (cells.y0 < iy ? 4 : 0) | (cells.y1 > iy ? 8 : 0));
+}
+
+// Every cell two bodies share holds both and, their entries agreeing, finds their pair; the cells
+// are merged in index order, so the pair belongs to the one of lowest index, which is this chunk
+// when the neighbours on the sides both reach past have higher ones. For exact bodies these are at
+// most three cells, all near the centre.
+bool BroadphaseSAP::FirstToFind(int index, int ix, int iy, unsigned sides) const {
+    const int dx = (sides & 1) != 0 ? -1 : (sides & 2) != 0 ? 1 : 0;
+    const int dy = (sides & 4) != 0 ? -1 : (sides & 8) != 0 ? 1 : 0;
+    const auto earlier = [&](int cx, int cy) {
+        return near_[(cx + NearCells / 2) * NearCells + (cy + NearCells / 2)] < index;
+    };
+    return !(dx != 0 && earlier(ix + dx, iy)) && !(dy != 0 && earlier(ix, iy + dy)) &&
+           !(dx != 0 && dy != 0 && earlier(ix + dx, iy + dy));
 }
 
 void BroadphaseSAP::CalculatePairs(SAPChunk& chunk) {
+    Sweep(chunk, -1, nullptr);
+}
+
+void BroadphaseSAP::Sweep(SAPChunk& chunk, int index, PairSet* frame) {
     chunk.Pairs.clear();
-    chunk.PairShared.clear();
+    const int ix = static_cast<std::int16_t>(static_cast<std::uint32_t>(chunk.Id) >> 16);
+    const int iy = static_cast<std::int16_t>(static_cast<std::uint32_t>(chunk.Id) & 0xFFFF);
     const int n = chunk.Length();
     const int axis = chunk.SortAxis;
-    sweep_.resize(n);
+    if (sweep_.size() < static_cast<std::size_t>(n)) {
+        sweep_.resize(static_cast<std::size_t>(n) * 2);
+    }
+    SweepItem* const items = sweep_.data();
     for (int i = 0; i < n; ++i) {
         const BroadphaseAABB& item = chunk.Items[i];
-        const AABB& box = boxes_[item.AABB];
+        const Body& body = bodies_[item.AABB];
+        const AABB& box = body.box;
         const bool layerKnown = item.Layer >= 0 && item.Layer < 32;
-        sweep_[i] = SweepItem{box.Min[axis],
-                              box.Max[axis],
-                              box.Min[1 - axis],
-                              box.Max[1 - axis],
-                              layerKnown ? 1u << item.Layer : 0u,
-                              layerKnown ? interacts_[item.Layer] : 0u,
-                              item.Entity,
-                              i,
-                              item.IsStatic};
+        items[i] = SweepItem{box.Min[axis],
+                             box.Max[axis],
+                             box.Min[1 - axis],
+                             box.Max[1 - axis],
+                             layerKnown ? 1u << item.Layer : 0u,
+                             layerKnown ? interacts_[item.Layer] : 0u,
+                             item.Entity,
+                             i,
+                             item.IsStatic,
+                             static_cast<std::uint8_t>(Spill(body.cells, ix, iy) | (body.exact ? Exact : 0))};
     }
     // The items stay in last frame's order, so the sort mostly finds them in place.
     bool moved = false;
     if (n <= 32) {
         for (int i = 1; i < n; ++i) {
-            SweepItem moving = sweep_[i];
-            int j = i;
-            for (; j > 0 && moving.lo < sweep_[j - 1].lo; --j) {
-                sweep_[j] = sweep_[j - 1];
+            if (!(items[i].lo < items[i - 1].lo)) {
+                continue;
             }
-            moved |= j != i;
-            sweep_[j] = moving;
+            const SweepItem moving = items[i];
+            int j = i;
+            for (; j > 0 && moving.lo < items[j - 1].lo; --j) {
+                items[j] = items[j - 1];
+            }
+            items[j] = moving;
+            moved = true;
         }
     } else {
-        std::sort(sweep_.begin(), sweep_.end(),
-                  [](const SweepItem& a, const SweepItem& b) { return a.lo < b.lo; });
+        std::sort(items, items + n, [](const SweepItem& a, const SweepItem& b) { return a.lo < b.lo; });
         moved = true;
     }
     float sum = 0.0f;
@@ -454,9 +597,9 @@ void BroadphaseSAP::CalculatePairs(SAPChunk& chunk) {
     float otherSum = 0.0f;
     float otherSumSq = 0.0f;
     for (int i = 0; i < n; ++i) {
-        const SweepItem& a = sweep_[i];
+        const SweepItem& a = items[i];
         for (int j = i + 1; j < n; ++j) {
-            const SweepItem& b = sweep_[j];
+            const SweepItem& b = items[j];
             if (b.lo > a.hi) {
                 break;
             }
@@ -464,8 +607,19 @@ void BroadphaseSAP::CalculatePairs(SAPChunk& chunk) {
                 b.otherLo > a.otherHi) {
                 continue;
             }
-            chunk.Pairs.emplace_back(a.entity, b.entity);
-            chunk.PairShared.push_back(SharedElsewhere(chunk.Items[a.item].AABB, chunk.Items[b.item].AABB));
+            const BroadphasePair pair(a.entity, b.entity);
+            chunk.Pairs.push_back(pair);
+            if (frame == nullptr) {
+                continue;
+            }
+            const unsigned shared = a.spill & b.spill;
+            if ((shared & 0xF) == 0) {
+                frame->AddUnique(pair);
+            } else if ((shared & Exact) == 0) {
+                frame->Add(pair);
+            } else if (FirstToFind(index, ix, iy, shared)) {
+                frame->AddUnique(pair);
+            }
         }
         const float c = (a.lo + a.hi) / 2.0f;
         const float oc = (a.otherLo + a.otherHi) / 2.0f;
@@ -477,7 +631,7 @@ void BroadphaseSAP::CalculatePairs(SAPChunk& chunk) {
     if (moved) {
         sortedItems_.resize(n);
         for (int i = 0; i < n; ++i) {
-            sortedItems_[i] = chunk.Items[sweep_[i].item];
+            sortedItems_[i] = chunk.Items[items[i].item];
         }
         chunk.Items.swap(sortedItems_);
     }
@@ -492,7 +646,8 @@ void BroadphaseSAP::CalculatePairs(SAPChunk& chunk) {
 void BroadphaseSAP::CalculatePair() {
     pairs_.Clear();
     UpdateLayerTable();
-    // Ascending bits are creation order, the order the cells are merged in.
+    // Ascending bits are creation order, the order the cells are merged in. A chunk that is not
+    // computed holds no pairs: its last computation found statics only.
     for (std::size_t word = 0; word < active_.size(); ++word) {
         std::uint64_t bits = active_[word];
         while (bits != 0) {
@@ -501,15 +656,8 @@ void BroadphaseSAP::CalculatePair() {
             SAPChunk& chunk = chunks_[index];
             BroadphaseHelper::BuildChunks(chunk);
             if (chunk.DynamicCounter > 0 || chunk.IsDirty) {
-                CalculatePairs(chunk);
+                Sweep(chunk, index, &pairs_);
                 chunk.IsDirty = chunk.DynamicCounter != 0;
-            }
-            for (int i = 0; i < chunk.PairLength(); ++i) {
-                if (chunk.PairShared[i]) {
-                    pairs_.Add(chunk.Pairs[i]);
-                } else {
-                    pairs_.AddUnique(chunk.Pairs[i]);
-                }
             }
             // A chunk left with statics only has no pairs until a moving body comes.
             if (chunk.DynamicCounter == 0 && !chunk.IsDirty) {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <vector>
 
 namespace BroadPhasePhysic2D {
@@ -61,9 +62,10 @@ private:
     int entityB_;
 };
 
-// One cell. Items and pairs start with room for 64 and grow with a crowd.
+// One cell. Items and pairs start with room for a few (most cells hold a handful of bodies, and
+// small cells keep the grid's memory close together) and grow with a crowd.
 struct SAPChunk {
-    static constexpr int InitialCapacity = 64;
+    static constexpr int InitialCapacity = 8;
 
     explicit SAPChunk(int id);
     int Length() const { return static_cast<int>(Items.size()); }
@@ -75,8 +77,6 @@ struct SAPChunk {
     std::vector<BroadphaseAABB> Items;
     // The cell's pairs of its last computation.
     std::vector<BroadphasePair> Pairs;
-    // Whether each pair may also be found in another cell (the two boxes share more than one).
-    std::vector<unsigned char> PairShared;
     // 0 = x, 1 = y: the axis of the next sort.
     int SortAxis = 0;
     int DynamicCounter = 0;
@@ -128,12 +128,37 @@ struct BroadphaseHelper {
     static CellRange CalculateChunks(const AABB& aabb, std::vector<int>& cached, int& counter);
     static int CaclulaterChunksWithCached(const std::vector<int>& cached, int counter);
     static int CalculateChunksHash(const AABB& aabb);
-    static void RemoveFormChunk(SAPChunk& chunk, int entity);
+    // False when the chunk held no entry of the entity.
+    static bool RemoveFormChunk(SAPChunk& chunk, int entity);
     static void BuildChunks(SAPChunk& chunk);
 };
 
 // The grid of sort-and-sweep cells.
 class BroadphaseSAP {
+private:
+    // The cells of a body's last placement. A placement whose indices do not fit 16 bits (whose ids
+    // wrap) is kept as Unplaceable, which no cell range equals, so such a body is placed the exact
+    // way every frame.
+    struct CellSpan {
+        std::int16_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+    };
+    static constexpr CellSpan Unplaceable{INT16_MAX, INT16_MIN, INT16_MAX, INT16_MIN};
+    // A body's box beside its last placement: the pair pass reads both of each cell entry at once.
+    struct alignas(32) Body {
+        AABB box;
+        CellSpan cells;
+        // Whether the cells that report its pairs are known without a look-up (see FirstToFind).
+        bool exact = false;
+    };
+    // Per body: the layer and static flag of its entries, whether they differ among its entries
+    // (a body's flags are taken when an entry is written), and how many entries it has.
+    struct Entries {
+        int layer = 0;
+        bool isStatic = false;
+        bool mixed = false;
+        int count = 0;
+    };
+
 public:
     BroadphaseSAP() = default;
     BroadphaseSAP(const BroadphaseSAP&) = delete;
@@ -151,8 +176,8 @@ public:
     // the boxes in memory order.
     int NewBox(int entity, glm::vec2 size, glm::vec2 position, glm::vec2 offset, float rotation, bool flipX);
     void ReleaseBox(int box);
-    AABB& Box(int box) { return boxes_[box]; }
-    const AABB& Box(int box) const { return boxes_[box]; }
+    AABB& Box(int box) { return bodies_[box].box; }
+    const AABB& Box(int box) const { return bodies_[box].box; }
 
     // Enters a new body into every cell its box covers, whatever the world bounds.
     void Enter(GameComponents::Physic2D::BroadphaseRefComponent& ref, int entity, int layer, bool isStatic,
@@ -167,10 +192,39 @@ public:
     // The part of placing that needs only the box: true when its body stays outside the bounds or
     // in the cells it was in, which is most bodies most frames; false when it must Move.
     bool Settle(int box) {
-        if (!BroadphaseHelper::WorldBounds.Overlap(boxes_[box])) {
+        if (!BroadphaseHelper::WorldBounds.Overlap(bodies_[box].box)) {
             return !Placed(box);
         }
         return SettleInBounds(box);
+    }
+    // Placing every body in two walks: the first updates each box and screens it, the second settles
+    // or moves only the screened ones. Most bodies of a big crowd are outside the bounds and stay
+    // so; the first walk passes them by without a branch on where they are.
+    class Screening {
+    public:
+        // Stores the body's new box and keeps the body for the second walk when the box lies in the
+        // bounds or the body is in the cells.
+        void Keep(int box, const AABB& updated) {
+            bodies_[box].box = updated;
+            const bool inside = !(updated.Max.x < bounds_.Min.x) & !(updated.Min.x > bounds_.Max.x) &
+                                !(updated.Max.y < bounds_.Min.y) & !(updated.Min.y > bounds_.Max.y);
+            const bool placed = (placed_[box >> 6] >> (box & 63) & 1) != 0;
+            kept_[count_] = box;
+            count_ += static_cast<int>(inside | placed);
+        }
+
+    private:
+        friend class BroadphaseSAP;
+        AABBStruct bounds_;
+        Body* bodies_ = nullptr;
+        const std::uint64_t* placed_ = nullptr;
+        int* kept_ = nullptr;
+        int count_ = 0;
+    };
+    Screening BeginScreening();
+    // The boxes kept, in the order they were screened; valid until the next screening.
+    std::span<const int> Screened(const Screening& screening) const {
+        return {screened_.data(), static_cast<std::size_t>(screening.count_)};
     }
     void Move(GameComponents::Physic2D::BroadphaseRefComponent& ref, int layer, bool isStatic);
     // Takes the body out of its cells and releases its box.
@@ -183,19 +237,22 @@ public:
     const PairSet& Pairs() const { return pairs_; }
 
 private:
-    // Cells of a box's last placement, and the world-bounds centre they were counted from.
-    struct Placement {
-        CellRange cells;
-        glm::vec2 centre{0.0f};
-    };
     struct SweepItem {
         float lo, hi, otherLo, otherHi;
         std::uint32_t mask, with;
         int entity;
         int item;
         bool isStatic;
+        // Which sides of the cell the body's cells reach past (see Spill), and Exact.
+        std::uint8_t spill;
     };
+    static constexpr std::uint8_t Exact = 0x10;
 
+    // Computes the chunk's pairs, adding them to the frame's set when one is given (with the chunk's
+    // index).
+    void Sweep(SAPChunk& chunk, int index, PairSet* frame);
+    bool FirstToFind(int index, int ix, int iy, unsigned sides) const;
+    void UpdateExact(int box);
     void WriteEntry(int chunkIndex, int entity, int layer, bool isStatic, int box);
     void Free(int chunkIndex, int entity);
     // Chunks that may need work in the next pair pass; the others are skipped without being read.
@@ -204,7 +261,13 @@ private:
     bool SameCells(int box, const CellRange& cells) const;
     bool SettleInBounds(int box);
     void RememberCells(int box, const CellRange& cells);
-    bool SharedElsewhere(int boxA, int boxB) const;
+    static std::uint8_t Spill(const CellSpan& cells, int ix, int iy);
+    // Whether the span holds cells (not Unplaceable nor empty).
+    static bool Holds(const CellSpan& cells) { return cells.x0 <= cells.x1 && cells.y0 <= cells.y1; }
+    void MoveNear(GameComponents::Physic2D::BroadphaseRefComponent& ref, const CellSpan& old,
+                  const CellSpan& now, int layer, bool isStatic);
+    // The slot of a cell near the bounds centre in near_, or -1.
+    static int NearSlot(int chunkId);
     void UpdateLayerTable();
 
     // A deque, so a chunk stays where it is while others are made.
@@ -212,15 +275,20 @@ private:
     // Open addressing from cell id to chunk index; -1 marks an empty slot.
     std::vector<int> idKeys_;
     std::vector<int> idValues_;
+    // Chunk index by cell for the cells round the bounds centre, where the bodies in bounds are (the
+    // cells are counted from it); -1 where no chunk was made yet. The others go through the table.
+    static constexpr int NearCells = 64;
+    std::vector<int> near_ = std::vector<int>(NearCells * NearCells, -1);
     std::vector<std::uint64_t> active_;
     // Whether the box's body is in the grid's cells: out of bounds or released, it is not.
     bool Placed(int box) const { return (placed_[box >> 6] >> (box & 63) & 1) != 0; }
     void SetPlaced(int box, bool placed);
 
-    // Per box, indexed by its entity: the box, its last placement and a bit for whether it holds.
-    std::vector<AABB> boxes_;
-    std::vector<Placement> placements_;
+    // Per box, indexed by its entity: the box and its last placement, and a bit for whether it holds.
+    std::vector<Body> bodies_;
+    std::vector<Entries> entries_;
     std::vector<std::uint64_t> placed_;
+    std::vector<int> screened_;
     PairSet pairs_;
     std::vector<SweepItem> sweep_;
     std::vector<BroadphaseAABB> sortedItems_;

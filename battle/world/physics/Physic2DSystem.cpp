@@ -76,12 +76,6 @@ int Physic2DSystem::BoxOf(int entity, const Collider& collider, const Transform&
                             transform.isFlipX);
 }
 
-void Physic2DSystem::UpdateBox(const Collider& collider, const Transform& transform, int box) {
-    const float rotation = collider.ColliderType == ColliderType::Rect ? transform.rotation : 0.0f;
-    bpChunks->Box(box).Update(collider.Size(), transform.position, collider.Offset(), rotation,
-                              transform.isFlipX);
-}
-
 void Physic2DSystem::InitBroadphaseRef() {
     for (int entity : initFilter->Entities()) {
         const Collider& collider = colliderPool->Get(entity);
@@ -91,23 +85,48 @@ void Physic2DSystem::InitBroadphaseRef() {
     }
 }
 
-// One walk moves each body and places its box, so its slots are read once a frame; a body's move
-// and placing read nothing of another body, so the order is that of two walks. A body's box is at
-// its entity's index, so one that keeps its cells or stays outside is placed without its ref.
+// The first walk moves each body and updates its box, the second places the boxes the grid kept: a
+// body's move and placing read nothing of another body, so the order is that of one walk per step.
+// A body's box is at its entity's index, so one that keeps its cells or stays outside is placed
+// without its ref.
 void Physic2DSystem::MoveAndPlace() {
     const float dt = GameStatus::DeltaTime();
+    BroadphaseSAP& grid = *bpChunks;
+    BroadphaseSAP::Screening screening = grid.BeginScreening();
     engine::ecs::ForEach(
         *updateFilter,
-        [this, dt](int entity, Transform& transform, Collider& collider, RigBody& body, BroadphaseRef& ref) {
-            transform.position += dt * (body.Velocity + body.Inertia + body.Impulse);
-            body.Inertia += dt * (glm::vec2(0.0f) - body.Inertia);
-            body.Impulse += 12.0f * dt * (glm::vec2(0.0f) - body.Impulse);
-            UpdateBox(collider, transform, entity);
-            if (!bpChunks->Settle(entity)) {
-                bpChunks->Move(ref, collider.Layer, IsStatic(body));
+        [&screening, dt](int entity, Transform& transform, Collider& collider, RigBody& body) {
+            // Spelled out per axis, in the vector forms' order of operations, so every result is the
+            // same to the bit while the walk keeps its values in registers.
+            const float impulseRate = 12.0f * dt;
+            const float px = transform.position.x + dt * (body.Velocity.x + body.Inertia.x + body.Impulse.x);
+            const float py = transform.position.y + dt * (body.Velocity.y + body.Inertia.y + body.Impulse.y);
+            transform.position = {px, py};
+            body.Inertia = {body.Inertia.x + dt * (0.0f - body.Inertia.x),
+                            body.Inertia.y + dt * (0.0f - body.Inertia.y)};
+            body.Impulse = {body.Impulse.x + impulseRate * (0.0f - body.Impulse.x),
+                            body.Impulse.y + impulseRate * (0.0f - body.Impulse.y)};
+            AABB box;
+            if (collider.ColliderType == ColliderType::Rect && transform.rotation != 0.0f) {
+                box.Update(collider.Size(), transform.position, collider.Offset(), transform.rotation,
+                           transform.isFlipX);
+            } else {
+                const glm::vec2 size = collider.Size();
+                const glm::vec2 offset = collider.Offset();
+                const float ex = std::fabs(size.x);
+                const float ey = std::fabs(size.y);
+                box.Min = {(px + offset.x) - ex, (py + offset.y) - ey};
+                box.Max = {(px + offset.x) + ex, (py + offset.y) + ey};
             }
+            screening.Keep(entity, box);
         },
-        *transformPool, *colliderPool, *rigBodyPool, *refPool);
+        *transformPool, *colliderPool, *rigBodyPool);
+    for (const int entity : grid.Screened(screening)) {
+        if (!grid.Settle(entity)) {
+            grid.Move(*refPool->Slot(entity), colliderPool->Slot(entity)->Layer,
+                      IsStatic(*rigBodyPool->Slot(entity)));
+        }
+    }
 }
 
 void Physic2DSystem::CalculatePair() {

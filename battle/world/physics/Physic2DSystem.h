@@ -43,7 +43,6 @@ private:
     using Ray = GameComponents::Physic2D::RayComponent;
 
     int BoxOf(int entity, const Collider& collider, const Transform& transform) const;
-    void UpdateBox(const Collider& collider, const Transform& transform, int box);
     // One body of a pair, its slots looked up once.
     struct Side {
         int entity;

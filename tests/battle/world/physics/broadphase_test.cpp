@@ -138,7 +138,8 @@ TEST_F(BroadphaseTest, SeededSwarmMatchesBruteForceEveryFrame) {
     for (const SAPChunk& chunk : grid.Chunks()) {
         largest = std::max({largest, chunk.Length(), chunk.PairLength()});
     }
-    EXPECT_GT(largest, SAPChunk::InitialCapacity);
+    // More than a cell of 64 fixed slots would hold.
+    EXPECT_GT(largest, 64);
 }
 
 TEST_F(BroadphaseTest, PairsFollowTheLayersAndStaticFlags) {
@@ -162,6 +163,22 @@ TEST_F(BroadphaseTest, BodiesSharingCellsPairOnce) {
     Step();
     EXPECT_EQ(grid.Pairs().Count(), 1);
     EXPECT_EQ(EntriesOf(0), 4);
+}
+
+TEST_F(BroadphaseTest, BodyWhoseEntriesDisagreeStillPairsOnceWhereItsEntriesPair) {
+    // Over four cells; made first, so the lower cell row comes first in the merge.
+    const int bound = Add(Bounds, glm::vec2(1.0f, 0.9f), glm::vec2(0.5f, 0.6f), true);
+    const int body = Add(Monster, glm::vec2(1.0f, 1.4f), glm::vec2(0.2f));
+    Step();
+    EXPECT_EQ(Found(), (std::set<std::pair<int, int>>{{bound, body}}));
+
+    // Static from now on and reaching down: its new entries in the lower row are static and pair
+    // with nothing there, while its kept upper entries are still moving ones and pair.
+    bodies[body].isStatic = true;
+    bodies[body].position = glm::vec2(1.0f, 1.1f);
+    Step();
+    EXPECT_EQ(EntriesOf(body), 4);
+    EXPECT_EQ(Found(), (std::set<std::pair<int, int>>{{bound, body}}));
 }
 
 TEST_F(BroadphaseTest, CrowdGrowsTheCellInsteadOfDroppingBodiesOrPairs) {
