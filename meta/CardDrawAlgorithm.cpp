@@ -6,6 +6,7 @@
 
 #include "config/lobby/ShopLookup.h"
 #include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 
 #include <algorithm>
 #include <string>
@@ -75,10 +76,8 @@ void CardDrawAlgorithm::AddHitCircleTime(NoramlDrawCardInfo& info, PropQuality q
 const PoolQualityWeight*
 CardDrawAlgorithm::GetQuality(const NoramlDrawCardInfo& info,
                               std::span<const PoolQualityWeight* const> qualityList) {
-    if (qualityList.empty()) {
-        engine::log::Error("随机品质池为空");
-        return nullptr;
-    }
+    if (qualityList.empty())
+        return engine::Refuse(nullptr, "随机品质池为空");
     std::vector<const PoolQualityWeight*> entries(qualityList.begin(), qualityList.end());
     // The cap yields to a guarantee: a list of purples alone (a due must-hit rule, the newcomer
     // qualities) keeps them rather than leaving nothing to draw.

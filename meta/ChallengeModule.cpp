@@ -5,7 +5,7 @@
 #include "meta/RedotMgr.h"
 
 #include "config/lobby/ChapterTables.h"
-#include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 #include "shell/TAMgr.h"
 
 #include <algorithm>
@@ -47,8 +47,7 @@ ChallengeChapterInfo* ChallengeModule::Entry(int chapter, int rank) {
     CheckAddChpaterInfo();
     if (chapter < 1 || chapter > static_cast<int>(data.ChapterInfoList.size()) || rank < 0 ||
         rank >= kRankCount) {
-        engine::log::Error("challenge chapter {} rank {} is not open", chapter, rank);
-        return nullptr;
+        return engine::Refuse(nullptr, "challenge chapter {} rank {} is not open", chapter, rank);
     }
     return &data.ChapterInfoList[static_cast<std::size_t>(chapter - 1)];
 }
@@ -58,8 +57,7 @@ const GameConfig::Chapter::Challenge* ChallengeModule::Row(int chapter, int rank
     const auto ranks = static_cast<std::size_t>(rank);
     if (row == nullptr || rank < 0 || ranks >= row->DebuffEntryArr.size() ||
         ranks >= row->ChallengeRewards.size()) {
-        engine::log::Error("the challenge table has no chapter {} rank {}", chapter, rank);
-        return nullptr;
+        return engine::Refuse(nullptr, "the challenge table has no chapter {} rank {}", chapter, rank);
     }
     return row;
 }

@@ -1,6 +1,6 @@
 #include "meta/DataFieldModule.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,8 +73,7 @@ DataField<double>& DataFieldModule::Field(DataFieldName type) {
 bool DataFieldModule::Finite(DataFieldName type, double value) {
     if (std::isfinite(value))
         return true;
-    engine::log::Error("statistic {}: {} is refused", GameConfig::Enum::EnumName(type), value);
-    return false;
+    return engine::Refuse(false, "statistic {}: {} is refused", GameConfig::Enum::EnumName(type), value);
 }
 
 void DataFieldModule::SetDataField(DataFieldName type, double value) {

@@ -9,6 +9,7 @@
 #include "config/lobby/FirstRow.h"
 #include "config/lobby/ItemTables.h"
 #include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 #include "shell/LocalizationMgr.h"
 
 #include <algorithm>
@@ -329,10 +330,8 @@ int EquipmentHelper::GetInSideWeaponsID() {
         if (const std::optional<std::int32_t> id = GameConfig::BattleWeaponId(item->ID, item->Quality))
             return *id;
     const auto rows = Tables().InWeapon().DataList();
-    if (rows.empty()) {
-        engine::log::Error("the weapon table is empty: the hero has no default weapon");
-        return 0;
-    }
+    if (rows.empty())
+        return engine::Refuse(0, "the weapon table is empty: the hero has no default weapon");
     return rows.front()->ID;
 }
 

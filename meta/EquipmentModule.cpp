@@ -10,6 +10,7 @@
 #include "config/lobby/EquipmentLookup.h"
 #include "config/lobby/ItemTables.h"
 #include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 #include "shell/GameDefine.h"
 #include "shell/GameEvents.h"
 #include "shell/TAMgr.h"
@@ -178,11 +179,10 @@ void EquipmentModule::RaiseQualityStats(const EquipmentStructInfo& info) {
 }
 
 ErrorCode EquipmentModule::GrantPiece(const EquipmentGetParam& param, int& uid) {
-    if (!IsMember(param.Quality)) {
-        engine::log::Error("equipment {}: quality {} does not exist; not granted", param.ID,
-                           static_cast<int>(param.Quality));
-        return ErrorCode::Equipment_Get_Not_Equipment;
-    }
+    if (!IsMember(param.Quality))
+        return engine::Refuse(ErrorCode::Equipment_Get_Not_Equipment,
+                              "equipment {}: quality {} does not exist; not granted", param.ID,
+                              static_cast<int>(param.Quality));
     const int level = std::max(param.Level, 1);
     SetDirty();
     const std::size_t attempts = data.EquipmentInfoDic.size() + kUidAttempts;
@@ -199,10 +199,9 @@ ErrorCode EquipmentModule::GrantPiece(const EquipmentGetParam& param, int& uid) 
 ErrorCode EquipmentModule::GetEquipment(const EquipmentGetParam& param, ChangeReason reason) {
     if (param.ID <= 0)
         return ErrorCode::Success;
-    if (!EquipmentHelper::IsEquipmentID(param.ID)) {
-        engine::log::Error("item {} is no equipment; not granted as a piece", param.ID);
-        return ErrorCode::Equipment_Get_Not_Equipment;
-    }
+    if (!EquipmentHelper::IsEquipmentID(param.ID))
+        return engine::Refuse(ErrorCode::Equipment_Get_Not_Equipment,
+                              "item {} is no equipment; not granted as a piece", param.ID);
     int uid = 0;
     if (const ErrorCode refused = GrantPiece(param, uid); refused != ErrorCode::Success)
         return refused;
@@ -222,11 +221,9 @@ ErrorCode EquipmentModule::GetEquipment(const std::vector<EquipmentGetParam>& pa
 
 int EquipmentModule::PatrolGoldAmount(int hours) const {
     const auto* revenue = Tables().TbPatrolRevenue().GetOrDefault(playerModule.GetUnLockChapter());
-    if (revenue == nullptr) {
-        engine::log::Error("chapter {} has no patrol revenue row; patrol gold grants nothing",
-                           playerModule.GetUnLockChapter());
-        return 0;
-    }
+    if (revenue == nullptr)
+        return engine::Refuse(0, "chapter {} has no patrol revenue row; patrol gold grants nothing",
+                              playerModule.GetUnLockChapter());
     return static_cast<int>(static_cast<float>(hours) * static_cast<float>(revenue->GoldCoin));
 }
 

@@ -9,7 +9,7 @@
 #include "config/lobby/TalentLookup.h"
 
 #include "config/lobby/UnlockTables.h"
-#include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 #include "shell/GameEvents.h"
 #include "shell/TAMgr.h"
 
@@ -105,10 +105,8 @@ bool FunctionUnlockMgr::IsCanUnlock(FunctionType f) const {
         return IsCanUnlock(static_cast<FunctionUnlockType>(kind), parameter);
     };
     const std::optional<bool> result = GameConfig::EvaluateUnlock(*row, holds);
-    if (!result) {
-        engine::log::Error("功能Id:{} 解锁条件和参数个数不匹配", row->ID);
-        return false;
-    }
+    if (!result)
+        return engine::Refuse(false, "功能Id:{} 解锁条件和参数个数不匹配", row->ID);
     return *result;
 }
 

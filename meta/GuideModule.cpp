@@ -8,6 +8,7 @@
 
 #include "config/lobby/UnlockTables.h"
 #include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 #include "engine/core/Timers.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Preferences.h"
@@ -358,10 +359,8 @@ void GuideModule::PointGuideView(int guideId) {
 }
 
 engine::SceneObject* GuideModule::GetGuideViewTargetRect(const std::vector<std::string>& parameters) const {
-    if (parameters.empty()) {
-        engine::log::Error("引导弹窗参数为空");
-        return nullptr;
-    }
+    if (parameters.empty())
+        return engine::Refuse(nullptr, "引导弹窗参数为空");
     const std::string& first = parameters.front();
     if (const auto tag = first.find(kLobbyTargetTag); tag != std::string::npos) {
         const auto type = IntOf(std::string_view(first).substr(tag + kLobbyTargetTag.size()));
@@ -377,17 +376,13 @@ engine::SceneObject* GuideModule::GetGuideViewTargetRect(const std::vector<std::
         return target;
     }
     engine::SceneObject* found = engine::Scene::Main().Find(first);
-    if (found == nullptr) {
-        engine::log::Error("引导弹窗找不到点击控件: {}", first);
-        return nullptr;
-    }
+    if (found == nullptr)
+        return engine::Refuse(nullptr, "引导弹窗找不到点击控件: {}", first);
     if (parameters.size() < 2)
         return found;
     engine::SceneObject* named = Descendant(*found, parameters[1]);
-    if (named == nullptr) {
-        engine::log::Error("引导弹窗找不到点击控件: {}", parameters[1]);
-        return nullptr;
-    }
+    if (named == nullptr)
+        return engine::Refuse(nullptr, "引导弹窗找不到点击控件: {}", parameters[1]);
     if (parameters.size() < 3)
         return named;
     const auto index = IntOf(parameters[2]);

@@ -6,6 +6,7 @@
 #include "meta/ModuleLinks.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 #include "engine/core/Timers.h"
 #include "engine/events/EventBus.h"
 #include "shell/GameEvents.h"
@@ -156,10 +157,8 @@ void ModuleCenter::AddEquipment(const EquipmentGetParam& getParam) {
 }
 
 bool ModuleCenter::CostProp(int id, int count, ChangeReason reason) {
-    if (count < 0) {
-        engine::log::Error("prop {}: a cost of {} is refused", id, count);
-        return false;
-    }
+    if (count < 0)
+        return engine::Refuse(false, "prop {}: a cost of {} is refused", id, count);
     PlayerCurrency* currency = CurrencyOf(id);
     if (currency == nullptr)
         return equipmentModule->CostEquipmentProp(id, count);

@@ -1,6 +1,7 @@
 #include "meta/PlayerCurrency.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +31,8 @@ void PlayerCurrency::SetValue(float value, ChangeReason reason) {
 bool PlayerCurrency::Acceptable(float amount, std::string_view operation) const {
     if (std::isfinite(amount) && amount >= 0.0f)
         return true;
-    engine::log::Error("currency {}: {} of {} is refused", static_cast<int>(_type), operation, amount);
-    return false;
+    return engine::Refuse(false, "currency {}: {} of {} is refused", static_cast<int>(_type), operation,
+                          amount);
 }
 
 void PlayerCurrency::Add(float value, ChangeReason reason) {

@@ -8,6 +8,7 @@
 #include "config/lobby/ChapterTables.h"
 #include "config/lobby/PlayerTables.h"
 #include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 #include "engine/core/Timers.h"
 #include "engine/events/EventBus.h"
 #include "shell/GameEvents.h"
@@ -196,10 +197,8 @@ int PlayerModule::GetRewardRank() const {
 
 bool PlayerModule::StepChestCursor(std::vector<PropInfo>& props, std::vector<EquipmentGetParam>& equipment) {
     const ChapterMain* row = LobbyTables().TbChapterMain().GetOrDefault(data.RewardChapter);
-    if (row == nullptr) {
-        engine::log::Error("chapter chest: chapter {} has no row", data.RewardChapter);
-        return false;
-    }
+    if (row == nullptr)
+        return engine::Refuse(false, "chapter chest: chapter {} has no row", data.RewardChapter);
     const auto rank = static_cast<std::size_t>(data.RewardRank);
     if (rank < row->ChestPropRewards.size())
         props.insert(props.end(), row->ChestPropRewards[rank].begin(), row->ChestPropRewards[rank].end());

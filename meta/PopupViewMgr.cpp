@@ -8,7 +8,7 @@
 
 #include "battle/bridge/BattleRecords.h"
 #include "config/lobby/UnlockTables.h"
-#include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 #include "shell/GameEvents.h"
 
 #include <algorithm>
@@ -132,9 +132,8 @@ bool PopupViewMgr::Open(const Popup& cfg) {
     };
     if (open && open(cfg.ViewType, closed))
         return true;
-    engine::log::Error("popup {}: its window (type {}) cannot be opened", cfg.ID,
-                       static_cast<int>(cfg.ViewType));
-    return false;
+    return engine::Refuse(false, "popup {}: its window (type {}) cannot be opened", cfg.ID,
+                          static_cast<int>(cfg.ViewType));
 }
 
 void PopupViewMgr::UpdateReadViewList() {

@@ -4,7 +4,7 @@
 #include "meta/LobbyTables.h"
 
 #include "config/lobby/TipTables.h"
-#include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 #include "shell/GameEntryDefine.h"
 #include "shell/GameEvents.h"
 
@@ -56,11 +56,9 @@ void RedotTreeNode::RemoveAllListener() {
 }
 
 RedotTreeNode* RedotTreeNode::AddChildrenNode(RedotPath childName) {
-    if (children.contains(childName)) {
-        engine::log::Error("red dot {}: a second child {} is refused", static_cast<int>(name),
-                           static_cast<int>(childName));
-        return nullptr;
-    }
+    if (children.contains(childName))
+        return engine::Refuse(nullptr, "red dot {}: a second child {} is refused", static_cast<int>(name),
+                              static_cast<int>(childName));
     auto child = std::make_unique<RedotTreeNode>(childName, this, dirtyNodes);
     RedotTreeNode* added = child.get();
     children.emplace(childName, std::move(child));

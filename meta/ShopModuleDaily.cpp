@@ -8,6 +8,7 @@
 #include "config/lobby/DailyShopTables.h"
 #include "config/lobby/ShopLookup.h"
 #include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 #include "shell/TAMgr.h"
 
 #include <utility>
@@ -177,8 +178,7 @@ DailyItemInfo ShopModuleDaily::GetDailyInfoByID(int ID) const {
 DailyShopGoodsInfo* ShopModuleDaily::Good(int index) const {
     if (index < 0 || index >= static_cast<int>(goodsInfo->size()) ||
         OpenRow((*goodsInfo)[index].ID) == nullptr) {
-        engine::log::Error("daily good {} does not exist", index);
-        return nullptr;
+        return engine::Refuse(nullptr, "daily good {} does not exist", index);
     }
     return &(*goodsInfo)[index];
 }

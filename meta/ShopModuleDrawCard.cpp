@@ -9,6 +9,7 @@
 #include "config/lobby/PoolTables.h"
 #include "config/lobby/ShopLookup.h"
 #include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 #include "shell/TAMgr.h"
 
 #include <algorithm>
@@ -105,10 +106,8 @@ std::string ShopModuleDrawCard::GetPoolNameByType(DrawCardPoolType type) {
 
 NoramlDrawCardInfo* ShopModuleDrawCard::Pool(int poolId) const {
     const auto it = poolInfoDic->find(poolId);
-    if (it == poolInfoDic->end()) {
-        engine::log::Error("pool {} has no state", poolId);
-        return nullptr;
-    }
+    if (it == poolInfoDic->end())
+        return engine::Refuse(nullptr, "pool {} has no state", poolId);
     return &it->second;
 }
 

@@ -8,6 +8,7 @@
 #include "config/lobby/ChapterTables.h"
 #include "config/lobby/ShopTables.h"
 #include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 
 namespace GameModule {
 
@@ -26,10 +27,9 @@ void ShopModuleGoldCoin::RefreshGoldCoinInfo() {
 float ShopModuleGoldCoin::GetGoldCoinAmount(int hour) const {
     const int chapter = playerModule->GetUnLockChapter();
     const auto* revenue = LobbyTables().TbPatrolRevenue().GetOrDefault(chapter);
-    if (revenue == nullptr) {
-        engine::log::Error("chapter {} has no patrol revenue row; a gold pack holds nothing", chapter);
-        return 0.0f;
-    }
+    if (revenue == nullptr)
+        return engine::Refuse(0.0f, "chapter {} has no patrol revenue row; a gold pack holds nothing",
+                              chapter);
     return static_cast<float>(hour) * static_cast<float>(revenue->GoldCoin);
 }
 

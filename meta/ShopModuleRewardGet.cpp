@@ -8,6 +8,7 @@
 
 #include "config/lobby/ChapterTables.h"
 #include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 #include "shell/TAMgr.h"
 
 #include <algorithm>
@@ -84,10 +85,8 @@ bool ShopModuleRewardGet::BuyEngryByDiamonds() {
     const int n = info.GetByCurrencyTimes;
     if (n >= tuning->EnegryDailyBuyTimes)
         return false;
-    if (n < 0 || n >= static_cast<int>(tuning->EnegryBuyPrice.size())) {
-        engine::log::Error("energy purchase {} of the day has no price; refused", n + 1);
-        return false;
-    }
+    if (n < 0 || n >= static_cast<int>(tuning->EnegryBuyPrice.size()))
+        return engine::Refuse(false, "energy purchase {} of the day has no price; refused", n + 1);
     if (!playerModule->Diamonds().Cost(static_cast<float>(tuning->EnegryBuyPrice[n]), ChangeReason::Cost))
         return false;
     info.GetByCurrencyTimes = n + 1;

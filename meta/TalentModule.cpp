@@ -8,6 +8,7 @@
 
 #include "config/lobby/TalentTables.h"
 #include "engine/core/Log.h"
+#include "engine/core/Refuse.h"
 #include "shell/GameEvents.h"
 #include "shell/TAMgr.h"
 
@@ -102,10 +103,8 @@ bool TalentModule::IsHaveCanUnlockTalent() const {
 
 bool TalentModule::UnLockTalent(int row, TalentType type) {
     const TalentEntry* entry = Row(row);
-    if (entry == nullptr) {
-        engine::log::Error("talent row {} does not exist", row);
-        return false;
-    }
+    if (entry == nullptr)
+        return engine::Refuse(false, "talent row {} does not exist", row);
     if (!IsCurItemAndUnlcok(row, type)) {
         engine::log::Warning("talent row {} of track {} is not the next one open at this level", row,
                              static_cast<int>(type));

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // The recipes of the battle's units, skills, effects, buffs, bullets and items.
@@ -87,8 +88,26 @@ float ScaleOr1(float scale) {
 
 } // namespace
 
+void GameMgr::ReportRow(std::string_view table, int id, std::string_view what) {
+    if (reportedRows.emplace(table, id).second) {
+        engine::log::Error("{} row {}: {}, so it makes nothing", table, id, what);
+    }
+}
+
+template <typename Table> auto GameMgr::Row(const Table& table, int id) {
+    const auto* row = table.GetOrDefault(id);
+    if (row == nullptr) {
+        ReportRow(std::remove_cvref_t<decltype(*row)>::TableName, id, "no such row");
+    }
+    return row;
+}
+
 int GameMgr::CreateHero() {
-    const auto& cfg = ConfigMgr::Instance().Tables().InHero().Get(1);
+    const auto* row = Row(ConfigMgr::Instance().Tables().InHero(), 1);
+    if (row == nullptr) {
+        return -1;
+    }
+    const auto& cfg = *row;
     const IResourceContent* content = nullptr;
     const int entity = CreateResourceContent(cfg.Res, ResourcePath::Hero, glm::vec2(0.0f), content);
     HeroService* hero = Rules<HeroService>(*this);
@@ -110,18 +129,16 @@ int GameMgr::CreateHero() {
     return entity;
 }
 
-void GameMgr::ReportKindless(std::string_view table, int id) {
-    if (kindlessRows.emplace(table, id).second) {
-        engine::log::Error("{} row {}: its kind has no behaviour, so it makes nothing", table, id);
-    }
-}
-
 int GameMgr::CreateMonster(glm::vec2 position, int id, std::span<const AttrRatio> attrRatio) {
-    const auto& cfg = ConfigMgr::Instance().Tables().InMonster().Get(id);
+    const auto* row = Row(ConfigMgr::Instance().Tables().InMonster(), id);
+    if (row == nullptr) {
+        return -1;
+    }
+    const auto& cfg = *row;
     MonsterService* monsters = Rules<MonsterService>(*this);
     IMonsterBehaviour* behaviour = monsters != nullptr ? monsters->GetBehaviour(cfg.Type) : nullptr;
     if (monsters != nullptr && behaviour == nullptr) {
-        ReportKindless("InMonster", id);
+        ReportRow("InMonster", id, "its kind has no behaviour");
         return -1;
     }
     const IResourceContent* content = nullptr;
@@ -163,13 +180,16 @@ int GameMgr::CreateMonster(glm::vec2 position, int id, std::span<const AttrRatio
 }
 
 void GameMgr::CreateMonsterFull(glm::vec2 position, int id, std::span<const AttrRatio> attrRatio) {
-    const auto& cfg = ConfigMgr::Instance().Tables().InMonster().Get(id);
-    if (!cfg.WarnRes) {
+    const auto* cfg = Row(ConfigMgr::Instance().Tables().InMonster(), id);
+    if (cfg == nullptr) {
+        return;
+    }
+    if (!cfg->WarnRes) {
         CreateMonster(position, id, attrRatio);
         return;
     }
     const IResourceContent* content = nullptr;
-    const int warning = CreateResourceContent(*cfg.WarnRes, ResourcePath::Effect, position, content);
+    const int warning = CreateResourceContent(*cfg->WarnRes, ResourcePath::Effect, position, content);
     const float d = content != nullptr ? content->GetDuration() : 0.0f;
     // Added directly: the spawn is not refused once the battle is over.
     auto& shown = pool->DelayExecutePool->Add(warning);
@@ -185,7 +205,11 @@ void GameMgr::CreateMonsterFull(glm::vec2 position, int id, std::span<const Attr
 
 int GameMgr::CreateFollower(int id, glm::vec2 position, int casterEntity, int ownerEntity, int parent,
                             std::vector<int>& skills) {
-    const auto& cfg = ConfigMgr::Instance().Tables().InFollower().Get(id);
+    const auto* row = Row(ConfigMgr::Instance().Tables().InFollower(), id);
+    if (row == nullptr) {
+        return -1;
+    }
+    const auto& cfg = *row;
     const IResourceContent* content = nullptr;
     const int entity = CreateResourceContent(cfg.Res, ResourcePath::Follower, position, content);
     pool->CasterPool->Add(entity).parent = parent;
@@ -207,7 +231,11 @@ int GameMgr::CreateBullet(int id, int casterEntity, int ownerEntity, int parent,
     if (IsDirty(casterEntity) || IsDirty(parent) || IsDirty(ownerEntity)) {
         return -1;
     }
-    const auto& cfg = ConfigMgr::Instance().Tables().InBullet().Get(id);
+    const auto* row = Row(ConfigMgr::Instance().Tables().InBullet(), id);
+    if (row == nullptr) {
+        return -1;
+    }
+    const auto& cfg = *row;
     GameConfig::Struct::Resource res = cfg.Res;
     float baseScale = ScaleOr1(cfg.Scale);
     if (const BulletModData* mod = attributes.modData.get()) {
@@ -227,7 +255,7 @@ int GameMgr::CreateBullet(int id, int casterEntity, int ownerEntity, int parent,
     BulletService* bullets = Rules<BulletService>(*this);
     IBulletBehaviour* behaviour = bullets != nullptr ? bullets->GetBehaviour(cfg.Type) : nullptr;
     if (bullets != nullptr && behaviour == nullptr) {
-        ReportKindless("InBullet", id);
+        ReportRow("InBullet", id, "its kind has no behaviour");
         return -1;
     }
 
@@ -268,7 +296,11 @@ int GameMgr::CreateBullet(int id, int casterEntity, int ownerEntity, int parent,
 }
 
 int GameMgr::CreateItem(glm::vec2 position, int id) {
-    const auto& cfg = ConfigMgr::Instance().Tables().InItem().Get(id);
+    const auto* row = Row(ConfigMgr::Instance().Tables().InItem(), id);
+    if (row == nullptr) {
+        return -1;
+    }
+    const auto& cfg = *row;
     const IResourceContent* content = nullptr;
     const int entity = CreateResourceContent(cfg.Res, ResourcePath::Item, position, content);
     const HeroService* hero = Rules<HeroService>(*this);
@@ -285,7 +317,11 @@ int GameMgr::CreateItem(glm::vec2 position, int id) {
 }
 
 void GameMgr::DropItem(glm::vec2 position, int id) {
-    const auto& cfg = ConfigMgr::Instance().Tables().InItem().Get(id);
+    const auto* row = Row(ConfigMgr::Instance().Tables().InItem(), id);
+    if (row == nullptr) {
+        return;
+    }
+    const auto& cfg = *row;
     const auto has = [&cfg](InItemType flag) {
         return (static_cast<int>(cfg.Type) & static_cast<int>(flag)) != 0;
     };
@@ -342,11 +378,15 @@ int GameMgr::AddSkill(int id, int casterEntity, int ownerEntity, const ISkillPar
         !caster->attributes->GetValue<bool>(AttrCharMap::IS_LIVE)) {
         return -1;
     }
-    const auto& config = ConfigMgr::Instance().Tables().InSkill().Get(id);
+    const auto* row = Row(ConfigMgr::Instance().Tables().InSkill(), id);
+    if (row == nullptr) {
+        return -1;
+    }
+    const auto& config = *row;
     SkillService* skills = Rules<SkillService>(*this);
     ISkillBehaviour* behaviour = skills != nullptr ? skills->GetBehaviourt(config.Type) : nullptr;
     if (skills != nullptr && behaviour == nullptr) {
-        ReportKindless("InSkill", id);
+        ReportRow("InSkill", id, "its kind has no behaviour");
         return -1;
     }
     const int skill = world->NewEntity();
@@ -363,14 +403,18 @@ int GameMgr::AddSkill(int id, int casterEntity, int ownerEntity, const ISkillPar
 }
 
 int GameMgr::AddHeroSkill(int id) {
-    const auto& config = ConfigMgr::Instance().Tables().InSkill().Get(id);
-    engine::log::Info("添加技能:{}等级:ID:{}", config.Name, id);
+    const auto* config = Row(ConfigMgr::Instance().Tables().InSkill(), id);
+    if (config == nullptr) {
+        return -1;
+    }
+    engine::log::Info("添加技能:{}等级:ID:{}", config->Name, id);
     return AddSkill(id, HeroEntity(*this), -1, nullptr);
 }
 
 void GameMgr::RemoveHeroByIDSkill(int id) {
-    const auto& config = ConfigMgr::Instance().Tables().InSkill().Get(id);
-    engine::log::Info("移除技能:{}等级:ID:{}", config.Name, id);
+    if (const auto* config = Row(ConfigMgr::Instance().Tables().InSkill(), id)) {
+        engine::log::Info("移除技能:{}等级:ID:{}", config->Name, id);
+    }
     const int hero = HeroEntity(*this);
     std::vector<int> found;
     for (int e : world->GetFilter<GameComponents::Skill::SKillComponent>().Entities()) {

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <memory>
 
 using Attr = GameConfig::Enum::Attribute;
@@ -34,12 +33,12 @@ std::shared_ptr<Attributes> HeroService::NewAttributes() {
         // A record without the lobby's attributes (kept from before they were stored) still gets a
         // living hero: the hero row's own values.
         engine::log::Warning("the battle record carries no hero attributes; the hero row's are used");
-        try {
-            for (const auto& attribute : ConfigMgr::Instance().Tables().InHero().Get(1).Attributes) {
+        if (const auto* row = ConfigMgr::Instance().Tables().InHero().GetOrDefault(1)) {
+            for (const auto& attribute : row->Attributes) {
                 set->AddAttribute(attribute.Type, attribute.Value);
             }
-        } catch (const std::exception& error) {
-            engine::log::Error("hero attributes: {}", error.what());
+        } else {
+            engine::log::Error("hero attributes: the hero table has no row 1");
         }
     }
     set->AddAttribute<bool>(AttrCharMap::IS_LIVE, true, AttrCharFormula::AttrIsLive);

@@ -27,7 +27,7 @@ void HeroSystem::Init(engine::ecs::Systems& systems) {
     filter = &systems.GetWorld().GetFilter<PlayerComponent, TransformComponent, CasterComponent>();
     GameMgr& mgr = GameMgr::Instance();
     const int hero = mgr.CreateHero();
-    if (mgr.Pool().SpriteIndexPool->Has(hero)) {
+    if (hero >= 0 && mgr.Pool().SpriteIndexPool->Has(hero)) {
         if (const FrameContent* frames =
                 FrameContentMgr::Instance().GetFrameConent(mgr.Pool().SpriteIndexPool->Get(hero).index)) {
             heroMoveState = frames->GetAnimStateByName("move");

@@ -337,10 +337,12 @@ void MapService::AutoGen() {
         if (exp_item_count < config->MaxRandomExpCount) {
             const float u = MathHelper::random.NextFloat();
             if (Global(AttributeGlobal::PRE_GEN_BOX, 1.0f) >= u) {
-                exp_item_count += 1;
                 const int item = mgr.CreateItem(RandomMapPosition(0.9f), EXP_ITEM_ID);
-                mgr.Pool().RemovePool->Add(item).AddHandler([this] { exp_item_count -= 1; });
-                mgr.Pool().MapClampPool->Add(item);
+                if (item >= 0) {
+                    exp_item_count += 1;
+                    mgr.Pool().RemovePool->Add(item).AddHandler([this] { exp_item_count -= 1; });
+                    mgr.Pool().MapClampPool->Add(item);
+                }
             }
         }
         if (box_monster_count < config->MaxRandomBoxCount) {

@@ -188,7 +188,11 @@ private:
     void OnEntityDeleted(int entity);
     // Keeps each of `children` once, and only those still linked to `parent`.
     void Prune(int parent, std::vector<int>& children) const;
-    void ReportKindless(std::string_view table, int id);
+    // The row `id` of `table`, or null with an error logged once per row: ids come from maps,
+    // timelines and other rows, so a bad one is the content's fault and must not stop the battle.
+    template <typename Table> auto Row(const Table& table, int id);
+    // Logs `what` about row `id` of `table`, once per row and battle.
+    void ReportRow(std::string_view table, int id, std::string_view what);
 
     engine::ecs::World* world = nullptr;
     GameService* service = nullptr;
@@ -197,8 +201,8 @@ private:
     // Children linked to each parent; ids that have left or moved on are pruned as it grows.
     std::unordered_map<int, std::vector<int>> children_;
     engine::ecs::Filter* followers_ = nullptr;
-    // Rows already reported as making nothing, by table and id.
-    std::set<std::pair<std::string_view, int>> kindlessRows;
+    // Rows already reported, by table and id.
+    std::set<std::pair<std::string_view, int>> reportedRows;
     engine::Lifetime life_;
     static inline bool mVibration = true;
 };

@@ -14,6 +14,10 @@ namespace engine {
 
 Preferences& Preferences::Shared() {
     static Preferences preferences(DataFolder::Path() / FileName);
+    // Read afresh in place, so references already handed out stay good.
+    if (std::filesystem::path file = DataFolder::Path() / FileName; file != preferences.file_) {
+        preferences = Preferences(std::move(file));
+    }
     return preferences;
 }
 

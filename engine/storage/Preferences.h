@@ -19,7 +19,8 @@ public:
     // large to read back.
     static constexpr std::size_t MaxValueBytes = std::size_t{16} << 10;
 
-    // The preferences in the data folder, loaded at first use.
+    // The preferences in the data folder in use: loaded at first use, and again in place when another
+    // folder is chosen.
     static Preferences& Shared();
 
     // Loads `file`; a damaged one is logged and set aside, and its backup read. One that cannot be

@@ -155,8 +155,13 @@ void BattleEntry::LoadMapAndMonster(const AttributeBridge::BattleEchoInfo& echo)
         return;
     }
     const auto& map = *found;
-    for (const auto& group : map.MonsterGroups)
-        LoadRes(GameDefine::ResourcePath::Monster, tables.InMonster().Get(group.ID).Res);
+    for (const auto& group : map.MonsterGroups) {
+        // The battle itself reports a group it cannot make; only its loading is skipped here.
+        if (const auto* monster = tables.InMonster().GetOrDefault(group.ID))
+            LoadRes(GameDefine::ResourcePath::Monster, monster->Res);
+        else
+            engine::log::Error("battle loading: map {} names monster {}, which has no row", map.ID, group.ID);
+    }
     const std::string layout = "Map/" + map.ResourceID;
     const std::string timeline = "TimeLine/" + map.TimeLineResourceID + ".json";
     engine::Assets::Instance().Preload(engine::Assets::Kind::Template, std::span(&layout, 1));

@@ -293,6 +293,36 @@ TEST_F(UnitRecipesTest, ASkillMonsterOrBulletOfAKindWithoutAClassMakesNoEntityLo
             << row;
 }
 
+// Maps, timelines and rows name the ids the recipes make; one no table has makes nothing, once
+// reported, and never stops the battle.
+TEST_F(UnitRecipesTest, AnIdNoRowHasMakesNothingAndIsLoggedOncePerRow) {
+    constexpr int missing = 990777;
+    engine::log::Capture capture;
+    const int caster = Caster();
+    const int entities = Mgr().World().AliveCount();
+    for (int round = 0; round < 2; ++round) {
+        BulletAttribute attributes;
+        std::vector<int> skills;
+        EXPECT_EQ(Mgr().CreateMonster({}, missing, {}), -1);
+        Mgr().CreateMonsterFull({}, missing, {});
+        EXPECT_EQ(Mgr().CreateBullet(missing, caster, caster, -1, 1.0f, attributes), -1);
+        EXPECT_EQ(Mgr().CreateFollower(missing, {}, caster, caster, -1, skills), -1);
+        EXPECT_EQ(Mgr().CreateItem({}, missing), -1);
+        Mgr().DropItem({}, missing);
+        EXPECT_EQ(Mgr().AddSkill(missing, caster, -1, nullptr), -1);
+        EXPECT_EQ(Mgr().AddHeroSkill(missing), -1);
+        Mgr().RemoveHeroByIDSkill(missing);
+        EXPECT_TRUE(skills.empty());
+    }
+    EXPECT_EQ(Mgr().World().AliveCount(), entities);
+    for (const char* table : {"InMonster", "InBullet", "InFollower", "InItem", "InSkill"})
+        EXPECT_EQ(capture.Count(engine::log::Level::Error,
+                                std::string(table) + " row " + std::to_string(missing) + ": no such row"),
+                  1)
+            << table;
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, std::to_string(missing)), 5);
+}
+
 TEST_F(UnitRecipesTest, HeroSkillsAreAddedAndRemovedById) {
     const int hero = Hero();
     const int other = Caster();

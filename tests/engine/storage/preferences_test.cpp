@@ -1,3 +1,4 @@
+#include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/SafeFile.h"
@@ -11,6 +12,22 @@ namespace {
 
 using engine::Preferences;
 namespace fs = std::filesystem;
+
+// Whatever chose the data folder before, the shared preferences are those of the folder in use.
+TEST(Preferences, TheSharedOnesFollowTheDataFolder) {
+    TempFolder first;
+    TempFolder second;
+    engine::DataFolder::Set(first);
+    Preferences& shared = Preferences::Shared();
+    shared.SetString("Token", "first");
+    engine::DataFolder::Set(second);
+    EXPECT_EQ(&Preferences::Shared(), &shared);
+    EXPECT_FALSE(shared.HasKey("Token"));
+    shared.SetString("Token", "second");
+    EXPECT_TRUE(fs::exists(second / "Preferences.json"));
+    engine::DataFolder::Set(first);
+    EXPECT_EQ(Preferences::Shared().GetString("Token"), "first");
+}
 
 TEST(Preferences, ValuesSurviveARestart) {
     TempFolder folder;
