@@ -28,6 +28,24 @@ Velocity VelocityOf(int i) {
     return Velocity{float(i % 13) * 0.5f, float(i % 7) - 3.0f};
 }
 
+// The work per member. Plain: arithmetic the compiler sees through and can vectorise. Behind a call:
+// the same work in a function the compiler may not look into, as a system's body calls behaviours,
+// so no loop vectorises and a walk reloads whatever that call might have changed.
+enum Body { Plain, BehindCall };
+[[gnu::noinline]] void StepOutOfSight(Position& p, const Velocity& v) {
+    p.x += v.x * Dt;
+    p.y += v.y * Dt;
+    benchmark::ClobberMemory();
+}
+template <Body B> void Step(Position& p, const Velocity& v) {
+    if constexpr (B == Plain) {
+        p.x += v.x * Dt;
+        p.y += v.y * Dt;
+    } else {
+        StepOutOfSight(p, v);
+    }
+}
+
 // Consecutive: made in order, never thinned. Fragmented: twice as many made and a random half deleted,
 // as deaths, spawns and drops leave a battle's ids. Shuffled: the members joined in random id order.
 enum Layout { Consecutive, Fragmented, Shuffled };
@@ -66,31 +84,33 @@ void Label(benchmark::State& state, const engine::ecs::Filter& filter) {
     state.SetItemsProcessed(state.iterations() * filter.Count());
 }
 
-void PlainVectorLoop(benchmark::State& state) {
-    std::vector<Position> positions(Count, Position{0.0f, 0.0f});
+std::vector<Velocity> Velocities(int count) {
     std::vector<Velocity> velocities;
-    for (int i = 0; i < Count; ++i) {
+    for (int i = 0; i < count; ++i) {
         velocities.push_back(VelocityOf(i));
     }
+    return velocities;
+}
+
+template <Body B> void PlainVectorLoop(benchmark::State& state) {
+    std::vector<Position> positions(Count, Position{0.0f, 0.0f});
+    const std::vector<Velocity> velocities = Velocities(Count);
     for (auto _ : state) {
         for (size_t i = 0; i < positions.size(); ++i) {
-            positions[i].x += velocities[i].x * Dt;
-            positions[i].y += velocities[i].y * Dt;
+            Step<B>(positions[i], velocities[i]);
         }
         benchmark::DoNotOptimize(positions.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * Count);
 }
-BENCHMARK(PlainVectorLoop);
+BENCHMARK_TEMPLATE(PlainVectorLoop, Plain);
+BENCHMARK_TEMPLATE(PlainVectorLoop, BehindCall);
 
 // The fragmented layout's own plain reference: twice the slots, a random half of them live.
 void PlainVectorLoopWithHoles(benchmark::State& state) {
     std::vector<Position> positions(2 * Count, Position{0.0f, 0.0f});
-    std::vector<Velocity> velocities;
-    for (int i = 0; i < 2 * Count; ++i) {
-        velocities.push_back(VelocityOf(i));
-    }
+    const std::vector<Velocity> velocities = Velocities(2 * Count);
     std::vector<char> live(2 * Count, 0);
     std::fill(live.begin(), live.begin() + Count, 1);
     std::mt19937 random(42);
@@ -109,58 +129,77 @@ void PlainVectorLoopWithHoles(benchmark::State& state) {
 }
 BENCHMARK(PlainVectorLoopWithHoles);
 
-void FilterWalk(benchmark::State& state) {
+// The least a walk can cost while each component stays where it is (so references last): a plain loop
+// over a ready list of the fragmented layout's live slots, in ascending order.
+template <Body B> void PlainIndexedLoopWithHoles(benchmark::State& state) {
+    engine::ecs::World world;
+    auto& filter = Fill(world, Fragmented);
+    std::vector<int> live;
+    for (int e = 0; e < 2 * Count; ++e) {
+        if (filter.Contains(e)) {
+            live.push_back(e);
+        }
+    }
+    std::vector<Position> positions(2 * Count, Position{0.0f, 0.0f});
+    const std::vector<Velocity> velocities = Velocities(2 * Count);
+    for (auto _ : state) {
+        for (int i : live) {
+            Step<B>(positions[i], velocities[i]);
+        }
+        benchmark::DoNotOptimize(positions.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * Count);
+}
+BENCHMARK_TEMPLATE(PlainIndexedLoopWithHoles, Plain);
+BENCHMARK_TEMPLATE(PlainIndexedLoopWithHoles, BehindCall);
+
+template <Body B> void FilterWalk(benchmark::State& state) {
     engine::ecs::World world;
     auto& positions = world.GetPool<Position>();
     auto& velocities = world.GetPool<Velocity>();
     auto& filter = Fill(world, Layout(state.range(0)));
     for (auto _ : state) {
         for (int e : filter.Entities()) {
-            Position& p = positions.Get(e);
-            const Velocity& v = velocities.Get(e);
-            p.x += v.x * Dt;
-            p.y += v.y * Dt;
+            Step<B>(positions.Get(e), velocities.Get(e));
         }
         benchmark::ClobberMemory();
     }
     Label(state, filter);
 }
-BENCHMARK(FilterWalk)->DenseRange(Consecutive, Shuffled);
+BENCHMARK_TEMPLATE(FilterWalk, Plain)->DenseRange(Consecutive, Shuffled);
+BENCHMARK_TEMPLATE(FilterWalk, BehindCall)->DenseRange(Consecutive, Shuffled);
 
-void FilterForEach(benchmark::State& state) {
+template <Body B> void FilterForEach(benchmark::State& state) {
     engine::ecs::World world;
     auto& positions = world.GetPool<Position>();
     auto& velocities = world.GetPool<Velocity>();
     auto& filter = Fill(world, Layout(state.range(0)));
     for (auto _ : state) {
         engine::ecs::ForEach(
-            filter,
-            [](int, Position& p, const Velocity& v) {
-                p.x += v.x * Dt;
-                p.y += v.y * Dt;
-            },
-            positions, velocities);
+            filter, [](int, Position& p, const Velocity& v) { Step<B>(p, v); }, positions, velocities);
         benchmark::ClobberMemory();
     }
     Label(state, filter);
 }
-BENCHMARK(FilterForEach)->DenseRange(Consecutive, Shuffled);
+BENCHMARK_TEMPLATE(FilterForEach, Plain)->DenseRange(Consecutive, Shuffled);
+BENCHMARK_TEMPLATE(FilterForEach, BehindCall)->DenseRange(Consecutive, Shuffled);
 
-void FilterMembers(benchmark::State& state) {
+template <Body B> void FilterMembers(benchmark::State& state) {
     engine::ecs::World world;
     auto& positions = world.GetPool<Position>();
     auto& velocities = world.GetPool<Velocity>();
     auto& filter = Fill(world, Layout(state.range(0)));
     for (auto _ : state) {
         for (auto [e, p, v] : engine::ecs::Members(filter, positions, velocities)) {
-            p.x += v.x * Dt;
-            p.y += v.y * Dt;
+            Step<B>(p, v);
         }
         benchmark::ClobberMemory();
     }
     Label(state, filter);
 }
-BENCHMARK(FilterMembers)->DenseRange(Consecutive, Shuffled);
+BENCHMARK_TEMPLATE(FilterMembers, Plain)->DenseRange(Consecutive, Shuffled);
+BENCHMARK_TEMPLATE(FilterMembers, BehindCall)->DenseRange(Consecutive, Shuffled);
 
 // The worker form: chunks of members on the worker threads, each through the slots' views.
 void FilterRunJob(benchmark::State& state) {

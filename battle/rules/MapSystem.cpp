@@ -37,8 +37,9 @@ void MapSystem::Run(engine::ecs::Systems&) {
         map->Locate(transforms.Get(heroFilter->Dense()[0]).position);
     const BroadPhasePhysic2D::AABBStruct bounds = map->Bounds();
     const glm::vec2 size = bounds.Size;
-    for (int entity : filter->Entities()) {
-        glm::vec2& p = transforms.Get(entity).position;
+    // Each entity's wrap and fix read and write its own position only, so the walks take id order.
+    for (auto [entity, transform] : engine::ecs::Members(*filter, transforms)) {
+        glm::vec2& p = transform.position;
         for (int axis = 0; axis < 2; ++axis) {
             if (p[axis] > bounds.Max[axis])
                 p[axis] -= size[axis];
@@ -47,11 +48,9 @@ void MapSystem::Run(engine::ecs::Systems&) {
         }
     }
     auto& colliders = GameMgr::Instance().World().GetPool<ColliderComponent>();
-    for (int entity : t_m_c_filter->Entities()) {
-        const auto& collider = colliders.Get(entity);
-        glm::vec2& p = transforms.Get(entity).position;
-        mapService->PositionFix(p, collider.Size(), collider.Offset(), bounds);
-        mapService->FixAirBoundsPosition(p);
+    for (auto [entity, transform, collider] : engine::ecs::Members(*t_m_c_filter, transforms, colliders)) {
+        mapService->PositionFix(transform.position, collider.Size(), collider.Offset(), bounds);
+        mapService->FixAirBoundsPosition(transform.position);
     }
 }
 

@@ -37,7 +37,11 @@ bool Filter::MatchesWithout(int entity, const PoolBase* ignored) const {
 }
 
 void Filter::Unlock() {
-    if (--lock_ > 0 || ops_.empty()) {
+    if (--lock_ > 0) {
+        return;
+    }
+    bits_.resize(words_, 0);
+    if (ops_.empty()) {
         return;
     }
     std::vector<Op> ops;

@@ -72,6 +72,7 @@ public:
     bool Includes(const PoolBase& pool) const;
     // One bit per entity id, in words of 64: set for the members a walk may still visit. A member
     // that leaves during a walk loses its bit at once; one that joins gets it when the walk ends.
+    // The words do not move while a walk is open, even when the world grows, so walks hold them.
     const std::uint64_t* MemberBits() const { return bits_.data(); }
     int MemberWords() const { return static_cast<int>(bits_.size()); }
     // Whether the entity is alive and fits the included and excluded types right now.
@@ -86,9 +87,13 @@ private:
     void Remove(int entity);
     void AddNow(int entity);
     void RemoveNow(int entity);
+    // The new ids' member words come when the last walk ends, before the joins it held back.
     void Resize(int capacity) {
         sparse_.resize(capacity, 0);
-        bits_.resize((capacity + 63) / 64, 0);
+        words_ = (capacity + 63) / 64;
+        if (lock_ == 0) {
+            bits_.resize(words_, 0);
+        }
     }
     void SetBit(int entity) { bits_[entity >> 6] |= 1ull << (entity & 63); }
     void ClearBit(int entity) { bits_[entity >> 6] &= ~(1ull << (entity & 63)); }
@@ -107,6 +112,7 @@ private:
     // Entity -> index in dense_ plus one.
     std::vector<int> sparse_;
     std::vector<std::uint64_t> bits_;
+    int words_ = 0;
     int lock_ = 0;
     std::vector<Op> ops_;
     // Per dense index, set while locked when that member left; empty when none did.

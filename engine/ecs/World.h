@@ -200,10 +200,11 @@ template <typename Fn, typename... T> void ForEach(Filter& filter, Fn&& fn, Pool
     }
 #endif
     Filter::Walk walk = filter.Entities();
+    // The words stay put while the walk is open; a member that leaves loses its bit there at once.
+    const std::uint64_t* live = filter.MemberBits();
     const int words = filter.MemberWords();
     for (int w = 0; w < words; ++w) {
-        // Read afresh: fn may grow the world, which moves the words.
-        std::uint64_t bits = filter.MemberBits()[w];
+        std::uint64_t bits = live[w];
         if (bits == 0) {
             continue;
         }
@@ -215,13 +216,13 @@ template <typename Fn, typename... T> void ForEach(Filter& filter, Fn&& fn, Pool
                 for (; k < 64 && !filter.AnyLeft(); ++k) {
                     fn(base + k, slots[k]...);
                 }
-                bits = k < 64 ? filter.MemberBits()[w] & (~0ull << k) : 0;
+                bits = k < 64 ? live[w] & (~0ull << k) : 0;
             }
             while (bits != 0) {
                 const int k = std::countr_zero(bits);
                 bits &= bits - 1;
                 // Tested apart from the loop's own bits, which then need no reload per member.
-                if (!filter.AnyLeft() || (filter.MemberBits()[w] >> k & 1) != 0) {
+                if (!filter.AnyLeft() || (live[w] >> k & 1) != 0) {
                     fn(base + k, slots[k]...);
                 }
             }
@@ -248,9 +249,9 @@ public:
         }
         Iterator& operator++() {
             bits_ &= bits_ - 1;
-            // Read afresh only when someone left: the loop's own bits then need no reload per member.
+            // Read the live word only when someone left: the loop's own bits need no reload per member.
             if (filter_->AnyLeft()) {
-                bits_ &= filter_->MemberBits()[base_ >> 6];
+                bits_ &= *word_;
             }
             if (bits_ == 0) {
                 NextWord();
@@ -262,7 +263,6 @@ public:
 
     private:
         void NextWord() {
-            // Read afresh: the body may grow the world, which moves the words.
             const int words = filter_->MemberWords();
             const std::uint64_t* all = filter_->MemberBits();
             int word = (base_ >> 6) + 1;
@@ -272,7 +272,8 @@ public:
             if (word == words) {
                 return;
             }
-            bits_ = all[word];
+            word_ = all + word;
+            bits_ = *word_;
             base_ = word * 64;
             // A word lies inside one page, so its members' slots are one array.
             slots_ = std::apply(
@@ -282,6 +283,7 @@ public:
         Filter* filter_;
         std::tuple<Pool<T>*...> pools_;
         std::tuple<T*...> slots_{};
+        const std::uint64_t* word_ = nullptr;
         std::uint64_t bits_ = 0;
         int base_ = -64;
     };

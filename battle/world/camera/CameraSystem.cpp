@@ -46,9 +46,10 @@ void CameraSystem::Run(engine::ecs::Systems&) {
     engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().OnHeroPositionChange, hero);
     BroadPhasePhysic2D::BroadphaseHelper::WorldBounds =
         BroadPhasePhysic2D::AABBStruct(1.5f * cameraService->CameraSize(), target, 0.0f);
-    for (int entity : clampFilter->Entities()) {
-        glm::vec2& position = pools.TransformPool->Get(entity).position;
-        position = Wrap(position, target, cameraService->CameraSize().y);
+    // Each wrap moves its own entity only, so the walk takes id order.
+    const float height = cameraService->CameraSize().y;
+    for (auto [entity, transform] : engine::ecs::Members(*clampFilter, *pools.TransformPool)) {
+        transform.position = Wrap(transform.position, target, height);
     }
 }
 

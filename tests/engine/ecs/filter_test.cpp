@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <tuple>
 #include <vector>
 
@@ -199,6 +200,43 @@ TEST_P(EcsFilterIdOrder, MembersDeletedDuringTheWalkAreSkipped) {
         world.GetPool<A>());
     EXPECT_EQ(seen.size(), 45u);
     EXPECT_EQ(filter.Count(), 50);
+}
+
+// Entities made inside the walk grow every table past its first size; the walk goes on over the
+// members it started with (in the sanitizer build a walk reading a moved table fails here), the new
+// ones join after it.
+TEST_P(EcsFilterIdOrder, TheWorldGrowingInsideTheWalkKeepsItOnItsMembers) {
+    World world;
+    auto& pool = world.GetPool<A>();
+    auto& filter = world.GetFilter<A>();
+    for (int i = 0; i < 200; ++i) {
+        pool.Add(world.NewEntity()).v = i;
+    }
+    world.DelEntity(150); // a gap, so both word paths run
+    std::vector<int> seen;
+    WalkInIdOrder(
+        GetParam(), filter,
+        [&](int e, A& component) {
+            seen.push_back(e);
+            EXPECT_EQ(component.v, e);
+            if (e == 3 || e == 190) {
+                for (int i = 0; i < 5000; ++i) {
+                    pool.Add(world.NewEntity()).v = -1;
+                }
+            }
+        },
+        pool);
+    std::vector<int> expected(200);
+    std::iota(expected.begin(), expected.end(), 0);
+    expected.erase(expected.begin() + 150);
+    EXPECT_EQ(seen, expected);
+    // The first new entity took the deleted id back.
+    std::vector<int> all(10199);
+    std::iota(all.begin(), all.end(), 0);
+    seen.clear();
+    WalkInIdOrder(
+        GetParam(), filter, [&seen](int e, A&) { seen.push_back(e); }, pool);
+    EXPECT_EQ(seen, all);
 }
 
 } // namespace
