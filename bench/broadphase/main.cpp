@@ -1,5 +1,8 @@
 // Scenes of one hero, a chasing swarm, flying hero bullets and static bounds, run through the real
 // physics step; pairs checked against brute force and pair finding timed against Box2D's tree.
+// In order: timing helpers and the figures a run gives; the Box2D forms (TreeProxies, TreePairs,
+// TreeBroadPhase); the Scene (making, churning and steering bodies, our step, the comparison with
+// Box2D and brute force); medians over runs; main and its arguments.
 #include "battle/world/GameStatus.h"
 #include "battle/world/physics/CollisionEventSystem.h"
 #include "battle/world/physics/Physic2DSystem.h"
