@@ -45,11 +45,6 @@ using Boss = GameEvents::BattleEventStruct::BossHPChange;
 using WeaponCD = GameEvents::BattleEventStruct::HeroWeaponCD;
 using ItemTips = GameEvents::BattleEventStruct::ItemTips;
 
-constexpr const char* kAim = "m_rect_status/root/m_rect_dir/m_img_aim";
-constexpr const char* kEnergyTemplate = "m_rect_status/root/m_go_energy_bar/m_img_energy_tmp";
-constexpr const char* kItemTips = "m_rect_item_tips_root";
-constexpr const char* kFlush = "ScreenEffect/m_animation_flush";
-
 void SetFill(engine::UiImage* image, float amount) {
     if (image != nullptr) {
         image->SetFillAmount(amount);
@@ -78,16 +73,25 @@ void SetWeaponSprite(engine::UiImage* image, const std::string& name, bool nativ
 
 } // namespace
 
+const UIChildren<ItemTipsWidget>& ItemTipsWidget::BoundChildren() {
+    static const UIChildren<ItemTipsWidget> children{
+        {"m_rect_arow", &ItemTipsWidget::m_rect_arow, BindKind::Rect},
+        {"m_img_icon", &ItemTipsWidget::m_img_icon},
+        {"m_text_distance", &ItemTipsWidget::m_text_distance},
+    };
+    return children;
+}
+
 void ItemTipsWidget::DeclareBindings() {
-    UIBindings::Declare({"ItemTipsWidget",
-                         kLayout,
-                         {{"m_rect_arow", BindKind::Rect},
-                          {"m_img_icon", BindKind::Image},
-                          {"m_text_distance", BindKind::Text}}});
+    UIBindings::Declare({"ItemTipsWidget", kLayout, UIBindings::Paths<ItemTipsWidget>()});
+}
+
+void ItemTipsWidget::OnScriptGenerator() {
+    UIBindings::Bind(*this);
 }
 
 void ItemTipsWidget::SetID(int id) {
-    if (auto* icon = FindChildComponent<engine::UiImage>("m_img_icon")) {
+    if (engine::UiImage* icon = m_img_icon) {
         // An item without a picture shows the arrow and the distance only.
         const bool pictured = IconMgr::Instance().FrameItem().Get(id) != nullptr;
         icon->Owner()->SetActive(pictured);
@@ -100,19 +104,18 @@ void ItemTipsWidget::SetID(int id) {
 }
 
 void ItemTipsWidget::SetDistance(float distance) {
-    SetText(FindChildComponent<engine::Text>("m_text_distance"),
-            GameUITool::GetSimpleNumberFloor(distance) + "m");
+    SetText(m_text_distance, GameUITool::GetSimpleNumberFloor(distance) + "m");
 }
 
 void ItemTipsWidget::SetRotation(const glm::quat& rotation) {
-    if (engine::SceneObject* arrow = FindChild("m_rect_arow")) {
+    if (engine::SceneObject* arrow = m_rect_arow) {
         arrow->SetLocalRotation(rotation);
     }
 }
 
 const UIChildren<MainBattleView>& MainBattleView::BoundChildren() {
     static const UIChildren<MainBattleView> children{
-        {kFlush, BindKind::Animation},
+        {"ScreenEffect/m_animation_flush", &MainBattleView::m_animation_flush},
         {"m_rect_status", &MainBattleView::m_rect_status},
         {"m_rect_status/root/m_go_hp_bar/m_img_hp", &MainBattleView::m_img_hp},
         {"m_rect_status/root/m_go_hp_bar/m_img_hp1", &MainBattleView::m_img_hp1},
@@ -120,10 +123,11 @@ const UIChildren<MainBattleView>& MainBattleView::BoundChildren() {
         {"m_rect_status/root/m_go_cd_bar", &MainBattleView::m_go_cd_bar},
         {"m_rect_status/root/m_go_cd_bar/m_img_cd", &MainBattleView::m_img_cd},
         {"m_rect_status/root/m_rect_dir", &MainBattleView::m_rect_dir},
-        {kAim, BindKind::Image},
+        {"m_rect_status/root/m_rect_dir/m_img_aim", &MainBattleView::m_img_aim},
         {"m_rect_status/root/m_go_energy_bar", &MainBattleView::m_go_energy_bar},
-        {kEnergyTemplate, BindKind::Image},
-        {kItemTips, BindKind::Rect},
+        {"m_rect_status/root/m_go_energy_bar/m_img_energy_tmp", &MainBattleView::m_img_energy_tmp,
+         BindKind::Image},
+        {"m_rect_item_tips_root", &MainBattleView::m_rect_item_tips_root},
         {"Top/m_btn_pause", &MainBattleView::m_btn_pause},
         {"Top/img_jb/m_text_coin", &MainBattleView::m_text_coin},
         {"Top/img_g/m_text_count", &MainBattleView::m_text_count},
@@ -217,7 +221,7 @@ void MainBattleView::Subscribe() {
         }));
     subscriptions.push_back(bus.Subscribe(events.ShowScreenEffect, [this](ScreenEffect effect) {
         if (effect == ScreenEffect::Flush) {
-            if (auto* flush = FindChildComponent<engine::Animation>(kFlush)) {
+            if (engine::Animation* flush = m_animation_flush) {
                 flush->Play("Flush");
             }
         }
@@ -320,7 +324,7 @@ void MainBattleView::OnHeroWeaponInit(const GameConfig::Internal::SkillCfg& skil
         engine::log::Error("skill {} names weapon {}, which has no row", skill.ID, skill.WeaponID);
         return;
     }
-    engine::SceneObject* slot = FindChild(kEnergyTemplate);
+    engine::SceneObject* slot = m_img_energy_tmp;
     if (skill.Type == GameConfig::Enum::SkillType::WEAPON_ENERGY && slot != nullptr) {
         const auto* energy = tables.InSkillEnergy().GetOrDefault(skill.ID);
         for (engine::SceneObject* copy : weaponEnergySlots) {
@@ -334,7 +338,7 @@ void MainBattleView::OnHeroWeaponInit(const GameConfig::Internal::SkillCfg& skil
             weaponEnergySlots.push_back(copy);
         }
     }
-    SetWeaponSprite(FindChildComponent<engine::UiImage>(kAim), weapon->AimResouceID, true);
+    SetWeaponSprite(m_img_aim, weapon->AimResouceID, true);
 }
 
 void MainBattleView::ShowItemTips(const std::vector<ItemTips>& tips, int count, glm::vec2 cameraPosition,
@@ -342,7 +346,7 @@ void MainBattleView::ShowItemTips(const std::vector<ItemTips>& tips, int count, 
     for (std::size_t i = static_cast<std::size_t>(std::max(count, 0)); i < itemTipsList.size(); ++i) {
         itemTipsList[i]->Show(false);
     }
-    auto* root = FindChildComponent<engine::RectTransform>(kItemTips);
+    engine::RectTransform* root = m_rect_item_tips_root;
     count = std::min(count, static_cast<int>(tips.size()));
     for (int i = 0; i < count && root != nullptr; ++i) {
         if (static_cast<std::size_t>(i) >= itemTipsList.size()) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace engine {
+class Animation;
 class Animator;
 class Button;
 class RectTransform;
@@ -29,11 +30,18 @@ namespace GameUI {
 class ItemTipsWidget : public UIWindowWidget {
 public:
     static constexpr const char* kLayout = "Prefab/UI/Battle/Widget/ItemTipsWidget";
+    static const UIChildren<ItemTipsWidget>& BoundChildren();
     static void DeclareBindings();
 
+    void OnScriptGenerator() override;
     void SetID(int id);
     void SetDistance(float distance);
     void SetRotation(const glm::quat& rotation);
+
+private:
+    engine::SceneObject* m_rect_arow = nullptr;
+    engine::UiImage* m_img_icon = nullptr;
+    engine::Text* m_text_distance = nullptr;
 };
 
 // The battle's permanent screen: hit points, experience and level, the survival clock, coins and
@@ -84,6 +92,11 @@ public:
     engine::Text* m_text_time = nullptr;
     engine::Animator* m_animator_warning = nullptr;
     engine::SceneObject* m_rect_guideTip = nullptr;
+    engine::Animation* m_animation_flush = nullptr;
+    engine::UiImage* m_img_aim = nullptr;
+    // Copied once per energy slot of the weapon.
+    engine::SceneObject* m_img_energy_tmp = nullptr;
+    engine::RectTransform* m_rect_item_tips_root = nullptr;
 
     glm::vec2 size{0.0f};
     std::vector<engine::SceneObject*> weaponEnergySlots;

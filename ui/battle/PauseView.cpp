@@ -21,37 +21,20 @@
 
 namespace GameUI {
 
-namespace {
-constexpr const char* kRow1 = "m_go_skill1";
-constexpr const char* kRow2 = "m_go_skill2";
-constexpr const char* kSound = "m_btn_sound";
-constexpr const char* kShake = "m_btn_shake";
-constexpr int kStars = 5;
-
-void Marker(engine::Button* button, bool off) {
-    if (button != nullptr) {
-        SetActive(button->Owner()->Find("not"), off);
-    }
-}
-} // namespace
-
 const UIChildren<Skill1Widget>& Skill1Widget::BoundChildren() {
     static const UIChildren<Skill1Widget> children{
         {"m_go_root", &Skill1Widget::m_go_root},
         {"m_go_root/m_go_max", &Skill1Widget::m_go_max},
-        {"m_go_root/m_img_icon", BindKind::Image},
+        {"m_go_root/m_img_icon", &Skill1Widget::m_img_icon},
         {"m_go_root/m_rect_star", &Skill1Widget::m_rect_star, BindKind::Rect},
+        {UIIndexed{"m_go_root/m_rect_star/star_bg{}/star", 1}, &Skill1Widget::stars, BindKind::Image},
         {"m_go_root/m_rect_star1", &Skill1Widget::m_rect_star1, BindKind::Rect},
     };
     return children;
 }
 
 void Skill1Widget::DeclareBindings() {
-    std::vector<UIBinding> bindings = UIBindings::Paths<Skill1Widget>();
-    for (int k = 1; k <= kStars; ++k) {
-        bindings.push_back({"m_go_root/m_rect_star/star_bg" + std::to_string(k) + "/star", BindKind::Image});
-    }
-    UIBindings::Declare({"Skill1Widget", kLayout, std::move(bindings)});
+    UIBindings::Declare({"Skill1Widget", kLayout, UIBindings::Paths<Skill1Widget>()});
 }
 
 void Skill1Widget::OnScriptGenerator() {
@@ -63,13 +46,13 @@ void Skill1Widget::SetDisplay(bool display) {
 }
 
 void Skill1Widget::SetLevel(int level) {
-    for (int k = 1; k <= kStars; ++k) {
-        SetActive(FindChild("m_go_root/m_rect_star/star_bg" + std::to_string(k) + "/star"), k <= level);
+    for (std::size_t k = 0; k < stars.size(); ++k) {
+        SetActive(stars[k], static_cast<int>(k) < level);
     }
 }
 
 void Skill1Widget::SetIcon(int icon) {
-    if (auto* image = FindChildComponent<engine::UiImage>("m_go_root/m_img_icon")) {
+    if (engine::UiImage* image = m_img_icon) {
         image->Owner()->SetActive(true);
         image->SetSprite(
             engine::Assets::Instance().LoadSprite("SpriteAtlas/Icons/Skill", std::to_string(icon)));
@@ -84,15 +67,11 @@ void Skill1Widget::SetMax(bool max) {
 
 const UIChildren<PauseView>& PauseView::BoundChildren() {
     static const UIChildren<PauseView> children{
-        {kRow1, BindKind::Object},
-        {kRow2, BindKind::Object},
-        {"m_btn_statistics", &PauseView::m_btn_statistics},
-        {"m_btn_home", &PauseView::m_btn_home},
-        {"m_btn_continue", &PauseView::m_btn_continue},
-        {kSound, &PauseView::m_btn_sound},
-        {std::string(kSound) + "/not", BindKind::Object},
-        {kShake, &PauseView::m_btn_shake},
-        {std::string(kShake) + "/not", BindKind::Object},
+        {"m_go_skill1", &PauseView::m_go_skill1},           {"m_go_skill2", &PauseView::m_go_skill2},
+        {"m_btn_statistics", &PauseView::m_btn_statistics}, {"m_btn_home", &PauseView::m_btn_home},
+        {"m_btn_continue", &PauseView::m_btn_continue},     {"m_btn_sound", &PauseView::m_btn_sound},
+        {"m_btn_sound/not", &PauseView::soundOff},          {"m_btn_shake", &PauseView::m_btn_shake},
+        {"m_btn_shake/not", &PauseView::shakeOff},
     };
     return children;
 }
@@ -109,9 +88,9 @@ void PauseView::OnScriptGenerator() {
 void PauseView::OnCreate() {
     for (int i = 0; i < MAX_SKILL; ++i) {
         skilWidgets1[static_cast<std::size_t>(i)] =
-            CreateWidgetByResPath<Skill1Widget>(Skill1Widget::kLayout, FindChild(kRow1));
+            CreateWidgetByResPath<Skill1Widget>(Skill1Widget::kLayout, m_go_skill1);
         skilWidgets2[static_cast<std::size_t>(i)] =
-            CreateWidgetByResPath<Skill1Widget>(Skill1Widget::kLayout, FindChild(kRow2));
+            CreateWidgetByResPath<Skill1Widget>(Skill1Widget::kLayout, m_go_skill2);
     }
     const auto wire = [this](engine::Button* button, auto action) {
         if (button != nullptr) {
@@ -141,8 +120,8 @@ void PauseView::OnVisible() {
 }
 
 void PauseView::ShowMarkers() {
-    Marker(m_btn_sound, !GameMgr::Music());
-    Marker(m_btn_shake, !GameMgr::Vibration());
+    SetActive(soundOff, !GameMgr::Music());
+    SetActive(shakeOff, !GameMgr::Vibration());
 }
 
 void PauseView::OnContinue() {

@@ -9,7 +9,8 @@
 
 namespace engine {
 class Button;
-}
+class UiImage;
+} // namespace engine
 
 namespace GameUI {
 
@@ -17,6 +18,7 @@ namespace GameUI {
 class Skill1Widget : public UIWindowWidget {
 public:
     static constexpr const char* kLayout = "Prefab/UI/Battle/Widget/Skill1Widget";
+    static constexpr int kStars = 5;
     static const UIChildren<Skill1Widget>& BoundChildren();
     static void DeclareBindings();
     void OnScriptGenerator() override;
@@ -30,7 +32,9 @@ public:
 
 private:
     engine::SceneObject* m_go_max = nullptr;
+    engine::UiImage* m_img_icon = nullptr;
     engine::SceneObject* m_rect_star = nullptr;
+    std::array<engine::SceneObject*, kStars> stars{};
     engine::SceneObject* m_rect_star1 = nullptr;
 };
 
@@ -61,6 +65,13 @@ public:
 
 private:
     void ShowMarkers();
+
+    // Where the owned skills' cells are made.
+    engine::SceneObject* m_go_skill1 = nullptr;
+    engine::SceneObject* m_go_skill2 = nullptr;
+    // Shown while sound, or vibration, is off.
+    engine::SceneObject* soundOff = nullptr;
+    engine::SceneObject* shakeOff = nullptr;
 };
 
 } // namespace GameUI

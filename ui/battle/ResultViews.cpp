@@ -22,93 +22,119 @@
 namespace GameUI {
 
 namespace {
-const std::string kChapter = "congrats/m_text_chapter";
-const std::string kTime = "congrats/m_text_time";
-const std::string kFailedCount = "info/szd2/m_text_count";
-const std::string kRewardCount = "szd/m_text_count";
-const std::string kRecord = "info/m_go_new_record";
-const std::string kBestTime = "info/m_go_new_record/m_text_best_time";
-const std::string kContent = "Scroll View/Viewport/m_rect_content";
-const std::string kStatistics = "m_btn_statistics";
-const std::string kContinue = "m_btn_continue";
 constexpr const char* kEquipAtlas = "SpriteAtlas/Icons/Equip";
+
+// The four result screens share their children but for what each shows: a failure its survival
+// time, a main-line failure its record, a main-line screen its items.
+template <typename V> UIChildren<V> ResultChildren() {
+    UIChildren<V> children{
+        {"congrats/m_text_chapter", &V::m_text_chapter},
+        {V::kPass ? "szd/m_text_count" : "info/szd2/m_text_count", &V::m_text_count},
+        {"m_btn_statistics", &V::m_btn_statistics},
+        {"m_btn_continue", &V::m_btn_continue},
+    };
+    if (!V::kPass)
+        children.push_back({"congrats/m_text_time", &V::m_text_time});
+    if (!V::kPass && V::kMainLine) {
+        children.push_back({"info/m_go_new_record", &V::m_go_new_record});
+        children.push_back({"info/m_go_new_record/m_text_best_time", &V::m_text_best_time});
+    }
+    if (V::kMainLine)
+        children.push_back({"Scroll View/Viewport/m_rect_content", &V::m_rect_content, BindKind::Rect});
+    return children;
+}
 
 } // namespace
 
+const UIChildren<ItemWidget>& ItemWidget::BoundChildren() {
+    static const UIChildren<ItemWidget> children{
+        {"m_img_quality", &ItemWidget::m_img_quality},
+        {"m_img_icon", &ItemWidget::m_img_icon},
+        {"m_go_pass", &ItemWidget::m_go_pass},
+        {"m_text_count", &ItemWidget::m_text_count},
+    };
+    return children;
+}
+
 void ItemWidget::DeclareBindings() {
-    UIBindings::Declare({"ItemWidget",
-                         kLayout,
-                         {{"m_img_quality", BindKind::Image},
-                          {"m_img_icon", BindKind::Image},
-                          {"m_go_pass", BindKind::Object},
-                          {"m_text_count", BindKind::Text}}});
+    UIBindings::Declare({"ItemWidget", kLayout, UIBindings::Paths<ItemWidget>()});
+}
+
+void ItemWidget::OnScriptGenerator() {
+    UIBindings::Bind(*this);
 }
 
 void ItemWidget::Display(const GameModule::SettlePropInfo& prop) {
-    if (auto* icon = FindChildComponent<engine::UiImage>("m_img_icon")) {
+    if (engine::UiImage* icon = m_img_icon) {
         const int id = GameModule::EquipmentHelper::GetIconID(prop.PropID, prop.Quality);
         icon->SetSprite(engine::Assets::Instance().LoadSprite(kEquipAtlas, std::to_string(id)));
     }
-    if (auto* frame = FindChildComponent<engine::UiImage>("m_img_quality")) {
+    if (engine::UiImage* frame = m_img_quality) {
         // The quality frames are the quality table's own backgrounds.
         if (const auto* show = GameModule::EquipmentHelper::GetQualityShowInfo(prop.Quality)) {
             frame->SetSprite(engine::Assets::Instance().LoadSprite(kEquipAtlas, show->BgSource));
         }
     }
-    if (auto* count = FindChildComponent<engine::Text>("m_text_count")) {
+    if (engine::Text* count = m_text_count) {
         count->SetText("x " + GameUITool::GetSimpleNumber(static_cast<float>(prop.PropCount)));
     }
 }
 
 void ItemWidget::SetPass(bool pass) {
-    SetActive(FindChild("m_go_pass"), pass);
+    SetActive(m_go_pass, pass);
 }
 
-void ResultViewBase::Declare(const std::string& owner, const std::string& layout, bool pass, bool mainLine) {
-    std::vector<UIBinding> bindings{{kChapter, BindKind::Text},
-                                    {pass ? kRewardCount : kFailedCount, BindKind::Text},
-                                    {kStatistics, BindKind::Button},
-                                    {kContinue, BindKind::Button}};
-    if (!pass) {
-        bindings.push_back({kTime, BindKind::Text});
-    }
-    if (!pass && mainLine) {
-        bindings.push_back({kRecord, BindKind::Object});
-        bindings.push_back({kBestTime, BindKind::Text});
-    }
-    if (mainLine) {
-        bindings.push_back({kContent, BindKind::Rect});
-    }
-    UIBindings::Declare({owner, layout, std::move(bindings)});
+const UIChildren<FailedNormalView>& FailedNormalView::BoundChildren() {
+    static const UIChildren<FailedNormalView> children = ResultChildren<FailedNormalView>();
+    return children;
 }
 
 void FailedNormalView::DeclareBindings() {
-    Declare("FailedNormalView", "Prefab/UI/Battle/FailedNormalView", false, true);
+    UIBindings::DeclareWindow<FailedNormalView>();
     ItemWidget::DeclareBindings();
 }
+
+void FailedNormalView::OnScriptGenerator() {
+    UIBindings::Bind(*this);
+}
+
+const UIChildren<FailedChallengeView>& FailedChallengeView::BoundChildren() {
+    static const UIChildren<FailedChallengeView> children = ResultChildren<FailedChallengeView>();
+    return children;
+}
+
 void FailedChallengeView::DeclareBindings() {
-    Declare("FailedChallengeView", "Prefab/UI/Battle/FailedChallengeView", false, false);
+    UIBindings::DeclareWindow<FailedChallengeView>();
 }
+
+void FailedChallengeView::OnScriptGenerator() {
+    UIBindings::Bind(*this);
+}
+
+const UIChildren<RewardNormalView>& RewardNormalView::BoundChildren() {
+    static const UIChildren<RewardNormalView> children = ResultChildren<RewardNormalView>();
+    return children;
+}
+
 void RewardNormalView::DeclareBindings() {
-    Declare("RewardNormalView", "Prefab/UI/Battle/RewardNormalView", true, true);
+    UIBindings::DeclareWindow<RewardNormalView>();
 }
+
+void RewardNormalView::OnScriptGenerator() {
+    UIBindings::Bind(*this);
+}
+
+const UIChildren<RewardChallengeView>& RewardChallengeView::BoundChildren() {
+    static const UIChildren<RewardChallengeView> children = ResultChildren<RewardChallengeView>();
+    return children;
+}
+
 void RewardChallengeView::DeclareBindings() {
-    Declare("RewardChallengeView", "Prefab/UI/Battle/RewardChallengeView", true, false);
+    UIBindings::DeclareWindow<RewardChallengeView>();
 }
 
-const std::string& ResultViewBase::CountPath() const {
-    return IsPass() ? kRewardCount : kFailedCount;
-}
-
-void ResultViewBase::OnScriptGenerator() {
-    m_text_chapter = FindChildComponent<engine::Text>(kChapter);
-    m_text_time = FindChildComponent<engine::Text>(kTime);
-    m_text_count = FindChildComponent<engine::Text>(CountPath());
-    m_go_new_record = FindChild(kRecord);
-    m_text_best_time = FindChildComponent<engine::Text>(kBestTime);
-    m_rect_content = FindChild(kContent);
-    m_btn_statistics = FindChildComponent<engine::Button>(kStatistics);
-    m_btn_continue = FindChildComponent<engine::Button>(kContinue);
+void RewardChallengeView::OnScriptGenerator() {
+    UIBindings::Bind(*this);
 }
 
 void ResultViewBase::OnRegisterEvent() {

@@ -10,6 +10,7 @@
 namespace engine {
 class Button;
 class Text;
+class UiImage;
 } // namespace engine
 
 namespace GameUI {
@@ -18,10 +19,17 @@ namespace GameUI {
 class ItemWidget : public UIWindowWidget {
 public:
     static constexpr const char* kLayout = "Prefab/UI/Battle/Widget/ItemWidget";
+    static const UIChildren<ItemWidget>& BoundChildren();
     static void DeclareBindings();
 
+    void OnScriptGenerator() override;
     void Display(const GameModule::SettlePropInfo& prop);
     void SetPass(bool pass);
+
+    engine::UiImage* m_img_quality = nullptr;
+    engine::UiImage* m_img_icon = nullptr;
+    engine::SceneObject* m_go_pass = nullptr;
+    engine::Text* m_text_count = nullptr;
 };
 
 // A battle's end: the chapter, the kills, for a failure the survival time, for the main line the items
@@ -31,7 +39,6 @@ public:
     std::string UIPath() const override { return "Battle/"; }
     UIWindowType GetWindowType() const override { return UIWindowType::WindowTop; }
     ModalType GetModalType() const override { return ModalType::NormalNoClose; }
-    void OnScriptGenerator() override;
     void OnRegisterEvent() override;
 
     // Fills the screen from the settlement, once.
@@ -39,7 +46,6 @@ public:
 
     virtual bool IsPass() const = 0;
     virtual bool IsMainLine() const = 0;
-    const std::string& CountPath() const;
 
     engine::Text* m_text_chapter = nullptr;
     engine::Text* m_text_time = nullptr;
@@ -51,39 +57,52 @@ public:
     engine::Button* m_btn_continue = nullptr;
     int itemCount = 0;
 
-protected:
-    static void Declare(const std::string& owner, const std::string& layout, bool pass, bool mainLine);
-
 private:
     bool shown = false;
 };
 
 class FailedNormalView : public ResultViewBase {
 public:
+    static constexpr bool kPass = false;
+    static constexpr bool kMainLine = true;
+    static const UIChildren<FailedNormalView>& BoundChildren();
     static void DeclareBindings();
-    bool IsPass() const override { return false; }
-    bool IsMainLine() const override { return true; }
+    void OnScriptGenerator() override;
+    bool IsPass() const override { return kPass; }
+    bool IsMainLine() const override { return kMainLine; }
 };
 
 class FailedChallengeView : public ResultViewBase {
 public:
+    static constexpr bool kPass = false;
+    static constexpr bool kMainLine = false;
+    static const UIChildren<FailedChallengeView>& BoundChildren();
     static void DeclareBindings();
-    bool IsPass() const override { return false; }
-    bool IsMainLine() const override { return false; }
+    void OnScriptGenerator() override;
+    bool IsPass() const override { return kPass; }
+    bool IsMainLine() const override { return kMainLine; }
 };
 
 class RewardNormalView : public ResultViewBase {
 public:
+    static constexpr bool kPass = true;
+    static constexpr bool kMainLine = true;
+    static const UIChildren<RewardNormalView>& BoundChildren();
     static void DeclareBindings();
-    bool IsPass() const override { return true; }
-    bool IsMainLine() const override { return true; }
+    void OnScriptGenerator() override;
+    bool IsPass() const override { return kPass; }
+    bool IsMainLine() const override { return kMainLine; }
 };
 
 class RewardChallengeView : public ResultViewBase {
 public:
+    static constexpr bool kPass = true;
+    static constexpr bool kMainLine = false;
+    static const UIChildren<RewardChallengeView>& BoundChildren();
     static void DeclareBindings();
-    bool IsPass() const override { return true; }
-    bool IsMainLine() const override { return false; }
+    void OnScriptGenerator() override;
+    bool IsPass() const override { return kPass; }
+    bool IsMainLine() const override { return kMainLine; }
 };
 
 } // namespace GameUI

@@ -10,13 +10,9 @@
 
 namespace GameUI {
 
-namespace {
-constexpr const char* kRoot = "m_go_root";
-} // namespace
-
 const UIChildren<RewardSkillView>& RewardSkillView::BoundChildren() {
     static const UIChildren<RewardSkillView> children{
-        {kRoot, BindKind::Object},
+        {"m_go_root", &RewardSkillView::m_go_root},
         {"m_btn_continue", &RewardSkillView::m_btn_continue},
     };
     return children;
@@ -47,7 +43,7 @@ void RewardSkillView::Reward(const SkillGroupService::Units& skills) {
     }
     for (std::size_t i = 0; i < skills.size(); ++i) {
         const SkillGroupService::Unit* unit = skills[i];
-        Skill2Widget* row = Skill2Widget::RowAt(*this, skilWidgets, i, FindChild(kRoot));
+        Skill2Widget* row = Skill2Widget::RowAt(*this, skilWidgets, i, m_go_root);
         const auto* group = unit == nullptr ? nullptr : unit->Config();
         if (row == nullptr || group == nullptr) {
             engine::log::Error("Error :{}", unit == nullptr ? 0 : unit->GroupID);

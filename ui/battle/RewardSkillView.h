@@ -32,6 +32,7 @@ public:
 
     std::vector<Skill2Widget*> skilWidgets;
     engine::Button* m_btn_continue = nullptr;
+    engine::SceneObject* m_go_root = nullptr;
 };
 
 } // namespace GameUI

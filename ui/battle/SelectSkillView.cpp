@@ -26,18 +26,14 @@ namespace {
 using GameConfig::Enum::SkillGroupType;
 using GameConfig::Enum::TextSheet;
 
-constexpr const char* kGroupRoot = "m_go_group_root";
-constexpr const char* kRow1 = "skill_root1/m_go_skill1";
-constexpr const char* kRow2 = "skill_root2/m_go_skill2";
-constexpr int kStars = 5;
 const engine::Color kStarOn{1.0f, 0.82f, 0.3f, 1.0f};
 const engine::Color kStarOff{0.25f, 0.28f, 0.36f, 1.0f};
 
 ISkillChoice* installed = nullptr;
 
-std::string CardPath(int i) {
-    return std::string(kGroupRoot) + "/SelectSkillWidget" + std::to_string(i);
-}
+const UIIndexed kCard{"m_go_group_root/SelectSkillWidget{}"};
+const UIIndexed kRow1{"skill_root1/m_go_skill1/SkillWidget{}"};
+const UIIndexed kRow2{"skill_root2/m_go_skill2/SkillWidget{}"};
 } // namespace
 
 void ISkillChoice::Set(ISkillChoice* choice) {
@@ -48,11 +44,38 @@ ISkillChoice* ISkillChoice::Get() {
     return installed;
 }
 
+const UIChildren<SelectSkillWidget::Fetter>& SelectSkillWidget::Fetter::BoundChildren() {
+    static const UIChildren<Fetter> parts{
+        {"", &Fetter::root},
+        {"", &Fetter::icon},
+        {"arrow", &Fetter::arrow},
+    };
+    return parts;
+}
+
+const UIChildren<SelectSkillWidget>& SelectSkillWidget::BoundChildren() {
+    static const UIChildren<SelectSkillWidget> children{
+        {"m_btn_select", &SelectSkillWidget::m_btn_select},
+        {"m_btn_select/m_text_name", &SelectSkillWidget::m_text_name},
+        {"m_btn_select/m_text_desc", &SelectSkillWidget::m_text_desc},
+        {"m_btn_select/m_img_icon", &SelectSkillWidget::m_img_icon},
+        {"m_btn_select/m_go_max", &SelectSkillWidget::m_go_max},
+        {"m_btn_select/m_go_passive", &SelectSkillWidget::m_go_passive},
+        {"m_btn_select/m_go_fetter", &SelectSkillWidget::m_go_fetter},
+        {"m_btn_select/m_go_fetter/m_img_fetter_a", &SelectSkillWidget::fetterA},
+        {"m_btn_select/m_go_fetter/m_img_fetter_b", &SelectSkillWidget::fetterB},
+        {"m_btn_select/level/m_rect_star", &SelectSkillWidget::m_rect_star},
+        {UIIndexed{"m_btn_select/level/m_rect_star/animator_star{}", 1}, &SelectSkillWidget::stars,
+         BindKind::Image},
+        {"m_btn_select/level/m_rect_star1", &SelectSkillWidget::m_rect_star1},
+        {"m_btn_select/level/m_rect_star1/animator_star1", &SelectSkillWidget::maxStar},
+        {"m_go_new", &SelectSkillWidget::m_go_new},
+    };
+    return children;
+}
+
 void SelectSkillWidget::OnScriptGenerator() {
-    m_btn_select = FindChildComponent<engine::Button>("m_btn_select");
-    m_text_name = FindChildComponent<engine::Text>("m_btn_select/m_text_name");
-    m_text_desc = FindChildComponent<engine::Text>("m_btn_select/m_text_desc");
-    m_go_new = FindChild("m_go_new");
+    UIBindings::Bind(*this);
     if (m_btn_select != nullptr) {
         m_btn_select->OnClick().AddListener(
             [this] {
@@ -80,8 +103,7 @@ void SelectSkillWidget::SetName(const std::string& name) {
 void SelectSkillWidget::SetLevel(int level) {
     chosenStar = nullptr;
     for (int k = 1; k <= kStars; ++k) {
-        engine::SceneObject* star =
-            FindChild("m_btn_select/level/m_rect_star/animator_star" + std::to_string(k));
+        engine::SceneObject* star = stars[static_cast<std::size_t>(k - 1)];
         if (star == nullptr) {
             continue;
         }
@@ -101,8 +123,7 @@ void SelectSkillWidget::SetLevel(int level) {
 
 void SelectSkillWidget::SetMaxLevel(int maxLevel) {
     for (int k = 1; k <= kStars; ++k) {
-        SetActive(FindChild("m_btn_select/level/m_rect_star/animator_star" + std::to_string(k)),
-                  k <= maxLevel);
+        SetActive(stars[static_cast<std::size_t>(k - 1)], k <= maxLevel);
     }
 }
 
@@ -119,22 +140,21 @@ void SelectSkillWidget::SetFetter(const std::vector<int>& groups, const ISkillCh
             continue;
         }
         if (c < 2) {
-            const std::string path =
-                std::string("m_btn_select/m_go_fetter/") + (c == 0 ? "m_img_fetter_a" : "m_img_fetter_b");
+            const Fetter& fetter = c == 0 ? fetterA : fetterB;
             if (const auto* group = SkillGroupRow(id)) {
-                SetSkillIcon(FindChildComponent<engine::UiImage>(path), group->Icon);
+                SetSkillIcon(fetter.icon, group->Icon);
             }
-            SetActive(FindChild(path + "/arrow"), choice.HasStoreSkill(id));
+            SetActive(fetter.arrow, choice.HasStoreSkill(id));
         }
         ++c;
     }
-    SetActive(FindChild("m_btn_select/m_go_fetter"), c > 0);
-    SetActive(FindChild("m_btn_select/m_go_fetter/m_img_fetter_a"), c > 0);
-    SetActive(FindChild("m_btn_select/m_go_fetter/m_img_fetter_b"), c > 1);
+    SetActive(m_go_fetter, c > 0);
+    SetActive(fetterA.root, c > 0);
+    SetActive(fetterB.root, c > 1);
 }
 
 void SelectSkillWidget::SetIcon(int icon) {
-    auto* image = FindChildComponent<engine::UiImage>("m_btn_select/m_img_icon");
+    engine::UiImage* image = m_img_icon;
     SetSkillIcon(image, icon);
     if (image != nullptr) {
         image->SetNativeSize();
@@ -142,16 +162,16 @@ void SelectSkillWidget::SetIcon(int icon) {
 }
 
 void SelectSkillWidget::SetMax(bool max) {
-    SetActive(FindChild("m_btn_select/m_go_max"), max);
-    SetActive(FindChild("m_btn_select/level/m_rect_star"), !max);
-    SetActive(FindChild("m_btn_select/level/m_rect_star1"), max);
+    SetActive(m_go_max, max);
+    SetActive(m_rect_star, !max);
+    SetActive(m_rect_star1, max);
     if (max) {
-        chosenStar = FindChild("m_btn_select/level/m_rect_star1/animator_star1");
+        chosenStar = maxStar;
     }
 }
 
 void SelectSkillWidget::SetIsPassive(bool passive) {
-    SetActive(FindChild("m_btn_select/m_go_passive"), passive);
+    SetActive(m_go_passive, passive);
 }
 
 void SelectSkillWidget::Select(bool isSelect) {
@@ -173,57 +193,50 @@ void SelectSkillWidget::Select(bool isSelect) {
     }
 }
 
+const UIChildren<SkillWidget>& SkillWidget::BoundChildren() {
+    static const UIChildren<SkillWidget> children{
+        {"m_go_root", &SkillWidget::m_go_root},
+        {"m_go_root/m_img_icon", &SkillWidget::m_img_icon},
+        {"m_go_root/m_go_max", &SkillWidget::m_go_max},
+        {"m_go_root/m_text_name", BindKind::Text},
+    };
+    return children;
+}
+
+void SkillWidget::OnScriptGenerator() {
+    UIBindings::Bind(*this);
+}
+
 void SkillWidget::SetDisplay(bool display) {
-    SetActive(FindChild("m_go_root"), display);
+    SetActive(m_go_root, display);
 }
 
 void SkillWidget::SetMax(bool max) {
-    SetActive(FindChild("m_go_root/m_go_max"), max);
+    SetActive(m_go_max, max);
 }
 
 void SkillWidget::SetIcon(int icon) {
-    SetSkillIcon(FindChildComponent<engine::UiImage>("m_go_root/m_img_icon"), icon);
+    SetSkillIcon(m_img_icon, icon);
 }
 
 const UIChildren<SelectSkillView>& SelectSkillView::BoundChildren() {
     static const UIChildren<SelectSkillView> children{
-        {kGroupRoot, BindKind::Object},
+        {"m_go_group_root", BindKind::Object},
+        {kCard, &SelectSkillView::cardRoots},
+        {kCard, MAX_SELECT, SelectSkillWidget::BoundChildren()},
         {"skill_root1/m_go_skill1", BindKind::Object},
         {"skill_root2/m_go_skill2", BindKind::Object},
+        {kRow1, &SelectSkillView::cellRoots1},
+        {kRow1, MAX_SKILL, SkillWidget::BoundChildren()},
+        {kRow2, &SelectSkillView::cellRoots2},
+        {kRow2, MAX_SKILL, SkillWidget::BoundChildren()},
         {"m_btn_reselect", &SelectSkillView::m_btn_reselect},
     };
     return children;
 }
 
 void SelectSkillView::DeclareBindings() {
-    std::vector<UIBinding> bindings = UIBindings::Paths<SelectSkillView>();
-    for (int i = 0; i < MAX_SELECT; ++i) {
-        const std::string card = CardPath(i);
-        for (const char* child :
-             {"/m_btn_select/m_go_max", "/m_btn_select/m_go_passive", "/m_go_new",
-              "/m_btn_select/m_go_fetter", "/m_btn_select/m_go_fetter/m_img_fetter_a/arrow",
-              "/m_btn_select/m_go_fetter/m_img_fetter_b/arrow",
-              "/m_btn_select/level/m_rect_star1/animator_star1"}) {
-            bindings.push_back({card + child, BindKind::Object});
-        }
-        bindings.push_back({card + "/m_btn_select", BindKind::Button});
-        bindings.push_back({card + "/m_btn_select/m_text_name", BindKind::Text});
-        bindings.push_back({card + "/m_btn_select/m_text_desc", BindKind::Text});
-        bindings.push_back({card + "/m_btn_select/m_img_icon", BindKind::Image});
-        for (int k = 1; k <= kStars; ++k) {
-            bindings.push_back({card + "/m_btn_select/level/m_rect_star/animator_star" + std::to_string(k),
-                                BindKind::Image});
-        }
-    }
-    for (const char* row : {kRow1, kRow2}) {
-        for (int i = 0; i < MAX_SKILL; ++i) {
-            const std::string cell = std::string(row) + "/SkillWidget" + std::to_string(i);
-            bindings.push_back({cell + "/m_go_root/m_img_icon", BindKind::Image});
-            bindings.push_back({cell + "/m_go_root/m_go_max", BindKind::Object});
-            bindings.push_back({cell + "/m_go_root/m_text_name", BindKind::Text});
-        }
-    }
-    UIBindings::DeclareWindow<SelectSkillView>(std::move(bindings));
+    UIBindings::DeclareWindow<SelectSkillView>();
 }
 
 void SelectSkillView::OnScriptGenerator() {
@@ -231,18 +244,17 @@ void SelectSkillView::OnScriptGenerator() {
 }
 
 void SelectSkillView::OnCreate() {
-    for (int i = 0; i < MAX_SELECT; ++i) {
-        if (engine::SceneObject* card = FindChild(CardPath(i))) {
-            groupWidgets[static_cast<std::size_t>(i)] = CreateWidget<SelectSkillWidget>(card);
+    for (std::size_t i = 0; i < cardRoots.size(); ++i) {
+        if (engine::SceneObject* card = cardRoots[i]) {
+            groupWidgets[i] = CreateWidget<SelectSkillWidget>(card);
         }
     }
-    for (int i = 0; i < MAX_SKILL; ++i) {
-        const std::string name = "/SkillWidget" + std::to_string(i);
-        if (engine::SceneObject* cell = FindChild(kRow1 + name)) {
-            skilWidgets1[static_cast<std::size_t>(i)] = CreateWidget<SkillWidget>(cell);
+    for (std::size_t i = 0; i < cellRoots1.size(); ++i) {
+        if (engine::SceneObject* cell = cellRoots1[i]) {
+            skilWidgets1[i] = CreateWidget<SkillWidget>(cell);
         }
-        if (engine::SceneObject* cell = FindChild(kRow2 + name)) {
-            skilWidgets2[static_cast<std::size_t>(i)] = CreateWidget<SkillWidget>(cell);
+        if (engine::SceneObject* cell = cellRoots2[i]) {
+            skilWidgets2[i] = CreateWidget<SkillWidget>(cell);
         }
     }
     for (auto* row : {&skilWidgets1, &skilWidgets2}) {
@@ -318,7 +330,7 @@ void SelectSkillView::ShowInfo() {
         tA.show.push_back(skillId);
         card->SetName(skill == nullptr ? std::string() : skill->Name);
         card->SetLevel(skill == nullptr ? 1 : skill->Level);
-        card->SetMaxLevel(last == nullptr ? kStars : last->Level);
+        card->SetMaxLevel(last == nullptr ? SelectSkillWidget::kStars : last->Level);
         if (skill != nullptr) {
             card->SetDesc(skill->Desc, DescriptionArgs(*skill, *choice));
         }

@@ -15,6 +15,7 @@
 namespace engine {
 class Button;
 class Text;
+class UiImage;
 } // namespace engine
 
 namespace GameUI {
@@ -22,6 +23,8 @@ namespace GameUI {
 // One offered card: the skill's next level, its description, stars and related groups.
 class SelectSkillWidget : public UIWindowWidget {
 public:
+    static constexpr int kStars = 5;
+    static const UIChildren<SelectSkillWidget>& BoundChildren();
     void OnScriptGenerator() override;
 
     void Reset();
@@ -43,6 +46,25 @@ public:
     engine::SceneObject* m_go_new = nullptr;
 
 private:
+    // A related group's icon, with the arrow shown while that group is in store.
+    struct Fetter {
+        static const UIChildren<Fetter>& BoundChildren();
+        engine::SceneObject* root = nullptr;
+        engine::UiImage* icon = nullptr;
+        engine::SceneObject* arrow = nullptr;
+    };
+
+    engine::UiImage* m_img_icon = nullptr;
+    engine::SceneObject* m_go_max = nullptr;
+    engine::SceneObject* m_go_passive = nullptr;
+    engine::SceneObject* m_go_fetter = nullptr;
+    Fetter fetterA;
+    Fetter fetterB;
+    engine::SceneObject* m_rect_star = nullptr;
+    engine::SceneObject* m_rect_star1 = nullptr;
+    std::array<engine::SceneObject*, kStars> stars{};
+    // The one star a top level shows.
+    engine::SceneObject* maxStar = nullptr;
     // The star that lights up when this card is chosen.
     engine::SceneObject* chosenStar = nullptr;
 };
@@ -50,9 +72,16 @@ private:
 // One owned-skill cell of the level-up screen.
 class SkillWidget : public UIWindowWidget {
 public:
+    static const UIChildren<SkillWidget>& BoundChildren();
+    void OnScriptGenerator() override;
     void SetDisplay(bool display);
     void SetMax(bool max);
     void SetIcon(int icon);
+
+private:
+    engine::SceneObject* m_go_root = nullptr;
+    engine::UiImage* m_img_icon = nullptr;
+    engine::SceneObject* m_go_max = nullptr;
 };
 
 // The level-up dialog: up to three skill groups to pick from, the groups owned, and re-rolls.
@@ -94,6 +123,11 @@ public:
     TAData tA;
 
 private:
+    // Where the cards and the owned cells are made.
+    std::array<engine::SceneObject*, MAX_SELECT> cardRoots{};
+    std::array<engine::SceneObject*, MAX_SKILL> cellRoots1{};
+    std::array<engine::SceneObject*, MAX_SKILL> cellRoots2{};
+
     void Choose(int index, int skillId);
     void Finish();
     void ShowOwned();

@@ -26,25 +26,12 @@ namespace {
 using GameConfig::Enum::SkillGroupType;
 using GameConfig::Enum::TextSheet;
 
-constexpr const char* kEffect1 = "Effect/m_go_effet1";
-constexpr const char* kEffect2 = "Effect/m_go_effet2";
-constexpr const char* kCoin = "Main/bgk/m_go_coin";
-constexpr const char* kSlots = "Main/bgk/m_go_root";
-constexpr const char* kRewardParent = "Main/m_go_reward_parent";
-constexpr const char* kRewardRoot = "Main/m_go_reward_parent/m_go_reward_root";
-constexpr const char* kContinue = "Main/m_btn_continue";
-constexpr const char* kRowButton = "m_btn_select";
-constexpr int kStars = 5;
 constexpr double kFlashRealSeconds = 2.0;
 constexpr double kBandOffSeconds = 0.05;
 constexpr double kPauseSeconds = 1.0;
 const engine::Color kSlotOff{0.55f, 0.59f, 0.71f, 1.0f};
 const engine::Color kSlotOn{1.0f, 0.93f, 0.55f, 1.0f};
-const char* const kFrames[] = {"m_go_defualt", "m_go_passive", "m_go_max"};
-
-std::string SlotPath(int slot) {
-    return std::string(kSlots) + "/" + std::to_string(slot) + "/Skill3Widget";
-}
+const UIIndexed kSlot{"Main/bgk/m_go_root/{}/Skill3Widget"};
 
 int Draw(std::size_t size) {
     return MathHelper::random.NextInt(static_cast<int>(size));
@@ -55,12 +42,24 @@ bool Contains(const std::vector<int>& slots, int slot) {
 }
 } // namespace
 
+const UIChildren<Skill3Widget>& Skill3Widget::BoundChildren() {
+    static const UIChildren<Skill3Widget> children{
+        {"m_animator_rect", &Skill3Widget::m_animator_rect, BindKind::Image},
+        {"m_animator_rect/Glow", &Skill3Widget::m_go_glow},
+        {"m_animator_rect/m_img_icon", &Skill3Widget::m_img_icon},
+        {"m_animator_rect/m_go_di/m_go_defualt", &Skill3Widget::m_go_defualt},
+        {"m_animator_rect/m_go_di/m_go_passive", &Skill3Widget::m_go_passive},
+        {"m_animator_rect/m_go_di/m_go_max", &Skill3Widget::m_go_max},
+    };
+    return children;
+}
+
 void Skill3Widget::OnScriptGenerator() {
-    m_animator_rect = FindChild("m_animator_rect");
+    UIBindings::Bind(*this);
 }
 
 void Skill3Widget::SetIcon(int icon) {
-    SetSkillIcon(FindChildComponent<engine::UiImage>("m_animator_rect/m_img_icon"), icon);
+    SetSkillIcon(m_img_icon, icon);
 }
 
 void Skill3Widget::Light(bool on) {
@@ -71,7 +70,7 @@ void Skill3Widget::Light(bool on) {
     if (auto* frame = m_animator_rect->GetComponent<engine::UiImage>()) {
         frame->SetColor(on || triggered ? kSlotOn : kSlotOff);
     }
-    SetActive(m_animator_rect->Find("Glow"), on || triggered);
+    SetActive(m_go_glow, on || triggered);
     if (!triggered) {
         m_animator_rect->SetLocalScale(glm::vec3(on ? 1.08f : 1.0f));
     }
@@ -83,17 +82,17 @@ void Skill3Widget::Reset() {
         engine::TweenManager::Instance().Kill(m_animator_rect);
     }
     Light(false);
-    for (const char* frame : kFrames) {
-        SetActive(FindChild(std::string("m_animator_rect/m_go_di/") + frame), false);
+    for (engine::SceneObject* frame : {m_go_defualt, m_go_passive, m_go_max}) {
+        SetActive(frame, false);
     }
 }
 
 void Skill3Widget::Trigger() {
     triggered = true;
-    const char* frame = HasKind(Type, SkillGroupType::HEIGHT)    ? "m_go_max"
-                        : HasKind(Type, SkillGroupType::PASSIVE) ? "m_go_passive"
-                                                                 : "m_go_defualt";
-    SetActive(FindChild(std::string("m_animator_rect/m_go_di/") + frame), true);
+    engine::SceneObject* frame = HasKind(Type, SkillGroupType::HEIGHT)    ? m_go_max
+                                 : HasKind(Type, SkillGroupType::PASSIVE) ? m_go_passive
+                                                                          : m_go_defualt;
+    SetActive(frame, true);
     Light(true);
     if (m_animator_rect != nullptr) {
         engine::TweenManager::Instance().Kill(m_animator_rect);
@@ -105,58 +104,66 @@ void Skill3Widget::Trigger() {
     PlayBattleSound(SoundResource::Sound_Lucky_Trigger);
 }
 
+const UIChildren<Skill2Widget>& Skill2Widget::BoundChildren() {
+    static const UIChildren<Skill2Widget> children{
+        {"m_text_desc", &Skill2Widget::m_text_desc},
+        {"m_btn_select/m_go_max", &Skill2Widget::m_go_max},
+        {"m_btn_select/m_go_passive", &Skill2Widget::m_go_passive},
+        {"m_btn_select/m_text_name", &Skill2Widget::m_text_name},
+        {"m_btn_select/m_img_icon", &Skill2Widget::m_img_icon},
+        {"m_btn_select/level/m_rect_star", &Skill2Widget::m_rect_star},
+        {"m_btn_select/level/m_rect_star1", &Skill2Widget::m_rect_star1},
+        {UIIndexed{"m_btn_select/level/m_rect_star/star_bg{}", 1}, &Skill2Widget::starBgs},
+        {UIIndexed{"m_btn_select/level/m_rect_star/star_bg{}/star", 1}, &Skill2Widget::stars,
+         BindKind::Image},
+    };
+    return children;
+}
+
 void Skill2Widget::DeclareBindings() {
-    std::vector<UIBinding> bindings{{"m_text_desc", BindKind::Text},
-                                    {"m_btn_select/m_go_max", BindKind::Object},
-                                    {"m_btn_select/m_go_passive", BindKind::Object},
-                                    {"m_btn_select/m_text_name", BindKind::Text},
-                                    {"m_btn_select/m_img_icon", BindKind::Image},
-                                    {"m_btn_select/level/m_rect_star", BindKind::Object},
-                                    {"m_btn_select/level/m_rect_star1", BindKind::Object}};
-    for (int k = 1; k <= kStars; ++k) {
-        bindings.push_back(
-            {"m_btn_select/level/m_rect_star/star_bg" + std::to_string(k) + "/star", BindKind::Image});
-    }
-    UIBindings::Declare({"Skill2Widget", kLayout, std::move(bindings)});
+    UIBindings::Declare({"Skill2Widget", kLayout, UIBindings::Paths<Skill2Widget>()});
+}
+
+void Skill2Widget::OnScriptGenerator() {
+    UIBindings::Bind(*this);
 }
 
 void Skill2Widget::SetLevel(int level) {
-    for (int k = 1; k <= kStars; ++k) {
-        SetActive(FindChild("m_btn_select/level/m_rect_star/star_bg" + std::to_string(k) + "/star"),
-                  k <= level);
+    for (std::size_t k = 0; k < stars.size(); ++k) {
+        SetActive(stars[k], static_cast<int>(k) < level);
     }
 }
 
 void Skill2Widget::SetMaxLevel(int maxLevel) {
-    for (int k = 1; k <= kStars; ++k) {
-        SetActive(FindChild("m_btn_select/level/m_rect_star/star_bg" + std::to_string(k)), k <= maxLevel);
+    for (std::size_t k = 0; k < starBgs.size(); ++k) {
+        SetActive(starBgs[k], static_cast<int>(k) < maxLevel);
     }
 }
 
 void Skill2Widget::SetIcon(int icon) {
-    SetSkillIcon(FindChildComponent<engine::UiImage>("m_btn_select/m_img_icon"), icon);
+    SetSkillIcon(m_img_icon, icon);
 }
 
 void Skill2Widget::SetMax(bool max) {
-    SetActive(FindChild("m_btn_select/m_go_max"), max);
-    SetActive(FindChild("m_btn_select/level/m_rect_star"), !max);
-    SetActive(FindChild("m_btn_select/level/m_rect_star1"), max);
+    SetActive(m_go_max, max);
+    SetActive(m_rect_star, !max);
+    SetActive(m_rect_star1, max);
 }
 
 void Skill2Widget::SetName(const std::string& name) {
-    if (auto* text = FindChildComponent<engine::Text>("m_btn_select/m_text_name")) {
+    if (engine::Text* text = m_text_name) {
         LocalizationExtensoin::SetLocalText(*text, name, TextSheet::Common);
     }
 }
 
 void Skill2Widget::SetDesc(const std::string& desc, std::vector<std::string> args) {
-    if (auto* text = FindChildComponent<engine::Text>("m_text_desc")) {
+    if (engine::Text* text = m_text_desc) {
         LocalizationExtensoin::SetLocalTextFormat(*text, desc, TextSheet::Common, std::move(args));
     }
 }
 
 void Skill2Widget::SetIsPassive(bool passive) {
-    SetActive(FindChild("m_btn_select/m_go_passive"), passive);
+    SetActive(m_go_passive, passive);
 }
 
 void Skill2Widget::ShowSkill(const GameConfig::Internal::SkillGroupCfg& group,
@@ -184,31 +191,24 @@ Skill2Widget* Skill2Widget::RowAt(UIWindowBase& owner, std::vector<Skill2Widget*
 
 const UIChildren<SkillTrainView>& SkillTrainView::BoundChildren() {
     static const UIChildren<SkillTrainView> children{
-        {kEffect1, BindKind::Object},
-        {kEffect2, BindKind::Object},
-        {kCoin, BindKind::Object},
+        {"Effect/m_go_effet1", &SkillTrainView::m_go_effet1},
+        {"Effect/m_go_effet2", &SkillTrainView::m_go_effet2},
+        {"Main/bgk/m_go_coin", &SkillTrainView::m_go_coin},
         {"Main/bgk/m_go_coin/m_text_coin", &SkillTrainView::m_text_coin},
-        {kSlots, BindKind::Object},
-        {kRewardParent, BindKind::Object},
-        {kRewardRoot, BindKind::Object},
-        {kContinue, &SkillTrainView::m_btn_continue},
+        {"Main/bgk/m_go_root", BindKind::Object},
+        {kSlot, &SkillTrainView::slotRoots},
+        {kSlot, MAX_SIZE, Skill3Widget::BoundChildren()},
+        {"Main/m_go_reward_parent", &SkillTrainView::m_go_reward_parent},
+        {"Main/m_go_reward_parent/m_go_reward_root", &SkillTrainView::m_go_reward_root},
+        {"Main/m_btn_continue", &SkillTrainView::m_btn_continue},
+        {"Main/m_btn_continue/Label", &SkillTrainView::m_text_continue},
         {"Main/m_btn_quick", &SkillTrainView::m_btn_quick},
-        {std::string(kContinue) + "/Label", BindKind::Text},
     };
     return children;
 }
 
 void SkillTrainView::DeclareBindings() {
-    std::vector<UIBinding> bindings = UIBindings::Paths<SkillTrainView>();
-    for (int slot = 0; slot < MAX_SIZE; ++slot) {
-        const std::string path = SlotPath(slot);
-        bindings.push_back({path + "/m_animator_rect", BindKind::Image});
-        bindings.push_back({path + "/m_animator_rect/m_img_icon", BindKind::Image});
-        for (const char* frame : kFrames) {
-            bindings.push_back({path + "/m_animator_rect/m_go_di/" + frame, BindKind::Object});
-        }
-    }
-    UIBindings::DeclareWindow<SkillTrainView>(std::move(bindings));
+    UIBindings::DeclareWindow<SkillTrainView>();
     Skill2Widget::DeclareBindings();
 }
 
@@ -217,9 +217,9 @@ void SkillTrainView::OnScriptGenerator() {
 }
 
 void SkillTrainView::OnCreate() {
-    for (int slot = 0; slot < MAX_SIZE; ++slot) {
-        if (engine::SceneObject* root = FindChild(SlotPath(slot))) {
-            skill3Widgets[static_cast<std::size_t>(slot)] = CreateWidget<Skill3Widget>(root);
+    for (std::size_t slot = 0; slot < slotRoots.size(); ++slot) {
+        if (engine::SceneObject* root = slotRoots[slot]) {
+            skill3Widgets[slot] = CreateWidget<Skill3Widget>(root);
         }
     }
     if (m_btn_continue != nullptr) {
@@ -241,9 +241,9 @@ float SkillTrainView::Speed(float a) {
 
 void SkillTrainView::Display(Units select, int rewardCount, int coinReward, const Units& pool) {
     routines.StopAll();
-    SetActive(FindChild(kCoin), coinReward > 0);
-    SetActive(FindChild(kEffect1), coinReward <= 0);
-    SetActive(FindChild(kEffect2), coinReward > 0);
+    SetActive(m_go_coin, coinReward > 0);
+    SetActive(m_go_effet1, coinReward <= 0);
+    SetActive(m_go_effet2, coinReward > 0);
     coin = std::max(coinReward, 0);
     SetCoinText(0);
     startDisplay = false;
@@ -254,7 +254,7 @@ void SkillTrainView::Display(Units select, int rewardCount, int coinReward, cons
     bandSize = 0;
     SetActive(m_btn_continue == nullptr ? nullptr : m_btn_continue->Owner(), true);
     SetContinueLabel("开始");
-    SetActive(FindChild(kRewardParent), false);
+    SetActive(m_go_reward_parent, false);
     SetActive(m_btn_quick == nullptr ? nullptr : m_btn_quick->Owner(), false);
 
     // Outside what the boxes send: more units than slots, or too few and nothing to fill with.
@@ -364,14 +364,14 @@ void SkillTrainView::ShowResults() {
     SetActive(m_btn_continue == nullptr ? nullptr : m_btn_continue->Owner(), true);
     SetContinueLabel("继续");
     SetActive(m_btn_quick == nullptr ? nullptr : m_btn_quick->Owner(), false);
-    SetActive(FindChild(kRewardParent), true);
+    SetActive(m_go_reward_parent, true);
     for (Skill2Widget* row : skill2Widgets) {
         row->Show(false);
     }
     ISkillChoice* choice = ISkillChoice::Get();
     for (std::size_t i = 0; i < reward.size(); ++i) {
         const Won& won = reward[i];
-        Skill2Widget* row = Skill2Widget::RowAt(*this, skill2Widgets, i, FindChild(kRewardRoot));
+        Skill2Widget* row = Skill2Widget::RowAt(*this, skill2Widgets, i, m_go_reward_root);
         const auto* group = SkillGroupRow(won.groupId);
         if (row == nullptr || group == nullptr || group->Group.empty()) {
             engine::log::Error("Error :{}", won.groupId);
@@ -388,7 +388,7 @@ void SkillTrainView::ShowResults() {
                        skill == nullptr || choice == nullptr
                            ? std::vector<std::string>{}
                            : SelectSkillView::DescriptionArgs(*skill, *choice));
-        row->SetMaxLevel(top == nullptr ? kStars : top->Level);
+        row->SetMaxLevel(top == nullptr ? Skill2Widget::kStars : top->Level);
     }
     if (choice == nullptr) {
         engine::log::Error("no battle to hand the wheel's rewards to");
@@ -416,7 +416,7 @@ void SkillTrainView::SetCoinText(int value) {
 }
 
 void SkillTrainView::SetContinueLabel(const char* label) {
-    if (auto* text = FindChildComponent<engine::Text>(std::string(kContinue) + "/Label")) {
+    if (engine::Text* text = m_text_continue) {
         LocalizationExtensoin::SetLocalText(*text, label, TextSheet::UI);
     }
 }

@@ -21,6 +21,7 @@ namespace GameUI {
 // One slot of the wheel: a skill group's icon that lights up as the wheel passes and flares when won.
 class Skill3Widget : public UIWindowWidget {
 public:
+    static const UIChildren<Skill3Widget>& BoundChildren();
     void OnScriptGenerator() override;
 
     void SetIcon(int icon);
@@ -34,6 +35,12 @@ public:
 
 private:
     engine::SceneObject* m_animator_rect = nullptr;
+    engine::SceneObject* m_go_glow = nullptr;
+    engine::UiImage* m_img_icon = nullptr;
+    // The frames under the icon: a plain, a passive and a top skill's.
+    engine::SceneObject* m_go_defualt = nullptr;
+    engine::SceneObject* m_go_passive = nullptr;
+    engine::SceneObject* m_go_max = nullptr;
     bool lit = false;
     bool triggered = false;
 };
@@ -42,8 +49,11 @@ private:
 class Skill2Widget : public UIWindowWidget {
 public:
     static constexpr const char* kLayout = "Prefab/UI/Battle/Widget/Skill2Widget";
+    static constexpr int kStars = 5;
+    static const UIChildren<Skill2Widget>& BoundChildren();
     static void DeclareBindings();
     UIAnimation DefualtUIAnimation() const override { return UIAnimation::None; }
+    void OnScriptGenerator() override;
 
     void SetLevel(int level);
     void SetMaxLevel(int maxLevel);
@@ -59,6 +69,18 @@ public:
     // it cannot be made.
     static Skill2Widget* RowAt(UIWindowBase& owner, std::vector<Skill2Widget*>& rows, std::size_t index,
                                engine::SceneObject* parent);
+
+private:
+    engine::Text* m_text_desc = nullptr;
+    engine::SceneObject* m_go_max = nullptr;
+    engine::SceneObject* m_go_passive = nullptr;
+    engine::Text* m_text_name = nullptr;
+    engine::UiImage* m_img_icon = nullptr;
+    engine::SceneObject* m_rect_star = nullptr;
+    engine::SceneObject* m_rect_star1 = nullptr;
+    // The level stars, first to last: the slots the group has, and the lit ones.
+    std::array<engine::SceneObject*, kStars> starBgs{};
+    std::array<engine::SceneObject*, kStars> stars{};
 };
 
 // The lucky wheel of the lucky box and the coin box: sixteen slots, a light that slows down onto
@@ -107,6 +129,12 @@ public:
     engine::Button* m_btn_continue = nullptr;
     engine::Button* m_btn_quick = nullptr;
     engine::Text* m_text_coin = nullptr;
+    engine::SceneObject* m_go_effet1 = nullptr;
+    engine::SceneObject* m_go_effet2 = nullptr;
+    engine::SceneObject* m_go_coin = nullptr;
+    engine::SceneObject* m_go_reward_parent = nullptr;
+    engine::SceneObject* m_go_reward_root = nullptr;
+    engine::Text* m_text_continue = nullptr;
 
 private:
     void OnContinue();
@@ -129,6 +157,8 @@ private:
 
     // Only this window's routines: skipping to the end stops them and nothing else.
     engine::RoutineScope routines;
+    // Where each slot's widget is made.
+    std::array<engine::SceneObject*, MAX_SIZE> slotRoots{};
     std::vector<int> lights;
     int bandHead = -1;
     int bandSize = 0;

@@ -18,24 +18,14 @@
 
 namespace GameUI {
 
-namespace {
-constexpr const char* kRowParent = "m_go_root";
-constexpr const char* kIcon = "m_go_root/m_img_icon";
-constexpr const char* kFill = "m_go_root/jd/m_img_progress";
-constexpr const char* kName = "m_go_root/m_text_name";
-constexpr const char* kValue = "m_go_root/m_text_value";
-constexpr const char* kMax = "m_go_root/m_go_max";
-constexpr const char* kClose = "m_btn_close";
-} // namespace
-
 const UIChildren<HurtWidget>& HurtWidget::BoundChildren() {
     static const UIChildren<HurtWidget> children{
         {"m_go_root", &HurtWidget::m_go_root},
-        {kMax, BindKind::Object},
-        {kIcon, BindKind::Image},
-        {kFill, BindKind::Image},
-        {kName, BindKind::Text},
-        {kValue, BindKind::Text},
+        {"m_go_root/m_go_max", &HurtWidget::m_go_max},
+        {"m_go_root/m_img_icon", &HurtWidget::m_img_icon},
+        {"m_go_root/jd/m_img_progress", &HurtWidget::m_img_progress},
+        {"m_go_root/m_text_name", &HurtWidget::m_text_name},
+        {"m_go_root/m_text_value", &HurtWidget::m_text_value},
     };
     return children;
 }
@@ -55,20 +45,20 @@ void HurtWidget::SetDisplay(bool display) {
 }
 
 void HurtWidget::SetIcon(int icon) {
-    if (auto* image = FindChildComponent<engine::UiImage>(kIcon)) {
+    if (engine::UiImage* image = m_img_icon) {
         image->SetSprite(
             engine::Assets::Instance().LoadSprite("SpriteAtlas/Icons/Skill", std::to_string(icon)));
     }
 }
 
 void HurtWidget::SetName(const std::string& name) {
-    if (auto* text = FindChildComponent<engine::Text>(kName)) {
+    if (engine::Text* text = m_text_name) {
         LocalizationExtensoin::SetLocalText(*text, name, GameConfig::Enum::TextSheet::Common);
     }
 }
 
 void HurtWidget::SetMax(bool max) {
-    if (engine::SceneObject* mark = FindChild(kMax)) {
+    if (engine::SceneObject* mark = m_go_max) {
         mark->SetActive(max);
     }
 }
@@ -79,16 +69,28 @@ std::string HurtWidget::Percent(float share) {
 
 void HurtWidget::SetProgress(float share) {
     mProgress = share;
-    if (auto* text = FindChildComponent<engine::Text>(kValue)) {
+    if (engine::Text* text = m_text_value) {
         text->SetText(Percent(share));
     }
-    if (auto* fill = FindChildComponent<engine::UiImage>(kFill)) {
+    if (engine::UiImage* fill = m_img_progress) {
         fill->SetFillAmount(share);
     }
 }
 
+const UIChildren<StatisticsView>& StatisticsView::BoundChildren() {
+    static const UIChildren<StatisticsView> children{
+        {"m_go_root", &StatisticsView::m_go_root},
+        {"m_btn_close", &StatisticsView::m_btn_close},
+    };
+    return children;
+}
+
+void StatisticsView::OnScriptGenerator() {
+    UIBindings::Bind(*this);
+}
+
 void StatisticsView::DeclareBindings() {
-    UIBindings::DeclareWindow<StatisticsView>({{kRowParent, BindKind::Object}, {kClose, BindKind::Button}});
+    UIBindings::DeclareWindow<StatisticsView>();
     HurtWidget::DeclareBindings();
 }
 
@@ -150,12 +152,11 @@ std::vector<std::pair<int, double>> StatisticsView::HeroSkillDamage() {
 }
 
 void StatisticsView::OnCreate() {
-    m_btn_close = FindChildComponent<engine::Button>(kClose);
     if (m_btn_close != nullptr) {
         m_btn_close->OnClick().AddListener([this] { Close(); }, Token());
     }
     for (HurtWidget*& row : widgets) {
-        row = CreateWidgetByResPath<HurtWidget>(HurtWidget::kLayout, FindChild(kRowParent));
+        row = CreateWidgetByResPath<HurtWidget>(HurtWidget::kLayout, m_go_root);
         if (row != nullptr) {
             row->SetDisplay(false);
         }

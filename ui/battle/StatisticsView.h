@@ -11,6 +11,12 @@
 #include <utility>
 #include <vector>
 
+namespace engine {
+class Button;
+class Text;
+class UiImage;
+} // namespace engine
+
 namespace GameUI {
 
 // One damage row: the group's icon and name and its share of the run's damage.
@@ -34,6 +40,11 @@ public:
     engine::SceneObject* m_go_root = nullptr;
 
 private:
+    engine::SceneObject* m_go_max = nullptr;
+    engine::UiImage* m_img_icon = nullptr;
+    engine::UiImage* m_img_progress = nullptr;
+    engine::Text* m_text_name = nullptr;
+    engine::Text* m_text_value = nullptr;
     float mProgress = 0.0f;
 };
 
@@ -47,6 +58,7 @@ public:
         double damage = 0.0;
     };
 
+    static const UIChildren<StatisticsView>& BoundChildren();
     static void DeclareBindings();
     // Group totals in the order the groups were first credited; a skill id counts for every group
     // that holds it.
@@ -59,6 +71,7 @@ public:
     bool IsFullScreen() const override { return false; }
     UIWindowType GetWindowType() const override { return UIWindowType::WindowTop; }
     ModalType GetModalType() const override { return ModalType::NormalHaveClose; }
+    void OnScriptGenerator() override;
     void OnCreate() override;
     void OnVisible() override;
 
@@ -67,6 +80,8 @@ public:
 
     std::array<HurtWidget*, MAX_SKILL> widgets{};
     engine::Button* m_btn_close = nullptr;
+    // Where the rows are made.
+    engine::SceneObject* m_go_root = nullptr;
 };
 
 } // namespace GameUI

@@ -261,6 +261,7 @@ const UIChildren<DrawCardRewardResultView>& DrawCardRewardResultView::BoundChild
     static const UIChildren<DrawCardRewardResultView> children{
         {kAnm, &DrawCardRewardResultView::m_tf_Anm, BindKind::Animator},
         {kItemGroup, &DrawCardRewardResultView::m_tf_ItemGroup, BindKind::Rect},
+        {UIIndexed{std::string(kItemGroup) + "/m_tf_GetItem{}"}, &DrawCardRewardResultView::m_tf_GetItem},
         {"m_tf_Anm/m_text_leftTimes", &DrawCardRewardResultView::m_text_leftTimes},
         {kBtnRoot, &DrawCardRewardResultView::m_tf_BtnRoot, BindKind::Rect},
         {kClose, &DrawCardRewardResultView::m_btn_Close},
@@ -269,19 +270,11 @@ const UIChildren<DrawCardRewardResultView>& DrawCardRewardResultView::BoundChild
 }
 
 void DrawCardRewardResultView::DeclareBindings() {
-    std::vector<UIBinding> bindings = UIBindings::Paths<DrawCardRewardResultView>();
-    for (int i = 0; i < kCells; ++i) {
-        bindings.push_back({std::string(kItemGroup) + "/m_tf_GetItem" + std::to_string(i), BindKind::Object});
-    }
-    UIBindings::DeclareWindow<DrawCardRewardResultView>(std::move(bindings));
+    UIBindings::DeclareWindow<DrawCardRewardResultView>();
 }
 
 void DrawCardRewardResultView::OnScriptGenerator() {
     UIBindings::Bind(*this);
-    for (int i = 0; i < kCells; ++i) {
-        m_tf_GetItem[static_cast<std::size_t>(i)] =
-            FindChild(std::string(kItemGroup) + "/m_tf_GetItem" + std::to_string(i));
-    }
 }
 
 void DrawCardRewardResultView::OnRegisterEvent() {

@@ -31,15 +31,22 @@ constexpr ItemCellPaths kPaths{
 };
 } // namespace
 
+const UIChildren<EquipmentItemWidget>& EquipmentItemWidget::BoundChildren() {
+    static const UIChildren<EquipmentItemWidget> children = [] {
+        UIChildren<EquipmentItemWidget> list =
+            ItemCell::Children<EquipmentItemWidget>(&EquipmentItemWidget::parts, kPaths);
+        list.push_back({kPanel, &EquipmentItemWidget::m_btn_ClickPanel});
+        return list;
+    }();
+    return children;
+}
+
 void EquipmentItemWidget::DeclareBindings() {
-    std::vector<UIBinding> bindings = ItemCell::Bindings(kPaths);
-    bindings.push_back({kPanel, BindKind::Button});
-    UIBindings::Declare({"EquipmentItemWidget", kLayout, std::move(bindings)});
+    UIBindings::Declare({"EquipmentItemWidget", kLayout, UIBindings::Paths<EquipmentItemWidget>()});
 }
 
 void EquipmentItemWidget::OnScriptGenerator() {
-    m_btn_ClickPanel = FindChildComponent<engine::Button>(kPanel);
-    parts = ItemCell::Bind(*this, kPaths);
+    UIBindings::Bind(*this);
 }
 
 void EquipmentItemWidget::OnDestroy() {

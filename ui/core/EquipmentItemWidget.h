@@ -14,6 +14,7 @@ public:
     static constexpr const char* kLayout =
         "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Equipment/EquipmentItemWidget";
 
+    static const UIChildren<EquipmentItemWidget>& BoundChildren();
     static void DeclareBindings();
 
     void OnScriptGenerator() override;

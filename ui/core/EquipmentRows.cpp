@@ -8,10 +8,19 @@
 
 namespace GameUI {
 
+const UIChildren<ItemRowEquipWidget>& ItemRowEquipWidget::BoundChildren() {
+    static const UIChildren<ItemRowEquipWidget> parts{
+        {UIIndexed{"Item{}"}, &ItemRowEquipWidget::cells},
+        {UIIndexed{"Item{}/m_btn_ClickPanel"}, kCellCount, BindKind::Button},
+    };
+    return parts;
+}
+
 void ItemRowEquipWidget::Init(EquipmentItemClick itemClick, UIWindowBase& parent) {
     inited = true;
-    for (const char* name : ItemObjArr) {
-        engine::SceneObject* cell = Owner()->Find(name);
+    UIBindings::Bind(*this, Owner());
+    for (const auto& handle : cells) {
+        engine::SceneObject* cell = handle.Get();
         ItemEquipWidget* widget =
             cell == nullptr ? nullptr : parent.CreateWidget<ItemEquipWidget>(cell, true);
         if (widget == nullptr) {
@@ -41,13 +50,25 @@ void ItemRowEquipWidget::SetRowItem(int index, const std::vector<int>& ids, Equi
     }
 }
 
+const UIChildren<EquipmentIntervalItem>& EquipmentIntervalItem::BoundChildren() {
+    static const UIChildren<EquipmentIntervalItem> parts{
+        {"Name", &EquipmentIntervalItem::title},
+        {"Name/Label", BindKind::Text},
+    };
+    return parts;
+}
+
+void EquipmentIntervalItem::Init() {
+    UIBindings::Bind(*this, Owner());
+}
+
 void EquipmentIntervalItem::Refresh(const std::string& name) {
-    engine::SceneObject* title = Owner()->Find("Name");
-    if (title == nullptr) {
+    engine::SceneObject* shown = title.Get();
+    if (shown == nullptr) {
         return;
     }
-    title->SetActive(!name.empty());
-    if (auto* text = title->GetComponentInChildren<engine::Text>(true); text != nullptr && !name.empty()) {
+    shown->SetActive(!name.empty());
+    if (auto* text = shown->GetComponentInChildren<engine::Text>(true); text != nullptr && !name.empty()) {
         text->SetText(LocalizationMgr::Instance().GetText(name, GameConfig::Enum::TextSheet::UI));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/ItemCellParts.h"
+#include "ui/core/UIBindings.h"
 
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
@@ -19,8 +20,7 @@ namespace GameUI {
 class ItemRowEquipWidget : public engine::ComponentOf<ItemRowEquipWidget> {
 public:
     static constexpr int kCellCount = 5;
-    static constexpr std::array<const char*, kCellCount> ItemObjArr = {"Item0", "Item1", "Item2", "Item3",
-                                                                       "Item4"};
+    static const UIChildren<ItemRowEquipWidget>& BoundChildren();
 
     // One cell widget on each cell object, owned by `parent`, reporting its clicks to `itemClick`.
     void Init(EquipmentItemClick itemClick, UIWindowBase& parent);
@@ -29,18 +29,25 @@ public:
     // by uid.
     void SetRowItem(int index, const std::vector<int>& ids, EquipmentItemType type);
     const std::vector<ItemEquipWidget*>& Items() const { return mItemList; }
+    engine::SceneObject* Cell(int index) const { return cells.at(static_cast<std::size_t>(index)).Get(); }
 
 private:
     bool inited = false;
+    std::array<engine::Handle<engine::SceneObject>, kCellCount> cells;
     std::vector<ItemEquipWidget*> mItemList;
 };
 
 // A separator row with an optional title (child "Name", its text below it).
 class EquipmentIntervalItem : public engine::ComponentOf<EquipmentIntervalItem> {
 public:
-    void Init() {}
+    static const UIChildren<EquipmentIntervalItem>& BoundChildren();
+
+    void Init();
     // Shown only with a title; the title is a key of the interface texts.
     void Refresh(const std::string& name);
+
+private:
+    engine::Handle<engine::SceneObject> title;
 };
 
 // The row component of a list item, added the first time the row shows; `fresh` tells whether it

@@ -6,64 +6,8 @@
 #include "meta/EquipmentHelper.h"
 #include "shell/LocalizationText.h"
 #include "ui/core/GameUITool.h"
-#include "ui/core/UIBase.h"
-#include "ui/core/UIBindings.h"
 
 namespace ItemCell {
-
-namespace {
-template <typename T> engine::Handle<T> Component(const UIWindowBase& widget, const char* path) {
-    return *path == '\0' ? engine::Handle<T>{} : engine::Handle<T>(widget.FindChildComponent<T>(path));
-}
-engine::Handle<engine::SceneObject> Object(const UIWindowBase& widget, const char* path) {
-    return *path == '\0' ? engine::Handle<engine::SceneObject>{}
-                         : engine::Handle<engine::SceneObject>(widget.FindChild(path));
-}
-} // namespace
-
-ItemCellParts Bind(const UIWindowBase& widget, const ItemCellPaths& paths) {
-    ItemCellParts parts;
-    parts.bgQuality = Component<engine::UiImage>(widget, paths.bgQuality);
-    parts.itemIcon = Component<engine::UiImage>(widget, paths.itemIcon);
-    parts.gradeFrame = Component<engine::UiImage>(widget, paths.gradeFrame);
-    parts.posBg = Component<engine::UiImage>(widget, paths.posBg);
-    parts.posIcon = Component<engine::UiImage>(widget, paths.posIcon);
-    parts.gradeValue = Component<engine::Text>(widget, paths.gradeValue);
-    parts.level = Component<engine::Text>(widget, paths.level);
-    parts.count = Component<engine::Text>(widget, paths.count);
-    parts.name = Component<engine::Text>(widget, paths.name);
-    parts.super = Object(widget, paths.super);
-    parts.grade = Object(widget, paths.grade);
-    parts.wearTag = Object(widget, paths.wearTag);
-    parts.synTag = Object(widget, paths.synTag);
-    parts.mask = Object(widget, paths.mask);
-    parts.maskGrade = Object(widget, paths.maskGrade);
-    parts.maskPos = Object(widget, paths.maskPos);
-    parts.selected = Object(widget, paths.selected);
-    parts.locked = Object(widget, paths.locked);
-    return parts;
-}
-
-std::vector<UIBinding> Bindings(const ItemCellPaths& paths) {
-    const std::pair<const char*, BindKind> all[] = {
-        {paths.bgQuality, BindKind::Image},  {paths.itemIcon, BindKind::Image},
-        {paths.gradeFrame, BindKind::Image}, {paths.posBg, BindKind::Image},
-        {paths.posIcon, BindKind::Image},    {paths.gradeValue, BindKind::Text},
-        {paths.level, BindKind::Text},       {paths.count, BindKind::Text},
-        {paths.name, BindKind::Text},        {paths.super, BindKind::Object},
-        {paths.grade, BindKind::Object},     {paths.wearTag, BindKind::Object},
-        {paths.synTag, BindKind::Object},    {paths.mask, BindKind::Object},
-        {paths.maskGrade, BindKind::Object}, {paths.maskPos, BindKind::Object},
-        {paths.selected, BindKind::Object},  {paths.locked, BindKind::Object},
-    };
-    std::vector<UIBinding> bindings;
-    for (const auto& [path, kind] : all) {
-        if (*path != '\0') {
-            bindings.push_back({path, kind});
-        }
-    }
-    return bindings;
-}
 
 std::shared_ptr<const engine::Sprite> EquipSprite(std::string_view name) {
     const auto atlas = engine::Assets::Instance().LoadAtlas(kEquipAtlas);

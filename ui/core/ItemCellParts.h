@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meta/EquipmentData.h"
+#include "ui/core/UIBindings.h"
 
 #include "engine/scene/Handle.h"
 #include "engine/ui/UiEvent.h"
@@ -72,14 +73,40 @@ struct ItemCellPaths {
     const char* locked = "";
 };
 
-class UIWindowBase;
-struct UIBinding;
-
 namespace ItemCell {
 
-// The parts found below a widget's root, and the bindings a layout check needs for them.
-ItemCellParts Bind(const UIWindowBase& widget, const ItemCellPaths& paths);
-std::vector<UIBinding> Bindings(const ItemCellPaths& paths);
+// The table entries of a cell's shared parts, held in its member `parts`, at the paths its layout
+// gives them; a part without a path has no entry.
+template <typename W, typename B>
+UIChildren<W> Children(ItemCellParts B::*parts, const ItemCellPaths& paths) {
+    using P = ItemCellParts;
+    const std::pair<const char*, engine::Handle<engine::UiImage> P::*> images[] = {
+        {paths.bgQuality, &P::bgQuality},
+        {paths.itemIcon, &P::itemIcon},
+        {paths.gradeFrame, &P::gradeFrame},
+        {paths.posBg, &P::posBg},
+        {paths.posIcon, &P::posIcon}};
+    const std::pair<const char*, engine::Handle<engine::Text> P::*> texts[] = {
+        {paths.gradeValue, &P::gradeValue},
+        {paths.level, &P::level},
+        {paths.count, &P::count},
+        {paths.name, &P::name}};
+    const std::pair<const char*, engine::Handle<engine::SceneObject> P::*> objects[] = {
+        {paths.super, &P::super},     {paths.grade, &P::grade},       {paths.wearTag, &P::wearTag},
+        {paths.synTag, &P::synTag},   {paths.mask, &P::mask},         {paths.maskGrade, &P::maskGrade},
+        {paths.maskPos, &P::maskPos}, {paths.selected, &P::selected}, {paths.locked, &P::locked}};
+    UIChildren<W> children;
+    const auto add = [&](const auto& list) {
+        for (const auto& [path, field] : list) {
+            if (*path != '\0')
+                children.push_back({path, parts, field});
+        }
+    };
+    add(images);
+    add(texts);
+    add(objects);
+    return children;
+}
 
 inline constexpr const char* kEquipAtlas = "SpriteAtlas/Icons/Equip";
 

@@ -55,21 +55,29 @@ void itemEquipmentAnimEvent::EndAnimation() {
     }
 }
 
+const UIChildren<ItemEquipWidget>& ItemEquipWidget::BoundChildren() {
+    static const UIChildren<ItemEquipWidget> children = [] {
+        UIChildren<ItemEquipWidget> list =
+            ItemCell::Children<ItemEquipWidget>(&ItemEquipWidget::parts, kPaths);
+        list.push_back({kPanel, &ItemEquipWidget::m_btn_ClickPanel});
+        list.push_back({kPanel, &ItemEquipWidget::animator});
+        list.push_back({kPanel, &ItemEquipWidget::relay, BindKind::Object});
+        list.push_back({kRed, BindKind::Rect});
+        list.push_back({kRedCount, &ItemEquipWidget::m_text_count});
+        return list;
+    }();
+    return children;
+}
+
 void ItemEquipWidget::DeclareBindings() {
-    std::vector<UIBinding> bindings = ItemCell::Bindings(kPaths);
-    bindings.insert(bindings.end(), {{kPanel, BindKind::Button},
-                                     {kPanel, BindKind::Animator},
-                                     {kRed, BindKind::Rect},
-                                     {kRedCount, BindKind::Text}});
     for (const char* layout : {kPanelLayout, kEffectLayout, kWidgetLayout}) {
-        UIBindings::Declare({std::string("ItemEquipWidget:") + layout, layout, bindings});
+        UIBindings::Declare(
+            {std::string("ItemEquipWidget:") + layout, layout, UIBindings::Paths<ItemEquipWidget>()});
     }
 }
 
 void ItemEquipWidget::OnScriptGenerator() {
-    m_btn_ClickPanel = FindChildComponent<engine::Button>(kPanel);
-    m_text_count = FindChildComponent<engine::Text>(kRedCount);
-    parts = ItemCell::Bind(*this, kPaths);
+    UIBindings::Bind(*this);
 }
 
 void ItemEquipWidget::OnRegisterEvent() {
@@ -85,10 +93,6 @@ void ItemEquipWidget::OnRegisterEvent() {
 }
 
 void ItemEquipWidget::OnCreate() {
-    if (engine::SceneObject* panel = FindChild(kPanel)) {
-        animator = panel->GetComponent<engine::Animator>();
-        relay = panel->GetComponent<itemEquipmentAnimEvent>();
-    }
     if (itemEquipmentAnimEvent* end = relay.Get()) {
         end->SetCallBack(_callBack);
     }

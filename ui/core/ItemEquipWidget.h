@@ -46,6 +46,7 @@ public:
     static constexpr const char* kOpenState = "ItemPart_EquipPanel_1_Open";
     static constexpr float kOpenSpeed = 2.5f;
 
+    static const UIChildren<ItemEquipWidget>& BoundChildren();
     static void DeclareBindings();
 
     void OnScriptGenerator() override;

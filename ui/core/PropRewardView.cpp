@@ -15,7 +15,6 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kScroll = "Main/TopPanel/m_tf_scrollView";
 constexpr const char* kRewardSound = "Sound/Lobby/ZW_rewards.ogg";
 } // namespace
 
@@ -24,7 +23,8 @@ const UIChildren<PropRewardView>& PropRewardView::BoundChildren() {
         {"Main/TopPanel/m_text_getReward", &PropRewardView::m_text_getReward},
         {"Main/TopPanel/m_btn_BottomClose", &PropRewardView::m_btn_BottomClose},
         {"Main/TopPanel/m_btn_BottomClose/m_text_btn", &PropRewardView::m_text_btn},
-        {kScroll, &PropRewardView::m_tf_scrollView, BindKind::ScrollRect},
+        {"Main/TopPanel/m_tf_scrollView", &PropRewardView::m_tf_scrollView},
+        {"Main/TopPanel/m_tf_scrollView", &PropRewardView::_scroll},
         {"Main/TopPanel/m_tf_scrollView/m_rect_view", &PropRewardView::m_rect_view},
         {"Main/TopPanel/m_tf_scrollView/m_rect_view/m_rect_GetItem", &PropRewardView::m_rect_GetItem},
     };
@@ -47,7 +47,6 @@ void PropRewardView::OnRegisterEvent() {
 
 void PropRewardView::OnCreate() {
     equipmentModule = &GameModule::ModuleCenter::Instance().EquipmentModule();
-    _scroll = FindChildComponent<engine::ScrollRect>(kScroll);
 }
 
 float PropRewardView::VisibleWidth() const {

@@ -9,6 +9,7 @@
 #include "ui/core/UIEffectItem.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/Standins.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
@@ -46,6 +47,7 @@ constexpr KindInfo kKinds[] = {
     {BindKind::CanvasGroup, "canvas group", Has<engine::CanvasGroup>},
     {BindKind::Animator, "animator", Has<engine::Animator>},
     {BindKind::Animation, "clip player", Has<engine::Animation>},
+    {BindKind::Skeleton, "skeleton", Has<engine::SkeletonAnimation>},
 };
 
 const KindInfo& InfoOf(BindKind kind) {

@@ -2,6 +2,10 @@
 
 #include "ui/core/UIBase.h"
 
+#include "engine/scene/Handle.h"
+
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +20,7 @@ class CanvasGroup;
 class InputField;
 class ListView;
 class ScrollRect;
+class SkeletonAnimation;
 class Text;
 class Toggle;
 class UiImage;
@@ -35,6 +40,7 @@ enum class BindKind {
     CanvasGroup,
     Animator,
     Animation,
+    Skeleton,
 };
 
 // One bound child of a layout: its path from the layout's root ("Main/TopPanel/m_btn_Close").
@@ -67,42 +73,194 @@ template <typename C> constexpr BindKind KindOf() {
         return BindKind::CanvasGroup;
     else if constexpr (std::is_same_v<C, engine::Animator>)
         return BindKind::Animator;
+    else if constexpr (std::is_same_v<C, engine::SkeletonAnimation>)
+        return BindKind::Skeleton;
     else {
         static_assert(std::is_same_v<C, engine::Animation>, "no bind kind for this component");
         return BindKind::Animation;
     }
 }
 
-// One bound child of the class W: its path and the member that holds it. The class lists them in
-// one table, its BoundChildren(), which both binds them (UIBindings::Bind) and declares them for the
-// layout check (UIBindings::Paths).
-template <typename W> class UIChild {
+template <typename H> class UIChild;
+
+// A child repeated by number: `pattern` holds "{}" wherever the number goes ("Rank{}" names "Rank0",
+// "Rank1", ...), counting from `first`.
+struct UIIndexed {
+    std::string pattern;
+    int first = 0;
+
+    std::string At(int index) const {
+        const std::string number = std::to_string(first + index);
+        std::string path = pattern;
+        for (std::size_t hole = path.find("{}"); hole != std::string::npos; hole = path.find("{}", hole))
+            path.replace(hole, 2, number);
+        return path;
+    }
+    std::vector<UIBinding> Bindings(int count, BindKind kind) const {
+        std::vector<UIBinding> bindings;
+        for (int i = 0; i < count; ++i)
+            bindings.push_back({At(i), kind});
+        return bindings;
+    }
+    template <typename R>
+    std::vector<UIBinding> Bindings(int count, const std::vector<UIChild<R>>& parts) const;
+};
+
+namespace uibind {
+
+// How a member binds the child it names: a pointer or a handle to a component, or to the child.
+template <typename M> struct Part : std::false_type {};
+template <typename C> struct Part<C*> : std::true_type {
+    using Component = C;
+    static void Bind(C*& member, engine::SceneObject* at) { member = Find(at); }
+    static C* Find(engine::SceneObject* at) {
+        if constexpr (std::is_same_v<C, engine::SceneObject>)
+            return at;
+        else
+            return at == nullptr ? nullptr : at->GetComponent<C>();
+    }
+};
+template <typename C> struct Part<engine::Handle<C>> : std::true_type {
+    using Component = C;
+    static void Bind(engine::Handle<C>& member, engine::SceneObject* at) { member = Part<C*>::Find(at); }
+};
+template <typename M>
+concept BoundPart = Part<M>::value;
+// A class with a table of its own parts.
+template <typename R>
+concept PartTable = requires {
+    R::BoundChildren();
+};
+
+// The child at `path` below `root`; the root itself for an empty path.
+inline engine::SceneObject* At(engine::SceneObject* root, const std::string& path) {
+    return root == nullptr || path.empty() ? root : root->Find(path);
+}
+
+inline std::string Join(const std::string& base, const std::string& path) {
+    if (base.empty())
+        return path;
+    return path.empty() ? base : base + "/" + path;
+}
+
+// The parts' paths, below `base`.
+template <typename R>
+std::vector<UIBinding> Under(const std::string& base, const std::vector<UIChild<R>>& parts) {
+    std::vector<UIBinding> bindings;
+    for (const UIChild<R>& part : parts)
+        for (const UIBinding& binding : part.Bindings())
+            bindings.push_back({Join(base, binding.path), binding.kind});
+    return bindings;
+}
+
+template <typename R> void BindParts(R& holder, engine::SceneObject* root) {
+    for (const UIChild<R>& part : R::BoundChildren())
+        part.Bind(holder, root);
+}
+
+} // namespace uibind
+
+template <typename R>
+std::vector<UIBinding> UIIndexed::Bindings(int count, const std::vector<UIChild<R>>& parts) const {
+    std::vector<UIBinding> bindings;
+    for (int i = 0; i < count; ++i) {
+        std::vector<UIBinding> row = uibind::Under(At(i), parts);
+        bindings.insert(bindings.end(), row.begin(), row.end());
+    }
+    return bindings;
+}
+
+// One bound child of the class H (a window, a widget, or the parts of a row): its path below H's root
+// and the member that holds it. The class lists them in one table, its BoundChildren(), which both
+// binds them (UIBindings::Bind) and declares them for the layout check (UIBindings::Paths).
+template <typename H> class UIChild {
 public:
-    // The member gets the child's component (the child itself for a scene object); a scene object
-    // may still be checked for `kind`.
-    template <typename C, typename B>
-    requires std::is_base_of_v<B, W> UIChild(std::string path, C* B::*member, BindKind kind = KindOf<C>())
-        : binding_{std::move(path), kind}, bind_([member](W& window, const std::string& at) {
-              if constexpr (std::is_same_v<C, engine::SceneObject>)
-                  window.*member = window.FindChild(at);
-              else
-                  window.*member = window.template FindChildComponent<C>(at);
+    // The member (a pointer or a handle) gets the child's component, or the child itself for a scene
+    // object; a scene object may still be checked for `kind`.
+    template <typename M, typename B>
+    requires std::is_base_of_v<B, H> && uibind::BoundPart<M>
+    UIChild(std::string path, M B::*member, BindKind kind = KindOf<typename uibind::Part<M>::Component>())
+        : bindings_{{path, kind}}, bind_([member, path](H& holder, engine::SceneObject* root) {
+              uibind::Part<M>::Bind(holder.*member, uibind::At(root, path));
+          }) {}
+    // A member with parts of its own (its BoundChildren()), bound below the child at `path`.
+    template <typename R, typename B>
+    requires std::is_base_of_v<B, H> && uibind::PartTable<R> UIChild(std::string path, R B::*member)
+        : bindings_(uibind::Under(path, R::BoundChildren())),
+          bind_([member, path](H& holder, engine::SceneObject* root) {
+              uibind::BindParts(holder.*member, uibind::At(root, path));
+          }) {}
+    // A field of a member struct that several windows share, each with its own paths.
+    template <typename M, typename R, typename B>
+    requires std::is_base_of_v<B, H> && uibind::BoundPart<M>
+    UIChild(std::string path, R B::*member, M R::*field,
+            BindKind kind = KindOf<typename uibind::Part<M>::Component>())
+        : bindings_{{path, kind}}, bind_([member, field, path](H& holder, engine::SceneObject* root) {
+              uibind::Part<M>::Bind(holder.*member.*field, uibind::At(root, path));
+          }) {}
+    // One field of each element of a member array, from children repeated by number.
+    template <typename M, typename R, std::size_t N, typename B>
+    requires std::is_base_of_v<B, H> && uibind::BoundPart<M>
+    UIChild(UIIndexed at, std::array<R, N> B::*member, M R::*field,
+            BindKind kind = KindOf<typename uibind::Part<M>::Component>())
+        : bindings_(at.Bindings(static_cast<int>(N), kind)),
+          bind_([member, field, at](H& holder, engine::SceneObject* root) {
+              for (std::size_t i = 0; i < N; ++i)
+                  uibind::Part<M>::Bind((holder.*member)[i].*field,
+                                        uibind::At(root, at.At(static_cast<int>(i))));
+          }) {}
+    // Children listed by name, one to each element of the member, in order.
+    template <typename M, std::size_t N, typename B>
+    requires std::is_base_of_v<B, H> && uibind::BoundPart<M>
+    UIChild(std::array<std::string, N> paths, std::array<M, N> B::*member,
+            BindKind kind = KindOf<typename uibind::Part<M>::Component>())
+        : bind_([member, paths](H& holder, engine::SceneObject* root) {
+              for (std::size_t i = 0; i < N; ++i)
+                  uibind::Part<M>::Bind((holder.*member)[i], uibind::At(root, paths[i]));
+          }) {
+        for (const std::string& path : paths)
+            bindings_.push_back({path, kind});
+    }
+    // Children repeated by number, one to each element of the member.
+    template <typename M, std::size_t N, typename B>
+    requires std::is_base_of_v<B, H> && uibind::BoundPart<M>
+    UIChild(UIIndexed at, std::array<M, N> B::*member,
+            BindKind kind = KindOf<typename uibind::Part<M>::Component>())
+        : bindings_(at.Bindings(static_cast<int>(N), kind)),
+          bind_([member, at](H& holder, engine::SceneObject* root) {
+              for (std::size_t i = 0; i < N; ++i)
+                  uibind::Part<M>::Bind((holder.*member)[i], uibind::At(root, at.At(static_cast<int>(i))));
+          }) {}
+    template <typename R, std::size_t N, typename B>
+    requires std::is_base_of_v<B, H> && uibind::PartTable<R> UIChild(UIIndexed at,
+                                                                     std::array<R, N> B::*member)
+        : bindings_(at.Bindings(static_cast<int>(N), R::BoundChildren())),
+          bind_([member, at](H& holder, engine::SceneObject* root) {
+              for (std::size_t i = 0; i < N; ++i)
+                  uibind::BindParts((holder.*member)[i], uibind::At(root, at.At(static_cast<int>(i))));
           }) {}
     // A child the layout must hold that the class reaches another way.
-    UIChild(std::string path, BindKind kind) : binding_{std::move(path), kind} {}
+    UIChild(std::string path, BindKind kind) : bindings_{{std::move(path), kind}} {}
+    UIChild(UIIndexed at, int count, BindKind kind) : bindings_(at.Bindings(count, kind)) {}
+    // A row template: the parts its rows bind when they are made from it (the row class's table).
+    template <typename R>
+    UIChild(std::string path, const std::vector<UIChild<R>>& parts) : bindings_(uibind::Under(path, parts)) {}
+    template <typename R>
+    UIChild(UIIndexed at, int count, const std::vector<UIChild<R>>& parts)
+        : bindings_(at.Bindings(count, parts)) {}
 
-    const UIBinding& Binding() const { return binding_; }
-    void Bind(W& window) const {
+    const std::vector<UIBinding>& Bindings() const { return bindings_; }
+    void Bind(H& holder, engine::SceneObject* root) const {
         if (bind_)
-            bind_(window, binding_.path);
+            bind_(holder, root);
     }
 
 private:
-    UIBinding binding_;
-    std::function<void(W&, const std::string&)> bind_;
+    std::vector<UIBinding> bindings_;
+    std::function<void(H&, engine::SceneObject*)> bind_;
 };
 
-template <typename W> using UIChildren = std::vector<UIChild<W>>;
+template <typename H> using UIChildren = std::vector<UIChild<H>>;
 
 struct UIBindingTable {
     std::string owner;  // the class that binds
@@ -122,15 +280,13 @@ public:
     template <typename T> static void DeclareWindow() { DeclareWindow<T>(Paths<T>()); }
     // The paths and kinds of T's children table.
     template <typename T> static std::vector<UIBinding> Paths() {
-        std::vector<UIBinding> paths;
-        for (const UIChild<T>& child : T::BoundChildren())
-            paths.push_back(child.Binding());
-        return paths;
+        return uibind::Under("", T::BoundChildren());
     }
-    // Binds every child of T's table that a member holds.
-    template <typename T> static void Bind(T& window) {
-        for (const UIChild<T>& child : T::BoundChildren())
-            child.Bind(window);
+    // Binds every child of T's table that a member holds: below the window's root, or below `root`
+    // for the parts of a row.
+    template <typename T> static void Bind(T& window) { uibind::BindParts(window, window.gameObject()); }
+    template <typename T> static void Bind(T& parts, engine::SceneObject* root) {
+        uibind::BindParts(parts, root);
     }
     static const std::vector<UIBindingTable>& All();
     // One line per binding that does not resolve below `root`; empty when all do.

@@ -55,8 +55,13 @@ const UIChildren<ChallengeStartView>& ChallengeStartView::BoundChildren() {
         {"Main/TopPanel/m_text_Title", &ChallengeStartView::m_text_Title},
         {"Main/CenterPanel/BuffPanel/m_text_BuffTitle", &ChallengeStartView::m_text_BuffTitle},
         {kBuffGroup, &ChallengeStartView::m_tf_BuffGroup, BindKind::Rect},
+        {UIIndexed{std::string(kBuffGroup) + "/m_go_buff_{}", 1}, kBuffSlots, BindKind::Object},
+        {UIIndexed{std::string(kBuffGroup) + "/m_go_buff_{}/Icon", 1}, kBuffSlots, BindKind::Image},
+        {UIIndexed{std::string(kBuffGroup) + "/m_go_buff_{}/Text", 1}, kBuffSlots, BindKind::Text},
         {"Main/CenterPanel/ItemPanel/bg/m_text_ItemTitle", &ChallengeStartView::m_text_ItemTitle},
         {kItemGroup, &ChallengeStartView::m_tf_ItemGroup, BindKind::Rect},
+        {UIIndexed{std::string(kItemGroup) + "/m_tf_GetItem{}/BgImg", 1}, kRewardCells, BindKind::Button},
+        {UIIndexed{std::string(kItemGroup) + "/m_tf_GetItem{}/ItemIcon", 1}, kRewardCells, BindKind::Image},
         {"Main/CenterPanel/m_btn_Start", &ChallengeStartView::m_btn_Start},
         {"Main/CenterPanel/m_btn_Start/m_text_btn", &ChallengeStartView::m_text_btn},
     };
@@ -64,19 +69,7 @@ const UIChildren<ChallengeStartView>& ChallengeStartView::BoundChildren() {
 }
 
 void ChallengeStartView::DeclareBindings() {
-    std::vector<UIBinding> bindings = UIBindings::Paths<ChallengeStartView>();
-    for (int i = 1; i <= kBuffSlots; ++i) {
-        const std::string slot = std::string(kBuffGroup) + "/m_go_buff_" + std::to_string(i);
-        bindings.push_back({slot, BindKind::Object});
-        bindings.push_back({slot + "/Icon", BindKind::Image});
-        bindings.push_back({slot + "/Text", BindKind::Text});
-    }
-    for (int i = 1; i <= kRewardCells; ++i) {
-        const std::string cell = std::string(kItemGroup) + "/m_tf_GetItem" + std::to_string(i);
-        bindings.push_back({cell + "/BgImg", BindKind::Button});
-        bindings.push_back({cell + "/ItemIcon", BindKind::Image});
-    }
-    UIBindings::DeclareWindow<ChallengeStartView>(std::move(bindings));
+    UIBindings::DeclareWindow<ChallengeStartView>();
 }
 
 void ChallengeStartView::OnScriptGenerator() {

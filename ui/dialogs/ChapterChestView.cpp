@@ -11,7 +11,6 @@
 #include "meta/ShowPropMgr.h"
 #include "shell/LocalizationMgr.h"
 #include "ui/core/ButtonExtension.h"
-#include "ui/core/GameUITool.h"
 #include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
@@ -32,27 +31,27 @@ GameModule::PlayerModule& Player() {
     return GameModule::ModuleCenter::Instance().PlayerModule();
 }
 
-std::string AnimName(int rank) {
-    return "Anim" + std::to_string(rank);
-}
-
-std::string ItemName(int index) {
-    return "Items/Item" + std::to_string(index);
-}
-
 } // namespace
 
+const UIChildren<ChapterChestViewChest>& ChapterChestViewChest::BoundChildren() {
+    using Chest = ChapterChestViewChest;
+    static const UIChildren<Chest> parts{
+        {"TitleTxt", &Chest::TitleTxt},
+        {"DescTxt", &Chest::DescTxt},
+        {"CollectBtn", &Chest::CollectBtn},
+        {UIIndexed{"Anim{}"}, &Chest::AnimArr},
+        {"TagObj", &Chest::TagObj},
+        {"ChestTagObj", &Chest::ChestTagObj},
+        {UIIndexed{"Items/Item{}"}, &Chest::ItemArr, BindKind::Object},
+        {UIIndexed{"Items/Item{}/BgImg"}, kItemCells, BindKind::Button},
+        {UIIndexed{"Items/Item{}/ItemIcon"}, kItemCells, BindKind::Image},
+    };
+    return parts;
+}
+
 void ChapterChestViewChest::Init(engine::SceneObject& cell) {
-    TitleTxt = GameUITool::ChildComponent<engine::Text>(cell, "TitleTxt");
-    DescTxt = GameUITool::ChildComponent<engine::Text>(cell, "DescTxt");
-    CollectBtn = GameUITool::ChildComponent<engine::Button>(cell, "CollectBtn");
-    for (int rank = 0; rank < kRanks; ++rank) {
-        AnimArr[rank] = GameUITool::ChildComponent<engine::Animator>(cell, AnimName(rank));
-    }
-    TagObj = cell.Find("TagObj");
-    ChestTagObj = cell.Find("ChestTagObj");
+    UIBindings::Bind(*this, &cell);
     for (int i = 0; i < kItemCells; ++i) {
-        ItemArr[i] = GameUITool::ChildComponent<EquipmentItem>(cell, ItemName(i));
         // The row is too narrow for names under its cells; a tap on a cell tells what it holds.
         if (engine::Text* name = ItemArr[i] == nullptr ? nullptr : ItemArr[i]->Parts().name.Get()) {
             name->Owner()->SetActive(false);
@@ -152,6 +151,8 @@ const UIChildren<ChapterChestView>& ChapterChestView::BoundChildren() {
     static const UIChildren<ChapterChestView> children{
         {"Main/CenterPanel/BG/Title/m_text_Title", &ChapterChestView::m_text_Title},
         {kRootGroup, &ChapterChestView::m_tf_RootGroup, BindKind::Rect},
+        {UIIndexed{std::string(kRootGroup) + "/Chest{}"}, ChapterChestViewChest::kRanks,
+         ChapterChestViewChest::BoundChildren()},
         {"Main/CenterPanel/BG/m_btn_Receive", &ChapterChestView::m_btn_Receive},
         {"Main/CenterPanel/BG/m_btn_Receive/m_text_ReceiveBtn", &ChapterChestView::m_text_ReceiveBtn},
         {"Main/CenterPanel/BG/m_btn_Back", &ChapterChestView::m_btn_Back},
@@ -160,24 +161,7 @@ const UIChildren<ChapterChestView>& ChapterChestView::BoundChildren() {
 }
 
 void ChapterChestView::DeclareBindings() {
-    std::vector<UIBinding> bindings = UIBindings::Paths<ChapterChestView>();
-    // The three chest cells of the layout and their parts.
-    for (int cell = 0; cell < ChapterChestViewChest::kRanks; ++cell) {
-        const std::string at = std::string(kRootGroup) + "/Chest" + std::to_string(cell) + "/";
-        bindings.push_back({at + "TitleTxt", BindKind::Text});
-        bindings.push_back({at + "DescTxt", BindKind::Text});
-        bindings.push_back({at + "CollectBtn", BindKind::Button});
-        bindings.push_back({at + "TagObj", BindKind::Object});
-        bindings.push_back({at + "ChestTagObj", BindKind::Object});
-        for (int rank = 0; rank < ChapterChestViewChest::kRanks; ++rank) {
-            bindings.push_back({at + AnimName(rank), BindKind::Animator});
-        }
-        for (int item = 0; item < ChapterChestViewChest::kItemCells; ++item) {
-            bindings.push_back({at + ItemName(item) + "/BgImg", BindKind::Button});
-            bindings.push_back({at + ItemName(item) + "/ItemIcon", BindKind::Image});
-        }
-    }
-    UIBindings::DeclareWindow<ChapterChestView>(std::move(bindings));
+    UIBindings::DeclareWindow<ChapterChestView>();
 }
 
 void ChapterChestView::OnScriptGenerator() {

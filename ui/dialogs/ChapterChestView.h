@@ -29,6 +29,7 @@ public:
     static constexpr const char* kOpened = "Chest_1";
     static constexpr const char* kClosed = "Chest_2";
     static constexpr const char* kReady = "Chest_3";
+    static const UIChildren<ChapterChestViewChest>& BoundChildren();
 
     void Init(engine::SceneObject& cell);
     void SetChestData(int chapter, int rank, int rewardRank, int count, std::function<void()> claim);

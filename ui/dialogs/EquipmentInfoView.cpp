@@ -43,10 +43,6 @@ constexpr int kDiamondsProp = 1001001;
 constexpr float kPreviewScale = 0.8f;
 constexpr float kPreviewTween = 0.2f;
 
-std::string EntryPath(int n) {
-    return fmt::format("{}/Entry{}/m_text_Entry{}", kEntryGroup, n, n);
-}
-
 std::string Text(std::string_view key, TextSheet sheet) {
     return LocalizationMgr::Instance().GetText(key, sheet);
 }
@@ -100,6 +96,8 @@ const UIChildren<EquipmentInfoView>& EquipmentInfoView::BoundChildren() {
          &EquipmentInfoView::m_go_Attribute_HP},
         {"Main/m_animation_centerPanel/BG/m_btn_Decompose", &EquipmentInfoView::m_btn_Decompose},
         {kEntryGroup, &EquipmentInfoView::m_tf_EntryGroup, BindKind::Rect},
+        {UIIndexed{std::string(kEntryGroup) + "/Entry{}/m_text_Entry{}", 1},
+         &EquipmentInfoView::m_text_Entry},
         {"Main/m_go_UpgradePanel", &EquipmentInfoView::m_go_UpgradePanel},
         {"Main/m_go_UpgradePanel/m_text_GoldCoin", &EquipmentInfoView::m_text_GoldCoin},
         {"Main/m_go_UpgradePanel/m_text_Drawing", &EquipmentInfoView::m_text_Drawing},
@@ -123,18 +121,11 @@ const UIChildren<EquipmentInfoView>& EquipmentInfoView::BoundChildren() {
 }
 
 void EquipmentInfoView::DeclareBindings() {
-    std::vector<UIBinding> bindings = UIBindings::Paths<EquipmentInfoView>();
-    for (int n = 1; n <= kEntryCount; ++n) {
-        bindings.push_back({EntryPath(n), BindKind::Text});
-    }
-    UIBindings::DeclareWindow<EquipmentInfoView>(std::move(bindings));
+    UIBindings::DeclareWindow<EquipmentInfoView>();
 }
 
 void EquipmentInfoView::OnScriptGenerator() {
     UIBindings::Bind(*this);
-    for (int n = 1; n <= kEntryCount; ++n) {
-        m_text_Entry[static_cast<std::size_t>(n - 1)] = FindChildComponent<engine::Text>(EntryPath(n));
-    }
 }
 
 void EquipmentInfoView::OnRegisterEvent() {

@@ -21,8 +21,6 @@
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/SynthesisViews.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 
 namespace GameUI {
@@ -36,19 +34,9 @@ using GameModule::MessageTip;
 
 constexpr const char* kS = "Main/CenterPanel/SyntheticPanel/";
 constexpr const char* kC = "Main/CenterPanel/SyntheticPanel/InfoPanel/ViewPort/Content/";
+constexpr const char* kP = "Main/CenterPanel/m_tf_ItemPanel/";
 constexpr const char* kF = "Main/CenterPanel/m_tf_ItemPanel/m_btn_Filter/m_go_FilterPanel/";
-constexpr const char* kItemPanel = "Main/CenterPanel/m_tf_ItemPanel";
-constexpr const char* kFilter = "Main/CenterPanel/m_tf_ItemPanel/m_btn_Filter";
-constexpr const char* kFilterBtn = "Main/CenterPanel/m_tf_ItemPanel/m_btn_Filter/m_text_FilterBtn";
-constexpr const char* kFilterPanel = "Main/CenterPanel/m_tf_ItemPanel/m_btn_Filter/m_go_FilterPanel";
-constexpr const char* kSynOneClick = "Main/CenterPanel/m_tf_ItemPanel/m_btn_SynOneClick";
-constexpr const char* kSynOneClickBtn =
-    "Main/CenterPanel/m_tf_ItemPanel/m_btn_SynOneClick/m_text_SynOneClickBtn";
-constexpr const char* kSynthetic = "Main/TopPanel/m_btn_Synthetic";
-constexpr const char* kSyntheticBtn = "Main/TopPanel/m_btn_Synthetic/m_text_SyntheticBtn";
-constexpr const char* kBack = "Main/TopPanel/m_btn_Back";
-constexpr std::array<const char*, 6> kSlotButtons = {"m_btn_Weapons", "m_btn_Clothes", "m_btn_Necklace",
-                                                     "m_btn_Belt",    "m_btn_Glove",   "m_btn_Shose"};
+constexpr const char* kT = "Main/TopPanel/";
 constexpr std::array<const char*, 6> kSlotNames = {"武器", "衣服", "项链", "腰带", "手套", "鞋子"};
 constexpr const char* kAllName = "全部";
 
@@ -58,12 +46,14 @@ std::string S(std::string_view path) {
 std::string C(std::string_view path) {
     return kC + std::string(path);
 }
+std::string P(std::string_view path) {
+    return kP + std::string(path);
+}
 std::string F(std::string_view path) {
     return kF + std::string(path);
 }
-std::string MatPath(int slot, const char* part) {
-    const std::string item = fmt::format("CellMatPanel/m_tf_MatItem{}", slot + 1);
-    return S(part == nullptr ? item : item + "/" + fmt::format(fmt::runtime(part), slot + 1));
+std::string T(std::string_view path) {
+    return kT + std::string(path);
 }
 
 GameModule::EquipmentModule& Equipment() {
@@ -86,99 +76,65 @@ EquipmentItem* CellOf(engine::SceneObject* object) {
     return object == nullptr ? nullptr : object->GetComponent<EquipmentItem>();
 }
 
-const std::string& LevelDesc() {
-    static const std::string path = "m_go_StnLevelInfo/";
-    return path;
-}
-
 } // namespace
 
 int EquipmentSyntheticView::RowCount(std::size_t n) {
     return n == 0 ? 0 : static_cast<int>((n + ItemCountPerRow - 1) / ItemCountPerRow) + 1;
 }
 
+const UIChildren<EquipmentSyntheticView>& EquipmentSyntheticView::BoundChildren() {
+    using View = EquipmentSyntheticView;
+    static const UIChildren<View> children{
+        {S("bg_di/dizuo01/m_go_GetItemEffect"), &View::m_go_GetItemEffect},
+        {S("bg_di/dizuo01/m_text_Tip"), &View::m_text_Tip},
+        {S("bg_di/m_go_MatTwo"), &View::m_go_MatTwo},
+        {S("bg_di/m_go_MatOne"), &View::m_go_MatOne},
+        {S("CellBase/m_tf_BaseItem"), &View::m_tf_BaseItem, BindKind::Rect},
+        {S("CellGet/m_tf_GetItem"), &View::m_tf_GetItem, BindKind::Rect},
+        {UIIndexed{S("CellMatPanel/m_tf_MatItem{}"), 1}, &View::m_tf_MatItem, BindKind::Rect},
+        {UIIndexed{S("CellMatPanel/m_tf_MatItem{}/m_tf_MatBgItem{}"), 1}, &View::m_tf_MatBgItem,
+         BindKind::Rect},
+        {UIIndexed{S("CellMatPanel/m_tf_MatItem{}/m_tf_MatFillItem{}"), 1}, &View::m_tf_MatFillItem,
+         BindKind::Rect},
+        {C("m_go_StnLevelInfo"), &View::m_go_StnLevelInfo},
+        {C("m_go_StnLevelInfo/m_text_LevelDesc"), &View::preview, &SynthesisPreview::levelDesc},
+        {C("m_go_StnLevelInfo/m_text_LevelBase"), &View::preview, &SynthesisPreview::levelBase},
+        {C("m_go_StnLevelInfo/m_text_LevelGet"), &View::preview, &SynthesisPreview::levelGet},
+        {C("m_go_SynAttributeInfo"), &View::m_go_SynAttributeInfo},
+        {C("m_go_SynAttributeInfo/m_text_AttrDesc"), &View::preview, &SynthesisPreview::attrDesc},
+        {C("m_go_SynAttributeInfo/m_text_AttrBase"), &View::preview, &SynthesisPreview::attrBase},
+        {C("m_go_SynAttributeInfo/m_text_AttrGet"), &View::preview, &SynthesisPreview::attrGet},
+        {C("m_text_SynEntryInfo"), &View::preview, &SynthesisPreview::entry},
+        {S("InfoPanel/m_text_InfoTip"), &View::m_text_InfoTip},
+        {"Main/CenterPanel/m_tf_ItemPanel", &View::m_tf_ItemPanel, BindKind::ListView},
+        {P("Viewport/Content/") + kRowTemplate, BindKind::Rect},
+        {P("Viewport/Content/") + kRowTemplate, ItemRowEquipWidget::BoundChildren()},
+        {P("Viewport/Content/") + kIntervalTemplate, BindKind::Rect},
+        {P("Viewport/Content/") + kIntervalTemplate, EquipmentIntervalItem::BoundChildren()},
+        {P("m_btn_Filter"), &View::m_btn_Filter},
+        {P("m_btn_Filter/m_text_FilterBtn"), &View::m_text_FilterBtn},
+        {P("m_btn_Filter/m_go_FilterPanel"), &View::m_go_FilterPanel},
+        {F("m_btn_FilterMask"), &View::m_btn_FilterMask},
+        {F("m_btn_All"), &View::m_btn_All},
+        {F("m_btn_All/m_text_btn"), &View::m_text_btn},
+        {std::array<std::string, 6>{F("m_btn_Weapons"), F("m_btn_Clothes"), F("m_btn_Necklace"),
+                                    F("m_btn_Belt"), F("m_btn_Glove"), F("m_btn_Shose")},
+         &View::m_btn_Slots},
+        {P("m_btn_SynOneClick"), &View::m_btn_SynOneClick},
+        {P("m_btn_SynOneClick/m_text_SynOneClickBtn"), &View::m_text_SynOneClickBtn},
+        {T("m_btn_Synthetic"), &View::m_btn_Synthetic},
+        {T("m_btn_Synthetic/m_text_SyntheticBtn"), &View::m_text_SyntheticBtn},
+        {T("m_btn_Back"), &View::m_btn_Back},
+    };
+    return children;
+}
+
 void EquipmentSyntheticView::DeclareBindings() {
-    std::vector<UIBinding> bindings = {
-        {S("bg_di/dizuo01/m_go_GetItemEffect"), BindKind::Object},
-        {S("bg_di/dizuo01/m_text_Tip"), BindKind::Text},
-        {S("bg_di/m_go_MatTwo"), BindKind::Object},
-        {S("bg_di/m_go_MatOne"), BindKind::Object},
-        {S("CellBase/m_tf_BaseItem"), BindKind::Rect},
-        {S("CellGet/m_tf_GetItem"), BindKind::Rect},
-        {C("m_go_StnLevelInfo"), BindKind::Object},
-        {C("m_go_SynAttributeInfo"), BindKind::Object},
-        {C("m_text_SynEntryInfo"), BindKind::Text},
-        {S("InfoPanel/m_text_InfoTip"), BindKind::Text},
-        {kItemPanel, BindKind::ListView},
-        {kItemPanel + std::string("/Viewport/Content/") + kRowTemplate, BindKind::Rect},
-        {kItemPanel + std::string("/Viewport/Content/") + kIntervalTemplate, BindKind::Rect},
-        {kFilter, BindKind::Button},
-        {kFilterBtn, BindKind::Text},
-        {kFilterPanel, BindKind::Object},
-        {F("m_btn_FilterMask"), BindKind::Button},
-        {F("m_btn_All"), BindKind::Button},
-        {F("m_btn_All/m_text_btn"), BindKind::Text},
-        {kSynOneClick, BindKind::Button},
-        {kSynOneClickBtn, BindKind::Text},
-        {kSynthetic, BindKind::Button},
-        {kSyntheticBtn, BindKind::Text},
-        {kBack, BindKind::Button}};
-    for (const char* name : {"m_text_LevelDesc", "m_text_LevelBase", "m_text_LevelGet"}) {
-        bindings.push_back({C("m_go_StnLevelInfo/") + name, BindKind::Text});
-    }
-    for (const char* name : {"m_text_AttrDesc", "m_text_AttrBase", "m_text_AttrGet"}) {
-        bindings.push_back({C("m_go_SynAttributeInfo/") + name, BindKind::Text});
-    }
-    for (int slot = 0; slot < kMatSlots; ++slot) {
-        bindings.push_back({MatPath(slot, nullptr), BindKind::Rect});
-        bindings.push_back({MatPath(slot, "m_tf_MatBgItem{}"), BindKind::Rect});
-        bindings.push_back({MatPath(slot, "m_tf_MatFillItem{}"), BindKind::Rect});
-    }
-    for (const char* button : kSlotButtons) {
-        bindings.push_back({F(button), BindKind::Button});
-    }
-    UIBindings::DeclareWindow<EquipmentSyntheticView>(std::move(bindings));
+    UIBindings::DeclareWindow<EquipmentSyntheticView>();
 }
 
 void EquipmentSyntheticView::OnScriptGenerator() {
-    m_go_GetItemEffect = FindChild(S("bg_di/dizuo01/m_go_GetItemEffect"));
-    m_text_Tip = FindChildComponent<engine::Text>(S("bg_di/dizuo01/m_text_Tip"));
-    m_go_MatTwo = FindChild(S("bg_di/m_go_MatTwo"));
-    m_go_MatOne = FindChild(S("bg_di/m_go_MatOne"));
-    m_tf_BaseItem = FindChild(S("CellBase/m_tf_BaseItem"));
-    m_tf_GetItem = FindChild(S("CellGet/m_tf_GetItem"));
-    for (int slot = 0; slot < kMatSlots; ++slot) {
-        m_tf_MatItem[slot] = FindChild(MatPath(slot, nullptr));
-        m_tf_MatBgItem[slot] = FindChild(MatPath(slot, "m_tf_MatBgItem{}"));
-        m_tf_MatFillItem[slot] = FindChild(MatPath(slot, "m_tf_MatFillItem{}"));
-    }
-    m_go_StnLevelInfo = FindChild(C("m_go_StnLevelInfo"));
-    m_go_SynAttributeInfo = FindChild(C("m_go_SynAttributeInfo"));
-    const std::string level = C(LevelDesc());
-    const std::string attribute = C("m_go_SynAttributeInfo/");
-    preview = {FindChildComponent<engine::Text>(level + "m_text_LevelDesc"),
-               FindChildComponent<engine::Text>(level + "m_text_LevelBase"),
-               FindChildComponent<engine::Text>(level + "m_text_LevelGet"),
-               FindChildComponent<engine::Text>(attribute + "m_text_AttrDesc"),
-               FindChildComponent<engine::Text>(attribute + "m_text_AttrBase"),
-               FindChildComponent<engine::Text>(attribute + "m_text_AttrGet"),
-               FindChildComponent<engine::Text>(C("m_text_SynEntryInfo"))};
-    m_text_InfoTip = FindChildComponent<engine::Text>(S("InfoPanel/m_text_InfoTip"));
-    m_tf_ItemPanel = FindChild(kItemPanel);
-    m_btn_Filter = FindChildComponent<engine::Button>(kFilter);
-    m_text_FilterBtn = FindChildComponent<engine::Text>(kFilterBtn);
-    m_go_FilterPanel = FindChild(kFilterPanel);
-    m_btn_FilterMask = FindChildComponent<engine::Button>(F("m_btn_FilterMask"));
-    m_btn_All = FindChildComponent<engine::Button>(F("m_btn_All"));
-    for (std::size_t i = 0; i < kSlotButtons.size(); ++i) {
-        m_btn_Slots[i] = FindChildComponent<engine::Button>(F(kSlotButtons[i]));
-    }
-    m_text_btn = FindChildComponent<engine::Text>(F("m_btn_All/m_text_btn"));
-    m_btn_SynOneClick = FindChildComponent<engine::Button>(kSynOneClick);
-    m_text_SynOneClickBtn = FindChildComponent<engine::Text>(kSynOneClickBtn);
-    m_btn_Synthetic = FindChildComponent<engine::Button>(kSynthetic);
-    m_text_SyntheticBtn = FindChildComponent<engine::Text>(kSyntheticBtn);
-    m_btn_Back = FindChildComponent<engine::Button>(kBack);
+    UIBindings::Bind(*this);
 }
 
 void EquipmentSyntheticView::OnRegisterEvent() {
@@ -280,7 +236,11 @@ engine::SceneObject* EquipmentSyntheticView::OnGetItemByIndex(engine::ListView& 
     if (index == rows - 1) {
         engine::SceneObject* spacer = list.NewItem(kIntervalTemplate);
         if (spacer != nullptr) {
-            RowComponent<EquipmentIntervalItem>(*spacer, fresh).Refresh({});
+            auto& interval = RowComponent<EquipmentIntervalItem>(*spacer, fresh);
+            if (fresh) {
+                interval.Init();
+            }
+            interval.Refresh({});
         }
         return spacer;
     }

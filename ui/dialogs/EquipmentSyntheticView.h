@@ -37,6 +37,7 @@ public:
     static constexpr int kMatSlots = 2;
     static constexpr const char* kRowTemplate = "ItemRowSynWidget";
     static constexpr const char* kIntervalTemplate = "EquipmentIntervalItem";
+    static const UIChildren<EquipmentSyntheticView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/View/"; }

@@ -27,22 +27,9 @@ using GameModule::DataFieldName;
 using GameModule::ModuleCenter;
 
 constexpr const char* kCenter = "Main/CenterPanel/BG/";
-constexpr const char* kClearArchiveLabel = "Text";
-
-constexpr const char* kButtons[] = {
-    "m_btn_AddDiamonds", "m_btn_AddGoldCoin",    "m_btn_AddEnegry",      "m_btn_AddLevel",
-    "m_btn_ClearShop",   "m_btn_ClearEquipment", "m_btn_ClearChallenge", "m_btn_ClearTalent",
-    "m_btn_ClearPlayer", "m_btn_MonsterKill",    "m_btn_SevenPrg",       "m_btn_Login",
-    "m_btn_SaveArchive", "m_btn_GetArchive",     "m_btn_ClearArchive",   "m_btn_UnlockTalent",
-    "m_btn_Custom2",     "m_btn_PassMainLine",   "m_btn_GetProp"};
-constexpr const char* kFields[] = {"m_tf_PropId", "m_tf_PropCount", "m_tf_PropQuality"};
 
 std::string Center(std::string_view name) {
     return std::string(kCenter) + std::string(name);
-}
-
-std::string FieldText(std::string_view field, std::string_view text) {
-    return Center(field) + "/" + std::string(text);
 }
 
 const std::string& TextOf(const engine::Text* text) {
@@ -57,53 +44,42 @@ const UIChildren<GMCheatView>& GMCheatView::BoundChildren() {
         {"Main/TopPanel/m_text_Title", &GMCheatView::m_text_Title},
         {"Main/TopPanel/m_btn_Close", &GMCheatView::m_btn_Close},
         {"Main/BottomPanel/m_btn_BottomClose", &GMCheatView::m_btn_BottomClose},
+        {Center("m_btn_AddDiamonds"), &GMCheatView::m_btn_AddDiamonds},
+        {Center("m_btn_AddGoldCoin"), &GMCheatView::m_btn_AddGoldCoin},
+        {Center("m_btn_AddEnegry"), &GMCheatView::m_btn_AddEnegry},
+        {Center("m_btn_AddLevel"), &GMCheatView::m_btn_AddLevel},
+        {Center("m_btn_ClearShop"), &GMCheatView::m_btn_ClearShop},
+        {Center("m_btn_ClearEquipment"), &GMCheatView::m_btn_ClearEquipment},
+        {Center("m_btn_ClearChallenge"), &GMCheatView::m_btn_ClearChallenge},
+        {Center("m_btn_ClearTalent"), &GMCheatView::m_btn_ClearTalent},
+        {Center("m_btn_ClearPlayer"), &GMCheatView::m_btn_ClearPlayer},
+        {Center("m_btn_MonsterKill"), &GMCheatView::m_btn_MonsterKill},
+        {Center("m_btn_SevenPrg"), &GMCheatView::m_btn_SevenPrg},
+        {Center("m_btn_Login"), &GMCheatView::m_btn_Login},
+        {Center("m_btn_SaveArchive"), &GMCheatView::m_btn_SaveArchive},
+        {Center("m_btn_GetArchive"), &GMCheatView::m_btn_GetArchive},
+        {Center("m_btn_ClearArchive"), &GMCheatView::m_btn_ClearArchive},
+        {Center("m_btn_UnlockTalent"), &GMCheatView::m_btn_UnlockTalent},
+        {Center("m_btn_Custom2"), &GMCheatView::m_btn_Custom2},
+        {Center("m_btn_PassMainLine"), &GMCheatView::m_btn_PassMainLine},
+        {Center("m_btn_GetProp"), &GMCheatView::m_btn_GetProp},
+        {Center("m_btn_ClearArchive/Text"), &GMCheatView::m_text_ClearArchive},
+        {Center("m_tf_PropId"), &GMCheatView::m_tf_PropId, BindKind::InputField},
+        {Center("m_tf_PropId/m_text_PropId"), &GMCheatView::m_text_PropId},
+        {Center("m_tf_PropCount"), &GMCheatView::m_tf_PropCount, BindKind::InputField},
+        {Center("m_tf_PropCount/m_text_PropCount"), &GMCheatView::m_text_PropCount},
+        {Center("m_tf_PropQuality"), &GMCheatView::m_tf_PropQuality, BindKind::InputField},
+        {Center("m_tf_PropQuality/m_text_PropQuality"), &GMCheatView::m_text_PropQuality},
     };
     return children;
 }
 
 void GMCheatView::DeclareBindings() {
-    std::vector<UIBinding> bindings = UIBindings::Paths<GMCheatView>();
-    for (const char* button : kButtons) {
-        bindings.push_back({Center(button), BindKind::Button});
-    }
-    bindings.push_back({FieldText("m_tf_PropId", "m_text_PropId"), BindKind::Text});
-    bindings.push_back({FieldText("m_tf_PropCount", "m_text_PropCount"), BindKind::Text});
-    bindings.push_back({FieldText("m_tf_PropQuality", "m_text_PropQuality"), BindKind::Text});
-    for (const char* field : kFields) {
-        bindings.push_back({Center(field), BindKind::InputField});
-    }
-    UIBindings::DeclareWindow<GMCheatView>(std::move(bindings));
+    UIBindings::DeclareWindow<GMCheatView>();
 }
 
 void GMCheatView::OnScriptGenerator() {
     UIBindings::Bind(*this);
-    auto button = [this](const char* name) { return FindChildComponent<engine::Button>(Center(name)); };
-    m_btn_AddDiamonds = button("m_btn_AddDiamonds");
-    m_btn_AddGoldCoin = button("m_btn_AddGoldCoin");
-    m_btn_AddEnegry = button("m_btn_AddEnegry");
-    m_btn_AddLevel = button("m_btn_AddLevel");
-    m_btn_ClearShop = button("m_btn_ClearShop");
-    m_btn_ClearEquipment = button("m_btn_ClearEquipment");
-    m_btn_ClearChallenge = button("m_btn_ClearChallenge");
-    m_btn_ClearTalent = button("m_btn_ClearTalent");
-    m_btn_ClearPlayer = button("m_btn_ClearPlayer");
-    m_btn_MonsterKill = button("m_btn_MonsterKill");
-    m_btn_SevenPrg = button("m_btn_SevenPrg");
-    m_btn_Login = button("m_btn_Login");
-    m_btn_SaveArchive = button("m_btn_SaveArchive");
-    m_btn_GetArchive = button("m_btn_GetArchive");
-    m_btn_ClearArchive = button("m_btn_ClearArchive");
-    m_btn_UnlockTalent = button("m_btn_UnlockTalent");
-    m_btn_Custom2 = button("m_btn_Custom2");
-    m_btn_PassMainLine = button("m_btn_PassMainLine");
-    m_btn_GetProp = button("m_btn_GetProp");
-    m_tf_PropId = FindChild(Center("m_tf_PropId"));
-    m_text_PropId = FindChildComponent<engine::Text>(FieldText("m_tf_PropId", "m_text_PropId"));
-    m_tf_PropCount = FindChild(Center("m_tf_PropCount"));
-    m_text_PropCount = FindChildComponent<engine::Text>(FieldText("m_tf_PropCount", "m_text_PropCount"));
-    m_tf_PropQuality = FindChild(Center("m_tf_PropQuality"));
-    m_text_PropQuality =
-        FindChildComponent<engine::Text>(FieldText("m_tf_PropQuality", "m_text_PropQuality"));
 }
 
 void GMCheatView::OnRegisterEvent() {
@@ -221,10 +197,8 @@ void GMCheatView::SetClearArchiveLabel(bool confirming) {
     if (m_btn_ClearArchive == nullptr) {
         return;
     }
-    if (auto* label = m_btn_ClearArchive->Owner()->Find(kClearArchiveLabel)) {
-        if (auto* text = label->GetComponent<engine::Text>()) {
-            text->SetText(confirming ? "Tap again to clear" : "Clear archive");
-        }
+    if (m_text_ClearArchive != nullptr) {
+        m_text_ClearArchive->SetText(confirming ? "Tap again to clear" : "Clear archive");
     }
 }
 

@@ -58,6 +58,7 @@ public:
     engine::Button* m_btn_SaveArchive = nullptr;
     engine::Button* m_btn_GetArchive = nullptr;
     engine::Button* m_btn_ClearArchive = nullptr;
+    engine::Text* m_text_ClearArchive = nullptr;
     engine::Button* m_btn_UnlockTalent = nullptr;
     engine::Button* m_btn_Custom2 = nullptr;
     engine::Button* m_btn_PassMainLine = nullptr;

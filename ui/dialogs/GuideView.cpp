@@ -22,11 +22,6 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kGuideMask = "m_tf_guideMask";
-constexpr const char* kMaskFrame = "m_rect_mask";
-constexpr const char* kFinger = "m_tf_finger";
-constexpr const char* kClose = "m_btn_close";
-
 std::optional<int> ParseInt(const std::string& text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -71,19 +66,23 @@ engine::EventId CurrenGuideGroupErrorEventID() {
     return GameModule::GuideModule::CurrenGuideGroupErrorEventID;
 }
 
+const UIChildren<GuideView>& GuideView::BoundChildren() {
+    static const UIChildren<GuideView> children{
+        {"m_tf_guideMask", &GuideView::m_tf_guideMask},
+        {"m_tf_guideMask/TargetArea", BindKind::Rect},
+        {"m_rect_mask", &GuideView::m_rect_mask},
+        {"m_tf_finger", &GuideView::m_tf_finger, BindKind::Rect},
+        {"m_btn_close", &GuideView::m_btn_close},
+    };
+    return children;
+}
+
 void GuideView::DeclareBindings() {
-    UIBindings::DeclareWindow<GuideView>({{kGuideMask, BindKind::Object},
-                                          {kGuideMask + std::string("/TargetArea"), BindKind::Rect},
-                                          {kMaskFrame, BindKind::Rect},
-                                          {kFinger, BindKind::Rect},
-                                          {kClose, BindKind::Button}});
+    UIBindings::DeclareWindow<GuideView>();
 }
 
 void GuideView::OnScriptGenerator() {
-    m_tf_guideMask = FindChild(kGuideMask);
-    m_rect_mask = FindChildComponent<engine::RectTransform>(kMaskFrame);
-    m_tf_finger = FindChild(kFinger);
-    m_btn_close = FindChildComponent<engine::Button>(kClose);
+    UIBindings::Bind(*this);
 }
 
 void GuideView::OnRegisterEvent() {
@@ -285,8 +284,14 @@ void UnlockView::Close() {
     }
 }
 
+// A hint page binds nothing: its texts localise themselves and the modal mask behind it closes it.
+const UIChildren<BattleGuideView>& BattleGuideView::BoundChildren() {
+    static const UIChildren<BattleGuideView> children;
+    return children;
+}
+
 void BattleGuideView::DeclareBindings() {
-    UIBindings::DeclareWindow<BattleGuideView>({});
+    UIBindings::DeclareWindow<BattleGuideView>();
 }
 
 // Each hint window holds the pause in its own name: closing one whose continuation opens the next

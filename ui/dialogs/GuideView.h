@@ -29,6 +29,7 @@ public:
     static constexpr float kMaskTime = 0.44f;
     static constexpr int kRecentres = 4;
 
+    static const UIChildren<GuideView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/GuideView/"; }
@@ -84,6 +85,7 @@ private:
 // An in-battle hint page; the battle holds still while it is shown.
 class BattleGuideView : public UIWindow {
 public:
+    static const UIChildren<BattleGuideView>& BoundChildren();
     static void DeclareBindings();
 
     std::string UIPath() const override { return "Lobby/GuideView/"; }

@@ -17,7 +17,11 @@
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <array>
+#include <string>
 #include <utility>
 
 namespace GameUI {
@@ -29,7 +33,6 @@ using GameUITool::SetShown;
 using GameConfig::Enum::TextSheet;
 using GameModule::MainSignInModule;
 
-constexpr const char* kDayGlow7 = "Main/Signin/m_tf_dayGlow7";
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr glm::vec3 kBubbleOffset{0.0f, 50.0f, 0.0f};
 // One wobble: each angle is reached in a step of this length.
@@ -37,32 +40,14 @@ constexpr float kWobbleAngles[] = {6.0f, -11.0f, 14.0f, -11.0f, 11.0f, 0.0f};
 constexpr float kWobbleStep = 0.15f;
 constexpr double kWobbleRest = 1.0;
 
-std::string N(int k) {
-    return std::to_string(k);
-}
-std::string BoxPath(int k) {
-    return "Main/reward/m_btn_box" + N(k);
-}
-std::string BoxGlowPath(int k) {
-    return BoxPath(k) + "/m_tf_boxGlow" + N(k);
-}
-std::string BoxImgPath(int k) {
-    return BoxPath(k) + "/box/m_tf_boxImg" + N(k);
-}
-std::string BoxDayPath(int k) {
-    return "Main/box_daytext/m_text_boxday" + N(k);
-}
-std::string DayPath(int k) {
-    return "Main/Signin/m_btn_day" + N(k);
-}
-std::string DayGlowPath(int k) {
-    return DayPath(k) + "/m_tf_dayGlow" + N(k);
-}
-std::string PropItemPath(int k) {
-    return DayPath(k) + "/m_tf_propItem" + N(k);
-}
-std::string MaskPath(int k) {
-    return DayPath(k) + "/m_tf_mask" + N(k);
+// Each day's glow sits on its button; the last day's beside it.
+std::array<std::string, MainSignInView::kDays> DayGlowPaths() {
+    std::array<std::string, MainSignInView::kDays> paths;
+    for (int k = 1; k < MainSignInView::kDays; ++k) {
+        paths[static_cast<std::size_t>(k - 1)] = fmt::format("Main/Signin/m_btn_day{0}/m_tf_dayGlow{0}", k);
+    }
+    paths.back() = "Main/Signin/m_tf_dayGlow7";
+    return paths;
 }
 
 glm::vec3 PositionOf(const engine::Button* button) {
@@ -84,28 +69,21 @@ const UIChildren<MainSignInView>& MainSignInView::BoundChildren() {
         {"Main/m_text_timeCountDown", &MainSignInView::m_text_timeCountDown},
         {"Main/Signin/m_btn_day7/itmeScroll/Viewport/m_tf_7DayRewardPoint",
          &MainSignInView::m_tf_7DayRewardPoint},
-        {kDayGlow7, BindKind::Object},
+        {UIIndexed{"Main/reward/m_btn_box{}", 1}, &MainSignInView::_boxBtns},
+        {UIIndexed{"Main/reward/m_btn_box{}/m_tf_boxGlow{}", 1}, &MainSignInView::_boxEffectGo},
+        {UIIndexed{"Main/reward/m_btn_box{}/box/m_tf_boxImg{}", 1}, &MainSignInView::_boxOpenState},
+        {UIIndexed{"Main/box_daytext/m_text_boxday{}", 1}, &MainSignInView::_boxDayText},
+        {UIIndexed{"Main/Signin/m_btn_day{}", 1}, &MainSignInView::_dayBtns},
+        {UIIndexed{"Main/Signin/m_btn_day{}/m_tf_mask{}", 1}, &MainSignInView::_masksGo},
+        {DayGlowPaths(), &MainSignInView::_dayEffectGo},
+        {UIIndexed{"Main/Signin/m_btn_day{}/m_tf_propItem{}", 1}, &MainSignInView::_itemList,
+         BindKind::Object},
     };
     return children;
 }
 
 void MainSignInView::DeclareBindings() {
-    std::vector<UIBinding> bindings = UIBindings::Paths<MainSignInView>();
-    for (int k = 1; k <= kBoxes; ++k) {
-        bindings.push_back({BoxPath(k), BindKind::Button});
-        bindings.push_back({BoxGlowPath(k), BindKind::Object});
-        bindings.push_back({BoxImgPath(k), BindKind::Object});
-        bindings.push_back({BoxDayPath(k), BindKind::Text});
-    }
-    for (int k = 1; k <= kDays; ++k) {
-        bindings.push_back({DayPath(k), BindKind::Button});
-        bindings.push_back({MaskPath(k), BindKind::Object});
-        if (k < kDays) {
-            bindings.push_back({DayGlowPath(k), BindKind::Object});
-            bindings.push_back({PropItemPath(k), BindKind::Object});
-        }
-    }
-    UIBindings::DeclareWindow<MainSignInView>(std::move(bindings));
+    UIBindings::DeclareWindow<MainSignInView>();
 }
 
 void MainSignInView::OnScriptGenerator() {
@@ -114,13 +92,11 @@ void MainSignInView::OnScriptGenerator() {
 
 void MainSignInView::OnRegisterEvent() {
     for (int i = 0; i < kDays; ++i) {
-        _dayBtns[i] = FindChildComponent<engine::Button>(DayPath(i + 1));
         if (_dayBtns[i] != nullptr) {
             _dayBtns[i]->OnClick().AddListener([this, i] { TryClickReward(i); }, Token());
         }
     }
     for (int i = 0; i < kBoxes; ++i) {
-        _boxBtns[i] = FindChildComponent<engine::Button>(BoxPath(i + 1));
         if (_boxBtns[i] != nullptr) {
             _boxBtns[i]->OnClick().AddListener([this, i] { GetBoxReward(i, PositionOf(_boxBtns[i])); },
                                                Token());
@@ -136,21 +112,11 @@ void MainSignInView::OnRegisterEvent() {
 void MainSignInView::OnCreate() {
     signInModule = &GameModule::ModuleCenter::Instance().MainSignInModule();
     for (int i = 0; i < kDays - 1; ++i) {
-        _itemList[i] = FindChildComponent<EquipmentItem>(PropItemPath(i + 1));
         if (_itemList[i] != nullptr) {
             _itemList[i]->Init(nullptr);
         }
     }
     InitSevenPropItem();
-    for (int i = 0; i < kDays; ++i) {
-        _masksGo[i] = FindChild(MaskPath(i + 1));
-        _dayEffectGo[i] = FindChild(i < kDays - 1 ? DayGlowPath(i + 1) : kDayGlow7);
-    }
-    for (int i = 0; i < kBoxes; ++i) {
-        _boxEffectGo[i] = FindChild(BoxGlowPath(i + 1));
-        _boxOpenState[i] = FindChild(BoxImgPath(i + 1));
-        _boxDayText[i] = FindChildComponent<engine::Text>(BoxDayPath(i + 1));
-    }
     UpdateTime();
     if (_timeKey < 0) {
         _timeKey = engine::Timers::Repeat(
@@ -217,7 +183,7 @@ void MainSignInView::InitSevenPropItem() {
 
 void MainSignInView::UpdateUI() {
     if (m_text_signInDay != nullptr) {
-        m_text_signInDay->SetText(N(signInModule->GetSinginDay()));
+        m_text_signInDay->SetText(std::to_string(signInModule->GetSinginDay()));
     }
     for (int i = 0; i < kDays; ++i) {
         SetShown(_masksGo[i], IsDayClaimed(i));
@@ -235,7 +201,7 @@ void MainSignInView::UpdateUI() {
         SetShown(_boxOpenState[b], signInModule->IsClaimBox(b));
         if (_boxDayText[b] != nullptr) {
             _boxDayText[b]->SetText(
-                N(signInModule->GetCurFirstBoxIndex() + b * MainSignInModule::BoxIntervalDay));
+                std::to_string(signInModule->GetCurFirstBoxIndex() + b * MainSignInModule::BoxIntervalDay));
         }
     }
 }

@@ -31,19 +31,11 @@ using GameUITool::SetShown;
 using GameConfig::Enum::TextSheet;
 using GameModule::DataFieldName;
 
-constexpr const char* kCenterScroll = "Main/m_go_CenterPanel/Scroll View";
-constexpr const char* kAchieveScroll = "Main/m_go_AchievePanel/Scroll View";
-constexpr std::array<const char*, MainTaskView::kTabs> kTabRoots{
-    "Main/m_tf_DailyRoot", "Main/m_tf_WeekliesRoot", "Main/m_tf_AchievementsRoot"};
 constexpr std::array<int, MainTaskView::kTabs> kTabRedots{
     static_cast<int>(GameModule::RedotMgr::RedPathType::DaiyTaskBtn),
     static_cast<int>(GameModule::RedotMgr::RedPathType::WeeklyTaskBtn),
     static_cast<int>(GameModule::RedotMgr::RedPathType::CareerTaskBtn)};
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
-
-std::string BoxRootPath(int k) {
-    return "Main/m_go_PointBar/m_tf_Box" + std::to_string(k) + "Root";
-}
 
 } // namespace
 
@@ -119,24 +111,21 @@ const UIChildren<MainTaskView>& MainTaskView::BoundChildren() {
         {"Main/m_go_CenterPanel", &MainTaskView::m_go_CenterPanel},
         {"Main/m_go_CenterPanel/Scroll View/Viewport/m_tf_Content", &MainTaskView::m_tf_Content,
          BindKind::Rect},
-        {kCenterScroll, BindKind::ScrollRect},
+        {"Main/m_go_CenterPanel/Scroll View", &MainTaskView::centerScroll},
         {"Main/m_go_AchievePanel", &MainTaskView::m_go_AchievePanel},
         {"Main/m_go_AchievePanel/Scroll View/Viewport/m_tf_AchieveContent",
          &MainTaskView::m_tf_AchieveContent, BindKind::Rect},
-        {kAchieveScroll, BindKind::ScrollRect},
+        {"Main/m_go_AchievePanel/Scroll View", &MainTaskView::achieveScroll},
+        {UIIndexed{"Main/m_go_PointBar/m_tf_Box{}Root", 1}, &MainTaskView::boxRoots, BindKind::Rect},
+        {std::array<std::string, kTabs>{"Main/m_tf_DailyRoot", "Main/m_tf_WeekliesRoot",
+                                        "Main/m_tf_AchievementsRoot"},
+         &MainTaskView::switchRoots, BindKind::Rect},
     };
     return children;
 }
 
 void MainTaskView::DeclareBindings() {
-    std::vector<UIBinding> bindings = UIBindings::Paths<MainTaskView>();
-    for (int k = 1; k <= kBoxes; ++k) {
-        bindings.push_back({BoxRootPath(k), BindKind::Rect});
-    }
-    for (const char* root : kTabRoots) {
-        bindings.push_back({root, BindKind::Rect});
-    }
-    UIBindings::DeclareWindow<MainTaskView>(std::move(bindings));
+    UIBindings::DeclareWindow<MainTaskView>();
     TaskItemWidget::DeclareBindings(kNormalItemLayout);
     TaskItemWidget::DeclareBindings(kAchieveItemLayout);
     TaskBarBoxWidget::DeclareBindings(kBoxLayout);
@@ -171,12 +160,10 @@ void MainTaskView::OnRegisterEvent() {
 
 void MainTaskView::OnCreate() {
     for (int i = 0; i < kBoxes; ++i) {
-        boxRoots[i] = FindChild(BoxRootPath(i + 1));
         boxWidgets[i] = CreateWidgetByResPath<TaskBarBoxWidget>(kBoxLayout, boxRoots[i]);
     }
     const LocalizationMgr& texts = LocalizationMgr::Instance();
     for (int i = 0; i < kTabs; ++i) {
-        switchRoots[i] = FindChild(kTabRoots[i]);
         switchWidgets[i] = CreateWidgetByResPath<TaskSwitchWidget>(kSwitchLayout, switchRoots[i]);
         if (switchWidgets[i] != nullptr) {
             switchWidgets[i]->Init([this](int index) { SwitchTaskGroup(index); }, i,
@@ -187,8 +174,7 @@ void MainTaskView::OnCreate() {
     TaskPanelParam param;
     param.Panel = {m_go_CenterPanel, m_go_AchievePanel};
     param.Bar = {m_go_PointBar, nullptr};
-    param.ScrollRect = {FindChildComponent<engine::ScrollRect>(kCenterScroll),
-                        FindChildComponent<engine::ScrollRect>(kAchieveScroll)};
+    param.ScrollRect = {centerScroll, achieveScroll};
     for (int i = 0; i < kTabs; ++i) {
         param.GroupId = groupIdArr[i];
         taskPanels[i].Init(param);

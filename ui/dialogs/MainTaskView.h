@@ -104,6 +104,8 @@ private:
     std::array<engine::SceneObject*, kBoxes> boxRoots{};
     std::array<TaskBarBoxWidget*, kBoxes> boxWidgets{};
     std::array<engine::SceneObject*, kTabs> switchRoots{};
+    engine::ScrollRect* centerScroll = nullptr;
+    engine::ScrollRect* achieveScroll = nullptr;
     std::array<TaskSwitchWidget*, kTabs> switchWidgets{};
     std::vector<TaskItemWidget*> taskNormalWidgetList;
     std::vector<TaskItemWidget*> taskAchieveWidgetList;

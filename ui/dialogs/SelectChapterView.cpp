@@ -13,7 +13,6 @@
 #include "meta/ModuleCenter.h"
 #include "shell/LocalizationMgr.h"
 #include "shell/LocalizationText.h"
-#include "ui/core/GameUITool.h"
 #include "ui/core/UIBindings.h"
 
 #include <algorithm>
@@ -42,15 +41,20 @@ GameModule::PlayerModule& Player() {
 
 } // namespace
 
+const UIChildren<SelectChapterViewItem>& SelectChapterViewItem::BoundChildren() {
+    static const UIChildren<SelectChapterViewItem> parts{
+        {"", &SelectChapterViewItem::CanvasGroup},
+        {"RootObj", &SelectChapterViewItem::RootObj},
+        {"RootObj/Icon", &SelectChapterViewItem::Icon},
+        {"RootObj/LockObj", &SelectChapterViewItem::LockObj},
+        {"RootObj/NameTxt", &SelectChapterViewItem::NameTxt},
+        {"RootObj/DescTxt", &SelectChapterViewItem::DescTxt},
+    };
+    return parts;
+}
+
 void SelectChapterViewItem::Init() {
-    engine::SceneObject* root = Owner();
-    RootObj = root->Find("RootObj");
-    engine::SceneObject& parts = RootObj.Get() != nullptr ? *RootObj.Get() : *root;
-    NameTxt = GameUITool::ChildComponent<engine::Text>(parts, "NameTxt");
-    DescTxt = GameUITool::ChildComponent<engine::Text>(parts, "DescTxt");
-    Icon = GameUITool::ChildComponent<engine::UiImage>(parts, "Icon");
-    LockObj = parts.Find("LockObj");
-    CanvasGroup = root->GetComponent<engine::CanvasGroup>();
+    UIBindings::Bind(*this, Owner());
 }
 
 void SelectChapterViewItem::SetItemData(int itemIndex, bool unlock, bool isEnd) {
@@ -92,44 +96,33 @@ float SelectChapterView::CardScale(float distance) {
     return std::clamp(1.0f - std::abs(distance) / kScaleDistance, kMinScale, 1.0f);
 }
 
-void SelectChapterView::DeclareBindings() {
-    UIBindings::DeclareWindow<SelectChapterView>({
-        {At("m_tf_Title"), BindKind::CanvasGroup},
-        {At("m_tf_Title/m_text_Title"), BindKind::Text},
-        {At("m_tf_ListView"), BindKind::ListView},
-        {At("m_tf_ListView/Viewport/m_tf_Content"), BindKind::Rect},
-        {At("m_tf_ListView/Viewport/m_tf_Content/m_tf_Item"), BindKind::Rect},
-        {At("m_tf_ListView/Viewport/m_tf_Content/m_tf_Item"), BindKind::CanvasGroup},
-        {At("m_tf_ListView/Viewport/m_tf_Content/m_tf_Item/RootObj/Icon"), BindKind::Image},
-        {At("m_tf_ListView/Viewport/m_tf_Content/m_tf_Item/RootObj/LockObj"), BindKind::Object},
-        {At("m_tf_ListView/Viewport/m_tf_Content/m_tf_Item/RootObj/NameTxt"), BindKind::Text},
-        {At("m_tf_ListView/Viewport/m_tf_Content/m_tf_Item/RootObj/DescTxt"), BindKind::Text},
+const UIChildren<SelectChapterView>& SelectChapterView::BoundChildren() {
+    static const UIChildren<SelectChapterView> children{
+        {At("m_tf_Title"), &SelectChapterView::m_tf_Title, BindKind::CanvasGroup},
+        {At("m_tf_Title/m_text_Title"), &SelectChapterView::m_text_Title},
+        {At("m_tf_ListView"), &SelectChapterView::m_tf_ListView},
+        {At("m_tf_ListView"), &SelectChapterView::listView},
+        {At("m_tf_ListView/Viewport/m_tf_Content"), &SelectChapterView::m_tf_Content},
+        {At("m_tf_ListView/Viewport/m_tf_Content/m_tf_Item"), &SelectChapterView::m_tf_Item},
+        {At("m_tf_ListView/Viewport/m_tf_Content/m_tf_Item"), SelectChapterViewItem::BoundChildren()},
         {At("m_tf_ListView/Viewport/m_tf_Content/Empty"), BindKind::Rect},
-        {At("m_tf_ChapterDesc"), BindKind::CanvasGroup},
-        {At("m_tf_ChapterDesc/m_text_ChapterDesc"), BindKind::Text},
-        {At("m_tf_ChapterDesc/m_text_SelectTxt"), BindKind::Text},
-        {At("m_tf_ChapterDesc/m_btn_Select"), BindKind::Button},
-        {At("m_tf_ChapterDesc/m_btn_Select/m_text_SelectBtn"), BindKind::Text},
-        {At("m_text_Desc"), BindKind::Text},
-        {At("m_btn_Back"), BindKind::Button},
-    });
+        {At("m_tf_ChapterDesc"), &SelectChapterView::m_tf_ChapterDesc, BindKind::CanvasGroup},
+        {At("m_tf_ChapterDesc/m_text_ChapterDesc"), &SelectChapterView::m_text_ChapterDesc},
+        {At("m_tf_ChapterDesc/m_text_SelectTxt"), &SelectChapterView::m_text_SelectTxt},
+        {At("m_tf_ChapterDesc/m_btn_Select"), &SelectChapterView::m_btn_Select},
+        {At("m_tf_ChapterDesc/m_btn_Select/m_text_SelectBtn"), &SelectChapterView::m_text_SelectBtn},
+        {At("m_text_Desc"), &SelectChapterView::m_text_Desc},
+        {At("m_btn_Back"), &SelectChapterView::m_btn_Back},
+    };
+    return children;
+}
+
+void SelectChapterView::DeclareBindings() {
+    UIBindings::DeclareWindow<SelectChapterView>();
 }
 
 void SelectChapterView::OnScriptGenerator() {
-    m_tf_Title = FindChildComponent<engine::RectTransform>(At("m_tf_Title"));
-    m_text_Title = FindChildComponent<engine::Text>(At("m_tf_Title/m_text_Title"));
-    m_tf_ListView = FindChildComponent<engine::RectTransform>(At("m_tf_ListView"));
-    m_tf_Content = FindChildComponent<engine::RectTransform>(At("m_tf_ListView/Viewport/m_tf_Content"));
-    m_tf_Item =
-        FindChildComponent<engine::RectTransform>(At("m_tf_ListView/Viewport/m_tf_Content/m_tf_Item"));
-    m_tf_ChapterDesc = FindChildComponent<engine::RectTransform>(At("m_tf_ChapterDesc"));
-    m_text_ChapterDesc = FindChildComponent<engine::Text>(At("m_tf_ChapterDesc/m_text_ChapterDesc"));
-    m_text_SelectTxt = FindChildComponent<engine::Text>(At("m_tf_ChapterDesc/m_text_SelectTxt"));
-    m_btn_Select = FindChildComponent<engine::Button>(At("m_tf_ChapterDesc/m_btn_Select"));
-    m_text_SelectBtn = FindChildComponent<engine::Text>(At("m_tf_ChapterDesc/m_btn_Select/m_text_SelectBtn"));
-    m_text_Desc = FindChildComponent<engine::Text>(At("m_text_Desc"));
-    m_btn_Back = FindChildComponent<engine::Button>(At("m_btn_Back"));
-    listView = FindChildComponent<engine::ListView>(At("m_tf_ListView"));
+    UIBindings::Bind(*this);
 }
 
 void SelectChapterView::OnRegisterEvent() {

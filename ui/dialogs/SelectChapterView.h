@@ -29,6 +29,8 @@ class SelectChapterViewItem : public engine::ComponentOf<SelectChapterViewItem> 
 public:
     static constexpr engine::Color maskColor{0.5f, 0.5f, 0.5f, 1.0f};
 
+    static const UIChildren<SelectChapterViewItem>& BoundChildren();
+
     void Init();
     void SetItemData(int itemIndex, bool unlock, bool isEnd);
 
@@ -50,6 +52,7 @@ public:
     static constexpr double kSettleTime = 0.2;
     static constexpr float kScaleDistance = 1000.0f;
     static constexpr float kMinScale = 0.4f;
+    static const UIChildren<SelectChapterView>& BoundChildren();
     static void DeclareBindings();
     // The carousel's size law: 1 at the centre, falling with the distance, never below 0.4.
     static float CardScale(float distance);

@@ -28,12 +28,7 @@ namespace {
 using GameModule::ReceiveState;
 using GameUITool::SetShown;
 
-constexpr const char* kScroll = "Main/m_go_CenterPanel/Scroll View";
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
-
-std::string BoxRootPath(int k) {
-    return "Main/m_tf_bar/m_tf_Box" + std::to_string(k) + "Root";
-}
 
 GameModule::TaskGroupActivityDetail* EventGroup() {
     return dynamic_cast<GameModule::TaskGroupActivityDetail*>(TaskGroup(SevenDayView::groupId));
@@ -184,20 +179,17 @@ const UIChildren<SevenDayView>& SevenDayView::BoundChildren() {
         {"Main/m_tf_bar/m_text_Box8Point", &SevenDayView::m_text_Box8Point},
         {"Main/m_tf_bar/m_text_LeftTime", &SevenDayView::m_text_LeftTime},
         {"Main/m_go_CenterPanel", &SevenDayView::m_go_CenterPanel},
-        {kScroll, BindKind::ScrollRect},
+        {"Main/m_go_CenterPanel/Scroll View", &SevenDayView::scrollView},
         {"Main/m_go_CenterPanel/Scroll View/Viewport/m_tf_Content", &SevenDayView::m_tf_Content,
          BindKind::Rect},
         {"Main/m_tf_DayRootGroup", &SevenDayView::m_tf_DayRootGroup, BindKind::Rect},
+        {UIIndexed{"Main/m_tf_bar/m_tf_Box{}Root", 1}, &SevenDayView::boxRoots, BindKind::Rect},
     };
     return children;
 }
 
 void SevenDayView::DeclareBindings() {
-    std::vector<UIBinding> bindings = UIBindings::Paths<SevenDayView>();
-    for (int k = 1; k <= kNodes; ++k) {
-        bindings.push_back({BoxRootPath(k), BindKind::Rect});
-    }
-    UIBindings::DeclareWindow<SevenDayView>(std::move(bindings));
+    UIBindings::DeclareWindow<SevenDayView>();
     TaskItemWidget::DeclareBindings(kItemLayout);
     TaskBarBoxWidget::DeclareBindings(kBoxLayout);
     TaskSwitchWidget::DeclareBindings(kSwitchLayout);
@@ -215,7 +207,6 @@ void SevenDayView::OnRegisterEvent() {
 
 void SevenDayView::OnCreate() {
     for (int i = 0; i < kNodes; ++i) {
-        boxRoots[i] = FindChild(BoxRootPath(i + 1));
         if (boxRoots[i] == nullptr) {
             continue;
         }
@@ -239,7 +230,7 @@ void SevenDayView::OnCreate() {
         }
         switchWidgets.push_back(tab);
     }
-    auto* scroll = FindChildComponent<engine::ScrollRect>(kScroll);
+    engine::ScrollRect* scroll = scrollView;
     if (scroll != nullptr) {
         scroll->SetNormalizedPosition({0.0f, 1.0f});
     }

@@ -110,6 +110,7 @@ private:
     int lastShowIndex = 0;
     TaskRef pointTask;
     std::array<engine::SceneObject*, kNodes> boxRoots{};
+    engine::ScrollRect* scrollView = nullptr;
     std::array<TaskBarBoxWidget*, kNodes> boxWidgets{};
     std::array<TaskBarEquipWidget*, kNodes> barEquipWidgets{};
     std::vector<TaskItemWidget*> taskWidgetList;

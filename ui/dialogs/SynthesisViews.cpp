@@ -20,10 +20,6 @@ namespace {
 
 constexpr const char* kAnimator = "m_animator_Main";
 constexpr const char* kTip = "m_animator_Main/CenterPanel/SyntheticPanel/bg_di/dizuo01/m_text_Tip";
-constexpr const char* kTop = "m_animator_Main/TopPanel/";
-constexpr std::array<const char*, 7> kPreviewTexts = {
-    "m_text_LevelDesc", "m_text_LevelBase", "m_text_LevelGet", "m_text_AttrDesc",
-    "m_text_AttrBase",  "m_text_AttrGet",   "m_text_EntryDesc"};
 
 constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr const char* kMergeSound = "Sound/Lobby/ZW_equipment_merge.ogg";
@@ -83,7 +79,8 @@ void SynthesisConfirmView::OnVisible() {
 }
 
 const UIChildren<EquipmentSyntheticResultView>& EquipmentSyntheticResultView::BoundChildren() {
-    static const UIChildren<EquipmentSyntheticResultView> children{
+    using View = EquipmentSyntheticResultView;
+    static const UIChildren<View> children{
         {kAnimator, &EquipmentSyntheticResultView::m_animator_Main},
         {kTip, &EquipmentSyntheticResultView::m_text_Tip},
         {"m_animator_Main/CenterPanel/SyntheticPanel/CellGet/m_tf_GetItem",
@@ -92,24 +89,23 @@ const UIChildren<EquipmentSyntheticResultView>& EquipmentSyntheticResultView::Bo
          &EquipmentSyntheticResultView::m_tf_BaseItem, BindKind::Rect},
         {"m_animator_Main/TopPanel/m_btn_BottomClose", &EquipmentSyntheticResultView::m_btn_BottomClose},
         {"m_animator_Main/TopPanel/m_btn_BottomClose/m_text_btn", &EquipmentSyntheticResultView::m_text_btn},
+        {"m_animator_Main/TopPanel/m_text_LevelDesc", &View::preview, &SynthesisPreview::levelDesc},
+        {"m_animator_Main/TopPanel/m_text_LevelBase", &View::preview, &SynthesisPreview::levelBase},
+        {"m_animator_Main/TopPanel/m_text_LevelGet", &View::preview, &SynthesisPreview::levelGet},
+        {"m_animator_Main/TopPanel/m_text_AttrDesc", &View::preview, &SynthesisPreview::attrDesc},
+        {"m_animator_Main/TopPanel/m_text_AttrBase", &View::preview, &SynthesisPreview::attrBase},
+        {"m_animator_Main/TopPanel/m_text_AttrGet", &View::preview, &SynthesisPreview::attrGet},
+        {"m_animator_Main/TopPanel/m_text_EntryDesc", &View::preview, &SynthesisPreview::entry},
     };
     return children;
 }
 
 void EquipmentSyntheticResultView::DeclareBindings() {
-    std::vector<UIBinding> bindings = UIBindings::Paths<EquipmentSyntheticResultView>();
-    for (const char* text : kPreviewTexts) {
-        bindings.push_back({kTop + std::string(text), BindKind::Text});
-    }
-    UIBindings::DeclareWindow<EquipmentSyntheticResultView>(std::move(bindings));
+    UIBindings::DeclareWindow<EquipmentSyntheticResultView>();
 }
 
 void EquipmentSyntheticResultView::OnScriptGenerator() {
     UIBindings::Bind(*this);
-    const auto text = [this](std::size_t i) {
-        return FindChildComponent<engine::Text>(kTop + std::string(kPreviewTexts[i]));
-    };
-    preview = {text(0), text(1), text(2), text(3), text(4), text(5), text(6)};
 }
 
 void EquipmentSyntheticResultView::OnRegisterEvent() {

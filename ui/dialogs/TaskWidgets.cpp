@@ -134,51 +134,30 @@ void ShowTaskRows(const std::vector<TaskItemWidget*>& rows,
 
 // --- TaskItemWidget ------------------------------------------------------------------------------
 
-namespace {
-constexpr const char* kRowBar = "m_go_Bar";
-constexpr const char* kRowPrg = "m_go_Bar/m_img_Prg";
-constexpr const char* kRowPrgText = "m_text_Prg";
-constexpr const char* kRowDesc = "m_text_Desc";
-constexpr const char* kRowIcon = "m_img_Icon";
-constexpr const char* kRowPoint = "m_img_Icon/m_text_PointCount";
-constexpr const char* kRowReward = "m_text_RewardCount";
-constexpr const char* kRowReceive = "m_btn_Receive";
-constexpr const char* kRowReceiveText = "m_btn_Receive/m_text_ReceiveBtn";
-constexpr const char* kRowGoNow = "m_btn_GoNow";
-constexpr const char* kRowGoNowText = "m_btn_GoNow/m_text_GoNowBtn";
-constexpr const char* kRowReceived = "m_go_Received";
-} // namespace
+const UIChildren<TaskItemWidget>& TaskItemWidget::BoundChildren() {
+    static const UIChildren<TaskItemWidget> children{
+        {"m_go_Bar", &TaskItemWidget::m_go_Bar},
+        {"m_go_Bar/m_img_Prg", &TaskItemWidget::m_img_Prg},
+        {"m_text_Prg", &TaskItemWidget::m_text_Prg},
+        {"m_text_Desc", &TaskItemWidget::m_text_Desc},
+        {"m_img_Icon", &TaskItemWidget::m_img_Icon},
+        {"m_img_Icon/m_text_PointCount", &TaskItemWidget::m_text_PointCount},
+        {"m_text_RewardCount", &TaskItemWidget::m_text_RewardCount},
+        {"m_btn_Receive", &TaskItemWidget::m_btn_Receive},
+        {"m_btn_Receive/m_text_ReceiveBtn", &TaskItemWidget::m_text_ReceiveBtn},
+        {"m_btn_GoNow", &TaskItemWidget::m_btn_GoNow},
+        {"m_btn_GoNow/m_text_GoNowBtn", &TaskItemWidget::m_text_GoNowBtn},
+        {"m_go_Received", &TaskItemWidget::m_go_Received},
+    };
+    return children;
+}
 
 void TaskItemWidget::DeclareBindings(const std::string& layout) {
-    UIBindings::Declare({"TaskItemWidget:" + layout,
-                         layout,
-                         {{kRowBar, BindKind::Object},
-                          {kRowPrg, BindKind::Image},
-                          {kRowPrgText, BindKind::Text},
-                          {kRowDesc, BindKind::Text},
-                          {kRowIcon, BindKind::Image},
-                          {kRowPoint, BindKind::Text},
-                          {kRowReward, BindKind::Text},
-                          {kRowReceive, BindKind::Button},
-                          {kRowReceiveText, BindKind::Text},
-                          {kRowGoNow, BindKind::Button},
-                          {kRowGoNowText, BindKind::Text},
-                          {kRowReceived, BindKind::Object}}});
+    UIBindings::Declare({"TaskItemWidget:" + layout, layout, UIBindings::Paths<TaskItemWidget>()});
 }
 
 void TaskItemWidget::OnScriptGenerator() {
-    m_go_Bar = FindChild(kRowBar);
-    m_img_Prg = FindChildComponent<engine::UiImage>(kRowPrg);
-    m_text_Prg = FindChildComponent<engine::Text>(kRowPrgText);
-    m_text_Desc = FindChildComponent<engine::Text>(kRowDesc);
-    m_img_Icon = FindChildComponent<engine::UiImage>(kRowIcon);
-    m_text_PointCount = FindChildComponent<engine::Text>(kRowPoint);
-    m_text_RewardCount = FindChildComponent<engine::Text>(kRowReward);
-    m_btn_Receive = FindChildComponent<engine::Button>(kRowReceive);
-    m_text_ReceiveBtn = FindChildComponent<engine::Text>(kRowReceiveText);
-    m_btn_GoNow = FindChildComponent<engine::Button>(kRowGoNow);
-    m_text_GoNowBtn = FindChildComponent<engine::Text>(kRowGoNowText);
-    m_go_Received = FindChild(kRowReceived);
+    UIBindings::Bind(*this);
 }
 
 void TaskItemWidget::OnRegisterEvent() {
@@ -244,27 +223,22 @@ void TaskItemWidget::OnReceive() {
 
 // --- TaskBarBoxWidget ----------------------------------------------------------------------------
 
-namespace {
-constexpr const char* kBoxAnimator = "m_animator_Main";
-constexpr const char* kBoxButton = "m_animator_Main/m_btn_Box";
-constexpr const char* kBoxOpen = "m_animator_Main/m_go_BoxOpen";
-constexpr const char* kBoxCount = "m_animator_Main/m_text_Count";
-} // namespace
+const UIChildren<TaskBarBoxWidget>& TaskBarBoxWidget::BoundChildren() {
+    static const UIChildren<TaskBarBoxWidget> children{
+        {"m_animator_Main", &TaskBarBoxWidget::m_animator_Main},
+        {"m_animator_Main/m_btn_Box", &TaskBarBoxWidget::m_btn_Box},
+        {"m_animator_Main/m_go_BoxOpen", &TaskBarBoxWidget::m_go_BoxOpen},
+        {"m_animator_Main/m_text_Count", &TaskBarBoxWidget::m_text_Count},
+    };
+    return children;
+}
 
 void TaskBarBoxWidget::DeclareBindings(const std::string& layout) {
-    UIBindings::Declare({"TaskBarBoxWidget:" + layout,
-                         layout,
-                         {{kBoxAnimator, BindKind::Animator},
-                          {kBoxButton, BindKind::Button},
-                          {kBoxOpen, BindKind::Object},
-                          {kBoxCount, BindKind::Text}}});
+    UIBindings::Declare({"TaskBarBoxWidget:" + layout, layout, UIBindings::Paths<TaskBarBoxWidget>()});
 }
 
 void TaskBarBoxWidget::OnScriptGenerator() {
-    m_animator_Main = FindChildComponent<engine::Animator>(kBoxAnimator);
-    m_btn_Box = FindChildComponent<engine::Button>(kBoxButton);
-    m_go_BoxOpen = FindChild(kBoxOpen);
-    m_text_Count = FindChildComponent<engine::Text>(kBoxCount);
+    UIBindings::Bind(*this);
 }
 
 void TaskBarBoxWidget::OnRegisterEvent() {
@@ -317,27 +291,22 @@ void TaskBarBoxWidget::OnBoxClick() {
 
 // --- TaskSwitchWidget ----------------------------------------------------------------------------
 
-namespace {
-constexpr const char* kTabHighlight = "m_go_hight";
-constexpr const char* kTabButton = "m_btn_bg";
-constexpr const char* kTabLabel = "m_text_Desc";
-constexpr const char* kTabLock = "m_tf_Lock";
-} // namespace
+const UIChildren<TaskSwitchWidget>& TaskSwitchWidget::BoundChildren() {
+    static const UIChildren<TaskSwitchWidget> children{
+        {"m_go_hight", &TaskSwitchWidget::m_go_hight},
+        {"m_btn_bg", &TaskSwitchWidget::m_btn_bg},
+        {"m_text_Desc", &TaskSwitchWidget::m_text_Desc},
+        {"m_tf_Lock", &TaskSwitchWidget::m_tf_Lock},
+    };
+    return children;
+}
 
 void TaskSwitchWidget::DeclareBindings(const std::string& layout) {
-    UIBindings::Declare({"TaskSwitchWidget:" + layout,
-                         layout,
-                         {{kTabHighlight, BindKind::Object},
-                          {kTabButton, BindKind::Button},
-                          {kTabLabel, BindKind::Text},
-                          {kTabLock, BindKind::Object}}});
+    UIBindings::Declare({"TaskSwitchWidget:" + layout, layout, UIBindings::Paths<TaskSwitchWidget>()});
 }
 
 void TaskSwitchWidget::OnScriptGenerator() {
-    m_go_hight = FindChild(kTabHighlight);
-    m_btn_bg = FindChildComponent<engine::Button>(kTabButton);
-    m_text_Desc = FindChildComponent<engine::Text>(kTabLabel);
-    m_tf_Lock = FindChild(kTabLock);
+    UIBindings::Bind(*this);
 }
 
 void TaskSwitchWidget::OnRegisterEvent() {

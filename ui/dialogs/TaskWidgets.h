@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"
 
 #include "engine/core/Routine.h"
@@ -97,6 +98,7 @@ void ShowTaskRows(const std::vector<TaskItemWidget*>& rows,
 // One task row: its progress, its reward and the button to go to it or claim it.
 class TaskItemWidget : public UIWindowWidget {
 public:
+    static const UIChildren<TaskItemWidget>& BoundChildren();
     static void DeclareBindings(const std::string& layout);
     void OnScriptGenerator() override;
     void OnRegisterEvent() override;
@@ -127,6 +129,7 @@ private:
 // A reward box of a points bar: closed, shaking while claimable, open once claimed.
 class TaskBarBoxWidget : public UIWindowWidget {
 public:
+    static const UIChildren<TaskBarBoxWidget>& BoundChildren();
     static void DeclareBindings(const std::string& layout);
     void OnScriptGenerator() override;
     void OnRegisterEvent() override;
@@ -149,6 +152,7 @@ private:
 // A tab of a task window: highlighted while shown, locked with a tip.
 class TaskSwitchWidget : public UIWindowWidget {
 public:
+    static const UIChildren<TaskSwitchWidget>& BoundChildren();
     static void DeclareBindings(const std::string& layout);
     void OnScriptGenerator() override;
     void OnRegisterEvent() override;

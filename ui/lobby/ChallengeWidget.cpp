@@ -13,7 +13,6 @@
 #include "meta/ModuleCenter.h"
 #include "shell/GameDefine.h"
 #include "shell/LocalizationMgr.h"
-#include "ui/core/GameUITool.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
 
@@ -28,28 +27,29 @@ using GameConfig::Enum::TextSheet;
 
 constexpr const char* kChapterAtlas = "SpriteAtlas/Icons/Chapter";
 constexpr const char* kItemTemplate = "Item";
-constexpr const char* kItemPath = "Viewport/Content/Item/";
 
 GameModule::ChallengeModule& Challenge() {
     return GameModule::ModuleCenter::Instance().ChallengeModule();
 }
 
-std::string Indexed(const char* name, int index) {
-    return name + std::to_string(index);
-}
-
 } // namespace
+
+const UIChildren<ChallengeWeightRankItem>& ChallengeWeightRankItem::BoundChildren() {
+    static const UIChildren<ChallengeWeightRankItem> parts{
+        {"", BindKind::Button},
+        {"IconImg", &ChallengeWeightRankItem::IconImg},
+        {"CollectObj", &ChallengeWeightRankItem::CollectObj},
+        {"CollectedTxtObj", &ChallengeWeightRankItem::CollectedTxtObj},
+        {"LockTxtObj", &ChallengeWeightRankItem::LockTxtObj},
+        {UIIndexed{"Star{}"}, &ChallengeWeightRankItem::StartObjArr},
+        {UIIndexed{"Chest{}"}, &ChallengeWeightRankItem::ChestAnimArr},
+    };
+    return parts;
+}
 
 void ChallengeWeightRankItem::Init() {
     engine::SceneObject& node = *Owner();
-    IconImg = GameUITool::ChildPart<engine::UiImage>(node, "IconImg");
-    CollectObj = node.Find("CollectObj");
-    CollectedTxtObj = node.Find("CollectedTxtObj");
-    LockTxtObj = node.Find("LockTxtObj");
-    for (int i = 0; i < kRanks; ++i) {
-        StartObjArr[i] = node.Find(Indexed("Star", i));
-        ChestAnimArr[i] = GameUITool::ChildPart<engine::Animator>(node, Indexed("Chest", i));
-    }
+    UIBindings::Bind(*this, &node);
     if (auto* button = node.GetComponent<engine::Button>()) {
         button->OnClick().AddListener([this] { OnItemClick(); });
     }
@@ -103,17 +103,25 @@ void ChallengeWeightRankItem::OnItemClick() {
     }
 }
 
+const UIChildren<ChallengeWeightItem>& ChallengeWeightItem::BoundChildren() {
+    static const UIChildren<ChallengeWeightItem> parts{
+        {"TitleTxt", &ChallengeWeightItem::TitleTxt},
+        {"RankGroup", &ChallengeWeightItem::RankGroup, BindKind::Rect},
+        {UIIndexed{"RankGroup/Rank{}"}, &ChallengeWeightItem::RankNodeArr},
+        {UIIndexed{"RankGroup/Rank{}"}, ChallengeWeightRankItem::kRanks,
+         ChallengeWeightRankItem::BoundChildren()},
+        {"UnLockBgObj", &ChallengeWeightItem::UnLockBgObj},
+        {"HightBgObj", &ChallengeWeightItem::HightBgObj},
+        {"LockBgObj", &ChallengeWeightItem::LockBgObj},
+        {"LockIconObj", &ChallengeWeightItem::LockIconObj},
+    };
+    return parts;
+}
+
 void ChallengeWeightItem::Init(ChallengeRankItemClick click) {
-    engine::SceneObject& row = *Owner();
-    TitleTxt = GameUITool::ChildPart<engine::Text>(row, "TitleTxt");
-    RankGroup = row.Find("RankGroup");
-    UnLockBgObj = row.Find("UnLockBgObj");
-    HightBgObj = row.Find("HightBgObj");
-    LockBgObj = row.Find("LockBgObj");
-    LockIconObj = row.Find("LockIconObj");
+    UIBindings::Bind(*this, Owner());
     for (int i = 0; i < ChallengeWeightRankItem::kRanks; ++i) {
-        engine::SceneObject* node =
-            RankGroup.Get() == nullptr ? nullptr : RankGroup.Get()->Find(Indexed("Rank", i));
+        engine::SceneObject* node = RankNodeArr[i].Get();
         if (node == nullptr) {
             engine::log::Error("challenge row: rank node {} is missing", i);
             continue;
@@ -178,32 +186,21 @@ void ChallengeWeightItem::HideRankItem(int index) {
     SetShown(LockIconObj, true);
 }
 
+const UIChildren<ChallengeWidget>& ChallengeWidget::BoundChildren() {
+    static const UIChildren<ChallengeWidget> children{
+        {"", &ChallengeWidget::listView},
+        {"", BindKind::ScrollRect},
+        {std::string("Viewport/Content/") + kItemTemplate, ChallengeWeightItem::BoundChildren()},
+    };
+    return children;
+}
+
 void ChallengeWidget::DeclareBindings() {
-    std::vector<UIBinding> bindings = {{"", BindKind::ListView},
-                                       {"", BindKind::ScrollRect},
-                                       {std::string(kItemPath) + "TitleTxt", BindKind::Text},
-                                       {std::string(kItemPath) + "RankGroup", BindKind::Rect},
-                                       {std::string(kItemPath) + "UnLockBgObj", BindKind::Object},
-                                       {std::string(kItemPath) + "HightBgObj", BindKind::Object},
-                                       {std::string(kItemPath) + "LockBgObj", BindKind::Object},
-                                       {std::string(kItemPath) + "LockIconObj", BindKind::Object}};
-    for (int r = 0; r < ChallengeWeightRankItem::kRanks; ++r) {
-        const std::string node = std::string(kItemPath) + "RankGroup/" + Indexed("Rank", r);
-        bindings.push_back({node, BindKind::Button});
-        bindings.push_back({node + "/IconImg", BindKind::Image});
-        bindings.push_back({node + "/CollectObj", BindKind::Object});
-        bindings.push_back({node + "/CollectedTxtObj", BindKind::Object});
-        bindings.push_back({node + "/LockTxtObj", BindKind::Object});
-        for (int i = 0; i < ChallengeWeightRankItem::kRanks; ++i) {
-            bindings.push_back({node + "/" + Indexed("Star", i), BindKind::Object});
-            bindings.push_back({node + "/" + Indexed("Chest", i), BindKind::Animator});
-        }
-    }
-    UIBindings::Declare({"ChallengeWidget", kLayoutPath, std::move(bindings)});
+    UIBindings::Declare({"ChallengeWidget", kLayoutPath, UIBindings::Paths<ChallengeWidget>()});
 }
 
 void ChallengeWidget::OnScriptGenerator() {
-    listView = gameObject() == nullptr ? nullptr : gameObject()->GetComponent<engine::ListView>();
+    UIBindings::Bind(*this);
 }
 
 void ChallengeWidget::OnEnter(const ActionParam&, bool) {

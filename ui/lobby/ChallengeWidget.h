@@ -50,6 +50,7 @@ public:
     static constexpr engine::Color MaskColor{0.45f, 0.47f, 0.55f, 1.0f};
     static constexpr float kChestDelay = 0.05f;
     static constexpr const char* kChestState = "Chest_3";
+    static const UIChildren<ChallengeWeightRankItem>& BoundChildren();
 
     void Init();
     void SetData(const ChallengeRankItemInfo& info);
@@ -72,12 +73,16 @@ public:
 // "HightBgObj", "LockBgObj", "LockIconObj".
 class ChallengeWeightItem : public engine::ComponentOf<ChallengeWeightItem> {
 public:
+    static const UIChildren<ChallengeWeightItem>& BoundChildren();
+
     void Init(ChallengeRankItemClick click);
     void SetData(int index, const GameModule::ChallengeChapterInfo& info, bool hight);
     void HideRankItem(int index);
 
     engine::Handle<engine::Text> TitleTxt;
     std::array<engine::Handle<ChallengeWeightRankItem>, ChallengeWeightRankItem::kRanks> ItemArr;
+    // The rank nodes, each given its rank item when the row is made.
+    std::array<engine::Handle<engine::SceneObject>, ChallengeWeightRankItem::kRanks> RankNodeArr;
     engine::Handle<engine::SceneObject> RankGroup;
     engine::Handle<engine::SceneObject> UnLockBgObj;
     engine::Handle<engine::SceneObject> HightBgObj;
@@ -100,6 +105,7 @@ public:
     // Lines shorter than this grow one row per fixed step; longer ones show this many less one first.
     static constexpr int kStepLimit = 7;
     static constexpr int kStepCount = 4;
+    static const UIChildren<ChallengeWidget>& BoundChildren();
     static void DeclareBindings();
     // The item counts the list shows, one per fixed step, before its full size.
     static std::vector<int> StepCounts(int size);

@@ -22,8 +22,6 @@
 
 #include "config/lobby/EquipmentLookup.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
 
 namespace GameUI {
@@ -37,10 +35,6 @@ GameModule::EquipmentModule& Equipment() {
     return GameModule::ModuleCenter::Instance().EquipmentModule();
 }
 
-std::string SlotPath(int slot, const char* part) {
-    return fmt::format(EquipmentWearPanel::kSlotFormat, slot) + part;
-}
-
 void SetNumber(engine::Text* text, float value) {
     if (text != nullptr) {
         text->SetText(std::to_string(static_cast<long long>(std::floor(value))));
@@ -49,8 +43,23 @@ void SetNumber(engine::Text* text, float value) {
 
 } // namespace
 
-engine::SceneObject* EquipmentWearPanel::Part(const std::string& path) const {
-    return Owner() == nullptr ? nullptr : Owner()->Find(path);
+const UIChildren<EquipmentWearPanel>& EquipmentWearPanel::BoundChildren() {
+    using Panel = EquipmentWearPanel;
+    static const UIChildren<Panel> parts{
+        {UIIndexed{"Slots/Slot{}/Cell"}, &Panel::slotCells},
+        {UIIndexed{"Slots/Slot{}/Cell/m_btn_ClickPanel"}, kSlotCount, BindKind::Button},
+        {UIIndexed{"Slots/Slot{}/UpTag"}, &Panel::upgradeTagList, BindKind::Image},
+        {"Stats/HP/HPTxt", &Panel::HPTxt},
+        {"Stats/DAMAGE/DAMAGETxt", &Panel::DAMAGETxt},
+        {"m_btn_Sort", &Panel::sortBtn},
+        {"m_btn_Sort/SortNameTxt", &Panel::SortNameTxt},
+        {"m_btn_Synthetic", &Panel::syntheticBtn, BindKind::Button},
+        {"m_btn_Synthetic/RedotRoot", BindKind::Rect},
+        {"Hero", &Panel::hero},
+        {"Hero/HeroAnm", &Panel::HeroAnm},
+        {"Hero/HeroAnm/Weapon", &Panel::heroWeapon, BindKind::Image},
+    };
+    return parts;
 }
 
 void EquipmentWearPanel::Init(EquipmentItemClick sortClick, EquipmentWidget& equipmentWeight,
@@ -62,8 +71,8 @@ void EquipmentWearPanel::Init(EquipmentItemClick sortClick, EquipmentWidget& equ
                 sortClick(uid, type, at);
             });
     }
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        engine::SceneObject* cell = Part(SlotPath(slot, kCell));
+    UIBindings::Bind(*this, Owner());
+    for (engine::SceneObject* cell : slotCells) {
         ItemEquipWidget* widget =
             cell == nullptr ? nullptr : parent.CreateWidget<ItemEquipWidget>(cell, true);
         if (widget != nullptr) {
@@ -72,17 +81,8 @@ void EquipmentWearPanel::Init(EquipmentItemClick sortClick, EquipmentWidget& equ
             });
         }
         itemList.push_back(widget);
-        upgradeTagList.push_back(Part(SlotPath(slot, kUpgradeTag)));
     }
-    auto text = [this](const char* path) {
-        engine::SceneObject* at = Part(path);
-        return at == nullptr ? nullptr : at->GetComponent<engine::Text>();
-    };
-    HPTxt = text(kHPTxt);
-    DAMAGETxt = text(kDAMAGETxt);
-    SortNameTxt = text(kSortNameTxt);
-    if (engine::SceneObject* hero = Part(kHeroAnm)) {
-        HeroAnm = hero->GetComponent<engine::SkeletonAnimation>();
+    if (HeroAnm != nullptr) {
         HeroAnm->OnComplete().AddListener(
             [this](const std::string&) {
                 if (enterPlay) {
@@ -92,14 +92,13 @@ void EquipmentWearPanel::Init(EquipmentItemClick sortClick, EquipmentWidget& equ
             },
             lifetime.Token());
     }
-    if (auto* sort = Part(kSortBtn) == nullptr ? nullptr : Part(kSortBtn)->GetComponent<engine::Button>()) {
-        sort->OnClick().AddListener([this] { OnSortBtnClick(); }, lifetime.Token());
+    if (sortBtn != nullptr) {
+        sortBtn->OnClick().AddListener([this] { OnSortBtnClick(); }, lifetime.Token());
     }
-    engine::SceneObject* synthetic = Part(kSyntheticBtn);
-    if (auto* merge = synthetic == nullptr ? nullptr : synthetic->GetComponent<engine::Button>()) {
+    if (auto* merge = syntheticBtn == nullptr ? nullptr : syntheticBtn->GetComponent<engine::Button>()) {
         merge->OnClick().AddListener([this] { OnSyntheticBtnClick(); }, lifetime.Token());
     }
-    CreatRedPoint(parent, synthetic, kEquipMergeRedot);
+    CreatRedPoint(parent, syntheticBtn, kEquipMergeRedot);
     engine::EventBus::Instance().Subscribe(
         GameEvents::ModuleEvent::Get().EquipmentOnItemChange, lifetime.Token(),
         [this](GameModule::EquipmentChange type, int uid, BackpackType backpackType) {
@@ -109,7 +108,7 @@ void EquipmentWearPanel::Init(EquipmentItemClick sortClick, EquipmentWidget& equ
     engine::Routines::Start(
         [](EquipmentWearPanel* self, int uid) -> engine::Routine {
             co_await engine::WaitSeconds(GameDefine::LobbyDefine::PalenSlideTime);
-            if (engine::SceneObject* hero = self->Part("Hero")) {
+            if (engine::SceneObject* hero = self->hero.Get()) {
                 hero->SetActive(true);
             }
             self->SetHeroAnm(uid, true);
@@ -148,7 +147,7 @@ void EquipmentWearPanel::SetItem(int slot) {
 void EquipmentWearPanel::SetUpgradeTag() {
     const float gold = GameModule::ModuleCenter::Instance().PlayerModule().GoldCoin().Value();
     for (int slot = 0; slot < static_cast<int>(upgradeTagList.size()); ++slot) {
-        engine::SceneObject* tag = upgradeTagList[slot];
+        engine::SceneObject* tag = upgradeTagList[static_cast<std::size_t>(slot)];
         if (tag == nullptr) {
             continue;
         }
@@ -211,7 +210,7 @@ void EquipmentWearPanel::SetHeroAnm(int uid, bool NotShow) {
     }
     heroSkin = skin;
     // The skin is the weapon in the hero's hand: the weapon's icon, none for the default skin.
-    if (engine::SceneObject* hand = Part(kHeroWeapon)) {
+    if (engine::SceneObject* hand = heroWeapon) {
         auto* image = hand->GetComponent<engine::UiImage>();
         const auto sprite = skin == kDefaultSkin ? nullptr : ItemCell::EquipSprite(skin);
         hand->SetActive(sprite != nullptr);

@@ -2,6 +2,7 @@
 
 #include "meta/EquipmentModule.h"
 #include "ui/core/ItemCellParts.h"
+#include "ui/core/UIBindings.h"
 
 #include "engine/core/Lifetime.h"
 #include "engine/scene/Component.h"
@@ -14,6 +15,7 @@ class ItemEquipWidget;
 class UIWindowBase;
 
 namespace engine {
+class Button;
 class SkeletonAnimation;
 class Text;
 } // namespace engine
@@ -28,19 +30,11 @@ class EquipmentWidget;
 class EquipmentWearPanel : public engine::ComponentOf<EquipmentWearPanel> {
 public:
     static constexpr int kSlotCount = 6;
-    static constexpr const char* kSlotFormat = "Slots/Slot{}";
-    static constexpr const char* kCell = "/Cell";
-    static constexpr const char* kUpgradeTag = "/UpTag";
-    static constexpr const char* kHPTxt = "Stats/HP/HPTxt";
-    static constexpr const char* kDAMAGETxt = "Stats/DAMAGE/DAMAGETxt";
-    static constexpr const char* kSortBtn = "m_btn_Sort";
-    static constexpr const char* kSortNameTxt = "m_btn_Sort/SortNameTxt";
-    static constexpr const char* kSyntheticBtn = "m_btn_Synthetic";
-    static constexpr const char* kHeroAnm = "Hero/HeroAnm";
-    static constexpr const char* kHeroWeapon = "Hero/HeroAnm/Weapon";
     static constexpr const char* kStandClip = "Stand";
     static constexpr const char* kDefaultSkin = "default";
     static constexpr int kEquipMergeRedot = 2030000;
+
+    static const UIChildren<EquipmentWearPanel>& BoundChildren();
 
     EquipmentWearPanel() = default;
     // A copy starts unbound: cells, listener and routines belong to the original.
@@ -65,16 +59,20 @@ public:
 
 private:
     void OnEquipmentChange(GameModule::EquipmentChange type, int uid, GameModule::BackpackType backpackType);
-    engine::SceneObject* Part(const std::string& path) const;
     int WornUID(int slot) const;
 
     EquipmentWidget* weight = nullptr;
     std::vector<ItemEquipWidget*> itemList;
-    std::vector<engine::SceneObject*> upgradeTagList;
+    std::array<engine::SceneObject*, kSlotCount> slotCells{};
+    std::array<engine::SceneObject*, kSlotCount> upgradeTagList{};
     engine::Text* HPTxt = nullptr;
     engine::Text* DAMAGETxt = nullptr;
+    engine::Button* sortBtn = nullptr;
     engine::Text* SortNameTxt = nullptr;
+    engine::SceneObject* syntheticBtn = nullptr;
+    engine::Handle<engine::SceneObject> hero;
     engine::SkeletonAnimation* HeroAnm = nullptr;
+    engine::SceneObject* heroWeapon = nullptr;
     EquipmentItemClickEvent OnSortClickEvent;
     std::string heroSkin = kDefaultSkin;
     bool enterPlay = false;

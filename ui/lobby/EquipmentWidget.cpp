@@ -16,8 +16,6 @@
 #include "ui/lobby/EquipmentWearPanel.h"
 #include "ui/lobby/MainLobbyView.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -28,11 +26,6 @@ namespace {
 using GameModule::BackpackType;
 using GameModule::EquipmentHelper;
 
-constexpr const char* kContent = "Viewport/Content";
-constexpr const char* kTopPanelPath = "Viewport/Content/m_tf_TopPanel";
-constexpr const char* kSyntheticPath = "Viewport/Content/m_tf_TopPanel/m_btn_Synthetic";
-constexpr const char* kRowPath = "Viewport/Content/ItemRowEquipWidget";
-constexpr const char* kIntervalPath = "Viewport/Content/EquipmentIntervalItem";
 constexpr const char* kDrawingTitle = "图纸";
 constexpr const char* kMaterialTitle = "通用合成材料";
 constexpr int kMaxStepRows = 6;
@@ -40,33 +33,27 @@ constexpr glm::vec3 kBubbleOffset{0.0f, 50.0f, 0.0f};
 
 } // namespace
 
+const UIChildren<EquipmentWidget>& EquipmentWidget::BoundChildren() {
+    static const UIChildren<EquipmentWidget> children{
+        {"", BindKind::ListView},
+        {"", BindKind::ScrollRect},
+        {"Viewport/Content", BindKind::Rect},
+        {"Viewport/Content/m_tf_TopPanel", &EquipmentWidget::m_tf_TopPanel, BindKind::Rect},
+        {"Viewport/Content/m_tf_TopPanel/m_btn_Synthetic", &EquipmentWidget::m_btn_Synthetic,
+         BindKind::Button},
+        {"Viewport/Content/m_tf_TopPanel", EquipmentWearPanel::BoundChildren()},
+        {"Viewport/Content/ItemRowEquipWidget", ItemRowEquipWidget::BoundChildren()},
+        {"Viewport/Content/EquipmentIntervalItem", EquipmentIntervalItem::BoundChildren()},
+    };
+    return children;
+}
+
 void EquipmentWidget::DeclareBindings() {
-    std::vector<UIBinding> bindings = {
-        {"", BindKind::ListView},           {"", BindKind::ScrollRect},
-        {kContent, BindKind::Rect},         {kTopPanelPath, BindKind::Rect},
-        {kSyntheticPath, BindKind::Button}, {kIntervalPath + std::string("/Name/Label"), BindKind::Text}};
-    for (const char* cell : ItemRowEquipWidget::ItemObjArr) {
-        bindings.push_back({kRowPath + std::string("/") + cell + "/m_btn_ClickPanel", BindKind::Button});
-    }
-    const std::string panel = std::string(kTopPanelPath) + "/";
-    for (int slot = 0; slot < EquipmentWearPanel::kSlotCount; ++slot) {
-        const std::string at = panel + fmt::format(EquipmentWearPanel::kSlotFormat, slot);
-        bindings.push_back({at + EquipmentWearPanel::kCell + "/m_btn_ClickPanel", BindKind::Button});
-        bindings.push_back({at + EquipmentWearPanel::kUpgradeTag, BindKind::Image});
-    }
-    bindings.insert(bindings.end(),
-                    {{panel + EquipmentWearPanel::kHPTxt, BindKind::Text},
-                     {panel + EquipmentWearPanel::kDAMAGETxt, BindKind::Text},
-                     {panel + EquipmentWearPanel::kSortBtn, BindKind::Button},
-                     {panel + EquipmentWearPanel::kSortNameTxt, BindKind::Text},
-                     {panel + EquipmentWearPanel::kSyntheticBtn + "/RedotRoot", BindKind::Rect},
-                     {panel + EquipmentWearPanel::kHeroWeapon, BindKind::Image}});
-    UIBindings::Declare({"EquipmentWidget", kLayoutPath, std::move(bindings)});
+    UIBindings::Declare({"EquipmentWidget", kLayoutPath, UIBindings::Paths<EquipmentWidget>()});
 }
 
 void EquipmentWidget::OnScriptGenerator() {
-    m_tf_TopPanel = FindChild(kTopPanelPath);
-    m_btn_Synthetic = FindChild(kSyntheticPath);
+    UIBindings::Bind(*this);
 }
 
 // The panel template becomes a centred box as wide as the list and as tall as its share of it.
@@ -233,7 +220,8 @@ engine::SceneObject* EquipmentWidget::OnGetItemByIndex(engine::ListView& list, i
 
 engine::RectTransform* EquipmentWidget::GetFirstItem() const {
     engine::SceneObject* row = listView == nullptr ? nullptr : listView->ShownItem(1);
-    engine::SceneObject* cell = row == nullptr ? nullptr : row->Find(ItemRowEquipWidget::ItemObjArr[0]);
+    const auto* cells = row == nullptr ? nullptr : row->GetComponent<ItemRowEquipWidget>();
+    engine::SceneObject* cell = cells == nullptr ? nullptr : cells->Cell(0);
     engine::SceneObject* first = cell == nullptr || cell->ChildCount() == 0 ? nullptr : cell->Child(0);
     if (first == nullptr) {
         engine::log::Error("装备页按钮获取失败");

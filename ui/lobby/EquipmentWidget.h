@@ -50,6 +50,7 @@ public:
     static constexpr std::array<GameModule::SortType, 3> SortTypeList = {
         GameModule::SortType::EquipmetnS, GameModule::SortType::BackPackType, GameModule::SortType::Level};
     static constexpr std::array<const char*, 3> SortNameList = {"品质", "部位", "等级"};
+    static const UIChildren<EquipmentWidget>& BoundChildren();
     static void DeclareBindings();
 
     void OnScriptGenerator() override;

@@ -1,4 +1,4 @@
-// The lobby's main window. In order: bottom-button paths and helpers; bindings and events; creation and
+// The lobby's main window. In order: bottom-button data and helpers; bindings and events; creation and
 // showing; the bottom tabs (unlock, navigation, switching and sliding the centre widgets); the currency
 // bar (level, experience, energy, diamonds, gold, points); info bubbles and icon positions; closing.
 
@@ -51,19 +51,17 @@ using RedPathType = GameModule::RedotMgr::RedPathType;
 constexpr const char* kBottom = "Main/BottomPanel/BG/";
 constexpr const char* kTipLayer = "Main/m_tf_TipLayer";
 
-// Per tab, in bar order: the button, its lock mark, and the function that unlocks it (0: never locked).
+// Per tab, in bar order: the function that unlocks it (None: never locked) and its badge.
 struct BottomButtonInfo {
-    const char* button;
-    const char* lock;
     FunctionType function;
     RedPathType redot;
 };
 constexpr std::array<BottomButtonInfo, kCenterWeigetCount> kBottomButtons = {{
-    {"m_btn_Shop", "m_tf_shopLock", FunctionType::Shop, RedPathType::ShopPage},
-    {"m_btn_Equipment", "m_tf_equipmentLock", FunctionType::Equipment, RedPathType::EquipmentPage},
-    {"m_btn_Combat", "m_tf_combatLock", FunctionType::None, RedPathType::BattlePage},
-    {"m_btn_Challenge", "m_tf_ChallengeLock", FunctionType::Challenge, RedPathType::ChallengePage},
-    {"m_btn_Talent", "m_tf_talentLock", FunctionType::Talent, RedPathType::TalentPage},
+    {FunctionType::Shop, RedPathType::ShopPage},
+    {FunctionType::Equipment, RedPathType::EquipmentPage},
+    {FunctionType::None, RedPathType::BattlePage},
+    {FunctionType::Challenge, RedPathType::ChallengePage},
+    {FunctionType::Talent, RedPathType::TalentPage},
 }};
 // The badges are made in this order.
 constexpr std::array<CenterWeigetType, kCenterWeigetCount> kRedotOrder = {
@@ -79,12 +77,8 @@ const BottomButtonInfo& InfoOf(CenterWeigetType type) {
     return kBottomButtons[static_cast<std::size_t>(type)];
 }
 
-std::string BottomPath(const char* button) {
-    return std::string(kBottom) + button;
-}
-
-std::string LockPath(const BottomButtonInfo& info) {
-    return BottomPath(info.button) + "/" + info.lock;
+std::string Bottom(std::string_view path) {
+    return kBottom + std::string(path);
 }
 
 // Critically damped approach of `current` to `target`, as engines smooth a follow.
@@ -140,22 +134,36 @@ const UIChildren<MainLobbyView>& MainLobbyView::BoundChildren() {
         {std::string(kTipLayer) + "/m_tf_TipLayerLow", &MainLobbyView::m_tf_TipLayerLow, BindKind::Rect},
         {std::string(kTipLayer) + "/m_tf_TipLayerMid", &MainLobbyView::m_tf_TipLayerMid, BindKind::Rect},
         {std::string(kTipLayer) + "/m_tf_TipLayerHigh", &MainLobbyView::m_tf_TipLayerHigh, BindKind::Rect},
+        {Bottom("m_btn_Shop"), &MainLobbyView::m_btn_Shop},
+        {Bottom("m_btn_Shop"), BindKind::Animator},
+        {Bottom("m_btn_Shop/m_tf_shopLock"), &MainLobbyView::m_tf_shopLock, BindKind::Rect},
+        {Bottom("m_btn_Shop/RedotRoot"), BindKind::Rect},
+        {Bottom("m_btn_Shop/Icon_focus"), &MainLobbyView::m_tf_shopIcon, BindKind::Rect},
+        {Bottom("m_btn_Equipment"), &MainLobbyView::m_btn_Equipment},
+        {Bottom("m_btn_Equipment"), BindKind::Animator},
+        {Bottom("m_btn_Equipment/m_tf_equipmentLock"), &MainLobbyView::m_tf_equipmentLock, BindKind::Rect},
+        {Bottom("m_btn_Equipment/RedotRoot"), BindKind::Rect},
+        {Bottom("m_btn_Equipment/Icon_focus"), &MainLobbyView::m_tf_equipmentIcon, BindKind::Rect},
+        {Bottom("m_btn_Combat"), &MainLobbyView::m_btn_Combat},
+        {Bottom("m_btn_Combat"), BindKind::Animator},
+        {Bottom("m_btn_Combat/m_tf_combatLock"), &MainLobbyView::m_tf_combatLock, BindKind::Rect},
+        {Bottom("m_btn_Combat/RedotRoot"), BindKind::Rect},
+        {Bottom("m_btn_Challenge"), &MainLobbyView::m_btn_Challenge},
+        {Bottom("m_btn_Challenge"), BindKind::Animator},
+        {Bottom("m_btn_Challenge/m_tf_ChallengeLock"), &MainLobbyView::m_tf_ChallengeLock, BindKind::Rect},
+        {Bottom("m_btn_Challenge/RedotRoot"), BindKind::Rect},
+        {Bottom("m_btn_Challenge/Icon_focus"), &MainLobbyView::m_tf_challengeIcon, BindKind::Rect},
+        {Bottom("m_btn_Talent"), &MainLobbyView::m_btn_Talent},
+        {Bottom("m_btn_Talent"), BindKind::Animator},
+        {Bottom("m_btn_Talent/m_tf_talentLock"), &MainLobbyView::m_tf_talentLock, BindKind::Rect},
+        {Bottom("m_btn_Talent/RedotRoot"), BindKind::Rect},
+        {Bottom("m_btn_Talent/Icon_focus"), &MainLobbyView::m_tf_talentIcon, BindKind::Rect},
     };
     return children;
 }
 
 void MainLobbyView::DeclareBindings() {
-    std::vector<UIBinding> bindings = UIBindings::Paths<MainLobbyView>();
-    for (const BottomButtonInfo& info : kBottomButtons) {
-        bindings.push_back({BottomPath(info.button), BindKind::Animator});
-        bindings.push_back({BottomPath(info.button), BindKind::Button});
-        bindings.push_back({LockPath(info), BindKind::Rect});
-        bindings.push_back({BottomPath(info.button) + "/RedotRoot", BindKind::Rect});
-        if (info.function != FunctionType::None) {
-            bindings.push_back({BottomPath(info.button) + "/Icon_focus", BindKind::Rect});
-        }
-    }
-    UIBindings::DeclareWindow<MainLobbyView>(std::move(bindings));
+    UIBindings::DeclareWindow<MainLobbyView>();
     CombatWidget::DeclareBindings();
     PendingTabWidget::DeclareBindings();
     EquipmentWidget::DeclareBindings();
@@ -164,20 +172,12 @@ void MainLobbyView::DeclareBindings() {
 
 void MainLobbyView::OnScriptGenerator() {
     UIBindings::Bind(*this);
-    m_btn_Shop = BottomButton(CenterWeigetType::Shop);
-    m_btn_Equipment = BottomButton(CenterWeigetType::Equipment);
-    m_btn_Combat = BottomButton(CenterWeigetType::Combat);
-    m_btn_Challenge = BottomButton(CenterWeigetType::Challenge);
-    m_btn_Talent = BottomButton(CenterWeigetType::Talent);
-    m_tf_shopLock = FindChild(LockPath(InfoOf(CenterWeigetType::Shop)));
-    m_tf_equipmentLock = FindChild(LockPath(InfoOf(CenterWeigetType::Equipment)));
-    m_tf_combatLock = FindChild(LockPath(InfoOf(CenterWeigetType::Combat)));
-    m_tf_ChallengeLock = FindChild(LockPath(InfoOf(CenterWeigetType::Challenge)));
-    m_tf_talentLock = FindChild(LockPath(InfoOf(CenterWeigetType::Talent)));
 }
 
 engine::Button* MainLobbyView::BottomButton(CenterWeigetType type) const {
-    return FindChildComponent<engine::Button>(BottomPath(InfoOf(type).button));
+    const std::array<engine::Button*, kCenterWeigetCount> buttons{m_btn_Shop, m_btn_Equipment, m_btn_Combat,
+                                                                  m_btn_Challenge, m_btn_Talent};
+    return buttons[static_cast<std::size_t>(type)];
 }
 
 void MainLobbyView::OnRegisterEvent() {
@@ -219,10 +219,6 @@ void MainLobbyView::OnRegisterEvent() {
 }
 
 void MainLobbyView::OnCreate() {
-    m_tf_shopIcon = m_btn_Shop == nullptr ? nullptr : m_btn_Shop->Owner()->Find("Icon_focus");
-    m_tf_equipmentIcon = m_btn_Equipment == nullptr ? nullptr : m_btn_Equipment->Owner()->Find("Icon_focus");
-    m_tf_talentIcon = m_btn_Talent == nullptr ? nullptr : m_btn_Talent->Owner()->Find("Icon_focus");
-    m_tf_challengeIcon = m_btn_Challenge == nullptr ? nullptr : m_btn_Challenge->Owner()->Find("Icon_focus");
     weightFactory.Register<ShopWidget>(CenterWeigetType::Shop)
         .Register<EquipmentWidget>(CenterWeigetType::Equipment)
         .Register<CombatWidget>(CenterWeigetType::Combat)

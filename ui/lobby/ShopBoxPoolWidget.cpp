@@ -30,13 +30,9 @@ using RedPathType = GameModule::RedotMgr::RedPathType;
 
 constexpr const char* kLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopBoxPoolWidget";
 
-std::string ItemPath(int index, const std::string& child) {
-    const std::string n = std::to_string(index + 1);
-    return "m_go_Main/Content/Item" + n + "/" + child + n;
-}
-std::string AdPath(int index) {
-    const std::string n = std::to_string(index + 1);
-    return "m_go_Main/Content/Item" + n + "/m_tf_BtnRoot" + n + "/m_btn_AD" + n;
+// A part of each pool's item, its name ending in the item's number.
+UIIndexed ItemPart(const std::string& child) {
+    return {"m_go_Main/Content/Item{}/" + child + "{}", 1};
 }
 
 constexpr std::array<RedPathType, 2> kKeyBadges = {RedPathType::KeyGreenPool, RedPathType::KeyPurplePool};
@@ -51,37 +47,24 @@ int WholeSecondsUntil(const GameModule::DateTime& moment) {
 const UIChildren<ShopBoxPoolWidget>& ShopBoxPoolWidget::BoundChildren() {
     static const UIChildren<ShopBoxPoolWidget> children{
         {"m_go_Main", &ShopBoxPoolWidget::m_go_Main},
+        {ItemPart("m_btn_info"), &ShopBoxPoolWidget::items, &Item::m_btn_info},
+        {ItemPart("m_text_title"), &ShopBoxPoolWidget::items, &Item::m_text_title},
+        {ItemPart("m_text_Desc"), &ShopBoxPoolWidget::items, &Item::m_text_Desc},
+        {ItemPart("m_text_MustHit"), &ShopBoxPoolWidget::items, &Item::m_text_MustHit},
+        {ItemPart("m_text_FreeGetTime"), &ShopBoxPoolWidget::items, &Item::m_text_FreeGetTime},
+        {ItemPart("m_text_LeftTimes"), &ShopBoxPoolWidget::items, &Item::m_text_LeftTimes},
+        {ItemPart("m_tf_BtnRoot"), &ShopBoxPoolWidget::items, &Item::m_tf_BtnRoot, BindKind::Rect},
+        {ItemPart("m_tf_BtnRoot{}/m_btn_AD"), &ShopBoxPoolWidget::items, &Item::m_btn_AD},
     };
     return children;
 }
 
 void ShopBoxPoolWidget::DeclareBindings() {
-    std::vector<UIBinding> bindings = UIBindings::Paths<ShopBoxPoolWidget>();
-    for (int i = 0; i < 2; ++i) {
-        bindings.push_back({ItemPath(i, "m_btn_info"), BindKind::Button});
-        for (const char* text :
-             {"m_text_title", "m_text_Desc", "m_text_MustHit", "m_text_FreeGetTime", "m_text_LeftTimes"}) {
-            bindings.push_back({ItemPath(i, text), BindKind::Text});
-        }
-        bindings.push_back({ItemPath(i, "m_tf_BtnRoot"), BindKind::Rect});
-        bindings.push_back({AdPath(i), BindKind::Button});
-    }
-    UIBindings::Declare({"ShopBoxPoolWidget", kLayout, std::move(bindings)});
+    UIBindings::Declare({"ShopBoxPoolWidget", kLayout, UIBindings::Paths<ShopBoxPoolWidget>()});
 }
 
 void ShopBoxPoolWidget::OnScriptGenerator() {
     UIBindings::Bind(*this);
-    for (int i = 0; i < 2; ++i) {
-        Item& item = items[i];
-        item.m_btn_info = FindChildComponent<engine::Button>(ItemPath(i, "m_btn_info"));
-        item.m_text_title = FindChildComponent<engine::Text>(ItemPath(i, "m_text_title"));
-        item.m_text_Desc = FindChildComponent<engine::Text>(ItemPath(i, "m_text_Desc"));
-        item.m_text_MustHit = FindChildComponent<engine::Text>(ItemPath(i, "m_text_MustHit"));
-        item.m_text_FreeGetTime = FindChildComponent<engine::Text>(ItemPath(i, "m_text_FreeGetTime"));
-        item.m_text_LeftTimes = FindChildComponent<engine::Text>(ItemPath(i, "m_text_LeftTimes"));
-        item.m_tf_BtnRoot = FindChild(ItemPath(i, "m_tf_BtnRoot"));
-        item.m_btn_AD = FindChildComponent<engine::Button>(AdPath(i));
-    }
 }
 
 void ShopBoxPoolWidget::OnRegisterEvent() {

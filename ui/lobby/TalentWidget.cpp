@@ -21,7 +21,6 @@
 #include "shell/GameEvents.h"
 #include "shell/LocalizationMgr.h"
 #include "shell/LocalizationText.h"
-#include "ui/core/GameUITool.h"
 #include "ui/core/UIBindings.h"
 
 #include <algorithm>
@@ -35,22 +34,13 @@ namespace {
 using GameConfig::Enum::TextSheet;
 
 constexpr const char* kItemTemplate = "Item";
-constexpr const char* kItemPath = "Viewport/m_tf_Content/Item/";
 constexpr const char* kTalentAtlas = "SpriteAtlas/Icons/Talent";
 constexpr const char* kEquipAtlas = "SpriteAtlas/Icons/Equip";
 constexpr const char* kUnlockSound = "Sound/Lobby/ZW_technology_levelup.ogg";
-constexpr const char* kTip = "Viewport/m_go_InfoTip";
 constexpr int kGoldProp = 1001002;
 constexpr int kPointProp = 1001005;
 // Rows above the unlocked one whose lines or marks change with it.
 constexpr int kRowsAbove = 5;
-
-constexpr const char* kTrackParts[] = {"UpLine", "UpLineLock", "BottomLine", "BottomLineLock"};
-constexpr const char* kNodeParts[] = {"UnlockBg", "LockBg", "EntryTxt", "LockTip"};
-
-std::string TipPath(const char* child) {
-    return std::string(kTip) + "/" + child;
-}
 
 void SetShown(const engine::Handle<engine::SceneObject>& part, bool shown) {
     if (engine::SceneObject* object = part.Get()) {
@@ -89,32 +79,6 @@ void ShowNodeLabel(engine::Text& label, int row, TalentType type) {
     }
 }
 
-TalentWeightItem::Track FindTrack(engine::SceneObject& row, const std::string& name) {
-    TalentWeightItem::Track track;
-    engine::SceneObject* column = row.Find(name);
-    if (column == nullptr) {
-        engine::log::Error("talent row: the {} column is missing", name);
-        return track;
-    }
-    track.Column = column;
-    track.UpLineImg = column->Find("UpLine");
-    track.UpLineLockImg = column->Find("UpLineLock");
-    track.BottomLineImg = column->Find("BottomLine");
-    track.BottomLineLockImg = column->Find("BottomLineLock");
-    track.Anim = GameUITool::ChildPart<engine::Animator>(*column, "Anim");
-    engine::SceneObject* node = column->Find("Anim/Node");
-    if (node == nullptr) {
-        return track;
-    }
-    track.Node = node;
-    track.IconImg = GameUITool::ChildPart<engine::UiImage>(*node, "Icon");
-    track.EntryTxt = GameUITool::ChildPart<engine::Text>(*node, "EntryTxt");
-    track.UnlockBgObj = node->Find("UnlockBg");
-    track.LockBgObj = node->Find("LockBg");
-    track.LockTip = node->Find("LockTip");
-    return track;
-}
-
 void PlayState(const engine::Handle<engine::Animator>& animator, const char* state) {
     if (engine::Animator* anim = animator.Get()) {
         anim->Play(state);
@@ -123,18 +87,43 @@ void PlayState(const engine::Handle<engine::Animator>& animator, const char* sta
 
 } // namespace
 
+const UIChildren<TalentWeightItem::Track>& TalentWeightItem::Track::BoundChildren() {
+    static const UIChildren<Track> parts{
+        {"", &Track::Column},
+        {"UpLine", &Track::UpLineImg},
+        {"UpLineLock", &Track::UpLineLockImg},
+        {"BottomLine", &Track::BottomLineImg},
+        {"BottomLineLock", &Track::BottomLineLockImg},
+        {"Anim", &Track::Anim},
+        {"Anim/Node", &Track::Node},
+        {"Anim/Node/Icon", &Track::IconImg},
+        {"Anim/Node/Icon", BindKind::Button},
+        {"Anim/Node/EntryTxt", &Track::EntryTxt},
+        {"Anim/Node/UnlockBg", &Track::UnlockBgObj},
+        {"Anim/Node/LockBg", &Track::LockBgObj},
+        {"Anim/Node/LockTip", &Track::LockTip},
+    };
+    return parts;
+}
+
+const UIChildren<TalentWeightItem>& TalentWeightItem::BoundChildren() {
+    static const UIChildren<TalentWeightItem> parts{
+        {"Normal", &TalentWeightItem::Normal},
+        {"Vital", &TalentWeightItem::Vital},
+        {"Level", &TalentWeightItem::LevelObj},
+        {"Level/UnlockBg", &TalentWeightItem::LevelUnlockBgObj},
+        {"Level/LockBg", &TalentWeightItem::LevelLockBgObj},
+        {"Level/LevelTxt", &TalentWeightItem::LevelTxt},
+        {"HightImg", &TalentWeightItem::HightImg},
+        {"LimitLineObj", &TalentWeightItem::LimitLineObj},
+        {"LevelLimitLineObj", &TalentWeightItem::LevelLimitLineObj},
+    };
+    return parts;
+}
+
 void TalentWeightItem::Init() {
-    engine::SceneObject& row = *Owner();
-    Normal = FindTrack(row, "Normal");
-    Vital = FindTrack(row, "Vital");
+    UIBindings::Bind(*this, Owner());
     NormalLockBgObj = Normal.LockBgObj;
-    LevelObj = row.Find("Level");
-    LevelUnlockBgObj = row.Find("Level/UnlockBg");
-    LevelLockBgObj = row.Find("Level/LockBg");
-    LevelTxt = GameUITool::ChildPart<engine::Text>(row, "Level/LevelTxt");
-    HightImg = GameUITool::ChildPart<engine::UiImage>(row, "HightImg");
-    LimitLineObj = row.Find("LimitLineObj");
-    LevelLimitLineObj = row.Find("LevelLimitLineObj");
     const std::pair<Track*, void (TalentWeightItem::*)()> clicks[] = {
         {&Normal, &TalentWeightItem::OnNormalClick}, {&Vital, &TalentWeightItem::OnVitalClick}};
     for (const auto& [track, click] : clicks) {
@@ -252,72 +241,42 @@ GameModule::TalentModule& TalentWidget::Talent() {
     return GameModule::ModuleCenter::Instance().TalentModule();
 }
 
-void TalentWidget::DeclareBindings() {
-    std::vector<UIBinding> bindings = {
-        {"", BindKind::ListView},
+const UIChildren<TalentWidget>& TalentWidget::BoundChildren() {
+    static const UIChildren<TalentWidget> children{
+        {"", &TalentWidget::listView},
         {"", BindKind::ScrollRect},
-        {"Viewport/m_tf_Content", BindKind::Rect},
-        {"Viewport/m_tf_Content/m_img_BottomBgExt", BindKind::Image},
-        {"Viewport/m_tf_Content/m_img_TopBgExt", BindKind::Image},
-        {kTip, BindKind::Object},
-        {TipPath("m_go_InfoTip2"), BindKind::Object},
-        {TipPath("m_go_InfoTitle"), BindKind::Object},
-        {TipPath("m_go_InfoTitle/m_text_InfoTitle"), BindKind::Text},
-        {TipPath("m_go_InfoAttribute"), BindKind::Object},
-        {TipPath("m_go_InfoAttribute/m_text_InfoAttribute"), BindKind::Text},
-        {TipPath("m_go_Infodesc"), BindKind::Object},
-        {TipPath("m_go_Infodesc/m_text_InfoDesc"), BindKind::Text},
-        {TipPath("m_btn_InfoMaskPanel"), BindKind::Button},
-        {TipPath("m_go_BtnGroup"), BindKind::Object},
-        {TipPath("m_go_BtnGroup/m_btn_InfoUnlock"), BindKind::Button},
-        {TipPath("m_go_BtnGroup/m_btn_InfoUnlock/m_text_CurrencyCount"), BindKind::Text},
-        {TipPath("m_go_BtnGroup/m_btn_InfoUnlock/m_text_CurrencyCount/m_img_icon"), BindKind::Image},
-        {TipPath("m_go_BtnGroup/m_btn_InfoUnlock/m_tf_red"), BindKind::Rect},
-        {std::string(kItemPath) + "HightImg", BindKind::Image},
-        {std::string(kItemPath) + "LimitLineObj", BindKind::Object},
-        {std::string(kItemPath) + "LevelLimitLineObj", BindKind::Object},
-        {std::string(kItemPath) + "Level/UnlockBg", BindKind::Object},
-        {std::string(kItemPath) + "Level/LockBg", BindKind::Object},
-        {std::string(kItemPath) + "Level/LevelTxt", BindKind::Text},
+        {"Viewport/m_tf_Content", &TalentWidget::m_tf_Content, BindKind::Rect},
+        {"Viewport/m_tf_Content/m_img_BottomBgExt", &TalentWidget::m_img_BottomBgExt},
+        {"Viewport/m_tf_Content/m_img_TopBgExt", &TalentWidget::m_img_TopBgExt},
+        {std::string("Viewport/m_tf_Content/") + kItemTemplate, TalentWeightItem::BoundChildren()},
+        {"Viewport/m_go_InfoTip", &TalentWidget::m_go_InfoTip},
+        {"Viewport/m_go_InfoTip/m_go_InfoTip2", &TalentWidget::m_go_InfoTip2},
+        {"Viewport/m_go_InfoTip/m_go_InfoTitle", &TalentWidget::m_go_InfoTitle},
+        {"Viewport/m_go_InfoTip/m_go_InfoTitle/m_text_InfoTitle", &TalentWidget::m_text_InfoTitle},
+        {"Viewport/m_go_InfoTip/m_go_InfoAttribute", &TalentWidget::m_go_InfoAttribute},
+        {"Viewport/m_go_InfoTip/m_go_InfoAttribute/m_text_InfoAttribute",
+         &TalentWidget::m_text_InfoAttribute},
+        {"Viewport/m_go_InfoTip/m_go_Infodesc", &TalentWidget::m_go_Infodesc},
+        {"Viewport/m_go_InfoTip/m_go_Infodesc/m_text_InfoDesc", &TalentWidget::m_text_InfoDesc},
+        {"Viewport/m_go_InfoTip/m_btn_InfoMaskPanel", &TalentWidget::m_btn_InfoMaskPanel},
+        {"Viewport/m_go_InfoTip/m_go_BtnGroup", &TalentWidget::m_go_BtnGroup},
+        {"Viewport/m_go_InfoTip/m_go_BtnGroup/m_btn_InfoUnlock", &TalentWidget::m_btn_InfoUnlock},
+        {"Viewport/m_go_InfoTip/m_go_BtnGroup/m_btn_InfoUnlock/m_text_CurrencyCount",
+         &TalentWidget::m_text_CurrencyCount},
+        {"Viewport/m_go_InfoTip/m_go_BtnGroup/m_btn_InfoUnlock/m_text_CurrencyCount/m_img_icon",
+         &TalentWidget::m_img_icon},
+        {"Viewport/m_go_InfoTip/m_go_BtnGroup/m_btn_InfoUnlock/m_tf_red", &TalentWidget::m_tf_red,
+         BindKind::Rect},
     };
-    for (const char* track : {"Normal/", "Vital/"}) {
-        const std::string column = std::string(kItemPath) + track;
-        for (const char* part : kTrackParts) {
-            bindings.push_back({column + part, BindKind::Object});
-        }
-        bindings.push_back({column + "Anim", BindKind::Animator});
-        bindings.push_back({column + "Anim/Node/Icon", BindKind::Image});
-        bindings.push_back({column + "Anim/Node/Icon", BindKind::Button});
-        for (const char* part : kNodeParts) {
-            bindings.push_back({column + "Anim/Node/" + part, BindKind::Object});
-        }
-        bindings.push_back({column + "Anim/Node/EntryTxt", BindKind::Text});
-    }
-    UIBindings::Declare({"TalentWidget", kLayoutPath, std::move(bindings)});
+    return children;
+}
+
+void TalentWidget::DeclareBindings() {
+    UIBindings::Declare({"TalentWidget", kLayoutPath, UIBindings::Paths<TalentWidget>()});
 }
 
 void TalentWidget::OnScriptGenerator() {
-    m_tf_Content = FindChild("Viewport/m_tf_Content");
-    m_img_BottomBgExt = FindChildComponent<engine::UiImage>("Viewport/m_tf_Content/m_img_BottomBgExt");
-    m_img_TopBgExt = FindChildComponent<engine::UiImage>("Viewport/m_tf_Content/m_img_TopBgExt");
-    m_go_InfoTip = FindChild(kTip);
-    m_go_InfoTip2 = FindChild(TipPath("m_go_InfoTip2"));
-    m_go_InfoTitle = FindChild(TipPath("m_go_InfoTitle"));
-    m_text_InfoTitle = FindChildComponent<engine::Text>(TipPath("m_go_InfoTitle/m_text_InfoTitle"));
-    m_go_InfoAttribute = FindChild(TipPath("m_go_InfoAttribute"));
-    m_text_InfoAttribute =
-        FindChildComponent<engine::Text>(TipPath("m_go_InfoAttribute/m_text_InfoAttribute"));
-    m_go_Infodesc = FindChild(TipPath("m_go_Infodesc"));
-    m_text_InfoDesc = FindChildComponent<engine::Text>(TipPath("m_go_Infodesc/m_text_InfoDesc"));
-    m_btn_InfoMaskPanel = FindChildComponent<engine::Button>(TipPath("m_btn_InfoMaskPanel"));
-    m_go_BtnGroup = FindChild(TipPath("m_go_BtnGroup"));
-    m_btn_InfoUnlock = FindChildComponent<engine::Button>(TipPath("m_go_BtnGroup/m_btn_InfoUnlock"));
-    m_text_CurrencyCount =
-        FindChildComponent<engine::Text>(TipPath("m_go_BtnGroup/m_btn_InfoUnlock/m_text_CurrencyCount"));
-    m_img_icon = FindChildComponent<engine::UiImage>(
-        TipPath("m_go_BtnGroup/m_btn_InfoUnlock/m_text_CurrencyCount/m_img_icon"));
-    m_tf_red = FindChild(TipPath("m_go_BtnGroup/m_btn_InfoUnlock/m_tf_red"));
-    listView = gameObject() == nullptr ? nullptr : gameObject()->GetComponent<engine::ListView>();
+    UIBindings::Bind(*this);
     viewport = gameObject() == nullptr || gameObject()->ChildCount() == 0 ? nullptr : gameObject()->Child(0);
 }
 

@@ -70,6 +70,7 @@ public:
     static constexpr float kLimitLineTo = -99.0f;
     static constexpr float kLimitLineTime = 0.2f;
     static constexpr float kFadeTime = 0.5f;
+    static const UIChildren<TalentWeightItem>& BoundChildren();
 
     void Init();
     void SetData(int index, const TalentItemInfo& info);
@@ -82,6 +83,8 @@ public:
 
     // One track's parts.
     struct Track {
+        static const UIChildren<Track>& BoundChildren();
+
         engine::Handle<engine::SceneObject> Column;
         engine::Handle<engine::SceneObject> Node;
         engine::Handle<engine::UiImage> IconImg;
@@ -131,6 +134,7 @@ public:
     // How far below its node a tip that opens downward begins.
     static constexpr float kTipBelow = 100.0f;
     static constexpr float kScrollTime = 0.2f;
+    static const UIChildren<TalentWidget>& BoundChildren();
     static void DeclareBindings();
 
     void OnScriptGenerator() override;

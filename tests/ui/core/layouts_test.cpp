@@ -10,6 +10,8 @@
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"
 #include "ui/dialogs/EnegryBuyingView.h"
+#include "ui/lobby/ChallengeWidget.h"
+#include "ui/lobby/TalentWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -77,29 +79,48 @@ TEST_F(ShippedLayouts, EveryInterfaceLayoutHasDeclaredBindingsThatResolve) {
 }
 
 TEST_F(ShippedLayouts, APathRenamedInALayoutFailsTheCheck) {
-    const std::string layout = "Prefab/UI/Lobby/View/EnegryBuyingView";
-    std::string text = ReadBytes(fs::path(QUVARDE_TEST_ASSETS) / "Templates" / (layout + ".json"));
-    const std::string name = "\"m_text_Title\"";
-    ASSERT_NE(text.find(name), std::string::npos);
-    text.replace(text.find(name), name.size(), "\"m_text_Heading\"");
-    TempFolder assets("renamed_layout");
-    fs::create_directories((assets / "Templates" / layout).parent_path());
-    WriteBytes(assets / "Templates" / (layout + ".json"), text);
-    const std::vector<UIBindingTable> tables{
-        {"EnegryBuyingView", layout, UIBindings::Paths<GameUI::EnegryBuyingView>()}};
+    // A window's own child, a numbered child of a row template, a part of a row's nested track.
+    const struct {
+        UIBindingTable table;
+        std::string name;
+        std::string fault;
+    } cases[] = {
+        {{"EnegryBuyingView", "Prefab/UI/Lobby/View/EnegryBuyingView",
+          UIBindings::Paths<GameUI::EnegryBuyingView>()},
+         "m_text_Title",
+         "Main/TopPanel/m_text_Title"},
+        {{"ChallengeWidget", GameUI::ChallengeWidget::kLayoutPath,
+          UIBindings::Paths<GameUI::ChallengeWidget>()},
+         "Star2",
+         "Viewport/Content/Item/RankGroup/Rank0/Star2"},
+        {{"TalentWidget", GameUI::TalentWidget::kLayoutPath, UIBindings::Paths<GameUI::TalentWidget>()},
+         "EntryTxt",
+         "Viewport/m_tf_Content/Item/Normal/Anim/Node/EntryTxt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table.owner);
+        const std::string& layout = c.table.layout;
+        std::string text = ReadBytes(fs::path(QUVARDE_TEST_ASSETS) / "Templates" / (layout + ".json"));
+        const std::string name = "\"" + c.name + "\"";
+        ASSERT_NE(text.find(name), std::string::npos);
+        text.replace(text.find(name), name.size(), "\"Renamed\"");
+        TempFolder assets("renamed_layout");
+        fs::create_directories((assets / "Templates" / layout).parent_path());
+        WriteBytes(assets / "Templates" / (layout + ".json"), text);
 
-    const LayoutCheckReport shipped = CheckLayoutBindings(tables);
-    EXPECT_EQ(shipped.faults, std::vector<std::string>{});
-    // The copy has the layout only: its missing art is logged, and beside the point here.
-    engine::log::Capture artErrors;
-    engine::Assets::Instance().SetRoot(assets.Path());
-    const LayoutCheckReport renamed = CheckLayoutBindings(tables);
-    EXPECT_EQ(renamed.faults, std::vector<std::string>{"EnegryBuyingView on " + layout +
-                                                       ": Main/TopPanel/m_text_Title: no such child"});
-    EXPECT_EQ(renamed.windows, 1);
-    EXPECT_EQ(renamed.paths, shipped.paths);
-    EXPECT_GT(renamed.paths, 1);
-    engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
+        const LayoutCheckReport shipped = CheckLayoutBindings({c.table});
+        EXPECT_EQ(shipped.faults, std::vector<std::string>{});
+        // The copy has the layout only: its missing art is logged, and beside the point here.
+        engine::log::Capture artErrors;
+        engine::Assets::Instance().SetRoot(assets.Path());
+        const LayoutCheckReport renamed = CheckLayoutBindings({c.table});
+        engine::Assets::Instance().SetRoot(QUVARDE_TEST_ASSETS);
+        EXPECT_EQ(renamed.faults, std::vector<std::string>{c.table.owner + " on " + layout + ": " + c.fault +
+                                                           ": no such child"});
+        EXPECT_EQ(renamed.windows, 1);
+        EXPECT_EQ(renamed.paths, shipped.paths);
+        EXPECT_GT(renamed.paths, 1);
+    }
 }
 
 TEST_F(ShippedLayouts, ABrokenBindingIsReported) {

@@ -172,10 +172,8 @@ TEST_F(EquipmentTabTest, SortButtonCyclesThroughTheThreeKeys) {
     ASSERT_NE(tab, nullptr);
     GameUI::EquipmentWearPanel* panel = Panel(*tab);
     ASSERT_NE(panel, nullptr);
-    engine::Text* label = tab->List()
-                              ->ShownItem(0)
-                              ->Find(GameUI::EquipmentWearPanel::kSortNameTxt)
-                              ->GetComponent<engine::Text>();
+    engine::Text* label =
+        tab->List()->ShownItem(0)->Find("m_btn_Sort/SortNameTxt")->GetComponent<engine::Text>();
     EXPECT_EQ(label->GetText(), "按品质排序");
     EXPECT_EQ(tab->EquipmentUIDArray().back(), pistol) << "the lowest quality comes last";
 
