@@ -578,13 +578,26 @@ void Walkthrough::Patrol(bool fast) {
     });
 }
 
+// A fresh player's few draws rarely hold three alike pieces, so the tour hands over three plain ones
+// (as the developer gear grant does) for the merge-all result to be pictured with real content.
+bool Walkthrough::GrantMergeablePieces() {
+    const std::vector<GameModule::EquipmentGetParam> pieces(
+        3, GameModule::EquipmentGetParam(3001002, 1, GameModule::PropQuality::White));
+    GameModule::EquipmentModule& equipment = GameModule::ModuleCenter::Instance().EquipmentModule();
+    if (equipment.GetEquipment(pieces) != GameModule::ErrorCode::Success ||
+        !GameModule::EquipmentHelper::AnySynthesisable(true)) {
+        Fail("merge all: three alike pieces granted by the tour do not merge");
+        return false;
+    }
+    engine::log::Info("walkthrough: three alike pieces granted for the merge-all result");
+    return true;
+}
+
 void Walkthrough::MergeAll() {
     Add("merge all", [this, before = std::vector<UIWindow*>(), pressed = false]() mutable {
         if (settledSince < 0.0) {
-            if (!GameModule::EquipmentHelper::AnySynthesisable(true)) {
-                skipped.push_back("merge all: no pieces to merge");
+            if (!GameModule::EquipmentHelper::AnySynthesisable(true) && !GrantMergeablePieces())
                 return true;
-            }
             before = ShownAboveLobby();
             if (UIMgr::Instance().ShowWindow("EquipmentSyntheticView") == nullptr) {
                 Fail("the merge window does not open");

@@ -69,6 +69,7 @@ private:
     // rewards, then closes them.
     void Patrol(bool fast);
     // Merges every mergeable piece from the merge screen's button and pictures the result.
+    bool GrantMergeablePieces();
     void MergeAll();
     // Queues closing, topmost first, every window shown now that was not shown in `before`.
     void CloseNewWindows(const std::vector<UIWindow*>& before);
