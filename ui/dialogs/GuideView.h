@@ -44,6 +44,8 @@ public:
     // The control at a scene path, optionally a named descendant and a child index of that.
     void Guide(const std::vector<std::string>& targetParameter, std::function<void()> callBack);
     void Guide(engine::RectTransform* target, std::function<void()> callBack);
+    // The highlighted control, null before `Guide`.
+    engine::RectTransform* Target() const { return _target.Get(); }
 
     engine::SceneObject* m_tf_guideMask = nullptr;
     engine::RectTransform* m_rect_mask = nullptr;
