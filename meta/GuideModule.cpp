@@ -351,8 +351,8 @@ void GuideModule::PointGuideView(int guideId, double giveUpAt) {
         return;
     const bool lastLook = engine::Time::TimeSinceStart() >= giveUpAt;
     engine::SceneObject* target = GetGuideViewTargetRect(step->ViewTypeParameter, lastLook);
-    // Not there or not shown yet: look again; only the last look lets the overlay report it hidden.
-    if ((target == nullptr || !target->ActiveInHierarchy()) && !lastLook) {
+    // Not there, hidden or still scrolling in: look again; the last look lets the overlay report it.
+    if ((target == nullptr || !views->Shown(*target)) && !lastLook) {
         engine::Timers::Once(
             TargetRetry, [this, guideId, giveUpAt] { PointGuideView(guideId, giveUpAt); },
             stepLifetime.Token());

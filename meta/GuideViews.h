@@ -37,6 +37,8 @@ public:
     // A lobby target named "#GuideViewBtnType<type>": a talent node (1001, by the talent id of
     // parameters[1]), the talent unlock button (1002) or the first equipment cell (1003). Null when
     // the lobby window, its tab or the control is not there (yet); `report` logs the tab's reason.
+    // The control is active and its middle on screen, so the overlay can point at it.
+    virtual bool Shown(const engine::SceneObject& target) = 0;
     virtual engine::SceneObject* LobbyTarget(int type, const std::vector<std::string>& parameters,
                                              bool report) = 0;
 };

@@ -66,6 +66,11 @@ void GuideWindows::ComeBackToLobby() {
     UIMgr::Instance().ComeBackWidow<GameUI::MainLobbyView>();
 }
 
+bool GuideWindows::Shown(const engine::SceneObject& target) {
+    const engine::RectTransform* rect = engine::RectOf(&target);
+    return target.ActiveInHierarchy() && rect != nullptr && GameUI::GuideView::OnScreen(*rect);
+}
+
 // The tabs the lobby has built so far; a tab still filling its rows answers null until the control is
 // there, quietly unless `report`.
 engine::SceneObject* GuideWindows::LobbyTarget(int type, const std::vector<std::string>& parameters,
@@ -90,8 +95,7 @@ engine::SceneObject* GuideWindows::LobbyTarget(int type, const std::vector<std::
         return talent->GetTalentUnlockBtn();
     int id = 0;
     const std::string* text = parameters.size() > 1 ? &parameters[1] : nullptr;
-    if (text == nullptr ||
-        std::from_chars(text->data(), text->data() + text->size(), id).ec != std::errc()) {
+    if (text == nullptr || std::from_chars(text->data(), text->data() + text->size(), id).ec != std::errc()) {
         if (report)
             engine::log::Error("tutorial talent target {}: no talent id", parameters.front());
         return nullptr;

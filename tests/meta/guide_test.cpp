@@ -42,6 +42,7 @@ public:
     }
     void HideAllGuideView() override { callback = nullptr; }
     void ComeBackToLobby() override { opened.push_back("lobby"); }
+    bool Shown(const engine::SceneObject& target) override { return target.ActiveInHierarchy(); }
     engine::SceneObject* LobbyTarget(int type, const std::vector<std::string>&, bool report) override {
         lookups.push_back(fmt::format("{}{}", type, report ? " reported" : ""));
         return lobbyTarget;
