@@ -213,7 +213,8 @@ TEST_F(PatrolDialogTest, AClaimThatUnlocksTalentsShowsItsRewardsAndTheLevelUpBef
     EXPECT_TRUE(guide.unlocks.empty()) << "and for the level-up";
     Click(levelUp->m_btn_BottomClose);
     Frames(2);
-    EXPECT_EQ(guide.unlocks, std::vector<std::string>{"4"}) << "the talents' announcement";
+    // The tutorial goes on: first the sign-in's announcement, waiting since level 2.
+    EXPECT_EQ(guide.unlocks, std::vector<std::string>{"7"});
 }
 
 } // namespace
