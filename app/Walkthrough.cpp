@@ -4,9 +4,11 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "meta/EquipmentHelper.h"
 #include "meta/FunctionUnlockMgr.h"
 #include "meta/ModuleCenter.h"
@@ -82,6 +84,17 @@ bool LobbyIdle() {
 }
 
 // Windows shown above the lobby, lobby excluded.
+// A finger on the middle of the control the tutorial points at; none while it still looks for it.
+void TapHighlighted(const GameUI::GuideView& guide) {
+    const engine::RectTransform* target = guide.Target();
+    const engine::Camera* camera = UIMgr::Instance().Camera();
+    if (target == nullptr || camera == nullptr)
+        return;
+    const glm::vec2 centre = (target->WorldMin() + target->WorldMax()) * 0.5f;
+    const glm::vec3 screen = camera->WorldToScreen({centre, 0.0f});
+    engine::EventSystem::Instance().Tap({screen.x, screen.y});
+}
+
 std::vector<UIWindow*> ShownAboveLobby() {
     std::vector<UIWindow*> shown;
     for (UIWindow* window : UIMgr::Instance().GetAllWindowList()) {
@@ -338,14 +351,12 @@ void Walkthrough::Tick() {
         return;
     // Closed a frame after its picture, which is drawn at the end of the frame that asked for it, and
     // as its close button closes it: the rewards fly home and a waiting level-up follows. The
-    // tutorial's windows are taken down without going on to the tutorial's next step, which points
-    // into the equipment tab before its cells are built.
+    // tutorial's highlight is left as a player leaves it, by a tap on the highlighted control.
     if (!closeNext.empty()) {
         for (const std::string& name : closeNext) {
             UIWindow* window = UIMgr::Instance().GetUIWindowByType(name);
-            if (dynamic_cast<GameUI::UnlockView*>(window) != nullptr ||
-                dynamic_cast<GameUI::GuideView*>(window) != nullptr)
-                UIMgr::Instance().CloseWindow(window);
+            if (auto* guide = dynamic_cast<GameUI::GuideView*>(window))
+                TapHighlighted(*guide);
             else if (window != nullptr)
                 window->Close();
         }

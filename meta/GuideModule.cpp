@@ -8,7 +8,7 @@
 
 #include "config/lobby/UnlockTables.h"
 #include "engine/core/Log.h"
-#include "engine/core/Refuse.h"
+#include "engine/core/Time.h"
 #include "engine/core/Timers.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Preferences.h"
@@ -24,9 +24,6 @@ namespace GameModule {
 namespace {
 
 constexpr std::string_view kLobbyTargetTag = "#GuideViewBtnType";
-constexpr int kTalentNodeTarget = 1001;
-constexpr int kTalentUnlockTarget = 1002;
-constexpr int kEquipmentTarget = 1003;
 // The group whose completion lets a step that asks for it announce the end of the tutorial.
 constexpr int kEndAnnouncingGroup = 5;
 
@@ -268,6 +265,8 @@ void GuideModule::StartGuide(int guideId) {
     properties["GuideId"] = guideId;
     properties["GuideType"] = guideId < 3 ? "局内" : "系统";
     TAMgr::Instance().Track(TAMgr::TAType::Guide, properties);
+    // A look for the previous step's target that is still waiting ends here.
+    stepLifetime.Reset();
     HideAllGuideView();
     Prepare(*step);
     if (!step->CompleteParameter.empty()) {
@@ -330,7 +329,9 @@ void GuideModule::OpenView(const GuideStep& step) {
         opened = views->OpenGuideView();
         if (opened)
             engine::Timers::Once(
-                TargetDelay, [this, guideId] { PointGuideView(guideId); }, stepLifetime.Token());
+                TargetDelay,
+                [this, guideId] { PointGuideView(guideId, engine::Time::TimeSinceStart() + TargetPatience); },
+                stepLifetime.Token());
     } else if (step.ViewType == GuideViewType::UnlockView) {
         opened = views->OpenUnlockView(step.ViewTypeParameter.front(),
                                        [this, guideId] { OnStepViewDone(guideId); });
@@ -343,12 +344,20 @@ void GuideModule::OpenView(const GuideStep& step) {
         engine::EventBus::Instance().Send(BattlePopEventID);
 }
 
-void GuideModule::PointGuideView(int guideId) {
+void GuideModule::PointGuideView(int guideId, double giveUpAt) {
     GuideViews* views = Links().guideViews;
     const GuideStep* step = Step(guideId);
     if (_currentGuideId != guideId || views == nullptr || step == nullptr)
         return;
-    engine::SceneObject* target = GetGuideViewTargetRect(step->ViewTypeParameter);
+    const bool lastLook = engine::Time::TimeSinceStart() >= giveUpAt;
+    engine::SceneObject* target = GetGuideViewTargetRect(step->ViewTypeParameter, lastLook);
+    // Not there, hidden or still scrolling in: look again; the last look lets the overlay report it.
+    if ((target == nullptr || !views->Shown(*target)) && !lastLook) {
+        engine::Timers::Once(
+            TargetRetry, [this, guideId, giveUpAt] { PointGuideView(guideId, giveUpAt); },
+            stepLifetime.Token());
+        return;
+    }
     if (target == nullptr) {
         engine::log::Error("引导表Id: {} 引导弹窗参数配置错误!", guideId);
         views->CloseGuideView();
@@ -358,31 +367,40 @@ void GuideModule::PointGuideView(int guideId) {
     views->Guide(*target, [this, guideId] { OnStepViewDone(guideId); });
 }
 
-engine::SceneObject* GuideModule::GetGuideViewTargetRect(const std::vector<std::string>& parameters) const {
-    if (parameters.empty())
-        return engine::Refuse(nullptr, "引导弹窗参数为空");
+engine::SceneObject* GuideModule::GetGuideViewTargetRect(const std::vector<std::string>& parameters,
+                                                         bool report) const {
+    if (parameters.empty()) {
+        if (report)
+            engine::log::Error("引导弹窗参数为空");
+        return nullptr;
+    }
     const std::string& first = parameters.front();
     if (const auto tag = first.find(kLobbyTargetTag); tag != std::string::npos) {
         const auto type = IntOf(std::string_view(first).substr(tag + kLobbyTargetTag.size()));
-        if (!type ||
-            (*type != kTalentNodeTarget && *type != kTalentUnlockTarget && *type != kEquipmentTarget))
+        if (!type || (*type != GuideViews::TalentNodeTarget && *type != GuideViews::TalentUnlockTarget &&
+                      *type != GuideViews::EquipmentTarget))
             return nullptr;
         GuideViews* views = Links().guideViews;
-        engine::SceneObject* target = views ? views->LobbyTarget(*type, parameters) : nullptr;
-        if (target == nullptr && *type == kEquipmentTarget)
-            engine::log::Error("装备页组件获取失败");
-        else if (target == nullptr)
-            engine::log::Error("天赋页组件获取失败");
+        engine::SceneObject* target = views ? views->LobbyTarget(*type, parameters, report) : nullptr;
+        if (target == nullptr && report)
+            engine::log::Error("{}", *type == GuideViews::EquipmentTarget ? "装备页组件获取失败"
+                                                                          : "天赋页组件获取失败");
         return target;
     }
     engine::SceneObject* found = engine::Scene::Main().Find(first);
-    if (found == nullptr)
-        return engine::Refuse(nullptr, "引导弹窗找不到点击控件: {}", first);
+    if (found == nullptr) {
+        if (report)
+            engine::log::Error("引导弹窗找不到点击控件: {}", first);
+        return nullptr;
+    }
     if (parameters.size() < 2)
         return found;
     engine::SceneObject* named = Descendant(*found, parameters[1]);
-    if (named == nullptr)
-        return engine::Refuse(nullptr, "引导弹窗找不到点击控件: {}", parameters[1]);
+    if (named == nullptr) {
+        if (report)
+            engine::log::Error("引导弹窗找不到点击控件: {}", parameters[1]);
+        return nullptr;
+    }
     if (parameters.size() < 3)
         return named;
     const auto index = IntOf(parameters[2]);

@@ -45,6 +45,10 @@ public:
     static constexpr int SignFunction = 1003;
     static constexpr int PreparationGold = 600;
     static constexpr double TargetDelay = 0.2;
+    // A page may build the highlighted control a few frames after it shows: the overlay looks
+    // again at this interval and gives the step up only after the patience.
+    static constexpr double TargetRetry = 0.1;
+    static constexpr double TargetPatience = 3.0;
 
     struct GuideData {
         // Group ids, in the order completed.
@@ -102,8 +106,10 @@ private:
     void FinishGroup(int groupId);
     void Prepare(const GuideStep& step);
     void OpenView(const GuideStep& step);
-    void PointGuideView(int guideId);
-    engine::SceneObject* GetGuideViewTargetRect(const std::vector<std::string>& parameters) const;
+    void PointGuideView(int guideId, double giveUpAt);
+    // `report`: log why the target is missing (only once the step gives up waiting).
+    engine::SceneObject* GetGuideViewTargetRect(const std::vector<std::string>& parameters,
+                                                bool report) const;
     void OnStepViewDone(int guideId);
     void EndGuideExecute(const GuideStep& step);
     const GuideStep* Step(int guideId) const;

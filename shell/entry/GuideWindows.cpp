@@ -6,7 +6,11 @@
 #include "ui/core/MaskClickCheck.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/GuideView.h"
+#include "ui/lobby/EquipmentWidget.h"
 #include "ui/lobby/MainLobbyView.h"
+#include "ui/lobby/TalentWidget.h"
+
+#include <charconv>
 
 namespace GameEntry {
 
@@ -62,9 +66,43 @@ void GuideWindows::ComeBackToLobby() {
     UIMgr::Instance().ComeBackWidow<GameUI::MainLobbyView>();
 }
 
-// The talent and equipment pages are not built yet: none of their controls can be pointed at.
-engine::SceneObject* GuideWindows::LobbyTarget(int, const std::vector<std::string>&) {
-    return nullptr;
+bool GuideWindows::Shown(const engine::SceneObject& target) {
+    const engine::RectTransform* rect = engine::RectOf(&target);
+    return target.ActiveInHierarchy() && rect != nullptr && GameUI::GuideView::OnScreen(*rect);
+}
+
+// The tabs the lobby has built so far; a tab still filling its rows answers null until the control is
+// there, quietly unless `report`.
+engine::SceneObject* GuideWindows::LobbyTarget(int type, const std::vector<std::string>& parameters,
+                                               bool report) {
+    using GameUI::CenterWeigetType;
+    const GameUI::MainLobbyView* lobby = UIMgr::Instance().GetWindow<GameUI::MainLobbyView>();
+    if (lobby == nullptr)
+        return nullptr;
+    if (type == EquipmentTarget) {
+        const auto* equipment =
+            dynamic_cast<const GameUI::EquipmentWidget*>(lobby->GetWeightDic(CenterWeigetType::Equipment));
+        if (equipment == nullptr)
+            return nullptr;
+        engine::RectTransform* cell = report ? equipment->GetFirstItem() : equipment->FirstItem();
+        return cell == nullptr ? nullptr : cell->Owner();
+    }
+    const auto* talent =
+        dynamic_cast<const GameUI::TalentWidget*>(lobby->GetWeightDic(CenterWeigetType::Talent));
+    if (talent == nullptr)
+        return nullptr;
+    if (type == TalentUnlockTarget)
+        return talent->GetTalentUnlockBtn();
+    int id = 0;
+    const std::string* text = parameters.size() > 1 ? &parameters[1] : nullptr;
+    if (text == nullptr || std::from_chars(text->data(), text->data() + text->size(), id).ec != std::errc()) {
+        if (report)
+            engine::log::Error("tutorial talent target {}: no talent id", parameters.front());
+        return nullptr;
+    }
+    if (!report && talent->ShownRow(id - 1) == nullptr)
+        return nullptr;
+    return talent->GetBtnRectFormTalentId(id);
 }
 
 } // namespace GameEntry

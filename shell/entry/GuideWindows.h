@@ -17,7 +17,9 @@ public:
     bool OpenUnlockView(const std::string& type, std::function<void()> closed) override;
     void HideAllGuideView() override;
     void ComeBackToLobby() override;
-    engine::SceneObject* LobbyTarget(int type, const std::vector<std::string>& parameters) override;
+    bool Shown(const engine::SceneObject& target) override;
+    engine::SceneObject* LobbyTarget(int type, const std::vector<std::string>& parameters,
+                                     bool report) override;
 };
 
 } // namespace GameEntry

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,7 +42,11 @@ public:
     }
     void HideAllGuideView() override { callback = nullptr; }
     void ComeBackToLobby() override { opened.push_back("lobby"); }
-    engine::SceneObject* LobbyTarget(int, const std::vector<std::string>&) override { return nullptr; }
+    bool Shown(const engine::SceneObject& target) override { return target.ActiveInHierarchy(); }
+    engine::SceneObject* LobbyTarget(int type, const std::vector<std::string>&, bool report) override {
+        lookups.push_back(fmt::format("{}{}", type, report ? " reported" : ""));
+        return lobbyTarget;
+    }
 
     // The player presses the target or closes the window.
     void Finish() {
@@ -52,6 +57,8 @@ public:
 
     std::vector<std::string> opened;
     std::function<void()> callback;
+    engine::SceneObject* lobbyTarget = nullptr;
+    std::vector<std::string> lookups;
 };
 
 std::string Step(int id, int group, int trigger, const std::string& parameter, const std::string& complete,
@@ -65,12 +72,14 @@ std::string Step(int id, int group, int trigger, const std::string& parameter, c
 // Group 1: two battle popups on the battle's start, the second completed by the hero's level-up.
 // Group 2: on function 1004, an unlock popup, then a highlight that the equipment tab completes.
 // Group 3: at player level 3, an unlock popup that prepares with 600 gold.
+// Group 6: on function 1005, a highlight of the equipment tab's first cell.
 std::string GuideRows() {
     return "[" + Step(1, 1, 1, "[1111111]", "[]", 3, "[\"1\"]", 0, 1) + "," +
            Step(2, 1, 1, "[1111111]", "[2222212]", 3, "[\"2\"]") + "," +
            Step(3, 2, 3, "[1004]", "[]", 1, "[\"1004\"]", 1) + "," +
            Step(4, 2, 3, "[1004]", "[2222411]", 2, "[\"GuideRoot/Bottom\", \"m_btn_Equipment\"]") + "," +
-           Step(6, 3, 2, "[3]", "[]", 1, "[\"1002\"]", 4) + "]";
+           Step(6, 3, 2, "[3]", "[]", 1, "[\"1002\"]", 4) + "," +
+           Step(7, 6, 3, "[1005]", "[]", 2, "[\"#GuideViewBtnType1003\"]") + "]";
 }
 
 class GuideTest : public MetaTest {
@@ -109,8 +118,8 @@ protected:
         engine::SceneObject* root = engine::Scene::Main().Create("GuideRoot");
         engine::Scene::Main().Create("m_btn_Equipment", engine::Scene::Main().Create("Bottom", root));
     }
-    // Lets the overlay find its target.
-    void Wait() { RunSeconds(1); }
+    // Lets the overlay find its target, or give it up.
+    void Wait() { RunSeconds(static_cast<int>(GuideModule::TargetPatience) + 1); }
 
     FakeGuideViews views;
     bool popupPending = false;
@@ -200,6 +209,42 @@ TEST_F(GuideTest, AFailedStepIsNotRecordedAndRunsAgainAtTheNextMoment) {
     EXPECT_FALSE(Guide().IsGuideComplete(4));
     NextMoment();
     EXPECT_EQ(Guide().CurrentGuideId(), 4);
+}
+
+// The equipment tab builds its cells a few frames after it shows, and shows them a moment later.
+TEST_F(GuideTest, ALobbyTargetBuiltLateIsHighlightedOnceItIsShown) {
+    Guide();
+    engine::log::Capture capture;
+    Unlock(1005);
+    RunSeconds(1);
+    EXPECT_EQ(views.opened.back(), "overlay");
+    engine::SceneObject* cell = engine::Scene::Main().Create("Cell");
+    cell->SetActive(false);
+    views.lobbyTarget = cell;
+    RunSeconds(1);
+    EXPECT_EQ(views.opened.back(), "overlay") << "a hidden cell is waited for, not given up";
+    cell->SetActive(true);
+    RunSeconds(1);
+    EXPECT_EQ(views.opened.back(), "target:Cell");
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, ""), 0);
+    EXPECT_EQ(views.lookups.front(), "1003");
+    views.Finish();
+    EXPECT_EQ(Guide().Data().CompletetGuideIdList, (std::vector<int>{6}));
+}
+
+TEST_F(GuideTest, ALobbyTargetThatNeverComesIsReportedOnceAfterThePatience) {
+    Guide();
+    engine::log::Capture capture;
+    Unlock(1005);
+    RunSeconds(static_cast<int>(GuideModule::TargetPatience) - 1);
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, ""), 0);
+    Wait();
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "装备页组件获取失败"), 1);
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "引导表Id: 7 引导弹窗参数配置错误!"), 1);
+    EXPECT_EQ(views.opened.back(), "close");
+    EXPECT_EQ(views.lookups.back(), "1003 reported");
+    EXPECT_EQ(std::ranges::count(views.lookups, "1003 reported"), 1);
+    EXPECT_EQ(Guide().CurrentGuideId(), -1);
 }
 
 TEST_F(GuideTest, ResetForgetsTheGroupsStepsAndItsGoldIsGrantedOnce) {

@@ -54,11 +54,16 @@ struct UnlockText {
     const char* title;
     const char* desc;
     const char* icon;
+    const char* atlas = "SpriteAtlas/Others/UI_Lobby";
 };
+// The sign-in (7) has no lobby tab: its icon is the combat tab's sign-in button.
 constexpr UnlockText kUnlocks[] = {
-    {0, "商店解锁", "商店", "lobby_shop_foucs"},    {1, "装备解锁", "装备", "lobby_equipment_focus"},
-    {4, "天赋解锁", "科技", "lobby_talent_focus"},  {5, "任务解锁", "任务", "tb_rw"},
+    {0, "商店解锁", "商店", "lobby_shop_foucs"},
+    {1, "装备解锁", "装备", "lobby_equipment_focus"},
+    {4, "天赋解锁", "科技", "lobby_talent_focus"},
+    {5, "任务解锁", "任务", "tb_rw"},
     {6, "七日任务解锁", "七日活动挑战", "tb_qrhd"},
+    {7, "签到解锁", "签到", "side_signin", "SpriteAtlas/Others/UI_MainLobby"},
 };
 } // namespace
 
@@ -135,6 +140,13 @@ void GuideView::Guide(const std::vector<std::string>& targetParameter, std::func
     Guide(engine::RectOf(found), std::move(callBack));
 }
 
+bool GuideView::OnScreen(const engine::RectTransform& target) {
+    const engine::Camera* camera = UIMgr::Instance().Camera();
+    const glm::vec3 viewport =
+        camera == nullptr ? glm::vec3(0.5f) : camera->WorldToViewport(CentreOf(target));
+    return viewport.x >= 0.0f && viewport.x <= 1.0f && viewport.y >= 0.0f && viewport.y <= 1.0f;
+}
+
 glm::vec3 GuideView::TargetPosition() const {
     const engine::RectTransform* target = _target.Get();
     return target == nullptr ? glm::vec3(0.0f) : CentreOf(*target);
@@ -165,10 +177,8 @@ void GuideView::Guide(engine::RectTransform* target, std::function<void()> callB
         GiveUp();
         return;
     }
-    const engine::Camera* camera = UIMgr::Instance().Camera();
     const glm::vec3 at = CentreOf(*target);
-    const glm::vec3 viewport = camera == nullptr ? glm::vec3(0.5f) : camera->WorldToViewport(at);
-    if (viewport.x < 0.0f || viewport.x > 1.0f || viewport.y < 0.0f || viewport.y > 1.0f) {
+    if (!OnScreen(*target)) {
         engine::log::Error("屏幕内没有该控件 移除该引导组");
         GiveUp();
         return;
@@ -252,8 +262,7 @@ void UnlockView::Init(const std::string& type, std::function<void()> callBack) {
             m_text_desc->SetText(texts.GetText(unlock.desc, GameConfig::Enum::TextSheet::UI));
         }
         if (m_img_unlcokIcon != nullptr) {
-            m_img_unlcokIcon->SetSprite(
-                engine::Assets::Instance().LoadSprite("SpriteAtlas/Others/UI_Lobby", unlock.icon));
+            m_img_unlcokIcon->SetSprite(engine::Assets::Instance().LoadSprite(unlock.atlas, unlock.icon));
         }
     }
     if (m_img_unlcokIcon != nullptr && gameObject() != nullptr) {

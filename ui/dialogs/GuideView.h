@@ -44,6 +44,10 @@ public:
     // The control at a scene path, optionally a named descendant and a child index of that.
     void Guide(const std::vector<std::string>& targetParameter, std::function<void()> callBack);
     void Guide(engine::RectTransform* target, std::function<void()> callBack);
+    // Whether the middle of `target` is inside the screen.
+    static bool OnScreen(const engine::RectTransform& target);
+    // The highlighted control, null before `Guide`.
+    engine::RectTransform* Target() const { return _target.Get(); }
 
     engine::SceneObject* m_tf_guideMask = nullptr;
     engine::RectTransform* m_rect_mask = nullptr;
@@ -71,7 +75,8 @@ public:
     void OnScriptGenerator() override;
     void Close() override;
 
-    // `type` is the feature's number as text: 0 shop, 1 equipment, 4 talents, 5 tasks, 6 seven days.
+    // `type` is the feature's number as text: 0 shop, 1 equipment, 4 talents, 5 tasks, 6 seven days,
+    // 7 sign-in.
     void Init(const std::string& type, std::function<void()> callBack);
 
     engine::UiImage* m_img_unlcokIcon = nullptr;

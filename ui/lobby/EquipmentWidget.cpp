@@ -219,15 +219,19 @@ engine::SceneObject* EquipmentWidget::OnGetItemByIndex(engine::ListView& list, i
 }
 
 engine::RectTransform* EquipmentWidget::GetFirstItem() const {
+    engine::RectTransform* first = FirstItem();
+    if (first == nullptr) {
+        engine::log::Error("装备页按钮获取失败");
+    }
+    return first;
+}
+
+engine::RectTransform* EquipmentWidget::FirstItem() const {
     engine::SceneObject* row = listView == nullptr ? nullptr : listView->ShownItem(1);
     const auto* cells = row == nullptr ? nullptr : row->GetComponent<ItemRowEquipWidget>();
     engine::SceneObject* cell = cells == nullptr ? nullptr : cells->Cell(0);
     engine::SceneObject* first = cell == nullptr || cell->ChildCount() == 0 ? nullptr : cell->Child(0);
-    if (first == nullptr) {
-        engine::log::Error("装备页按钮获取失败");
-        return nullptr;
-    }
-    return engine::RectOf(first);
+    return first == nullptr ? nullptr : engine::RectOf(first);
 }
 
 void EquipmentWidget::OnItemClick(int UID, EquipmentItemType type, glm::vec3 pos) {

@@ -60,8 +60,9 @@ public:
     void OnLeave() override;
 
     // The tutorial's target: the first cell of the first equipment row; null, logged, while that row
-    // is not shown.
+    // is not shown. `FirstItem` is the same without the log, for a tutorial still waiting for it.
     engine::RectTransform* GetFirstItem() const;
+    engine::RectTransform* FirstItem() const;
     std::string GetSortName() const { return SortNameList[static_cast<std::size_t>(curSortTypeIndex)]; }
     void OnItemClick(int UID, EquipmentItemType type, glm::vec3 pos);
     void OnSortClick();

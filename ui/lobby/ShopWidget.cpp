@@ -94,6 +94,10 @@ engine::Routine ShopWidget::Create() {
     if (goldCoin != nullptr) {
         goldCoin->WaitCreat();
     }
+    filled = true;
+    if (const auto pending = std::exchange(pendingNavigate, std::nullopt)) {
+        Navigate(pending->first, pending->second);
+    }
 }
 
 void ShopWidget::OnEnter(const ActionParam& param, bool reEnter) {
@@ -121,6 +125,9 @@ glm::vec3 ShopWidget::ConvertLocalPosToWorldPos(const engine::RectTransform& tar
 }
 
 void ShopWidget::Navigate(NavigateType type, bool isAnim) {
+    if (!filled) {
+        pendingNavigate = {type, isAnim};
+    }
     const auto found = navigateDic.find(type);
     engine::ScrollRect* scroll = scrollRect.Get();
     const engine::RectTransform* target = found == navigateDic.end() ? nullptr : found->second.Get();

@@ -11,6 +11,8 @@
 #include <glm/glm.hpp>
 
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace GameUI {
 
@@ -66,6 +68,10 @@ private:
     engine::Handle<engine::RectTransform> content;
     std::map<NavigateType, engine::Handle<engine::RectTransform>> navigateDic;
     engine::Handle<engine::Tween> navigateTween;
+    // A navigation asked while the sections still fill in runs again once they are all in, since
+    // their heights move the target.
+    bool filled = false;
+    std::optional<std::pair<NavigateType, bool>> pendingNavigate;
     engine::RoutineScope routines;
 };
 

@@ -1,27 +1,68 @@
-#include "../../ui/core/DialogFixture.h"
+#include "../../ui/lobby/LobbyFixture.h"
 
+#include "battle/recipes/BattleAssembly.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "meta/FunctionUnlockMgr.h"
 #include "meta/GuideModule.h"
+#include "shell/GameEvents.h"
 #include "shell/entry/GuideWindows.h"
+#include "ui/battle/MainBattleView.h"
 #include "ui/core/PauseHolders.h"
+#include "ui/dialogs/EquipmentInfoView.h"
 #include "ui/dialogs/GuideView.h"
+#include "ui/lobby/EquipmentWidget.h"
 
 namespace {
 
 using GameModule::GuideModule;
 using GameUI::BattleGuideView;
+using GameUI::GuideView;
+using GameUI::UnlockView;
 
-class GuideWindowsTest : public DialogTest {
+// The names of the shown controls under `root` whose rectangles `rect` overlaps.
+template <typename Control>
+std::vector<std::string> Covered(const engine::RectTransform& rect, engine::SceneObject& root) {
+    std::vector<Control*> controls;
+    root.GetComponentsInChildren(controls);
+    std::vector<std::string> covered;
+    for (const Control* control : controls) {
+        const engine::RectTransform* other = engine::RectOf(control->Owner());
+        if (other == nullptr || other == &rect || !control->Owner()->ActiveInHierarchy())
+            continue;
+        if (rect.WorldMin().x < other->WorldMax().x && other->WorldMin().x < rect.WorldMax().x &&
+            rect.WorldMin().y < other->WorldMax().y && other->WorldMin().y < rect.WorldMax().y)
+            covered.push_back(control->Owner()->Name());
+    }
+    return covered;
+}
+
+class GuideWindowsTest : public LobbyTest {
 protected:
     void SetUp() override {
-        DialogTest::SetUp();
+        LobbyTest::SetUp();
         GameEntry::GuideWindows::Install();
         Guide().Active();
     }
     static GuideModule& Guide() { return GameModule::ModuleCenter::Instance().GuideModule(); }
     static BattleGuideView* Hint() { return UIMgr::Instance().GetWindow<BattleGuideView>(); }
+    static GuideView* Highlight() { return UIMgr::Instance().GetWindow<GuideView>(); }
+    // The player's finger on the middle of the highlighted control.
+    static void TapHighlight() {
+        ASSERT_NE(Highlight(), nullptr);
+        const engine::RectTransform* target = Highlight()->Target();
+        ASSERT_NE(target, nullptr);
+        const glm::vec2 centre = (target->WorldMin() + target->WorldMax()) * 0.5f;
+        const glm::vec3 screen = UIMgr::Instance().Camera()->WorldToScreen({centre, 0.0f});
+        engine::EventSystem::Instance().Tap({screen.x, screen.y});
+    }
 };
 
-TEST_F(GuideWindowsTest, TheBattleHintStepsOpenTheirWindowAndGoOnWhenItCloses) {
+// One "how to play" hint; the battle tutorial then ends with the hero's first level-up.
+TEST_F(GuideWindowsTest, TheBattleHintShowsOnceAndTheFirstLevelUpEndsTheBattleTutorial) {
     Guide().TryTriggerEvnet(GuideModule::BattleGuideWinTip);
     Frames(30);
     EXPECT_EQ(Guide().CurrentGuideId(), 1);
@@ -33,14 +74,112 @@ TEST_F(GuideWindowsTest, TheBattleHintStepsOpenTheirWindowAndGoOnWhenItCloses) {
     Frames(30);
     EXPECT_TRUE(Guide().IsGuideComplete(1));
     EXPECT_EQ(Guide().CurrentGuideId(), 2);
-    ASSERT_NE(Hint(), nullptr) << "the second hint opens in its own window";
+    EXPECT_EQ(Hint(), nullptr) << "no second hint: the tap went on with the battle";
+    EXPECT_FALSE(PauseHolders::Instance().Paused());
 
-    // Hidden by the tutorial, the window runs no continuation and lets the battle go on.
+    Guide().TryTriggerEvnet(GuideModule::BattleGuideUpLv);
+    EXPECT_TRUE(Guide().IsGuideComplete(2));
+    EXPECT_EQ(Guide().Data().CompletetGuideIdList, (std::vector<int>{1}));
+}
+
+// Hidden by the tutorial, the hint runs no continuation and lets the battle go on.
+TEST_F(GuideWindowsTest, AHiddenHintLetsTheBattleGoOn) {
+    Guide().TryTriggerEvnet(GuideModule::BattleGuideWinTip);
+    Frames(30);
+    ASSERT_NE(Hint(), nullptr);
     GameModule::Links().guideViews->HideAllGuideView();
     Frames(2);
     EXPECT_EQ(Hint(), nullptr);
-    EXPECT_FALSE(Guide().IsGuideComplete(2));
+    EXPECT_FALSE(Guide().IsGuideComplete(1));
     EXPECT_FALSE(PauseHolders::Instance().Paused());
+}
+
+// The equipment tutorial as a player meets it: once the first piece is owned, the announcement, the
+// tab button, then the tab's first cell, which the tab builds a moment after it shows.
+TEST_F(GuideWindowsTest, TheEquipmentStepsLeadToTheFirstCellAndOpenIt) {
+    using GameModule::FunctionUnlockMgr;
+    OpenLobby();
+    engine::log::Capture capture;
+    Player().OnSurvival(1, 300, true);
+    Seconds(1.0);
+    EXPECT_FALSE(FunctionUnlockMgr::Instance().IsUnlcoked(FunctionUnlockMgr::FunctionType::Equipment))
+        << "no piece to point at yet";
+    EXPECT_EQ(UIMgr::Instance().GetWindow<UnlockView>(), nullptr);
+    GameModule::ModuleCenter::Instance().AddProp(3001001, 1, GameModule::PropQuality::Green,
+                                                 GameModule::ChangeReason::Normal);
+    engine::EventBus::Instance().Send(GameDefine::EventDefine::Get().EquipmentCountAddEvnet);
+    Seconds(1.0);
+    UnlockView* unlock = UIMgr::Instance().GetWindow<UnlockView>();
+    ASSERT_NE(unlock, nullptr);
+    EXPECT_EQ(unlock->m_text_title->GetText(), "装备解锁");
+    unlock->Close();
+    Seconds(1.0);
+    EXPECT_EQ(Guide().CurrentGuideId(), 4);
+    TapHighlight();
+    Seconds(2.0);
+    ASSERT_EQ(Guide().CurrentGuideId(), 5);
+    ASSERT_NE(Highlight(), nullptr);
+    const auto* tab = dynamic_cast<GameUI::EquipmentWidget*>(
+        UIMgr::Instance().GetWindow<GameUI::MainLobbyView>()->GetWeightDic(
+            GameUI::CenterWeigetType::Equipment));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(Highlight()->Target(), tab->FirstItem());
+    TapHighlight();
+    Seconds(1.0);
+    EXPECT_NE(UIMgr::Instance().GetWindow<GameUI::EquipmentInfoView>(), nullptr) << "the cell was tapped";
+    EXPECT_EQ(Guide().Data().CompletetGuideIdList, (std::vector<int>{2}));
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, ""), 0);
+}
+
+// The shop key's tutorial: the announcement, then the combat supplies' first draw button.
+TEST_F(GuideWindowsTest, TheShopKeyStepsPointAtTheSuppliesDrawButton) {
+    Unlock({1001});
+    OpenLobby();
+    engine::log::Capture capture;
+    Guide().TryTriggerEvnet(GuideModule::GetCommonKey);
+    Seconds(1.0);
+    UnlockView* unlock = UIMgr::Instance().GetWindow<UnlockView>();
+    ASSERT_NE(unlock, nullptr);
+    EXPECT_EQ(unlock->m_text_title->GetText(), "商店解锁");
+    unlock->Close();
+    Seconds(2.0);
+    EXPECT_EQ(Guide().CurrentGuideId(), 11);
+    ASSERT_NE(Highlight(), nullptr);
+    ASSERT_NE(Highlight()->Target(), nullptr);
+    EXPECT_EQ(Highlight()->Target()->Owner()->Name(), "m_btn_Buy");
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, ""), 0);
+}
+
+// The highlight's skip button stays clear of the lobby's own buttons (the settings gear above all).
+TEST_F(GuideWindowsTest, TheSkipButtonCoversNoLobbyButton) {
+    Unlock({1001, 1003, 1004, 1006, 1007});
+    GameUI::MainLobbyView* lobby = OpenLobby();
+    ASSERT_NE(lobby, nullptr);
+    GuideView* highlight = UIMgr::Instance().ShowWindow<GuideView>();
+    Frames(30);
+    ASSERT_NE(highlight, nullptr);
+    ASSERT_NE(highlight->m_btn_close, nullptr);
+    const engine::RectTransform& skip = *engine::RectOf(highlight->m_btn_close->Owner());
+    EXPECT_EQ(Covered<engine::Button>(skip, *lobby->gameObject()), std::vector<std::string>{});
+}
+
+// The battle tutorial's hint about experience leaves the hero's bars and the top display in sight.
+TEST_F(GuideWindowsTest, TheExperienceHintCoversNeitherTheHeroNorTheTopDisplay) {
+    RegisterBattleAssembly();
+    auto* hud = UIMgr::Instance().ShowWindow<GameUI::MainBattleView>();
+    Frames(30);
+    ASSERT_NE(hud, nullptr);
+    engine::EventBus::Instance().Send(GuideModule::BattlePopEventID);
+    Frames(2);
+    ASSERT_NE(hud->m_rect_guideTip, nullptr);
+    ASSERT_TRUE(hud->m_rect_guideTip->ActiveInHierarchy());
+    const engine::RectTransform& tip = *engine::RectOf(hud->m_rect_guideTip);
+    // The hero stands in the middle of the screen under its status bars.
+    for (const char* part : {"Top", "m_rect_status"}) {
+        engine::SceneObject* root = hud->FindChild(part);
+        ASSERT_NE(root, nullptr) << part;
+        EXPECT_EQ(Covered<engine::Graphic>(tip, *root), std::vector<std::string>{}) << part;
+    }
 }
 
 } // namespace

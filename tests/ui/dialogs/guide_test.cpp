@@ -2,6 +2,7 @@
 
 #include "engine/events/EventBus.h"
 #include "engine/ui/Controls.h"
+#include "meta/LobbyTables.h"
 #include "shell/GameEvents.h"
 #include "ui/core/MaskClickCheck.h"
 #include "ui/core/PauseHolders.h"
@@ -123,6 +124,34 @@ TEST_F(GuideTest, TheUnlockAnnouncementNamesItsFeatureAndRunsOnOnce) {
     EXPECT_NE(unlock->m_img_unlcokIcon->Owner()->LocalScale().x, 1.0f) << "but still pops its icon";
 }
 
+// Each announcement the shipped tutorial makes says which feature opened, in every language.
+TEST_F(GuideTest, EveryTutorialUnlockNamesItsFeature) {
+    const struct {
+        DeviceLanguage language;
+        const char* bare;
+    } languages[] = {{DeviceLanguage::ChineseSimplified, "功能解锁"},
+                     {DeviceLanguage::English, "Unlocked"},
+                     {DeviceLanguage::ChineseTraditional, "功能解鎖"}};
+    int announced = 0;
+    for (const auto* step : GameModule::LobbyTables().TbGuide().DataList()) {
+        if (step->ViewType != GameConfig::Enum::GuideViewType::UnlockView)
+            continue;
+        ++announced;
+        for (const auto& [language, bare] : languages) {
+            SetLanguage(language);
+            UnlockView* unlock = UIMgr::Instance().ShowWindow<UnlockView>();
+            ASSERT_NE(unlock, nullptr);
+            Frames(2);
+            unlock->Init(step->ViewTypeParameter.at(0), nullptr);
+            EXPECT_NE(unlock->m_text_title->GetText(), bare) << "step " << step->ID;
+            EXPECT_FALSE(unlock->m_text_desc->GetText().empty()) << "step " << step->ID;
+            UIMgr::Instance().CloseWindow<UnlockView>();
+            Frames(2);
+        }
+    }
+    EXPECT_GT(announced, 0);
+}
+
 TEST_F(GuideTest, TheBattleHintResumesOnlyWhenNothingElseHoldsThePause) {
     std::vector<std::string> sent;
     const auto& events = GameEvents::BattleEvent::Get();
@@ -154,7 +183,7 @@ TEST_F(GuideTest, TheBattleHintResumesOnlyWhenNothingElseHoldsThePause) {
     EXPECT_TRUE(PauseHolders::Instance().Paused());
 }
 
-// The tutorial's first hint is followed at once by the next one, shown in the same window.
+// A hint whose continuation shows the next hint in the same window class.
 TEST_F(GuideTest, AHintThatShowsTheNextHintKeepsTheBattlePaused) {
     PauseHolders::Instance();
     auto* hint = UIMgr::Instance().ShowWindow<BattleGuideView>();

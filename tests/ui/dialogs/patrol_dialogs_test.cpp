@@ -176,7 +176,8 @@ public:
     }
     void HideAllGuideView() override {}
     void ComeBackToLobby() override { UIMgr::Instance().ComeBackWidow(nullptr); }
-    engine::SceneObject* LobbyTarget(int, const std::vector<std::string>&) override { return nullptr; }
+    bool Shown(const engine::SceneObject&) override { return true; }
+    engine::SceneObject* LobbyTarget(int, const std::vector<std::string>&, bool) override { return nullptr; }
 
     std::vector<std::string> unlocks;
 };
@@ -212,7 +213,8 @@ TEST_F(PatrolDialogTest, AClaimThatUnlocksTalentsShowsItsRewardsAndTheLevelUpBef
     EXPECT_TRUE(guide.unlocks.empty()) << "and for the level-up";
     Click(levelUp->m_btn_BottomClose);
     Frames(2);
-    EXPECT_EQ(guide.unlocks, std::vector<std::string>{"1002"});
+    // The tutorial goes on: first the sign-in's announcement, waiting since level 2.
+    EXPECT_EQ(guide.unlocks, std::vector<std::string>{"7"});
 }
 
 } // namespace
