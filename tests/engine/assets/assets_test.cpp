@@ -5,6 +5,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ObjectTemplate.h"
+#include "engine/view/Camera.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/AdOverlay.h"
+#include "engine/view/Camera.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
