@@ -159,11 +159,11 @@ nlohmann::ordered_json WriteFloatMap(const std::map<int, float>& map) {
 }
 
 bool ParseObject(const std::string& text, nlohmann::json& out) {
-    engine::JsonParseResult<nlohmann::json> parsed = engine::ParseJson(text);
-    if (!parsed || !parsed.value.is_object()) {
+    engine::Result<nlohmann::json> parsed = engine::ParseJson(text);
+    if (!parsed || !parsed->is_object()) {
         return false;
     }
-    out = std::move(parsed.value);
+    out = std::move(parsed).Value();
     return true;
 }
 

@@ -148,8 +148,8 @@ std::string HeroService::UserData::ToJson() const {
 }
 
 std::optional<HeroService::UserData> HeroService::UserData::FromJson(const std::string& text) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_object())
+    nlohmann::json json;
+    if (!SavedFields::ParseObject(text, json))
         return std::nullopt;
     UserData data;
     const bool counters = ReadCounter(json, "exp", kMaxExp, data.exp) &&

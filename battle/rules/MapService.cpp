@@ -109,8 +109,8 @@ std::string MapService::UserData::ToJson() const {
 }
 
 std::optional<MapService::UserData> MapService::UserData::FromJson(const std::string& text) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_object())
+    nlohmann::json json;
+    if (!SavedFields::ParseObject(text, json))
         return std::nullopt;
     UserData data;
     if (const auto time = json.find("time"); time != json.end()) {
