@@ -330,7 +330,7 @@ engine::Result<std::string> ArchiveMgr::GetDeserializeByte() const {
     std::ifstream file(localFilePath, std::ios::binary);
     engine::Result<std::string> body =
         file ? DeserializeToByte(file)
-             : engine::Fail("cannot open " + localFilePath.string(), engine::ErrorKind::Unreadable);
+             : engine::Fail("cannot open " + localFilePath.string(), engine::ErrorKind::Io);
     if (!body) {
         engine::log::Warning("Load settings failure with exception '{}'.", body.Message());
     }
@@ -356,7 +356,7 @@ engine::Result<std::string> ArchiveMgr::DeserializeToByte(std::istream& stream) 
             }
         }
         if (body && stream.bad()) {
-            body = engine::Fail("read error", engine::ErrorKind::Unreadable);
+            body = engine::Fail("read error", engine::ErrorKind::Io);
         }
     }
     stream.clear();

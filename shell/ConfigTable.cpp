@@ -30,7 +30,7 @@ engine::Result<std::string> ReadTableFile(const std::filesystem::path& assetsRoo
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return engine::Fail("file not found", engine::ErrorKind::Unreadable);
+        return engine::Fail("file not found", engine::ErrorKind::Io);
     }
     std::ostringstream text;
     text << in.rdbuf();

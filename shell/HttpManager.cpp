@@ -31,7 +31,7 @@ engine::Result<nlohmann::json> ReadHostFile(const std::filesystem::path& file) {
     const auto size = std::filesystem::file_size(file, error);
     if (error || size > kMaxHostFileBytes) {
         engine::log::Error("Server host settings {} cannot be read or are too large", file.string());
-        return engine::Fail("cannot be read or too large", engine::ErrorKind::Unreadable);
+        return engine::Fail("cannot be read or too large", engine::ErrorKind::Io);
     }
     std::ifstream in(file, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

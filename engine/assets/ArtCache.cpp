@@ -80,7 +80,7 @@ Result<PackedSheet> ArtCache::Read(const std::string& name, std::uint64_t key, s
     std::ifstream in(path, std::ios::binary);
     if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) {
         log::Warning("art cache {}: unreadable; drawing {} again", path.string(), name);
-        return Fail("unreadable", ErrorKind::Unreadable);
+        return Fail("unreadable", ErrorKind::Io);
     }
     size_t at = 0;
     const auto magic = Take<std::array<char, 8>>(bytes, at);

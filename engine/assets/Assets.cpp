@@ -93,12 +93,12 @@ Result<std::vector<std::uint8_t>> Assets::ReadBytes(std::string_view path) const
     const std::uintmax_t size = std::filesystem::file_size(full, error);
     if (error || size > kMaxFileBytes) {
         return refuse(fmt::format("asset {}: unreadable or larger than 64 MB", path),
-                      error ? ErrorKind::Unreadable : ErrorKind::TooLarge);
+                      error ? ErrorKind::Io : ErrorKind::TooLarge);
     }
     std::ifstream in(full, std::ios::binary);
     std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        return refuse(fmt::format("asset {}: read failed", path), ErrorKind::Unreadable);
+        return refuse(fmt::format("asset {}: read failed", path), ErrorKind::Io);
     }
     return bytes;
 }

@@ -7,12 +7,13 @@
 
 namespace engine {
 
-// Why reading or parsing failed, for callers that take a different fallback for each.
+// Why I/O or parsing failed, for callers that take a different fallback for each.
 enum class ErrorKind {
-    Invalid,    // the content breaks its format or a bound; a file holding it is damaged
-    Missing,    // nothing is there to read
-    Unreadable, // something is there but cannot be read (permission, I/O); it may hold good data
-    Network,    // no connection, name resolution or transport failure
+    Invalid, // the content breaks its format or a bound; a file holding it is damaged
+    Missing, // nothing is there to read
+    Io,      // the system refused or failed the read or write (permission, I/O); a file that
+             // cannot be read may still hold good data
+    Network, // no connection, name resolution or transport failure
     TimedOut,
     TooLarge, // more bytes than the bound allows
 };

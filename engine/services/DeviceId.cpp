@@ -55,7 +55,7 @@ Result<std::string> FileDeviceId::ReadKept() const {
     std::uintmax_t size = std::filesystem::file_size(file_, error);
     if (error || size > kMaxFileBytes) {
         log::Error("device id file {} is unreadable or too large; making a new id", file_.string());
-        return Fail("unreadable or too large", error ? ErrorKind::Unreadable : ErrorKind::TooLarge);
+        return Fail("unreadable or too large", error ? ErrorKind::Io : ErrorKind::TooLarge);
     }
     std::ifstream in(file_, std::ios::binary);
     std::string text(static_cast<std::size_t>(size), '\0');

@@ -38,7 +38,7 @@ Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
         [this](std::string_view error) {
             log::Error("Cannot load preferences {}: {}", file_.string(), error);
         });
-    if (!loaded && loaded.Kind() == ErrorKind::Unreadable) {
+    if (!loaded && loaded.Kind() == ErrorKind::Io) {
         writable_ = false;
         log::Error("Preferences start empty and are not saved this run");
     } else if (!loaded && loaded.Kind() == ErrorKind::Invalid) {
@@ -124,10 +124,9 @@ bool Preferences::Put(std::string_view key, nlohmann::json value) {
 // A failed write keeps the value for this run.
 bool Preferences::Write() const {
     const Result<void> written =
-        writable_
-            ? storage::WriteAtomically(file_,
-                                       values_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
-            : Fail(file_.string() + " could not be read, so it is not written over", ErrorKind::Unreadable);
+        writable_ ? storage::WriteAtomically(
+                        file_, values_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+                  : Fail(file_.string() + " could not be read, so it is not written over", ErrorKind::Io);
     if (!written) {
         log::Error("Cannot save preferences: {}", written.Message());
     }

@@ -29,7 +29,7 @@ std::string LastError() {
 Result<void> WriteAndSync(const fs::path& path, std::string_view bytes) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
-        return Fail("cannot create " + path.string() + ": " + LastError(), ErrorKind::Unreadable);
+        return Fail("cannot create " + path.string() + ": " + LastError(), ErrorKind::Io);
     }
     bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
     std::size_t written = 0;
@@ -50,7 +50,7 @@ Result<void> WriteAndSync(const fs::path& path, std::string_view bytes) {
         error = "cannot close " + path.string() + ": " + LastError();
     }
     if (!error.empty()) {
-        return Fail(std::move(error), ErrorKind::Unreadable);
+        return Fail(std::move(error), ErrorKind::Io);
     }
     return {};
 }
@@ -79,7 +79,7 @@ Result<std::string> ReadWhole(const fs::path& file, std::size_t maxBytes) {
     std::error_code error;
     std::uintmax_t size = fs::file_size(file, error);
     if (error) {
-        return Fail("cannot read " + file.string() + ": " + error.message(), ErrorKind::Unreadable);
+        return Fail("cannot read " + file.string() + ": " + error.message(), ErrorKind::Io);
     }
     if (size > maxBytes) {
         return Fail(file.string() + " holds " + std::to_string(size) + " bytes, more than the " +
@@ -87,11 +87,11 @@ Result<std::string> ReadWhole(const fs::path& file, std::size_t maxBytes) {
     }
     std::ifstream in(file, std::ios::binary);
     if (!in.is_open()) {
-        return Fail("cannot open " + file.string() + ": " + LastError(), ErrorKind::Unreadable);
+        return Fail("cannot open " + file.string() + ": " + LastError(), ErrorKind::Io);
     }
     std::string bytes(static_cast<std::size_t>(size), '\0');
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-        return Fail("cannot read " + file.string(), ErrorKind::Unreadable);
+        return Fail("cannot read " + file.string(), ErrorKind::Io);
     }
     return bytes;
 }
@@ -114,14 +114,14 @@ Result<void> ReadOne(const fs::path& file, std::size_t maxBytes, const Parser& p
         return Fail(file.string() + " does not exist", ErrorKind::Missing);
     }
     Result<std::string> bytes =
-        error ? Fail("cannot reach " + file.string() + ": " + error.message(), ErrorKind::Unreadable)
+        error ? Fail("cannot reach " + file.string() + ": " + error.message(), ErrorKind::Io)
               : ReadWhole(file, maxBytes);
     Result<void> taken = bytes ? parse(*bytes) : bytes.Failure();
     if (taken) {
         return taken;
     }
     report(taken.Message());
-    if (taken.Kind() == ErrorKind::Unreadable) {
+    if (taken.Kind() == ErrorKind::Io) {
         log::Error("{} cannot be read and is left where it is; nothing is written over it", file.string());
     } else {
         SetAside(file);
@@ -144,7 +144,7 @@ Result<void> CopyDurably(const fs::path& from, const fs::path& to) {
     std::ifstream in(from, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!in.is_open() || in.bad()) {
-        return Fail("cannot read " + from.string(), ErrorKind::Unreadable);
+        return Fail("cannot read " + from.string(), ErrorKind::Io);
     }
     if (Result<void> written = WriteAndSync(staging, bytes); !written) {
         return written;
@@ -152,7 +152,7 @@ Result<void> CopyDurably(const fs::path& from, const fs::path& to) {
     std::error_code renamed;
     fs::rename(staging, to, renamed);
     if (renamed) {
-        return Fail(renamed.message(), ErrorKind::Unreadable);
+        return Fail(renamed.message(), ErrorKind::Io);
     }
     return {};
 }
@@ -168,8 +168,7 @@ Result<void> WriteAtomically(const fs::path& file, std::string_view bytes) {
     std::error_code renamed;
     fs::rename(staging, file, renamed);
     if (renamed) {
-        Error replaced =
-            Fail("cannot replace " + file.string() + ": " + renamed.message(), ErrorKind::Unreadable);
+        Error replaced = Fail("cannot replace " + file.string() + ": " + renamed.message(), ErrorKind::Io);
         fs::remove(staging, renamed);
         return replaced;
     }
@@ -183,7 +182,7 @@ Result<ReadCopy> ReadWithBackup(const fs::path& file, std::size_t maxBytes, cons
     if (main) {
         return ReadCopy::File;
     }
-    if (main.Kind() == ErrorKind::Unreadable) {
+    if (main.Kind() == ErrorKind::Io) {
         return main.Failure();
     }
     fs::path backup = BackupPath(file);
@@ -195,7 +194,7 @@ Result<ReadCopy> ReadWithBackup(const fs::path& file, std::size_t maxBytes, cons
     if (fallback.Kind() == ErrorKind::Missing && main.Kind() == ErrorKind::Missing) {
         return Fail("neither " + file.string() + " nor its backup exists", ErrorKind::Missing);
     }
-    if (fallback.Kind() == ErrorKind::Unreadable) {
+    if (fallback.Kind() == ErrorKind::Io) {
         return fallback.Failure();
     }
     return Fail(file.string() + " has no good copy", ErrorKind::Invalid);

@@ -37,7 +37,7 @@ enum class ReadCopy {
 // reported, set aside and the backup tried next. A file that cannot be read for another reason is
 // reported and left alone, and no older copy is read in its place: it may hold the newest data.
 // Fails Missing when neither copy exists, Invalid when no copy was good (what was damaged is set
-// aside), Unreadable when a copy exists but cannot be read (it is left where it is).
+// aside), Io when a copy exists but cannot be read (it is left where it is).
 Result<ReadCopy> ReadWithBackup(const std::filesystem::path& file, std::size_t maxBytes, const Parser& parse,
                                 const Reporter& report);
 

@@ -297,13 +297,13 @@ Result<std::string> SettingsStore::FileBytes() const {
         return Fail("the store has no file", ErrorKind::Missing);
     }
     if (unreadable_) {
-        return Fail(file_.string() + " could not be read, so it is not written over", ErrorKind::Unreadable);
+        return Fail(file_.string() + " could not be read, so it is not written over", ErrorKind::Io);
     }
     return Encode(entries_, std::string(kHeader.data(), kHeader.size()));
 }
 
 Result<void> SettingsStore::Save() const {
-    Result<void> saved = Fail("the write did not finish", ErrorKind::Unreadable);
+    Result<void> saved = Fail("the write did not finish", ErrorKind::Io);
     SaveInBackground([&saved](const Result<void>& written) { saved = written; });
     storage::FileWriter::Shared().Flush();
     return saved;
@@ -348,7 +348,7 @@ Result<void> SettingsStore::Load() {
         },
         LoadFailure);
     fromBackup_ = read && *read == storage::ReadCopy::Backup;
-    unreadable_ = !read && read.Kind() == ErrorKind::Unreadable;
+    unreadable_ = !read && read.Kind() == ErrorKind::Io;
     // A missing file leaves the store as it is, and that is no failure.
     if (!read && read.Kind() != ErrorKind::Missing) {
         return read.Failure();
@@ -371,7 +371,7 @@ Result<void> SettingsStore::WriteEntries(std::ostream& stream) const {
         if (stream) {
             return {};
         }
-        bytes = Fail("the stream refused the bytes", ErrorKind::Unreadable);
+        bytes = Fail("the stream refused the bytes", ErrorKind::Io);
     }
     SaveFailure(bytes.Message());
     return bytes.Failure();

@@ -39,7 +39,7 @@ TEST(Result, HoldsTheValueOrTheErrorWithItsMessage) {
 }
 
 TEST(Result, TellsKindsApartAndRefusesTheWrongSide) {
-    const engine::ErrorKind kinds[] = {engine::ErrorKind::Missing, engine::ErrorKind::Unreadable,
+    const engine::ErrorKind kinds[] = {engine::ErrorKind::Missing, engine::ErrorKind::Io,
                                        engine::ErrorKind::TimedOut};
     for (engine::ErrorKind kind : kinds) {
         const engine::Result<int> failed = engine::Fail("no file", kind);
@@ -64,9 +64,9 @@ TEST(Result, WithoutAValueSaysOnlyWhetherItWorked) {
     EXPECT_TRUE(done.Ok());
     EXPECT_THROW(static_cast<void>(done.Failure()), std::bad_optional_access);
 
-    const engine::Result<void> refused = engine::Fail("disk full", engine::ErrorKind::Unreadable);
+    const engine::Result<void> refused = engine::Fail("disk full", engine::ErrorKind::Io);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.Kind(), engine::ErrorKind::Unreadable);
+    EXPECT_EQ(refused.Kind(), engine::ErrorKind::Io);
     EXPECT_EQ(refused.Message(), "disk full");
 }
 

@@ -96,7 +96,7 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsNeitherReplacedByTheBackupNorWritten
     SettingsStore store(File());
     const engine::Result<void> loaded = store.Load();
     ASSERT_FALSE(loaded);
-    EXPECT_EQ(loaded.Kind(), engine::ErrorKind::Unreadable);
+    EXPECT_EQ(loaded.Kind(), engine::ErrorKind::Io);
     EXPECT_TRUE(store.Unreadable());
     EXPECT_FALSE(store.ReadFromBackup());
     EXPECT_EQ(store.GetInt("FlagID"), 0);
