@@ -44,7 +44,12 @@ glm::vec4 AdOverlay::CloseButton() {
             static_cast<float>(Screen::Height()) - height - margin, width, height};
 }
 
+AdOverlay::~AdOverlay() {
+    Input::Instance().SetCovered(false);
+}
+
 void AdOverlay::Update() {
+    Input::Instance().SetCovered(ads_.Showing().has_value());
     if (!ads_.Showing()) {
         return;
     }

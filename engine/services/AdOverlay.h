@@ -13,6 +13,8 @@ namespace engine {
 class AdOverlay {
 public:
     explicit AdOverlay(CountdownAdService& ads);
+    // Hands the pointers back to the interface.
+    ~AdOverlay();
 
     // Reads this frame's clicks and submits the drawing; runs before the frame is rendered.
     void Update();

@@ -89,6 +89,18 @@ TEST_F(AdOverlayTest, TheCloseButtonEndsTheAdWithoutReward) {
     EXPECT_EQ(heard_, std::vector<AdNoticeKind>{AdNoticeKind::Hidden});
 }
 
+TEST_F(AdOverlayTest, TheAdCoversTheInterfaceUntilItEnds) {
+    const engine::Input& input = engine::Input::Instance();
+    Frame();
+    EXPECT_TRUE(input.Covered());
+    const glm::vec4 close = engine::AdOverlay::CloseButton();
+    engine::Input::Instance().PushPointer(engine::PointerPhase::Down, 0, {close.x + 10.0f, close.y + 10.0f});
+    Frame();
+    EXPECT_FALSE(ads_.Showing());
+    Frame();
+    EXPECT_FALSE(input.Covered());
+}
+
 TEST_F(AdOverlayTest, EscapeClosesTheAdToo) {
     engine::Input::Instance().PushKey(engine::Key::Escape, true);
     Frame();
