@@ -269,6 +269,7 @@ int BroadphaseSAP::NewBox(int entity, glm::vec2 size, glm::vec2 position, glm::v
     }
     bodies_[index].cells = CellSpan{};
     bodies_[index].exact = false;
+    bodies_[index].agrees = false;
     entries_[index] = Entries{};
     SetPlaced(entity, false);
     bodies_[index].box.Update(size, position, offset, rotation, flipX);
@@ -324,15 +325,17 @@ void BroadphaseSAP::Free(int chunkIndex, int entity) {
     MarkActive(chunkIndex);
 }
 
-// A body's pairs are exact when its entries agree (so every cell it shares with another finds their
-// pair) and its cells are at most two across and two high round the bounds centre (so the other
-// cells that find a pair are the neighbours Spill names, and they are in near_).
+// A body agrees when its entries agree (so every cell it shares with another finds their pair) and
+// its cells are counted without wrapping; it is exact when besides its cells are at most two across
+// and two high round the bounds centre. Two bodies that agree, one of them exact, share at most the
+// exact one's cells: the neighbours Spill names, which are in near_.
 void BroadphaseSAP::UpdateExact(int box) {
     const CellSpan& c = bodies_[box].cells;
     constexpr int lo = -NearCells / 2;
     constexpr int hi = NearCells / 2 - 1;
-    bodies_[box].exact = !entries_[box].mixed && Holds(c) && c.x1 - c.x0 <= 1 && c.y1 - c.y0 <= 1 &&
-                         c.x0 >= lo && c.x1 <= hi && c.y0 >= lo && c.y1 <= hi;
+    bodies_[box].agrees = !entries_[box].mixed && Holds(c);
+    bodies_[box].exact = bodies_[box].agrees && c.x1 - c.x0 <= 1 && c.y1 - c.y0 <= 1 && c.x0 >= lo &&
+                         c.x1 <= hi && c.y0 >= lo && c.y1 <= hi;
 }
 
 void BroadphaseSAP::RememberCells(int box, const CellRange& cells) {
@@ -541,9 +544,9 @@ std::uint8_t BroadphaseSAP::Spill(const CellSpan& cells, int ix, int iy) {
 
 // Every cell two bodies share holds both and, their entries agreeing, finds their pair; the cells
 // are merged in index order, so the pair belongs to the one of lowest index, which is this chunk
-// when none of the neighbours on the sides both reach past has a lower one. For exact bodies these
-// are at most three cells, all near the centre. Bit k of the result: the neighbour Neighbour[k] was
-// made before this chunk (or not at all).
+// when none of the neighbours on the sides both reach past has a lower one. For two bodies that
+// agree, one of them exact, these are at most three cells, all near the centre. Bit k of the result: the
+// neighbour Neighbour[k] was made before this chunk (or not at all).
 unsigned BroadphaseSAP::EarlierNeighbours(int index, int ix, int iy) const {
     const int cx = ix + NearCells / 2;
     const int cy = iy + NearCells / 2;
@@ -560,7 +563,7 @@ unsigned BroadphaseSAP::EarlierNeighbours(int index, int ix, int iy) const {
 }
 
 namespace {
-// Per set of sides two exact bodies both reach past (left 1, right 2, below 4, above 8; at most one
+// Per set of sides two such bodies both reach past (left 1, right 2, below 4, above 8; at most one
 // of each pair), the neighbours that hold both: beside, above or below, and the corner between.
 constexpr std::array<std::uint8_t, 16> SharedNeighbours = [] {
     std::array<std::uint8_t, 16> table{};
@@ -606,7 +609,8 @@ void BroadphaseSAP::Sweep(SAPChunk& chunk, int index, PairSet* frame) {
                              item.Entity,
                              i,
                              item.IsStatic,
-                             static_cast<std::uint8_t>(Spill(body.cells, ix, iy) | (body.exact ? Exact : 0))};
+                             static_cast<std::uint8_t>(Spill(body.cells, ix, iy) | (body.exact ? Exact : 0) |
+                                                       (body.agrees ? Agrees : 0))};
     }
     // The items stay in last frame's order, so the sort mostly finds them in place.
     bool moved = false;
@@ -641,7 +645,9 @@ void BroadphaseSAP::Sweep(SAPChunk& chunk, int index, PairSet* frame) {
             if (found_.size() <= static_cast<std::size_t>(count)) {
                 found_.resize(std::max<std::size_t>(found_.size() * 2, 256));
             }
-            found_[count] = Found{a.entity, b.entity, static_cast<unsigned>(a.spill & b.spill)};
+            // The sides both reach past, whether both agree, and whether either is exact.
+            found_[count] = Found{a.entity, b.entity,
+                                  static_cast<unsigned>((a.spill & b.spill) | ((a.spill | b.spill) & Exact))};
             count += static_cast<int>(!(a.isStatic && b.isStatic)) &
                      static_cast<int>((a.with & b.mask) != 0) & static_cast<int>(!(b.otherHi < a.otherLo)) &
                      static_cast<int>(!(b.otherLo > a.otherHi));
@@ -663,7 +669,7 @@ void BroadphaseSAP::Sweep(SAPChunk& chunk, int index, PairSet* frame) {
         }
         // Only a pair that other cells may find too, and whose cells are not known, is looked up.
         const unsigned sides = f.shared & 0xF;
-        const bool lookUp = (sides != 0) & ((f.shared & Exact) == 0);
+        const bool lookUp = (sides != 0) & ((f.shared & (Exact | Agrees)) != (Exact | Agrees));
         if (lookUp) {
             frame->Add(pair);
         } else {

@@ -159,8 +159,9 @@ private:
     struct alignas(32) Body {
         AABB box;
         CellSpan cells;
-        // Whether the cells that report its pairs are known without a look-up (see EarlierNeighbours).
+        // Whether the cells that report its pairs are known without a look-up (see UpdateExact).
         bool exact = false;
+        bool agrees = false;
     };
     // Per body: the layer and static flag of its entries, whether they differ among its entries
     // (a body's flags are taken when an entry is written), and how many entries it has.
@@ -261,10 +262,11 @@ private:
         int entity;
         int item;
         bool isStatic;
-        // Which sides of the cell the body's cells reach past (see Spill), and Exact.
+        // Which sides of the cell the body's cells reach past (see Spill), Exact and Agrees.
         std::uint8_t spill;
     };
     static constexpr std::uint8_t Exact = 0x10;
+    static constexpr std::uint8_t Agrees = 0x20;
     // A candidate of a sweep, with the spill bits its two entries share.
     struct Found {
         int a, b;
