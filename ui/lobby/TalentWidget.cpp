@@ -499,15 +499,19 @@ void TalentWidget::OnItemClick(int row, TalentType type, engine::SceneObject* no
         m_img_icon->SetSprite(engine::Assets::Instance().LoadSprite(kEquipAtlas, std::to_string(prop)));
     }
     SetShown(m_tf_red, GameModule::ModuleCenter::Instance().EnoughProp(prop, cost));
-    SetShown(m_go_BtnGroup, Talent().IsCurItemAndUnlcok(row, type));
+    const bool offer = Talent().IsCurItemAndUnlcok(row, type);
+    SetShown(m_go_BtnGroup, offer);
+    FitBubble(offer);
 
     engine::SceneObject* holder = node->Parent() == nullptr ? nullptr : node->Parent()->Parent();
     if (m_go_InfoTip != nullptr && holder != nullptr) {
         const glm::vec3 at = holder->InverseTransformPoint(node->Position());
-        // The first rows have no room above them in the list: their tip opens below the node.
+        // The first rows have no room above them in the list: their tip opens below the node. A
+        // bubble without its button strip comes down by that strip, so it still ends over the node.
+        const float above = offer ? kTipRaise : kTipRaise - kTipButtonRoom;
         const float fromListTop =
             m_tf_Content == nullptr ? 0.0f : -m_tf_Content->InverseTransformPoint(node->Position()).y;
-        const float raise = fromListTop < kTipRaise + BubbleTop() ? -(BubbleTop() + kTipBelow) : kTipRaise;
+        const float raise = fromListTop < above + BubbleTop() ? -(BubbleTop() + kTipBelow) : above;
         m_go_InfoTip->SetParent(holder);
         m_go_InfoTip->SetLocalPosition(at + glm::vec3(0.0f, raise, 0.0f));
         m_go_InfoTip->SetActive(true);
@@ -516,6 +520,19 @@ void TalentWidget::OnItemClick(int row, TalentType type, engine::SceneObject* no
         engine::tween::Scale(*m_go_InfoTip, 1.0f, kTipTime);
     }
     ScrollToTip(row);
+}
+
+void TalentWidget::FitBubble(bool withButton) {
+    auto* bubble = m_go_InfoTip2 == nullptr ? nullptr : m_go_InfoTip2->GetComponent<engine::RectTransform>();
+    if (bubble == nullptr) {
+        return;
+    }
+    if (bubbleLaidOut == glm::vec2(0.0f)) {
+        bubbleLaidOut = {bubble->SizeDelta().y, bubble->AnchoredPosition().y};
+    }
+    const float cut = withButton ? 0.0f : kTipButtonRoom;
+    bubble->SetSizeDelta({bubble->SizeDelta().x, bubbleLaidOut.x - cut});
+    bubble->SetAnchoredPosition({bubble->AnchoredPosition().x, bubbleLaidOut.y + cut * 0.5f});
 }
 
 float TalentWidget::BubbleTop() const {

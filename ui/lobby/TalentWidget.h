@@ -133,6 +133,8 @@ public:
     static constexpr float kTipRaise = 30.0f;
     // How far below its node a tip that opens downward begins.
     static constexpr float kTipBelow = 100.0f;
+    // The bubble's bottom strip that holds the unlock button, left out when there is no button.
+    static constexpr float kTipButtonRoom = 110.0f;
     static constexpr float kScrollTime = 0.2f;
     static const UIChildren<TalentWidget>& BoundChildren();
     static void DeclareBindings();
@@ -190,6 +192,8 @@ private:
     void ScrollToTip(int row);
     // The bubble's top edge over the tip's origin.
     float BubbleTop() const;
+    // The bubble as laid out, or shorter by the button's strip with its top edge kept.
+    void FitBubble(bool withButton);
     static GameModule::TalentModule& Talent();
 
     engine::ListView* listView = nullptr;
@@ -199,6 +203,8 @@ private:
     int curIndex = 0;
     TalentType curType = TalentType::Normal;
     bool inited = false;
+    // The bubble's height and centre in the layout, with room for the button.
+    glm::vec2 bubbleLaidOut{0.0f};
     engine::Subscription levelUp;
 };
 

@@ -1,6 +1,7 @@
 #include "LobbyFixture.h"
 
 #include "engine/ui/ListView.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/lobby/TalentWidget.h"
 
@@ -53,6 +54,16 @@ protected:
         return part.Get() != nullptr && part.Get()->ActiveSelf();
     }
     static float TipScale(const TalentWidget& tab) { return tab.m_go_InfoTip->LocalScale().x; }
+    static float BubbleHeight(const TalentWidget& tab) {
+        return tab.m_go_InfoTip2->GetComponent<engine::RectTransform>()->Height();
+    }
+    // The bubble's bottom edge over the node it was opened from, in the tip's parent's space.
+    static float BubbleBottomOverNode(const TalentWidget& tab, const engine::SceneObject& node) {
+        const engine::SceneObject& holder = *tab.m_go_InfoTip->Parent();
+        const float tipOverNode =
+            tab.m_go_InfoTip->LocalPosition().y - holder.InverseTransformPoint(node.Position()).y;
+        return tipOverNode + tab.m_go_InfoTip2->LocalPosition().y - BubbleHeight(tab) * 0.5f;
+    }
 
     GameUI::MainLobbyView* lobby = nullptr;
 };
@@ -162,12 +173,23 @@ TEST_F(TalentTabTest, TheTipOffersTheUnlockOnlyForEachTracksNextRow) {
         {5, TalentType::Vital, true, false, "嗜血"},
         {10, TalentType::Vital, false, false, "坚韧"},
     };
+    const float fullBubble = BubbleHeight(*tab);
+    float bottomOverNode = 0.0f;
     for (const Case& c : table) {
         SCOPED_TRACE(testing::Message() << "row " << c.row << " vital " << (c.type == TalentType::Vital));
         ClickNode(*tab, c.row, c.type);
         EXPECT_EQ(tab->CurIndex(), c.row);
         EXPECT_FLOAT_EQ(TipScale(*tab), 1.0f);
         EXPECT_EQ(tab->m_go_BtnGroup->ActiveSelf(), c.button);
+        // Without a button the bubble drops the button's strip and still ends as far over its node.
+        EXPECT_FLOAT_EQ(BubbleHeight(*tab), fullBubble - (c.button ? 0.0f : TalentWidget::kTipButtonRoom));
+        const TalentWeightItem::Track& track =
+            c.type == TalentType::Normal ? Row(*tab, c.row)->Normal : Row(*tab, c.row)->Vital;
+        const float bottom = BubbleBottomOverNode(*tab, *track.IconImg->Owner());
+        if (&c == &table[0]) {
+            bottomOverNode = bottom;
+        }
+        EXPECT_NEAR(bottom, bottomOverNode, 0.5f);
         EXPECT_EQ(tab->m_tf_red->ActiveSelf(), c.red);
         EXPECT_EQ(tab->m_text_InfoTitle->GetText(), c.title);
         // Short of talent points the vital price is red, though the gold would cover the number.
