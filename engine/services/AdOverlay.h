@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/FrameLoop.h"
-#include "engine/render/Camera.h"
+#include "engine/render/CameraView.h"
 #include "engine/services/CountdownAds.h"
 
 #include <glm/glm.hpp>
@@ -24,7 +24,7 @@ private:
     void Draw(const CountdownAdService::Screen& screen);
 
     CountdownAdService& ads_;
-    Camera camera_;
+    CameraView view_;
     Hook hook_;
 };
 

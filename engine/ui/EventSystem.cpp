@@ -1,11 +1,11 @@
 #include "engine/ui/EventSystem.h"
 
-#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/view/Camera.h"
 
 #include <algorithm>
 

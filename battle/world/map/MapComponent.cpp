@@ -209,8 +209,8 @@ void MapComponent::PositionFix(glm::vec2& position) const {
 
 void MapComponent::Draw() const {
     engine::Renderer& renderer = engine::Renderer::Instance();
-    const engine::Camera* camera = renderer.SceneCamera();
-    if (camera == nullptr || !Owner()->ActiveInHierarchy())
+    const std::optional<engine::CameraView> view = renderer.SceneView();
+    if (!view || !Owner()->ActiveInHierarchy())
         return;
     // A tile is 3 x 3 cells, a strip 1 x 3, the fixed picture one cell, tiles whole cells apart. Every
     // cell's corners are whole steps of one lattice, so neighbours share their edges exactly and the
@@ -242,5 +242,5 @@ void MapComponent::Draw() const {
     } else {
         addTile(Owner(), 1, 1);
     }
-    renderer.DrawFreeQuads(*camera, baseSprite->texture, quads, kMapOrder);
+    renderer.DrawFreeQuads(*view, baseSprite->texture, quads, kMapOrder);
 }

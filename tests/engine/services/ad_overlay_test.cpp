@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/AdOverlay.h"
+#include "engine/view/Camera.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ protected:
         std::ifstream in(path, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
-        return engine::DecodeImage(bytes, path).value_or(engine::Image{});
+        return engine::DecodeImage(bytes, path).ValueOr(engine::Image{});
     }
 
     engine::Scene scene_;

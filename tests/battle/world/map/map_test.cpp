@@ -3,9 +3,9 @@
 #include "engine/core/Clock.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/view/Camera.h"
 #include "support/Screenshot.h"
 
 #include <gtest/gtest.h>
