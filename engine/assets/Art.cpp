@@ -562,4 +562,28 @@ std::optional<Packing> PackImages(const std::vector<const Image*>& images, int p
     return packing;
 }
 
+void ExtrudeEdges(Image& sheet, int x, int y, int width, int height, int by) {
+    if (width <= 0 || height <= 0 || by <= 0) {
+        return;
+    }
+    const auto copy = [&sheet](int fromX, int fromY, int toX, int toY) {
+        if (toX >= 0 && toY >= 0 && toX < sheet.width && toY < sheet.height) {
+            std::copy_n(sheet.At(fromX, fromY), 4, sheet.At(toX, toY));
+        }
+    };
+    for (int row = y; row < y + height; ++row) {
+        for (int k = 1; k <= by; ++k) {
+            copy(x, row, x - k, row);
+            copy(x + width - 1, row, x + width - 1 + k, row);
+        }
+    }
+    // The extruded rows take the extruded columns with them, which fills the corners.
+    for (int col = std::max(0, x - by); col < std::min(sheet.width, x + width + by); ++col) {
+        for (int k = 1; k <= by; ++k) {
+            copy(col, y, col, y - k);
+            copy(col, y + height - 1, col, y + height - 1 + k);
+        }
+    }
+}
+
 } // namespace engine

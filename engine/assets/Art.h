@@ -30,4 +30,9 @@ struct Packing {
 };
 std::optional<Packing> PackImages(const std::vector<const Image*>& images, int padding);
 
+// Repeats the outermost pixels of the picture placed at (x, y, width, height) on `sheet` `by` pixels
+// outwards into its padding, so a sampler that strays past the rectangle (rounded texture
+// coordinates, a scaled blit) reads the picture's own edge instead of a transparent seam.
+void ExtrudeEdges(Image& sheet, int x, int y, int width, int height, int by);
+
 } // namespace engine

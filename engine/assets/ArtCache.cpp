@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 constexpr std::array<char, 8> kMagic{'Q', 'V', 'A', 'R', 'T', 'S', 'H', 'T'};
-constexpr std::uint32_t kFormatVersion = 1;
+constexpr std::uint32_t kFormatVersion = 2;
 constexpr std::uint32_t kMaxSide = 4096;
 constexpr size_t kHeaderBytes = 32;
 constexpr size_t kPlaceBytes = 16;

@@ -267,6 +267,7 @@ std::optional<PackedSheet> Assets::DrawSheet(const std::string& name, const std:
     for (size_t k = 0; k < images.size(); ++k) {
         const auto [x, y] = packing->positions[k];
         packed.sheet.Blit(images[k], x, y);
+        ExtrudeEdges(packed.sheet, x, y, images[k].width, images[k].height, padding / 2);
         packed.places[drawn[k]] = {x, y, images[k].width, images[k].height};
     }
     return packed;

@@ -28,6 +28,7 @@
 #include "ui/battle/BattleServices.h"
 #include "ui/battle/BattleSettlement.h"
 #include "ui/battle/BattleUiHelpers.h"
+#include "ui/battle/ItemTipLayout.h"
 #include "ui/core/GameUITool.h"
 #include "ui/core/UIBindings.h"
 
@@ -44,6 +45,9 @@ using Define = GameProcedure::GameProcedureDefine;
 using Boss = GameEvents::BattleEventStruct::BossHPChange;
 using WeaponCD = GameEvents::BattleEventStruct::HeroWeaponCD;
 using ItemTips = GameEvents::BattleEventStruct::ItemTips;
+
+// Centre to centre, a little more than an item arrow's disc.
+constexpr float kItemTipSpacing = 72.0f;
 
 void SetFill(engine::UiImage* image, float amount) {
     if (image != nullptr) {
@@ -348,7 +352,13 @@ void MainBattleView::ShowItemTips(const std::vector<ItemTips>& tips, int count, 
     }
     engine::RectTransform* root = m_rect_item_tips_root;
     count = std::min(count, static_cast<int>(tips.size()));
-    for (int i = 0; i < count && root != nullptr; ++i) {
+    if (root == nullptr) {
+        return;
+    }
+    const glm::vec2 box = root->Size();
+    std::vector<std::size_t> offScreen;
+    std::vector<ItemTipSpot> spots;
+    for (int i = 0; i < count; ++i) {
         if (static_cast<std::size_t>(i) >= itemTipsList.size()) {
             auto* widget =
                 CreateWidgetByResPath<ItemTipsWidget>(ItemTipsWidget::kLayout, root->Owner(), false);
@@ -357,18 +367,26 @@ void MainBattleView::ShowItemTips(const std::vector<ItemTips>& tips, int count, 
             }
             itemTipsList.push_back(widget);
         }
-        ItemTipsWidget* widget = itemTipsList[static_cast<std::size_t>(i)];
         const ItemTips& tip = tips[static_cast<std::size_t>(i)];
         const glm::vec3 v = toViewport({tip.position, 0.0f});
         const float vx = std::clamp(v.x, 0.0f, 1.0f);
         const float vy = std::clamp(v.y, 0.0f, 1.0f);
         if (vx > 0.0f && vx < 1.0f && vy > 0.0f && vy < 1.0f) {
-            widget->Show(false);
+            itemTipsList[static_cast<std::size_t>(i)]->Show(false);
             continue;
         }
-        widget->Show(true);
-        const glm::vec2 box = root->Size();
-        widget->gameObject()->SetLocalPosition({(vx - 0.5f) * box.x, (vy - 0.5f) * box.y, 0.0f});
+        offScreen.push_back(static_cast<std::size_t>(i));
+        spots.push_back({{(vx - 0.5f) * box.x, (vy - 0.5f) * box.y}, tip.distance});
+    }
+    const std::vector<PlacedItemTip> placed = PlaceItemTips(spots, box, kItemTipSpacing);
+    for (std::size_t k = 0; k < offScreen.size(); ++k) {
+        ItemTipsWidget* widget = itemTipsList[offScreen[k]];
+        widget->Show(placed[k].shown);
+        if (!placed[k].shown) {
+            continue;
+        }
+        const ItemTips& tip = tips[offScreen[k]];
+        widget->gameObject()->SetLocalPosition({placed[k].position, 0.0f});
         widget->SetID(tip.id);
         widget->SetDistance(std::sqrt(tip.distance));
         const glm::vec2 away = cameraPosition - tip.position;

@@ -6,6 +6,9 @@
 #include "battle/world/anim/FrameContent.h"
 #include "engine/core/Log.h"
 
+#include <glm/common.hpp>
+
+#include <algorithm>
 #include <cmath>
 
 using namespace GameComponents;
@@ -38,9 +41,10 @@ const TextService::TextCached* TextService::Calculate(float value, int sheet) {
     }
     float cursor = 0.0f;
     const auto place = [&](int glyph) {
-        const float width = GetSpriteTextSizeX(sheet, glyph);
-        layout.textInfos.push_back({glyph, cursor - width / 2.0f});
-        cursor -= width;
+        const glm::vec2 size = content->GetSpriteUVInfo(glyph, 0).size;
+        layout.textInfos.push_back({glyph, cursor - size.x / 2.0f});
+        cursor -= size.x;
+        layout.size.y = std::max(layout.size.y, size.y);
     };
     if (rank > rankStartIndex) {
         place(rank);
@@ -55,12 +59,43 @@ const TextService::TextCached* TextService::Calculate(float value, int sheet) {
         info.posX -= cursor / 2.0f;
     }
     layout.len = static_cast<int>(layout.textInfos.size());
+    layout.size.x = -cursor;
     ++cachedCount;
     return &(cached[sheet][value] = std::move(layout));
 }
 
-float TextService::GetSpriteTextSizeX(int sheet, int glyph) const {
-    return FrameContentMgr::Instance().GetFrameConent(sheet)->GetSpriteUVInfo(glyph, 0).size.x;
+glm::vec2 TextService::ClearSpot(glm::vec2 at, glm::vec2 size) {
+    constexpr float kTouch = 1e-3f;
+    GameMgr& mgr = GameMgr::Instance();
+    auto& pools = mgr.Pool();
+    engine::ecs::Filter& shown = mgr.World().GetFilter<Text::TextComponent, Common::TransformComponent>();
+    // A number's size is its glyphs'.
+    const auto sizeOf = [&](const Text::TextComponent& text) {
+        glm::vec2 total{0.0f};
+        for (int i = 0; i < text.count; ++i) {
+            const auto& glyph = pools.SpriteIndexPool->Get(text.children[static_cast<std::size_t>(i)]);
+            if (const FrameContent* content = FrameContentMgr::Instance().GetFrameConent(glyph.index)) {
+                const glm::vec2 one = content->GetSpriteUVInfo(glyph.state, 0).size;
+                total = {total.x + one.x, std::max(total.y, one.y)};
+            }
+        }
+        return total;
+    };
+    const auto covered = [&](glm::vec2 spot) {
+        for (int entity : shown.Entities()) {
+            const glm::vec2 other = sizeOf(pools.TextPool->Get(entity));
+            const glm::vec2 gap = glm::abs(pools.TransformPool->Get(entity).position - spot);
+            // Numbers that only touch, a row apart, are clear of each other.
+            if (gap.x + kTouch < (size.x + other.x) * 0.5f && gap.y + kTouch < (size.y + other.y) * 0.5f) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int row = 0; row < kMaxStackRows && covered(at); ++row) {
+        at.y += size.y;
+    }
+    return at;
 }
 
 int TextService::CalAddMoveText(float value, glm::vec2 position, int sheet) {
@@ -68,6 +103,8 @@ int TextService::CalAddMoveText(float value, glm::vec2 position, int sheet) {
     if (layout == nullptr) {
         return -1;
     }
+    // Hits in a burst would print their numbers over each other: each later one rises above.
+    position = ClearSpot(position, layout->size);
     GameMgr& mgr = GameMgr::Instance();
     auto& pools = mgr.Pool();
     engine::ecs::World& world = mgr.World();

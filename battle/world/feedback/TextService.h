@@ -27,19 +27,24 @@ public:
     struct TextCached {
         std::vector<TextInfo> textInfos; // in placing order
         int len = 0;
+        glm::vec2 size{0.0f}; // the whole row of glyphs
     };
+    // Rows a number climbs at most to clear the numbers still showing where it lands.
+    static constexpr int kMaxStackRows = 3;
 
     // The text entity, or -1 when the value is not finite or the sheet has no glyphs.
     int CalAddMoveText(float value, glm::vec2 position, int sheet);
     // The layout of a value; null when it has none.
     const TextCached* Calculate(float value, int sheet);
-    float GetSpriteTextSizeX(int sheet, int glyph) const;
     int CachedCount() const { return cachedCount; }
 
     void OnDestroy() override;
     std::string_view ClassName() const override { return "TextService"; }
 
 private:
+    // `at`, or the first row above it where a number of `size` covers none still showing.
+    static glm::vec2 ClearSpot(glm::vec2 at, glm::vec2 size);
+
     std::map<int, std::map<float, TextCached>> cached;
     int cachedCount = 0;
 };

@@ -6,7 +6,6 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -213,17 +212,23 @@ void MapComponent::Draw() const {
     const std::optional<engine::CameraView> view = renderer.SceneView();
     if (!view || !Owner()->ActiveInHierarchy())
         return;
-    // A tile is 3 x 3 cells, a strip 1 x 3, the fixed picture one cell.
-    std::vector<engine::SpriteInstance> quads;
+    // A tile is 3 x 3 cells, a strip 1 x 3, the fixed picture one cell, tiles whole cells apart. Every
+    // cell's corners are whole steps of one lattice, so neighbours share their edges exactly and the
+    // renderer snaps both to the same pixel: no seam at any zoom.
+    const glm::vec2 origin = At(Owner()) - cellSize * 0.5f;
+    const glm::vec4 uv = baseSprite->UV();
+    const glm::vec2 u0{uv.z, uv.w};
+    const glm::vec2 u1 = u0 + glm::vec2(uv.x, uv.y);
+    std::vector<engine::FreeQuad> quads;
     const auto addTile = [&](const engine::SceneObject* tile, int columns, int rows) {
-        const glm::vec2 centre = At(tile);
+        const glm::vec2 lowest = glm::round((At(tile) - origin) / cellSize - glm::vec2(columns, rows) * 0.5f);
         for (int c = 0; c < columns; ++c) {
             for (int r = 0; r < rows; ++r) {
-                const glm::vec2 at =
-                    centre + cellSize * glm::vec2(c - (columns - 1) * 0.5f, r - (rows - 1) * 0.5f);
-                glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(at, 0.0f));
-                m = glm::scale(m, glm::vec3(cellSize, 1.0f));
-                quads.push_back({m, baseSprite->UV(), engine::Color::White()});
+                const glm::vec2 low = origin + (lowest + glm::vec2(c, r)) * cellSize;
+                const glm::vec2 high = origin + (lowest + glm::vec2(c + 1, r + 1)) * cellSize;
+                quads.push_back({{glm::vec2(low.x, high.y), high, glm::vec2(high.x, low.y), low},
+                                 {u0, glm::vec2(u1.x, u0.y), u1, glm::vec2(u0.x, u1.y)},
+                                 engine::Color::White()});
             }
         }
     };
@@ -237,5 +242,5 @@ void MapComponent::Draw() const {
     } else {
         addTile(Owner(), 1, 1);
     }
-    renderer.DrawBatch(*view, baseSprite->texture, quads, kMapOrder);
+    renderer.DrawFreeQuads(*view, baseSprite->texture, quads, kMapOrder);
 }

@@ -136,4 +136,29 @@ TEST(Art, MalformedLayersAreLoggedAndLeftOut) {
     }
 }
 
+TEST(Art, ExtrudedEdgesRepeatThePictureIntoItsPaddingOnly) {
+    // A 3 x 2 picture whose every pixel is its own colour, placed at (2, 2) and at the sheet's corner.
+    engine::Image picture(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            picture.At(x, y)[0] = static_cast<std::uint8_t>(10 + 10 * x + 100 * y);
+    engine::Image sheet(8, 8);
+    sheet.Blit(picture, 2, 2);
+    engine::ExtrudeEdges(sheet, 2, 2, 3, 2, 1);
+    engine::Image corner(8, 8);
+    corner.Blit(picture, 0, 0);
+    engine::ExtrudeEdges(corner, 0, 0, 3, 2, 2);
+    struct Case {
+        const engine::Image& sheet;
+        int x, y;
+        int red;
+    } cases[] = {
+        {sheet, 1, 2, 10}, {sheet, 5, 2, 30},   {sheet, 3, 1, 20},   {sheet, 3, 4, 120},
+        {sheet, 1, 1, 10}, {sheet, 5, 4, 130},  {sheet, 0, 2, 0},    {sheet, 6, 2, 0},
+        {sheet, 3, 5, 0},  {corner, 4, 1, 130}, {corner, 2, 3, 130}, {corner, 5, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.sheet.At(c.x, c.y)[0], c.red) << c.x << ", " << c.y;
+}
+
 } // namespace

@@ -120,6 +120,8 @@ TEST_F(AssetsTest, AtlasSpritesAreDrawnFromTheirDescriptions) {
     const std::uint8_t* rim = pixels.At(dot->x + 10, dot->y);
     EXPECT_GT(rim[1], 200) << "the outline is white";
     EXPECT_EQ(atlas->Find("box")->border, glm::vec4(1, 2, 3, 4));
+    const engine::Sprite* box = atlas->Find("box");
+    EXPECT_EQ(pixels.At(box->x - 1, box->y + 5)[1], 255) << "the edge is repeated into the padding";
     const glm::vec4 uv = atlas->Find("box")->UV();
     EXPECT_FLOAT_EQ(uv.x, 30.0f / static_cast<float>(dot->texture->Width()));
 }

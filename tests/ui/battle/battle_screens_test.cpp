@@ -67,13 +67,14 @@ protected:
     static void Send(Define define) {
         engine::EventBus::Instance().Send(GameEvents::BattleEvent::Get().OnChangeProcedure, define);
     }
-    // Both languages, with every text inside its box.
-    void ShootBoth(const UIWindowBase& window, const std::string& name) {
-        SetLanguage(DeviceLanguage::ChineseSimplified);
-        Shoot(window, name + "_zh.png");
+    // Every language, with every text inside its box.
+    void ShootEach(const UIWindowBase& window, const std::string& name) {
+        SetLanguage(DeviceLanguage::ChineseTraditional);
+        Shoot(window, name + "_tw.png");
         SetLanguage(DeviceLanguage::English);
         Shoot(window, name + "_en.png");
         SetLanguage(DeviceLanguage::ChineseSimplified);
+        Shoot(window, name + "_zh.png");
     }
 
     Skills skills;
@@ -241,7 +242,7 @@ TEST_F(BattleScreenTest, ThePauseDialogListsOwnedSkillsByKindAndItsHomeBoxLeaves
     EXPECT_TRUE(pause->skilWidgets2[0]->FindChild("m_go_root/m_go_max")->ActiveSelf());
     EXPECT_TRUE(pause->skilWidgets1[0]->FindChild("m_go_root/m_rect_star/star_bg3/star")->ActiveSelf());
     EXPECT_FALSE(pause->skilWidgets1[0]->FindChild("m_go_root/m_rect_star/star_bg4/star")->ActiveSelf());
-    ShootBoth(*pause, "ui_pause");
+    ShootEach(*pause, "ui_pause");
 
     engine::SettingsStore::Shared().SetString(AttributeBridge::OutSideAttributeInfo::KEY, "{}");
     Click(pause->m_btn_home);
@@ -249,7 +250,7 @@ TEST_F(BattleScreenTest, ThePauseDialogListsOwnedSkillsByKindAndItsHomeBoxLeaves
     ASSERT_NE(box, nullptr);
     Frames(30);
     EXPECT_EQ(box->m_text_yes->GetText(), "继续游戏");
-    ShootBoth(*box, "ui_message_box");
+    ShootEach(*box, "ui_message_box");
     Click(box->m_btn_continue);
     EXPECT_FALSE(box->Visible());
     EXPECT_TRUE(pause->Visible());
@@ -280,7 +281,7 @@ TEST_F(BattleScreenTest, TheReviveDialogCountsDownAndChoosesItsPayButtonEachTime
     EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
     EXPECT_EQ(die->m_img_progress->FillAmount(), 0.0f) << "the ring is empty at 0";
     EXPECT_TRUE(die->Visible()) << "the countdown only informs";
-    ShootBoth(*die, "ui_revive");
+    ShootEach(*die, "ui_revive");
 
     Click(die->m_btn_reviveCoin);
     EXPECT_EQ(pops, 1);
@@ -323,7 +324,7 @@ TEST_F(BattleScreenTest, AResultListsThePassRewardsFirstAndKeepsTheBestTime) {
     EXPECT_FALSE(failed->m_rect_content->Child(1)->Find("m_go_pass")->ActiveSelf());
     EXPECT_EQ(failed->m_rect_content->Child(1)->Find("m_text_count")->GetComponent<engine::Text>()->GetText(),
               "x 1.5K");
-    ShootBoth(*failed, "ui_result_failed");
+    ShootEach(*failed, "ui_result_failed");
     Click(failed->m_btn_continue);
     EXPECT_EQ(entries, std::vector<GameDefine::GameEntryDefine>{GameDefine::GameEntryDefine::Lobby});
     UIMgr::Instance().CloseWindow<FailedNormalView>();
@@ -337,7 +338,7 @@ TEST_F(BattleScreenTest, AResultListsThePassRewardsFirstAndKeepsTheBestTime) {
     auto* won = UIMgr::Instance().ShowWindow<RewardNormalView>();
     won->Show(result);
     Frames(30);
-    ShootBoth(*won, "ui_result_reward");
+    ShootEach(*won, "ui_result_reward");
     auto* challenge = UIMgr::Instance().ShowWindow<RewardChallengeView>();
     challenge->Show(result);
     EXPECT_EQ(challenge->itemCount, 0);
@@ -374,7 +375,7 @@ TEST_F(BattleScreenTest, DamageSharesGoToEveryGroupHoldingTheSkillLargestFirstAn
         row->SetName(owned[static_cast<std::size_t>(i)].name);
     }
     Frames(30);
-    ShootBoth(*statistics, "ui_statistics");
+    ShootEach(*statistics, "ui_statistics");
 }
 
 TEST_F(BattleScreenTest, TheDamageWindowClosesFromItsCloseButtonOrOutsideButNotFromATapOnItsPanel) {
@@ -487,7 +488,7 @@ TEST_F(SkillChoiceTest, CardsShowStarsTheNewMarkAndOnlyPooledRelatedGroupsAndARe
     EXPECT_FALSE(view->groupWidgets[2]->FindChild("m_btn_select/m_go_fetter")->ActiveSelf())
         << "a related group not in the pool is not shown";
     EXPECT_TRUE(view->m_btn_reselect->Owner()->ActiveSelf());
-    ShootBoth(*view, "ui_select_skill");
+    ShootEach(*view, "ui_select_skill");
 
     engine::log::Capture logs;
     Click(view->m_btn_reselect);
@@ -630,7 +631,7 @@ TEST_F(SkillTrainTest, FiveWinsRunAsOneBandThatLeavesOnlyItsOwnSlotsLit) {
     Click(view->m_btn_continue);
     Seconds(1.0);
     EXPECT_LE(Slots(*view, &Skill3Widget::Lit).size(), 7u) << "the band and the slots it is leaving";
-    ShootBoth(*view, "ui_skill_train_band");
+    ShootEach(*view, "ui_skill_train_band");
     ASSERT_TRUE(RunToResults(*view, 15.0));
     const std::set<int> won(view->result.begin(), view->result.end());
     EXPECT_EQ(Slots(*view, &Skill3Widget::Triggered), won);
@@ -661,7 +662,7 @@ TEST_F(SkillTrainTest, QuickShowsTheEndAtOnceAndAGroupWonTwiceClimbsTwoLevels) {
     EXPECT_EQ(StarsLit(*view->skill2Widgets[0]), 2);
     EXPECT_EQ(StarsLit(*view->skill2Widgets[1]), 2);
     EXPECT_EQ(StarsLit(*view->skill2Widgets[2]), 1);
-    ShootBoth(*view, "ui_skill_train");
+    ShootEach(*view, "ui_skill_train");
     Seconds(10.0);
     EXPECT_EQ(choice.granted.size(), 3u) << "the stopped spin pays nothing more";
 }
@@ -676,7 +677,7 @@ TEST_F(SkillTrainTest, TheRewardListShowsTheLevelEachGroupHoldsAndAppliesNothing
     ASSERT_EQ(view->skilWidgets.size(), 2u);
     EXPECT_EQ(StarsLit(*view->skilWidgets[0]), 3);
     EXPECT_TRUE(view->skilWidgets[1]->FindChild("m_btn_select/m_go_max")->ActiveSelf());
-    ShootBoth(*view, "ui_reward_skill");
+    ShootEach(*view, "ui_reward_skill");
     view->Reward({Of(301)});
     EXPECT_FALSE(view->skilWidgets[1]->Visible());
     Click(view->m_btn_continue);

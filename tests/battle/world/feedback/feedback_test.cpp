@@ -210,4 +210,30 @@ TEST_F(TextTest, FloatingNumbersRiseScaleAndGo) {
     }
 }
 
+TEST_F(TextTest, NumbersOfABurstClimbAboveTheOnesStillShowingUpToAFewRows) {
+    const int sheet = Index("Glyphs");
+    // Glyphs are 0.2 x 0.3 units: a row climbs 0.3.
+    const struct {
+        float value;
+        glm::vec2 at;
+        float y;
+        const char* why;
+    } burst[] = {
+        {12, {1, 2}, 2.0f, "the first"},
+        {7, {1.1f, 2}, 2.3f, "overlapping the first"},
+        {7, {1.5f, 2}, 2.0f, "beside it, clear"},
+        {40, {1, 2}, 2.6f, "above both"},
+        {40, {1, 2}, 2.0f + 0.3f * TextService::kMaxStackRows, "no higher than the last row"},
+    };
+    for (const auto& hit : burst) {
+        const int text = Text().CalAddMoveText(hit.value, hit.at, sheet);
+        ASSERT_GE(text, 0);
+        EXPECT_FLOAT_EQ(Pools().TransformPool->Get(text).position.x, hit.at.x) << hit.why;
+        EXPECT_NEAR(Pools().TransformPool->Get(text).position.y, hit.y, 1e-5f) << hit.why;
+    }
+    Frames(60);
+    const int later = Text().CalAddMoveText(5, {1, 2}, sheet);
+    EXPECT_NEAR(Pools().TransformPool->Get(later).position.y, 2.0f, 1e-5f) << "the burst has gone";
+}
+
 } // namespace

@@ -1,7 +1,12 @@
 #include "battle/world/map/MapComponent.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/Clock.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/view/Camera.h"
+#include "support/Screenshot.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -112,6 +117,48 @@ TEST_F(MapTest, EveryShippedMapLoads) {
         ASSERT_NE(object->GetComponent<MapComponent>(), nullptr) << name;
         EXPECT_GT(object->GetComponent<MapComponent>()->MapSize().x, 8.0f) << name;
     }
+}
+
+// The ground drawn off-screen over a clear colour it never holds: any pixel of that colour is a seam
+// between two cells. Every view lies inside the tiles as laid out.
+TEST_F(MapTest, TheGroundShowsNoSeamAtAnyZoomOrCameraPosition) {
+    MapComponent::Register();
+    ASSERT_TRUE(engine::StartPlatform({engine::Backend::Offscreen, 180, 320, "test"}));
+    engine::FrameLoop::Instance().SetClock(std::make_unique<engine::FakeClock>());
+    engine::SceneObject* eye = scene.Create("Camera");
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->SetClearColor({1, 0, 1, 1});
+    struct Case {
+        const char* map;
+        float size;
+        glm::vec2 at;
+    } cases[] = {
+        {"Map/Map01", 7.1111f, {0.0f, 0.0f}},   {"Map/Map01", 7.37f, {2.013f, -3.977f}},
+        {"Map/Map01", 9.05f, {-6.1f, 5.93f}},   {"Map/Map01", 11.3f, {5.37f, 0.49f}},
+        {"Map/Map02", 7.62f, {0.031f, 4.011f}}, {"Map/Map02", 10.41f, {0.0f, -6.07f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.map) + " at size " + std::to_string(c.size));
+        auto made = engine::Assets::Instance().LoadTemplate(c.map);
+        ASSERT_NE(made, nullptr);
+        engine::SceneObject* ground = scene.Instantiate(*made);
+        camera->SetSize(c.size);
+        eye->SetPosition({c.at, -10.0f});
+        engine::FrameLoop::Instance().RunFrame();
+        const engine::Image shot = testsupport::RenderAndCapture();
+        ASSERT_EQ(shot.width, 180);
+        int seams = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const std::uint8_t* p = shot.At(x, y);
+                seams += p[0] == 255 && p[1] == 0 && p[2] == 255 ? 1 : 0;
+            }
+        EXPECT_EQ(seams, 0);
+        scene.Destroy(ground);
+        scene.FlushDestroyed();
+    }
+    scene.Clear();
+    engine::StopPlatform();
 }
 
 } // namespace
