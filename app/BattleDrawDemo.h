@@ -2,7 +2,7 @@
 
 #include "battle/world/EcsComponent.h"
 #include "engine/core/FrameLoop.h"
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 
 #include <cstdint>
 #include <vector>

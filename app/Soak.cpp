@@ -59,13 +59,18 @@ void Soak::Step() {
         return;
     const double now = engine::Time::RealtimeSinceStartup();
     const bool inBattle = Screens::InBattle();
+    GameModule::PlayerModule& player = GameModule::ModuleCenter::Instance().PlayerModule();
+    if (inBattle && chapter == 0)
+        chapter = player.GetChapter();
+    else if (!inBattle && chapter != 0 && player.GetChapter() != chapter)
+        player.SetChapter(chapter);
     if (wasInBattle && !inBattle) {
         ++battles;
         // Memory after the first battle is what later samples are held to.
         if (battles == 1)
             baseline = ResidentBytes();
         // The player buys the energy the next battle costs.
-        GameModule::PlayerCurrency& energy = GameModule::ModuleCenter::Instance().PlayerModule().Enegry();
+        GameModule::PlayerCurrency& energy = player.Enegry();
         energy.Add(energy.Max(), GameModule::ChangeReason::ReplyEnergy);
     }
     wasInBattle = inBattle;

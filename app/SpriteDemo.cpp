@@ -111,7 +111,7 @@ void SpriteDemo::Step(float dt) {
 void SpriteDemo::Draw() {
     engine::Renderer& renderer = engine::Renderer::Instance();
     if (atlas_) {
-        renderer.DrawBatch(*camera_, atlas_->texture, floor_, 0);
+        renderer.DrawBatch(camera_->View(), atlas_->texture, floor_, 0);
         instances_.clear();
         for (const Mover& mover : movers_) {
             const glm::vec2 size =
@@ -119,7 +119,7 @@ void SpriteDemo::Draw() {
             instances_.push_back(
                 {Place(mover.position, mover.angle, size), mover.sprite->UV(), engine::Color::White()});
         }
-        renderer.DrawBatch(*camera_, atlas_->texture, instances_, 2);
+        renderer.DrawBatch(camera_->View(), atlas_->texture, instances_, 2);
     }
     const glm::vec2 heroAt{std::sin(time_ * 0.7f) * 2.0f, std::cos(time_ * 0.5f) * 3.0f};
     if (hero_ && !hero_->clips.empty() && !hero_->clips[0].frames.empty()) {
@@ -128,7 +128,7 @@ void SpriteDemo::Draw() {
         const auto frame = std::min(clip.frames.size() - 1, static_cast<size_t>(phase * clip.frames.size()));
         const engine::Sprite& sprite = clip.frames[frame];
         const float flash = std::max(0.0f, 1.0f - std::fmod(time_, 1.0f) * 4.0f);
-        renderer.DrawSprite(*camera_, sprite,
+        renderer.DrawSprite(camera_->View(), sprite,
                             Place(heroAt, 0.0f, glm::vec2(sprite.width, sprite.height) / 100.0f),
                             engine::Color::White(), {1, 1, 1, flash * 0.8f}, 5);
     }
@@ -142,15 +142,15 @@ void SpriteDemo::Draw() {
     engine::TextStyle title;
     title.pixelSize = 40;
     title.pixelsPerUnit = kPixelsPerUnit / 2.0f;
-    renderer.DrawText(*guiCamera_, "Quvarde sprite demo", title, {0, 8.2f, 0}, 0);
+    renderer.DrawText(guiCamera_->View(), "Quvarde sprite demo", title, {0, 8.2f, 0}, 0);
     title.color = {1.0f, 0.85f, 0.3f, 1.0f};
-    renderer.DrawText(*guiCamera_, "精灵演示：中文文本", title, {0, 7.0f, 0}, 0);
+    renderer.DrawText(guiCamera_->View(), "精灵演示：中文文本", title, {0, 7.0f, 0}, 0);
     const engine::RenderStats& stats = renderer.LastStats();
     engine::TextStyle small;
     small.pixelSize = 26;
     small.pixelsPerUnit = kPixelsPerUnit / 2.0f;
     renderer.DrawText(
-        *guiCamera_,
+        guiCamera_->View(),
         fmt::format("{} sprites · {} batches · {} draw calls", stats.quads, stats.batches, stats.drawCalls),
         small, {0, -8.6f, 0}, 0);
 }

@@ -2,8 +2,8 @@
 
 #include "engine/assets/Atlas.h"
 #include "engine/core/FrameLoop.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/view/Camera.h"
 
 #include <glm/glm.hpp>
 

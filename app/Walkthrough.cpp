@@ -4,11 +4,11 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Time.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/view/Camera.h"
 #include "meta/EquipmentHelper.h"
 #include "meta/FunctionUnlockMgr.h"
 #include "meta/GuideModule.h"

@@ -8,9 +8,9 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/ParallelFor.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/view/Camera.h"
 
 #include <benchmark/benchmark.h>
 

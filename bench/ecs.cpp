@@ -92,9 +92,13 @@ std::vector<Velocity> Velocities(int count) {
     return velocities;
 }
 
+// The reference every walk is held against: a plain loop over vectors holding exactly the 100,000
+// members' data. At 200,000 it steps every slot the fragmented layout's members lie scattered over,
+// which is the memory a walk of them must stream at the least (counted as 200,000 items).
 template <Body B> void PlainVectorLoop(benchmark::State& state) {
-    std::vector<Position> positions(Count, Position{0.0f, 0.0f});
-    const std::vector<Velocity> velocities = Velocities(Count);
+    const int slots = static_cast<int>(state.range(0));
+    std::vector<Position> positions(slots, Position{0.0f, 0.0f});
+    const std::vector<Velocity> velocities = Velocities(slots);
     for (auto _ : state) {
         for (size_t i = 0; i < positions.size(); ++i) {
             Step<B>(positions[i], velocities[i]);
@@ -102,35 +106,15 @@ template <Body B> void PlainVectorLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(positions.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * Count);
+    state.SetLabel(slots == Count ? "the members' data" : "the fragmented layout's span");
+    state.SetItemsProcessed(state.iterations() * slots);
 }
-BENCHMARK_TEMPLATE(PlainVectorLoop, Plain);
-BENCHMARK_TEMPLATE(PlainVectorLoop, BehindCall);
-
-// The fragmented layout's own plain reference: twice the slots, a random half of them live.
-void PlainVectorLoopWithHoles(benchmark::State& state) {
-    std::vector<Position> positions(2 * Count, Position{0.0f, 0.0f});
-    const std::vector<Velocity> velocities = Velocities(2 * Count);
-    std::vector<char> live(2 * Count, 0);
-    std::fill(live.begin(), live.begin() + Count, 1);
-    std::mt19937 random(42);
-    std::shuffle(live.begin(), live.end(), random);
-    for (auto _ : state) {
-        for (size_t i = 0; i < positions.size(); ++i) {
-            if (live[i] != 0) {
-                positions[i].x += velocities[i].x * Dt;
-                positions[i].y += velocities[i].y * Dt;
-            }
-        }
-        benchmark::DoNotOptimize(positions.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * Count);
-}
-BENCHMARK(PlainVectorLoopWithHoles);
+BENCHMARK_TEMPLATE(PlainVectorLoop, Plain)->Arg(Count)->Arg(2 * Count);
+BENCHMARK_TEMPLATE(PlainVectorLoop, BehindCall)->Arg(Count)->Arg(2 * Count);
 
 // The least a walk can cost while each component stays where it is (so references last): a plain loop
-// over a ready list of the fragmented layout's live slots, in ascending order.
+// over a packed, ascending list of exactly the fragmented layout's live ids, which is what a filter
+// keeping its members in a dense list, compacted while no walk is open, would walk.
 template <Body B> void PlainIndexedLoopWithHoles(benchmark::State& state) {
     engine::ecs::World world;
     auto& filter = Fill(world, Fragmented);

@@ -3,6 +3,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/view/Camera.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -56,7 +57,7 @@ void RunFrames(benchmark::State& state, bool timeDrawing) {
     float time = 0.0f;
     for (auto _ : state) {
         Build(instances, count, time);
-        engine::Renderer::Instance().DrawBatch(*fixture.camera, fixture.texture, instances, 0);
+        engine::Renderer::Instance().DrawBatch(fixture.camera->View(), fixture.texture, instances, 0);
         if (!timeDrawing) {
             state.PauseTiming();
         }

@@ -1,4 +1,3 @@
-#include "engine/render/Camera.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -10,6 +9,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/view/Camera.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

@@ -52,14 +52,14 @@ namespace {
 enum class TextState { Whole, Missing, Broken, Mended };
 
 TextState ReadText(const std::string& text, const RecordReader& read, BadFields& bad) {
-    const engine::JsonParseResult<RecordJson> json = engine::ParseOrderedJson(text);
+    const engine::Result<RecordJson> json = engine::ParseOrderedJson(text);
     if (!json) {
-        bad.push_back(json.error);
+        bad.push_back(json.Message());
         return TextState::Broken;
     }
-    if (json.value.is_null())
+    if (json->is_null())
         return TextState::Missing;
-    if (!read(json.value, bad))
+    if (!read(*json, bad))
         return TextState::Broken;
     return bad.empty() ? TextState::Whole : TextState::Mended;
 }

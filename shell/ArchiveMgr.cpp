@@ -159,7 +159,7 @@ void ArchiveMgr::SaveArchiveLocal() {
     store.SetString(AppVersionKey, GameDefine::AppVersion());
     // Written and synced on the file writer: a save never stalls the frame.
     const long long saved = static_cast<long long>(counter.big) * FlagIDWrap + counter.flag;
-    store.SaveInBackground([this, saved, alive = lifetime_.Token()](bool written) {
+    store.SaveInBackground([this, saved, alive = lifetime_.Token()](const engine::Result<void>& written) {
         lastSaveFailed = !written;
         if (written) {
             engine::log::Info("Settings saved, counter {}", saved);
@@ -282,12 +282,13 @@ bool ArchiveMgr::CheckDeserializeArchive(const engine::SettingsStore& server) {
 
 bool ArchiveMgr::Adopt(const engine::SettingsStore& server) {
     engine::log::Warning("Serialize Archive To Local ...");
-    std::string error;
     std::error_code missing;
     const bool keepLocal = std::filesystem::exists(localFilePath, missing);
-    if (keepLocal && !engine::storage::CopyDurably(localFilePath, ReplacedPath(), error)) {
-        engine::log::Warning("Save settings failure with exception '{}'.", error);
-        return false;
+    if (keepLocal) {
+        if (engine::Result<void> kept = engine::storage::CopyDurably(localFilePath, ReplacedPath()); !kept) {
+            engine::log::Warning("Save settings failure with exception '{}'.", kept.Message());
+            return false;
+        }
     }
     engine::SettingsStore adopted(localFilePath);
     std::stringstream bytes;
@@ -314,54 +315,48 @@ std::filesystem::path ArchiveMgr::ReplacedPath() const {
 }
 
 bool ArchiveMgr::ReLoadArchive() {
-    const bool reloaded = engine::SettingsStore::Shared().Reload();
+    const bool reloaded = engine::SettingsStore::Shared().Reload().Ok();
     if (Hub().ReInitModule) {
         Hub().ReInitModule();
     }
     return reloaded;
 }
 
-std::optional<std::string> ArchiveMgr::GetDeserializeByte() const {
+engine::Result<std::string> ArchiveMgr::GetDeserializeByte() const {
     std::error_code missing;
     if (!std::filesystem::exists(localFilePath, missing)) {
-        return std::nullopt;
+        return engine::Fail("no settings file", engine::ErrorKind::Missing);
     }
     std::ifstream file(localFilePath, std::ios::binary);
-    std::string error;
-    std::string body;
-    if (!file) {
-        error = "cannot open " + localFilePath.string();
-    } else {
-        body = DeserializeToByte(file, error);
-    }
-    if (!error.empty()) {
-        engine::log::Warning("Load settings failure with exception '{}'.", error);
-        return std::nullopt;
+    engine::Result<std::string> body =
+        file ? DeserializeToByte(file)
+             : engine::Fail("cannot open " + localFilePath.string(), engine::ErrorKind::Io);
+    if (!body) {
+        engine::log::Warning("Load settings failure with exception '{}'.", body.Message());
     }
     return body;
 }
 
-std::string ArchiveMgr::DeserializeToByte(std::istream& stream, std::string& error) {
+engine::Result<std::string> ArchiveMgr::DeserializeToByte(std::istream& stream) {
     std::array<char, 3> read{};
     stream.read(read.data(), static_cast<std::streamsize>(read.size()));
     const auto got = static_cast<std::size_t>(stream.gcount());
-    std::string body;
+    engine::Result<std::string> body = std::string();
     if (got != read.size() || read != Header) {
-        error = fmt::format("Header is invalid, need '{}{}{}', current '{}'.", Header[0], Header[1],
-                            Header[2], std::string(read.data(), got));
+        body = engine::Fail(fmt::format("Header is invalid, need '{}{}{}', current '{}'.", Header[0],
+                                        Header[1], Header[2], std::string(read.data(), got)));
     } else {
         char chunk[4096];
         while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0) {
-            body.append(chunk, static_cast<std::size_t>(stream.gcount()));
-            if (body.size() > engine::SettingsStore::MaxFileBytes) {
-                error = "the settings file is larger than any settings file";
-                body.clear();
+            body->append(chunk, static_cast<std::size_t>(stream.gcount()));
+            if (body->size() > engine::SettingsStore::MaxFileBytes) {
+                body = engine::Fail("the settings file is larger than any settings file",
+                                    engine::ErrorKind::TooLarge);
                 break;
             }
         }
-        if (stream.bad()) {
-            error = "read error";
-            body.clear();
+        if (body && stream.bad()) {
+            body = engine::Fail("read error", engine::ErrorKind::Io);
         }
     }
     stream.clear();

@@ -65,10 +65,11 @@ public:
     void StartSaveTimer();
     void StopSaveTimer();
 
-    // The settings file's bytes behind its header; nothing, logged, when it is missing or unreadable.
-    std::optional<std::string> GetDeserializeByte() const;
+    // The settings file's bytes behind its header; fails Missing when there is no file, and logged
+    // when it cannot be read.
+    engine::Result<std::string> GetDeserializeByte() const;
     // Checks the header at the stream's start and gives the bytes behind it; the stream is rewound.
-    static std::string DeserializeToByte(std::istream& stream, std::string& error);
+    static engine::Result<std::string> DeserializeToByte(std::istream& stream);
     // Adopts `server` when its counter is ahead of the local one, or whatever the counters when a local
     // record could not be read. False when an adoption was due and did not happen (a record of the
     // server copy does not read back, or writing failed): the server copy is then the one to keep.

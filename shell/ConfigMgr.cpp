@@ -46,6 +46,6 @@ void ConfigMgr::Active() {
     engine::log::Error("配置加载失败: {}", loadError_);
 }
 
-std::optional<std::string> ConfigMgr::Loader(const std::string& fileName) const {
+engine::Result<std::string> ConfigMgr::Loader(const std::string& fileName) const {
     return ::GameConfig::ReadTableFile(engine::Assets::Instance().Root(), fileName);
 }

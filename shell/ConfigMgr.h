@@ -22,8 +22,8 @@ public:
     // The logged load error, empty after a good load.
     const std::string& LoadError() const { return loadError_; }
 
-    // The text of "Text/ConfigJson/<fileName>.txt" under the assets root; nullopt when there is none.
-    std::optional<std::string> Loader(const std::string& fileName) const;
+    // The text of "Text/ConfigJson/<fileName>.txt" under the assets root.
+    engine::Result<std::string> Loader(const std::string& fileName) const;
 
     const ::GameConfig::Tables& Tables() const { return *tables_; }
 

@@ -17,20 +17,20 @@ constexpr std::uintmax_t kMaxTableFileBytes = 64u << 20;
 
 } // namespace
 
-std::optional<std::string> ReadTableFile(const std::filesystem::path& assetsRoot, const std::string& name) {
+engine::Result<std::string> ReadTableFile(const std::filesystem::path& assetsRoot, const std::string& name) {
     std::filesystem::path path = assetsRoot / "Text" / "ConfigJson" / (name + ".txt");
     std::error_code error;
     std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) {
-        return std::nullopt;
+        return engine::Fail("file not found", engine::ErrorKind::Missing);
     }
     if (size > kMaxTableFileBytes) {
-        throw ConfigLoadError(TableFileName(name), fmt::format("too large: {} bytes, a table may have {}",
-                                                               size, kMaxTableFileBytes));
+        return engine::Fail(fmt::format("too large: {} bytes, a table may have {}", size, kMaxTableFileBytes),
+                            engine::ErrorKind::TooLarge);
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return std::nullopt;
+        return engine::Fail("file not found", engine::ErrorKind::Io);
     }
     std::ostringstream text;
     text << in.rdbuf();
@@ -49,15 +49,15 @@ std::string TableFileName(std::string_view tableName) {
 
 void LoadTableRoot(const FileReader& reader, std::string_view tableName, Json& root) {
     std::string file = TableFileName(tableName);
-    std::optional<std::string> text = reader(file.substr(0, file.size() - 4));
+    engine::Result<std::string> text = reader(file.substr(0, file.size() - 4));
     if (!text) {
-        throw ConfigLoadError(file, "file not found");
+        throw ConfigLoadError(file, text.Message());
     }
-    engine::JsonParseResult<Json> parsed = engine::ParseOrderedJson(*text);
+    engine::Result<Json> parsed = engine::ParseOrderedJson(*text);
     if (!parsed) {
-        throw ConfigLoadError(file, parsed.error);
+        throw ConfigLoadError(file, parsed.Message());
     }
-    root = std::move(parsed.value);
+    root = std::move(parsed).Value();
 }
 
 } // namespace GameConfig

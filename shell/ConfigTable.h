@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Result.h"
 #include "shell/ConfigRecord.h"
 
 #include <fmt/format.h>
@@ -35,12 +36,13 @@ public:
     using std::out_of_range::out_of_range;
 };
 
-// Reads the text of the table file with the given lower-case name; nullopt when there is none.
-using FileReader = std::function<std::optional<std::string>(const std::string& name)>;
+// Reads the text of the table file with the given lower-case name; its error's message is what a
+// load error says of the file.
+using FileReader = std::function<engine::Result<std::string>(const std::string& name)>;
 
-// The text of "<assetsRoot>/Text/ConfigJson/<name>.txt"; nullopt when it is missing. A file over the
-// size limit throws ConfigLoadError saying so, with its size.
-std::optional<std::string> ReadTableFile(const std::filesystem::path& assetsRoot, const std::string& name);
+// The text of "<assetsRoot>/Text/ConfigJson/<name>.txt"; fails Missing when there is none, TooLarge
+// with its size when it is over the size limit.
+engine::Result<std::string> ReadTableFile(const std::filesystem::path& assetsRoot, const std::string& name);
 
 // The file name a table is read from: its name in lower case with ".txt".
 std::string TableFileName(std::string_view tableName);

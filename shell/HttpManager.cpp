@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <system_error>
 
 namespace {
@@ -26,25 +25,24 @@ Transport& State() {
     return state;
 }
 
-std::optional<nlohmann::json> ReadHostFile(const std::filesystem::path& file) {
+// Logs what went wrong.
+engine::Result<nlohmann::json> ReadHostFile(const std::filesystem::path& file) {
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
     if (error || size > kMaxHostFileBytes) {
         engine::log::Error("Server host settings {} cannot be read or are too large", file.string());
-        return std::nullopt;
+        return engine::Fail("cannot be read or too large", engine::ErrorKind::Io);
     }
     std::ifstream in(file, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    engine::JsonParseResult<nlohmann::json> parsed = engine::ParseJson(text);
+    engine::Result<nlohmann::json> parsed = engine::ParseJson(text);
     if (!parsed) {
-        engine::log::Error("Server host settings {} cannot be read: {}", file.string(), parsed.error);
-        return std::nullopt;
-    }
-    if (!parsed.value.is_object()) {
+        engine::log::Error("Server host settings {} cannot be read: {}", file.string(), parsed.Message());
+    } else if (!parsed->is_object()) {
         engine::log::Error("Server host settings {} are not a JSON object", file.string());
-        return std::nullopt;
+        return engine::Fail("not a JSON object");
     }
-    return std::move(parsed.value);
+    return parsed;
 }
 
 // Takes the entries of `json` that name a host kind and hold text; anything else is reported.
@@ -70,15 +68,15 @@ void HttpRequest::Post(std::string_view router, std::string jsonStr, engine::Lif
                        std::function<void(std::string_view)> decode) {
     engine::log::Debug("http--->host: {}--->router: {}", _host, router);
     engine::log::Write(engine::log::Level::Debug, "http--->send: " + HttpJson::Redacted(jsonStr));
-    auto done = [decode = std::move(decode), route = std::string(router)](const engine::HttpReply& reply) {
-        if (reply.outcome != engine::HttpOutcome::Ok) {
-            engine::log::Warning("http--->router: {} failed: {} ({})", route,
-                                 engine::OutcomeName(reply.outcome), reply.error);
+    auto done = [decode = std::move(decode),
+                 route = std::string(router)](const engine::Result<engine::HttpReply>& reply) {
+        if (!reply) {
+            engine::log::Warning("http--->router: {} failed: {}", route, reply.Message());
             return;
         }
-        engine::log::Write(engine::log::Level::Debug, "http<-----Recive: " + HttpJson::Redacted(reply.body));
+        engine::log::Write(engine::log::Level::Debug, "http<-----Recive: " + HttpJson::Redacted(reply->body));
         if (decode) {
-            decode(reply.body);
+            decode(reply->body);
         }
     };
     engine::HttpClient::Instance().PostJson(_host + std::string(router), std::move(jsonStr), std::move(owner),
@@ -98,7 +96,7 @@ bool HttpManager::LoadHostSettings(const std::filesystem::path& file) {
             return true;
         }
     }
-    return shipped.has_value();
+    return shipped.Ok();
 }
 
 void HttpManager::SetDafaultHostType(HostType type) {

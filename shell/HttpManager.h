@@ -28,13 +28,12 @@ public:
         std::function<void(std::string_view)> decode;
         if (call) {
             decode = [call = std::move(call), route = std::string(router)](std::string_view text) {
-                T reply;
-                std::string error;
-                if (!HttpJson::FromText(text, reply, error)) {
-                    engine::log::Error("http--->router: {} reply refused: {}", route, error);
+                const engine::Result<T> reply = HttpJson::FromText<T>(text);
+                if (!reply) {
+                    engine::log::Error("http--->router: {} reply refused: {}", route, reply.Message());
                     return;
                 }
-                call(reply);
+                call(*reply);
             };
         }
         Post(router, std::move(jsonStr), std::move(owner), std::move(decode));

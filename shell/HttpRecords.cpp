@@ -33,12 +33,12 @@ std::string Dump(const Json& json) {
 }
 
 std::string Redacted(std::string_view text) {
-    engine::JsonParseResult<Json> json = engine::ParseOrderedJson(text);
+    engine::Result<Json> json = engine::ParseOrderedJson(text);
     if (!json) {
         return "<" + std::to_string(text.size()) + " bytes, not JSON>";
     }
-    Blank(json.value);
-    return Dump(json.value);
+    Blank(*json);
+    return Dump(*json);
 }
 
 } // namespace HttpJson

@@ -298,17 +298,19 @@ private:
     std::string error_;
 };
 
-// Parses a reply body into `record`; on failure `error` says why and `record` is to be ignored.
-template <typename T> bool FromText(std::string_view text, T& record, std::string& error) {
-    engine::JsonParseResult<Json> json = engine::ParseOrderedJson(text);
+// Parses a reply body into a record.
+template <typename T> engine::Result<T> FromText(std::string_view text) {
+    engine::Result<Json> json = engine::ParseOrderedJson(text);
     if (!json) {
-        error = "the reply is not JSON: " + json.error;
-        return false;
+        return engine::Fail("the reply is not JSON: " + json.Message());
     }
+    T record;
     Reader reader;
-    reader.ReadRecord(json.value, record, "reply");
-    error = reader.Error();
-    return reader.Ok();
+    reader.ReadRecord(*json, record, "reply");
+    if (!reader.Ok()) {
+        return engine::Fail(reader.Error());
+    }
+    return record;
 }
 
 // Compact text; text that is not valid UTF-8 is mended rather than refused.

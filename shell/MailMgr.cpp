@@ -77,14 +77,13 @@ void MailMgr::CheckMail(std::int64_t mailId) {
 
 std::vector<std::int64_t> MailMgr::ReadChecked() const {
     const std::string text = engine::SettingsStore::Shared().GetString(CheckedKey, "[]");
-    const auto parsed = engine::ParseJson(text);
-    const nlohmann::json& json = parsed.value;
+    const engine::Result<nlohmann::json> parsed = engine::ParseJson(text);
     std::vector<std::int64_t> ids;
-    if (!parsed || !json.is_array()) {
+    if (!parsed || !parsed->is_array()) {
         engine::log::Error("Setting {} is not a list of mail ids; every mail shows unopened", CheckedKey);
         return ids;
     }
-    for (const auto& id : json) {
+    for (const auto& id : *parsed) {
         if (id.is_number_integer()) {
             ids.push_back(id.get<std::int64_t>());
         }

@@ -134,13 +134,13 @@ bool ServiceSetting::Load(const std::filesystem::path& assetsRoot) {
     }
     std::ifstream in(file, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    engine::JsonParseResult<nlohmann::json> root = engine::ParseJson(text);
-    if (!root || !root.value.is_object()) {
+    engine::Result<nlohmann::json> root = engine::ParseJson(text);
+    if (!root || !root->is_object()) {
         engine::log::Error("service settings {} are not a JSON object ({}); services run without keys",
-                           file.string(), root.Ok() ? "another value" : root.error);
+                           file.string(), root.Ok() ? "another value" : root.Message());
         return false;
     }
-    Current() = Parse(root.value);
+    Current() = Parse(*root);
     return true;
 }
 

@@ -103,10 +103,11 @@ std::string OutSideAttributeInfo::ToJson() const {
 }
 
 bool OutSideAttributeInfo::FromJson(const std::string& text, OutSideAttributeInfo& out) {
-    nlohmann::json json;
-    if (!SavedFields::ParseObject(text, json)) {
+    const engine::Result<nlohmann::json> parsed = SavedFields::ParseObject(text);
+    if (!parsed) {
         return false;
     }
+    const nlohmann::json& json = *parsed;
     OutSideAttributeInfo read;
     if (!SavedFields::ReadInt(json, "version", read.version) || !ReadEcho(json, read.EchoInfo) ||
         !SavedFields::ReadInt(json, "MaxTime", read.MaxTime, -1) ||
@@ -177,10 +178,11 @@ std::string SettleInfo::ToJson() const {
 }
 
 bool SettleInfo::FromJson(const std::string& text, SettleInfo& out) {
-    nlohmann::json json;
-    if (!SavedFields::ParseObject(text, json)) {
+    const engine::Result<nlohmann::json> parsed = SavedFields::ParseObject(text);
+    if (!parsed) {
         return false;
     }
+    const nlohmann::json& json = *parsed;
     SettleInfo read;
     std::map<int, int> props;
     if (!ReadEcho(json, read.EchoInfo) || !SavedFields::ReadInt(json, "SurvivalTime", read.SurvivalTime) ||

@@ -158,13 +158,12 @@ nlohmann::ordered_json WriteFloatMap(const std::map<int, float>& map) {
     return WriteKeyed(map);
 }
 
-bool ParseObject(const std::string& text, nlohmann::json& out) {
-    engine::JsonParseResult<nlohmann::json> parsed = engine::ParseJson(text);
-    if (!parsed || !parsed.value.is_object()) {
-        return false;
+engine::Result<nlohmann::json> ParseObject(const std::string& text) {
+    engine::Result<nlohmann::json> parsed = engine::ParseJson(text);
+    if (parsed && !parsed->is_object()) {
+        return engine::Fail("not a JSON object");
     }
-    out = std::move(parsed.value);
-    return true;
+    return parsed;
 }
 
 } // namespace SavedFields

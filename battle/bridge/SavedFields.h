@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Result.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <map>
@@ -25,7 +27,7 @@ bool ReadIntMap(const nlohmann::json& object, std::string_view name, std::map<in
 bool ReadFloatMap(const nlohmann::json& object, std::string_view name, std::map<int, float>& out);
 nlohmann::ordered_json WriteIntMap(const std::map<int, int>& map);
 nlohmann::ordered_json WriteFloatMap(const std::map<int, float>& map);
-// Parses text that must hold one JSON object; false for anything else.
-bool ParseObject(const std::string& text, nlohmann::json& out);
+// Parses text that must hold one JSON object.
+engine::Result<nlohmann::json> ParseObject(const std::string& text);
 
 } // namespace SavedFields

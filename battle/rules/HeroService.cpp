@@ -1,6 +1,7 @@
 #include "battle/rules/HeroService.h"
 
 #include "battle/bridge/AttrCharFormula.h"
+#include "battle/bridge/SavedFields.h"
 #include "battle/rules/EffectParmas.h"
 #include "battle/rules/EffectService.h"
 #include "battle/rules/MapService.h"
@@ -148,9 +149,10 @@ std::string HeroService::UserData::ToJson() const {
 }
 
 std::optional<HeroService::UserData> HeroService::UserData::FromJson(const std::string& text) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_object())
+    const engine::Result<nlohmann::json> parsed = SavedFields::ParseObject(text);
+    if (!parsed)
         return std::nullopt;
+    const nlohmann::json& json = *parsed;
     UserData data;
     const bool counters = ReadCounter(json, "exp", kMaxExp, data.exp) &&
                           ReadCounter(json, "level", kMaxCounter, data.level) &&

@@ -1,6 +1,7 @@
 #include "battle/rules/MapService.h"
 
 #include "battle/bridge/Attributes.h"
+#include "battle/bridge/SavedFields.h"
 #include "battle/rules/GlobalService.h"
 #include "battle/rules/HeroService.h"
 #include "battle/rules/TimelineClips.h"
@@ -109,9 +110,10 @@ std::string MapService::UserData::ToJson() const {
 }
 
 std::optional<MapService::UserData> MapService::UserData::FromJson(const std::string& text) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_object())
+    const engine::Result<nlohmann::json> parsed = SavedFields::ParseObject(text);
+    if (!parsed)
         return std::nullopt;
+    const nlohmann::json& json = *parsed;
     UserData data;
     if (const auto time = json.find("time"); time != json.end()) {
         if (!time->is_number() || !std::isfinite(time->get<double>()) || time->get<double>() < 0.0 ||

@@ -129,10 +129,11 @@ std::string SkillGroupService::UserData::ToJson() const {
 }
 
 std::optional<SkillGroupService::UserData> SkillGroupService::UserData::FromJson(const std::string& text) {
-    nlohmann::json json;
-    if (!SavedFields::ParseObject(text, json)) {
+    const engine::Result<nlohmann::json> parsed = SavedFields::ParseObject(text);
+    if (!parsed) {
         return std::nullopt;
     }
+    const nlohmann::json& json = *parsed;
     UserData data;
     if (!SavedFields::ReadInt(json, "nolrmalCount", data.nolrmalCount) ||
         !SavedFields::ReadInt(json, "passiveCount", data.passiveCount) ||

@@ -27,6 +27,11 @@ public:
             Fail("settings", "an object");
     }
     bool Ok() const { return error.empty(); }
+    template <typename T> engine::Result<T> Outcome(T value) const {
+        if (!Ok())
+            return engine::Fail(error);
+        return value;
+    }
     void Fail(std::string_view key, std::string_view wanted) {
         if (error.empty())
             error = fmt::format("\"{}\" must be {}", key, wanted);
@@ -144,7 +149,9 @@ glm::vec2 Around(float degrees, float radius) {
 
 namespace TimelineClips {
 
-bool Read(const nlohmann::json& settings, GenMonsterData& data, std::string& error) {
+engine::Result<GenMonsterData> ReadWave(const nlohmann::json& settings) {
+    GenMonsterData data;
+    std::string error;
     Reader r(settings, error);
     r.Text("name", data.name);
     r.Enum("positionType", data.positionType, 2);
@@ -167,10 +174,12 @@ bool Read(const nlohmann::json& settings, GenMonsterData& data, std::string& err
     r.Number("rectWidth", data.rectWidth);
     r.Number("rectHeight", data.rectHeight);
     r.Ratios("attrRatio", data.attrRatio);
-    return r.Ok();
+    return r.Outcome(std::move(data));
 }
 
-bool Read(const nlohmann::json& settings, GenBossData& data, std::string& error) {
+engine::Result<GenBossData> ReadBoss(const nlohmann::json& settings) {
+    GenBossData data;
+    std::string error;
     Reader r(settings, error);
     if (const nlohmann::json* boss = r.Find("boss")) {
         Reader b(*boss, error);
@@ -187,21 +196,25 @@ bool Read(const nlohmann::json& settings, GenBossData& data, std::string& error)
     r.Number("fenceRadius", data.fenceRadius);
     r.Number("fenceWidth", data.fenceWidth);
     r.Number("fenceHeiight", data.fenceHeiight);
-    return r.Ok();
+    return r.Outcome(std::move(data));
 }
 
-bool ReadEvent(const nlohmann::json& settings, TimeLineEvent& event, std::string& error) {
+engine::Result<TimeLineEvent> ReadEvent(const nlohmann::json& settings) {
+    TimeLineEvent event = TimeLineEvent::WARNING_ENEMY;
+    std::string error;
     Reader r(settings, error);
     if (r.Find("eventType") == nullptr)
         r.Fail("eventType", "an event number");
     r.Enum("eventType", event, static_cast<int>(TimeLineEvent::TA_REPORT));
-    return r.Ok();
+    return r.Outcome(event);
 }
 
-bool ReadCamera(const nlohmann::json& settings, float& sizeSpeed, std::string& error) {
+engine::Result<float> ReadCamera(const nlohmann::json& settings) {
+    float sizeSpeed = 0.0f;
+    std::string error;
     Reader r(settings, error);
     r.Number("sizeSpeed", sizeSpeed);
-    return r.Ok();
+    return r.Outcome(sizeSpeed);
 }
 
 glm::vec2 RectOffset(float t, float w, float h) {
@@ -246,25 +259,27 @@ glm::vec2 FencePost(const GenBossData& data, int i) {
 
 engine::ClipMaker Maker(MapService& map) {
     return [&map](const engine::TimelineClip& clip) -> std::unique_ptr<engine::ClipBehaviour> {
-        std::string error;
+        std::string error = "the kind is unknown";
         if (clip.kind == "GenMonster") {
-            GenMonsterData data;
-            if (Read(clip.settings, data, error))
-                return std::make_unique<GenMonsterBehaviour>(map, std::move(data));
+            engine::Result<GenMonsterData> data = ReadWave(clip.settings);
+            if (data)
+                return std::make_unique<GenMonsterBehaviour>(map, std::move(data).Value());
+            error = data.Message();
         } else if (clip.kind == "GenBoss") {
-            GenBossData data;
-            if (Read(clip.settings, data, error))
-                return std::make_unique<GenBossBehaviour>(map, std::move(data));
+            engine::Result<GenBossData> data = ReadBoss(clip.settings);
+            if (data)
+                return std::make_unique<GenBossBehaviour>(map, std::move(data).Value());
+            error = data.Message();
         } else if (clip.kind == "Camera") {
-            float sizeSpeed = 0.0f;
-            if (ReadCamera(clip.settings, sizeSpeed, error))
-                return std::make_unique<CamerBehaviour>(sizeSpeed);
+            const engine::Result<float> sizeSpeed = ReadCamera(clip.settings);
+            if (sizeSpeed)
+                return std::make_unique<CamerBehaviour>(*sizeSpeed);
+            error = sizeSpeed.Message();
         } else if (clip.kind == "TimeLineEvent") {
-            TimeLineEvent event = TimeLineEvent::WARNING_ENEMY;
-            if (ReadEvent(clip.settings, event, error))
-                return std::make_unique<TimeLineEventBehaviour>(event);
-        } else {
-            error = "the kind is unknown";
+            const engine::Result<TimeLineEvent> event = ReadEvent(clip.settings);
+            if (event)
+                return std::make_unique<TimeLineEventBehaviour>(*event);
+            error = event.Message();
         }
         engine::log::Error("timeline clip {} at {}s: {}; it plays nothing", clip.kind, clip.start, error);
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "battle/rules/MapService.h"
 #include "battle/world/Behaviours.h"
+#include "engine/core/Result.h"
 #include "engine/timeline/TimelineDirector.h"
 #include "shell/TimeLineEvent.h"
 
@@ -63,11 +64,12 @@ struct GenBossData {
 // and "TimeLineEvent".
 namespace TimelineClips {
 
-// False, with the reason, for settings of the wrong shape.
-bool Read(const nlohmann::json& settings, GenMonsterData& data, std::string& error);
-bool Read(const nlohmann::json& settings, GenBossData& data, std::string& error);
-bool ReadEvent(const nlohmann::json& settings, TimeLineEvent& event, std::string& error);
-bool ReadCamera(const nlohmann::json& settings, float& sizeSpeed, std::string& error);
+// Each fails, naming the key, for settings of the wrong shape.
+engine::Result<GenMonsterData> ReadWave(const nlohmann::json& settings);
+engine::Result<GenBossData> ReadBoss(const nlohmann::json& settings);
+engine::Result<TimeLineEvent> ReadEvent(const nlohmann::json& settings);
+// The camera's size speed.
+engine::Result<float> ReadCamera(const nlohmann::json& settings);
 
 // The offset of spawn k of n on a rectangle's edge: top left to right, right downward, bottom right to
 // left, left upward.

@@ -55,12 +55,15 @@ void StatisticsService::StatisticDamage(int skillID, double damage) {
 }
 
 bool StatisticsService::OnLoad(const std::string& data) {
-    nlohmann::json json;
+    const engine::Result<nlohmann::json> parsed = SavedFields::ParseObject(data);
+    if (!parsed) {
+        return false;
+    }
+    const nlohmann::json& json = *parsed;
     UserData read;
     std::map<int, int> items;
     std::map<int, int> taItems;
-    if (!SavedFields::ParseObject(data, json) ||
-        !SavedFields::ReadInt(json, "monsterKills", read.monsterKills) ||
+    if (!SavedFields::ReadInt(json, "monsterKills", read.monsterKills) ||
         !SavedFields::ReadInt(json, "bossKills", read.bossKills) ||
         !SavedFields::ReadInt(json, "rewardCoin", read.rewardCoin) ||
         !SavedFields::ReadInt(json, "survivalTime", read.survivalTime) ||

@@ -105,18 +105,21 @@ std::shared_ptr<const AnimationClip> ClipFrom(const nlohmann::json& clip, const 
         if (json == nullptr) {
             return nullptr;
         }
-        auto parsed = ParseAnimationClip(*json, path);
-        return parsed ? std::make_shared<const AnimationClip>(std::move(*parsed)) : nullptr;
+        Result<AnimationClip> parsed = ParseAnimationClip(*json, path);
+        return parsed ? std::make_shared<const AnimationClip>(std::move(parsed).Value()) : nullptr;
     }
-    auto parsed = ParseAnimationClip(clip, where);
-    return parsed ? std::make_shared<const AnimationClip>(std::move(*parsed)) : nullptr;
+    Result<AnimationClip> parsed = ParseAnimationClip(clip, where);
+    return parsed ? std::make_shared<const AnimationClip>(std::move(parsed).Value()) : nullptr;
 }
 } // namespace
 
-std::optional<AnimationClip> ParseAnimationClip(const nlohmann::json& json, const std::string& where) {
+Result<AnimationClip> ParseAnimationClip(const nlohmann::json& json, const std::string& where) {
+    const auto refuse = [&where](std::string problem) {
+        log::Error("animation clip {}: {}", where, problem);
+        return Fail(std::move(problem));
+    };
     if (!json.is_object()) {
-        log::Error("animation clip {}: not an object", where);
-        return std::nullopt;
+        return refuse("not an object");
     }
     AnimationClip clip;
     clip.name = ui::ReadString(json, "name", where);
@@ -124,8 +127,7 @@ std::optional<AnimationClip> ParseAnimationClip(const nlohmann::json& json, cons
     float lastKey = 0.0f;
     if (auto curves = json.find("curves"); curves != json.end()) {
         if (!curves->is_array()) {
-            log::Error("animation clip {}: curves is not a list", where);
-            return std::nullopt;
+            return refuse("curves is not a list");
         }
         for (const auto& entry : *curves) {
             AnimationBinding binding;
@@ -133,20 +135,16 @@ std::optional<AnimationClip> ParseAnimationClip(const nlohmann::json& json, cons
             const std::string property = ui::ReadString(entry, "property");
             auto known = PropertyNames().find(property);
             if (known == PropertyNames().end()) {
-                log::Error("animation clip {}: unknown property \"{}\"", where, property);
-                return std::nullopt;
+                return refuse(fmt::format("unknown property \"{}\"", property));
             }
             binding.property = known->second;
             const auto keys = entry.is_object() ? entry.find("keys") : entry.end();
             if (keys == entry.end() || !keys->is_array() || keys->size() > kMaxKeys) {
-                log::Error("animation clip {}: {} needs a list of at most {} keys", where, property,
-                           kMaxKeys);
-                return std::nullopt;
+                return refuse(fmt::format("{} needs a list of at most {} keys", property, kMaxKeys));
             }
             for (const auto& key : *keys) {
                 if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !key[1].is_number()) {
-                    log::Error("animation clip {}: a key of {} is not [time, value]", where, property);
-                    return std::nullopt;
+                    return refuse(fmt::format("a key of {} is not [time, value]", property));
                 }
                 binding.curve.keys.emplace_back(key[0].get<float>(), key[1].get<float>());
             }

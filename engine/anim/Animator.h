@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Result.h"
 #include "engine/core/Ticker.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/UiEvent.h"
@@ -7,7 +8,6 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,7 +68,7 @@ struct AnimationClip {
 //  "events": [{"time": normalised, "name", "intParameter", "stringParameter"}]}; properties are "position.x",
 //  "scale.y", "alpha",
 // "color.r" ... and "active". Nothing, with a logged error naming `where`, when it does not fit.
-std::optional<AnimationClip> ParseAnimationClip(const nlohmann::json& json, const std::string& where);
+Result<AnimationClip> ParseAnimationClip(const nlohmann::json& json, const std::string& where);
 
 // Plays named states, each a keyframed clip, on the objects below it. Events of the clip are
 // announced as its normalised time passes them.

@@ -130,7 +130,7 @@ void ParticleSystem::Tick(float dt) {
     Stop();
 }
 
-void ParticleSystem::Draw(const Camera& camera, float alpha, int order) {
+void ParticleSystem::Draw(const CameraView& view, float alpha, int order) {
     if (!playing_ || Owner() == nullptr || duration <= 0.0f) {
         return;
     }
@@ -147,7 +147,7 @@ void ParticleSystem::Draw(const Camera& camera, float alpha, int order) {
             2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(count);
         const glm::vec3 at{std::sin(angle) * spread * p, std::cos(angle) * spread * p, 0.0f};
         Renderer::Instance().DrawRect(
-            camera, glm::scale(glm::translate(world, at), glm::vec3(size, size, 1.0f)), color, order);
+            view, glm::scale(glm::translate(world, at), glm::vec3(size, size, 1.0f)), color, order);
     }
 }
 

@@ -71,7 +71,7 @@ public:
     UiEvent<>& OnStopped() { return onStopped_; }
 
     bool HitTest(glm::vec2) const override { return false; }
-    void Draw(const Camera& camera, float alpha, int order) override;
+    void Draw(const CameraView& view, float alpha, int order) override;
     void Tick(float dt) override;
     void OnAwake() override;
     void OnEnable() override { StartTicking(); }

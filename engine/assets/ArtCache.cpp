@@ -63,24 +63,24 @@ std::filesystem::path ArtCache::FileOf(const std::string& name) const {
     return folder_ / (file + ".sheet");
 }
 
-std::optional<PackedSheet> ArtCache::Read(const std::string& name, std::uint64_t key, size_t drawings) const {
+Result<PackedSheet> ArtCache::Read(const std::string& name, std::uint64_t key, size_t drawings) const {
     const std::filesystem::path path = FileOf(name);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        return std::nullopt;
+        return Fail("not cached", ErrorKind::Missing);
     }
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     const std::uintmax_t largest =
         kHeaderBytes + drawings * kPlaceBytes + std::uintmax_t{kMaxSide} * kMaxSide * 4;
     if (error || size < kHeaderBytes || size > largest) {
         log::Warning("art cache {}: damaged ({} bytes); drawing {} again", path.string(), size, name);
-        return std::nullopt;
+        return Fail("damaged");
     }
     std::vector<char> bytes(static_cast<size_t>(size));
     std::ifstream in(path, std::ios::binary);
     if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) {
         log::Warning("art cache {}: unreadable; drawing {} again", path.string(), name);
-        return std::nullopt;
+        return Fail("unreadable", ErrorKind::Io);
     }
     size_t at = 0;
     const auto magic = Take<std::array<char, 8>>(bytes, at);
@@ -92,13 +92,13 @@ std::optional<PackedSheet> ArtCache::Read(const std::string& name, std::uint64_t
     if (magic != kMagic || version != kFormatVersion || storedKey != key || count != drawings) {
         log::Info("art cache {}: drawn from other art or by another version; drawing {} again", path.string(),
                   name);
-        return std::nullopt;
+        return Fail("drawn from other art or by another version");
     }
     if (width > kMaxSide || height > kMaxSide ||
         size != kHeaderBytes + count * kPlaceBytes + std::uintmax_t{width} * height * 4) {
         log::Warning("art cache {}: damaged (a {} x {} sheet in {} bytes); drawing {} again", path.string(),
                      width, height, size, name);
-        return std::nullopt;
+        return Fail("damaged");
     }
     PackedSheet packed;
     packed.places.resize(count);
@@ -113,7 +113,7 @@ std::optional<PackedSheet> ArtCache::Read(const std::string& name, std::uint64_t
         if (!inside) {
             log::Warning("art cache {}: damaged (a sprite outside its sheet); drawing {} again",
                          path.string(), name);
-            return std::nullopt;
+            return Fail("damaged");
         }
     }
     packed.sheet = Image(static_cast<int>(width), static_cast<int>(height));

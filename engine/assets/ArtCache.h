@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/core/Result.h"
 #include "engine/render/Image.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,7 +45,8 @@ class ArtCache {
 public:
     explicit ArtCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-    std::optional<PackedSheet> Read(const std::string& name, std::uint64_t key, size_t drawings) const;
+    // Fails Missing when the sheet was never stored; anything else is logged.
+    Result<PackedSheet> Read(const std::string& name, std::uint64_t key, size_t drawings) const;
     // Through a temporary file and a rename, so a reader never sees half a sheet.
     void Write(const std::string& name, std::uint64_t key, const PackedSheet& packed) const;
 

@@ -75,29 +75,30 @@ bool Assets::Exists(std::string_view path) const {
     return std::filesystem::is_regular_file(root_ / std::filesystem::path(path), error);
 }
 
-std::optional<std::vector<std::uint8_t>> Assets::ReadBytes(std::string_view path, bool reportMissing) const {
+Result<std::vector<std::uint8_t>> Assets::ReadBytes(std::string_view path) const {
+    const auto refuse = [](std::string message, ErrorKind kind) {
+        log::Error("{}", message);
+        return Fail(std::move(message), kind);
+    };
     if (!IsSafePath(path)) {
-        log::Error("asset path {} refused: it must be relative and stay inside the assets", path);
-        return std::nullopt;
+        return refuse(
+            fmt::format("asset path {} refused: it must be relative and stay inside the assets", path),
+            ErrorKind::Invalid);
     }
     const std::filesystem::path full = root_ / std::filesystem::path(path);
     std::error_code error;
     if (!std::filesystem::is_regular_file(full, error)) {
-        if (reportMissing) {
-            log::Error("asset {} not found under {}", path, root_.string());
-        }
-        return std::nullopt;
+        return refuse(fmt::format("asset {} not found under {}", path, root_.string()), ErrorKind::Missing);
     }
     const std::uintmax_t size = std::filesystem::file_size(full, error);
     if (error || size > kMaxFileBytes) {
-        log::Error("asset {}: unreadable or larger than 64 MB", path);
-        return std::nullopt;
+        return refuse(fmt::format("asset {}: unreadable or larger than 64 MB", path),
+                      error ? ErrorKind::Io : ErrorKind::TooLarge);
     }
     std::ifstream in(full, std::ios::binary);
     std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        log::Error("asset {}: read failed", path);
-        return std::nullopt;
+        return refuse(fmt::format("asset {}: read failed", path), ErrorKind::Io);
     }
     return bytes;
 }
@@ -122,7 +123,7 @@ std::shared_ptr<const T> Assets::Cached(const std::string& key, Load&& load) {
 
 std::shared_ptr<const std::string> Assets::LoadText(std::string_view path) {
     return Cached<std::string>("text:" + std::string(path), [&]() -> std::shared_ptr<const std::string> {
-        auto bytes = ReadBytes(path, true);
+        Result<std::vector<std::uint8_t>> bytes = ReadBytes(path);
         if (!bytes) {
             return nullptr;
         }
@@ -131,19 +132,19 @@ std::shared_ptr<const std::string> Assets::LoadText(std::string_view path) {
 }
 
 std::shared_ptr<const nlohmann::json> Assets::LoadJson(std::string_view path) {
-    return Cached<nlohmann::json>("json:" + std::string(path),
-                                  [&]() -> std::shared_ptr<const nlohmann::json> {
-                                      auto text = LoadText(path);
-                                      if (!text) {
-                                          return nullptr;
-                                      }
-                                      JsonParseResult<nlohmann::json> parsed = ParseJson(*text);
-                                      if (!parsed) {
-                                          log::Error("asset {}: {}", path, parsed.error);
-                                          return nullptr;
-                                      }
-                                      return std::make_shared<const nlohmann::json>(std::move(parsed.value));
-                                  });
+    return Cached<nlohmann::json>(
+        "json:" + std::string(path), [&]() -> std::shared_ptr<const nlohmann::json> {
+            auto text = LoadText(path);
+            if (!text) {
+                return nullptr;
+            }
+            Result<nlohmann::json> parsed = ParseJson(*text);
+            if (!parsed) {
+                log::Error("asset {}: {}", path, parsed.Message());
+                return nullptr;
+            }
+            return std::make_shared<const nlohmann::json>(std::move(parsed).Value());
+        });
 }
 
 std::shared_ptr<const ObjectTemplate> Assets::LoadTemplate(std::string_view path) {
@@ -239,7 +240,9 @@ std::optional<PackedSheet> Assets::DrawSheet(const std::string& name, const std:
     for (size_t i = 0; i < drawings.size(); ++i) {
         std::optional<Image> image;
         if (drawings[i].replacement) {
-            image = DecodeImage(*drawings[i].replacement, drawings[i].replacementPath);
+            if (Result<Image> decoded = DecodeImage(*drawings[i].replacement, drawings[i].replacementPath)) {
+                image = std::move(decoded).Value();
+            }
         }
         if (!image) {
             image = DrawArt(drawings[i].description, name + "/" + drawings[i].name);
@@ -288,7 +291,9 @@ std::shared_ptr<const Atlas> Assets::BuildAtlas(const std::string& name, const n
     for (Drawing& drawing : drawings) {
         drawing.replacementPath = "Art/" + sheetKey + "/" + drawing.name + ".png";
         if (Exists(drawing.replacementPath)) {
-            drawing.replacement = ReadBytes(drawing.replacementPath, true);
+            if (Result<std::vector<std::uint8_t>> bytes = ReadBytes(drawing.replacementPath)) {
+                drawing.replacement = std::move(bytes).Value();
+            }
         }
         key.Add(drawing.name);
         key.Add(drawing.replacement ? std::span<const std::uint8_t>(*drawing.replacement)
@@ -296,7 +301,9 @@ std::shared_ptr<const Atlas> Assets::BuildAtlas(const std::string& name, const n
     }
     std::optional<PackedSheet> packed;
     if (artCache_) {
-        packed = artCache_->Read(name, key.Value(), drawings.size());
+        if (Result<PackedSheet> cached = artCache_->Read(name, key.Value(), drawings.size())) {
+            packed = std::move(cached).Value();
+        }
     }
     if (!packed) {
         packed = DrawSheet(name, drawings);
@@ -438,12 +445,13 @@ std::shared_ptr<const FrameSheet> Assets::LoadFrames(std::string_view name) {
 std::shared_ptr<const SoundClip> Assets::LoadSound(std::string_view path) {
     return Cached<SoundClip>("sound:" + std::string(path), [&]() -> std::shared_ptr<const SoundClip> {
         if (Exists(path)) {
-            auto bytes = ReadBytes(path, true);
+            Result<std::vector<std::uint8_t>> bytes = ReadBytes(path);
             if (bytes && bytes->size() > kMaxSoundBytes) {
                 log::Error("sound {}: larger than 16 MB", path);
                 return nullptr;
             }
-            return bytes ? std::make_shared<const SoundClip>(std::string(path), std::move(*bytes)) : nullptr;
+            return bytes ? std::make_shared<const SoundClip>(std::string(path), std::move(bytes).Value())
+                         : nullptr;
         }
         const std::string recipePath = WithoutExtension(path) + ".json";
         if (!IsSafePath(path) || !Exists(recipePath)) {

@@ -3,6 +3,7 @@
 #include "engine/assets/ArtCache.h"
 #include "engine/assets/Atlas.h"
 #include "engine/audio/SoundClip.h"
+#include "engine/core/Result.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -61,7 +62,8 @@ private:
     struct Drawing;
 
     Assets();
-    std::optional<std::vector<std::uint8_t>> ReadBytes(std::string_view path, bool reportMissing) const;
+    // Logs what went wrong, naming the path.
+    Result<std::vector<std::uint8_t>> ReadBytes(std::string_view path) const;
     template <typename T, typename Load> std::shared_ptr<const T> Cached(const std::string& key, Load&& load);
     std::shared_ptr<const Atlas> BuildAtlas(const std::string& name, const nlohmann::json& json,
                                             const std::string& sheetKey);

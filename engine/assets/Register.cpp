@@ -2,8 +2,8 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/view/SpriteRenderer.h"
 
 #include <nlohmann/json.hpp>
 

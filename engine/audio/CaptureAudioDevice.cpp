@@ -18,12 +18,12 @@ std::shared_ptr<const PcmSound> CaptureAudioDevice::Decoded(const SoundClip& cli
     if (it != decoded_.end()) {
         return it->second;
     }
-    auto sound = DecodeWav(clip.bytes);
+    Result<PcmSound> sound = DecodeWav(clip.bytes);
     if (!sound || sound->samples.empty()) {
         log::Error("audio capture: cannot decode {}", clip.path);
         return nullptr;
     }
-    auto shared = std::make_shared<const PcmSound>(std::move(*sound));
+    auto shared = std::make_shared<const PcmSound>(std::move(sound).Value());
     decoded_.emplace(clip.path, shared);
     return shared;
 }

@@ -1,6 +1,7 @@
 #include "engine/audio/Wav.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -55,9 +56,9 @@ std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> samples, int r
     return wav;
 }
 
-std::optional<PcmSound> DecodeWav(std::span<const std::uint8_t> bytes) {
+Result<PcmSound> DecodeWav(std::span<const std::uint8_t> bytes) {
     if (!TagAt(bytes, 0, "RIFF") || !TagAt(bytes, 8, "WAVE")) {
-        return std::nullopt;
+        return Fail("not a RIFF WAVE file");
     }
     int channels = 0;
     PcmSound sound;
@@ -65,20 +66,20 @@ std::optional<PcmSound> DecodeWav(std::span<const std::uint8_t> bytes) {
         const std::uint32_t size = GetLittle(bytes, at + 4, 4);
         const size_t body = at + 8;
         if (size > bytes.size() - body) {
-            return std::nullopt;
+            return Fail("a chunk runs past the end at byte " + std::to_string(at));
         }
         if (TagAt(bytes, at, "fmt ")) {
             if (size < 16 || GetLittle(bytes, body, 2) != 1 || GetLittle(bytes, body + 14, 2) != 16) {
-                return std::nullopt;
+                return Fail("not 16-bit PCM");
             }
             channels = static_cast<int>(GetLittle(bytes, body + 2, 2));
             sound.rate = static_cast<int>(GetLittle(bytes, body + 4, 4));
             if ((channels != 1 && channels != 2) || sound.rate < 1000 || sound.rate > 192000) {
-                return std::nullopt;
+                return Fail("neither mono nor stereo, or a rate out of range");
             }
         } else if (TagAt(bytes, at, "data")) {
             if (channels == 0) {
-                return std::nullopt;
+                return Fail("the samples come before their format");
             }
             const size_t frames = size / (2u * static_cast<size_t>(channels));
             sound.samples.resize(frames);
@@ -95,7 +96,7 @@ std::optional<PcmSound> DecodeWav(std::span<const std::uint8_t> bytes) {
         }
         at = body + size + (size & 1u); // chunks are padded to even sizes
     }
-    return std::nullopt;
+    return Fail("no samples");
 }
 
 } // namespace engine

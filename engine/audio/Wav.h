@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/core/Result.h"
+
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -15,8 +16,8 @@ struct PcmSound {
 
 // 16-bit mono PCM WAV bytes: what the synthesiser writes and a capture of the mix is saved as.
 std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> samples, int rate);
-// Reads 16-bit PCM WAV, mono or stereo (mixed down to mono); nothing for any other kind or a
-// truncated file.
-std::optional<PcmSound> DecodeWav(std::span<const std::uint8_t> bytes);
+// Reads 16-bit PCM WAV, mono or stereo (mixed down to mono); fails for any other kind or a truncated
+// file.
+Result<PcmSound> DecodeWav(std::span<const std::uint8_t> bytes);
 
 } // namespace engine

@@ -88,11 +88,9 @@ private:
     std::vector<Frame> frames_;
 };
 
-template <typename J> JsonParseResult<J> Parse(std::string_view text, DuplicateMembers duplicates) {
-    JsonParseResult<J> result;
+template <typename J> Result<J> Parse(std::string_view text, DuplicateMembers duplicates) {
     if (std::optional<std::size_t> at = FindTooDeep(text)) {
-        result.error = fmt::format("nested deeper than {} levels at byte {}", kJsonMaxDepth, *at);
-        return result;
+        return Fail(fmt::format("nested deeper than {} levels at byte {}", kJsonMaxDepth, *at));
     }
     Position position;
     typename J::parser_callback_t watch = [&](int, nlohmann::json::parse_event_t event, J& parsed) {
@@ -118,27 +116,22 @@ template <typename J> JsonParseResult<J> Parse(std::string_view text, DuplicateM
         return true;
     };
     try {
-        result.value =
-            J::parse(text.begin(), text.end(), duplicates == DuplicateMembers::Reject ? watch : nullptr);
+        return J::parse(text.begin(), text.end(), duplicates == DuplicateMembers::Reject ? watch : nullptr);
     } catch (const DuplicateMember& duplicate) {
-        result.error = fmt::format("member \"{}\" appears twice in one object{}", duplicate.name,
-                                   duplicate.where.empty() ? "" : " at " + duplicate.where);
+        return Fail(fmt::format("member \"{}\" appears twice in one object{}", duplicate.name,
+                                duplicate.where.empty() ? "" : " at " + duplicate.where));
     } catch (const nlohmann::json::exception& error) {
-        result.error = fmt::format("not valid JSON: {}", WithoutKind(error.what()));
+        return Fail(fmt::format("not valid JSON: {}", WithoutKind(error.what())));
     }
-    if (!result.Ok()) {
-        result.value = J();
-    }
-    return result;
 }
 
 } // namespace
 
-JsonParseResult<nlohmann::json> ParseJson(std::string_view text, DuplicateMembers duplicates) {
+Result<nlohmann::json> ParseJson(std::string_view text, DuplicateMembers duplicates) {
     return Parse<nlohmann::json>(text, duplicates);
 }
 
-JsonParseResult<nlohmann::ordered_json> ParseOrderedJson(std::string_view text, DuplicateMembers duplicates) {
+Result<nlohmann::ordered_json> ParseOrderedJson(std::string_view text, DuplicateMembers duplicates) {
     return Parse<nlohmann::ordered_json>(text, duplicates);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -16,20 +18,12 @@ enum class DuplicateMembers {
     LastWins, // the later value replaces the earlier one
 };
 
-// The outcome of a parse: the value, or an error text saying what is wrong and where.
-template <typename J> struct [[nodiscard]] JsonParseResult {
-    J value;
-    std::string error;
-
-    bool Ok() const { return error.empty(); }
-    explicit operator bool() const { return Ok(); }
-};
-
 // Parses `text` as one JSON value. Never throws: every error of the JSON library, a nesting deeper
-// than kJsonMaxDepth and (unless allowed) a duplicate member name come back as the result's error.
-[[nodiscard]] JsonParseResult<nlohmann::json>
-ParseJson(std::string_view text, DuplicateMembers duplicates = DuplicateMembers::Reject);
-[[nodiscard]] JsonParseResult<nlohmann::ordered_json>
-ParseOrderedJson(std::string_view text, DuplicateMembers duplicates = DuplicateMembers::Reject);
+// than kJsonMaxDepth and (unless allowed) a duplicate member name come back as the result's error,
+// saying what is wrong and where.
+Result<nlohmann::json> ParseJson(std::string_view text,
+                                 DuplicateMembers duplicates = DuplicateMembers::Reject);
+Result<nlohmann::ordered_json> ParseOrderedJson(std::string_view text,
+                                                DuplicateMembers duplicates = DuplicateMembers::Reject);
 
 } // namespace engine

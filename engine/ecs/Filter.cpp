@@ -71,6 +71,9 @@ void Filter::Remove(int entity) {
             left_.resize(dense_.size(), 0);
             left_[sparse_[entity] - 1] = 1;
             ClearBit(entity);
+            for (IdOrderWalk* walk = idOrderWalks_; walk != nullptr; walk = walk->outer_) {
+                walk->stepLimit = 0;
+            }
         }
     } else {
         RemoveNow(entity);

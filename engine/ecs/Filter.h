@@ -51,6 +51,27 @@ public:
         Filter* filter_;
     };
 
+    // A walk in id order. It steps through a word of member bits up to stepLimit (64) before it looks
+    // at the live words again; a member that leaves sets every open walk's limit to 0, so each looks
+    // again before its next step. Only a departure changes the limit, so when the walk's body cannot
+    // make anyone leave the compiler keeps the step a plain count, and vectorises it.
+    class IdOrderWalk {
+    public:
+        explicit IdOrderWalk(Filter& filter) : walk_(filter), filter_(&filter), outer_(filter.idOrderWalks_) {
+            filter.idOrderWalks_ = this;
+        }
+        ~IdOrderWalk() { filter_->idOrderWalks_ = outer_; }
+        IdOrderWalk(const IdOrderWalk&) = delete;
+        IdOrderWalk& operator=(const IdOrderWalk&) = delete;
+        int stepLimit = 0;
+
+    private:
+        friend class Filter;
+        Walk walk_;
+        Filter* filter_;
+        IdOrderWalk* outer_;
+    };
+
     Walk Entities() { return Walk(*this); }
     template <typename Fn> void Each(Fn&& fn) {
         for (int entity : Entities()) {
@@ -117,6 +138,8 @@ private:
     std::vector<Op> ops_;
     // Per dense index, set while locked when that member left; empty when none did.
     std::vector<char> left_;
+    // The innermost open walk in id order; each links to the one it opened inside.
+    IdOrderWalk* idOrderWalks_ = nullptr;
 };
 
 } // namespace engine::ecs

@@ -189,109 +189,90 @@ template <typename T> void Pool<T>::Del(int entity) {
     world_->OnComponentRemoved(entity);
 }
 
-// Calls fn(entity, T&...) for every member of the filter in ascending id order, at a cost linear in
-// the members plus one word per 64 ids, whatever the id layout; the slots are read in memory order.
-// A word of 64 members is walked as a plain array, which the compiler can vectorise. A member that
-// leaves during the walk is not visited in it; one that joins waits for the next walk.
-template <typename Fn, typename... T> void ForEach(Filter& filter, Fn&& fn, Pool<T>&... pools) {
-#ifndef NDEBUG
-    if ((!filter.Includes(pools) || ...)) {
-        ReportMisuse("ForEach over a pool the filter does not include");
-    }
-#endif
-    Filter::Walk walk = filter.Entities();
-    // The words stay put while the walk is open; a member that leaves loses its bit there at once.
-    const std::uint64_t* live = filter.MemberBits();
-    const int words = filter.MemberWords();
-    for (int w = 0; w < words; ++w) {
-        std::uint64_t bits = live[w];
-        if (bits == 0) {
-            continue;
-        }
-        const int base = w * 64;
-        // A word lies inside one page, so its members' slots are one array.
-        [&](T*... slots) {
-            if (bits == ~0ull) {
-                int k = 0;
-                for (; k < 64 && !filter.AnyLeft(); ++k) {
-                    fn(base + k, slots[k]...);
-                }
-                bits = k < 64 ? live[w] & (~0ull << k) : 0;
-            }
-            while (bits != 0) {
-                const int k = std::countr_zero(bits);
-                bits &= bits - 1;
-                // Tested apart from the loop's own bits, which then need no reload per member.
-                if (!filter.AnyLeft() || (live[w] >> k & 1) != 0) {
-                    fn(base + k, slots[k]...);
-                }
-            }
-        }(pools.Slot(base)...);
-    }
-}
-
 // The members of a filter with their components, for a range-for in place of Entities() and Get:
 //   for (auto [entity, transform, sprite] : Members(filter, transforms, sprites)) { ... }
-// The same walk as ForEach (ascending ids, the slots in memory order, a member that leaves during
-// the walk is not visited, one that joins waits for the next walk); the filter stays locked while the
-// range lives.
+// Members come in ascending id order, at a cost linear in the members plus one word per 64 ids
+// whatever the id layout, and their slots are read in memory order. A word of 64 members is walked
+// by a plain count over consecutive slots, which the compiler can vectorise. A member that
+// leaves during the walk is not visited in it; one that joins waits for the next walk. The filter
+// stays locked while the range lives.
 template <typename... T> class MemberRange {
 public:
     struct End {};
     class Iterator {
     public:
-        Iterator(Filter& filter, Pool<T>&... pools) : filter_(&filter), pools_(&pools...) { NextWord(); }
-        std::tuple<int, T&...> operator*() const {
-            const int bit = std::countr_zero(bits_);
-            return std::apply(
-                [this, bit](T*... slots) { return std::tuple<int, T&...>(base_ + bit, slots[bit]...); },
-                slots_);
+        Iterator(Filter::IdOrderWalk& walk, Filter& filter, Pool<T>&... pools)
+            : walk_(&walk), filter_(&filter), pools_(&pools...), live_(filter.MemberBits()),
+              words_(filter.MemberWords()) {
+            NextWordOrRecheck();
         }
+        std::tuple<int, T&...> operator*() const {
+            return std::apply(
+                [this](T*... slots) { return std::tuple<int, T&...>(base_ + k_, slots[k_]...); }, slots_);
+        }
+        // A full word is stepped by a plain count, any other word bit by bit; which of the two is
+        // fixed for the word, so the compiler makes a loop of each and vectorises the count.
         Iterator& operator++() {
-            bits_ &= bits_ - 1;
-            // Read the live word only when someone left: the loop's own bits need no reload per member.
-            if (filter_->AnyLeft()) {
-                bits_ &= *word_;
+            if (full_) {
+                ++k_;
+            } else {
+                k_ = std::countr_zero(later_);
+                later_ &= later_ - 1;
             }
-            if (bits_ == 0) {
-                NextWord();
+            if (k_ >= walk_->stepLimit) {
+                NextWordOrRecheck();
             }
             return *this;
         }
-        // No bits left means no words left: a word is taken only with members in it.
-        bool operator!=(End) const { return bits_ != 0; }
+        // Tested on the words alone, apart from the step, so each word's steps stay a loop of their own.
+        bool operator!=(End) const { return word_ < words_; }
 
     private:
-        void NextWord() {
-            const int words = filter_->MemberWords();
-            const std::uint64_t* all = filter_->MemberBits();
-            int word = (base_ >> 6) + 1;
-            while (word < words && all[word] == 0) {
-                ++word;
+        // At the end of a word, and at every step once a member left: the rest of the word is read
+        // again from the live word, where a member that left lost its bit at once.
+        void NextWordOrRecheck() {
+            std::uint64_t bits = later_;
+            if (k_ < 64) {
+                bits |= full_ ? ~0ull << k_ : 1ull << k_;
+                bits &= live_[word_];
             }
-            if (word == words) {
-                return;
+            if (bits == 0) {
+                while (++word_ < words_ && live_[word_] == 0) {
+                }
+                if (word_ == words_) {
+                    return;
+                }
+                bits = live_[word_];
+                // A word lies inside one page, so its members' slots are one array.
+                base_ = word_ * 64;
+                slots_ = std::apply(
+                    [this](Pool<T>*... pools) { return std::tuple<T*...>(pools->Slot(base_)...); }, pools_);
             }
-            word_ = all + word;
-            bits_ = *word_;
-            base_ = word * 64;
-            // A word lies inside one page, so its members' slots are one array.
-            slots_ = std::apply(
-                [this](Pool<T>*... pools) { return std::tuple<T*...>(pools->Slot(base_)...); }, pools_);
+            full_ = bits == ~0ull;
+            k_ = std::countr_zero(bits);
+            later_ = full_ ? 0 : bits & (bits - 1);
+            walk_->stepLimit = filter_->AnyLeft() ? 0 : 64;
         }
 
+        Filter::IdOrderWalk* walk_;
         Filter* filter_;
         std::tuple<Pool<T>*...> pools_;
         std::tuple<T*...> slots_{};
-        const std::uint64_t* word_ = nullptr;
-        std::uint64_t bits_ = 0;
-        int base_ = -64;
+        // The words stay put while the walk is open.
+        const std::uint64_t* live_;
+        int words_;
+        int word_ = -1;
+        int base_ = 0;
+        int k_ = 64;
+        bool full_ = false;
+        // In a word walked bit by bit, its members after k_.
+        std::uint64_t later_ = 0;
     };
 
-    MemberRange(Filter& filter, Pool<T>&... pools) : walk_(filter), begin_(filter, pools...) {
+    MemberRange(Filter& filter, Pool<T>&... pools) : walk_(filter), begin_(walk_, filter, pools...) {
 #ifndef NDEBUG
         if ((!filter.Includes(pools) || ...)) {
-            ReportMisuse("Members over a pool the filter does not include");
+            ReportMisuse("a walk over a pool the filter does not include");
         }
 #endif
     }
@@ -303,12 +284,19 @@ public:
     }
 
 private:
-    Filter::Walk walk_;
+    Filter::IdOrderWalk walk_;
     Iterator begin_;
 };
 
 template <typename... T> MemberRange<T...> Members(Filter& filter, Pool<T>&... pools) {
     return MemberRange<T...>(filter, pools...);
+}
+
+// Calls fn(entity, T&...) for every member of the filter: the walk of Members, with a callback.
+template <typename Fn, typename... T> void ForEach(Filter& filter, Fn&& fn, Pool<T>&... pools) {
+    for (auto member : Members(filter, pools...)) {
+        std::apply(fn, member);
+    }
 }
 
 } // namespace engine::ecs

@@ -112,6 +112,10 @@ public:
     bool KeyHeld(Key key) const { return held_[static_cast<size_t>(key)]; }
     bool KeyPressed(Key key) const { return pressed_[static_cast<size_t>(key)]; }
     bool KeyReleased(Key key) const { return released_[static_cast<size_t>(key)]; }
+    // A layer drawn over the whole interface (a full-screen ad) holds the pointers while it shows:
+    // presses then reach no control beneath it.
+    void SetCovered(bool covered) { covered_ = covered; }
+    bool Covered() const { return covered_; }
 
 private:
     struct Pointer {
@@ -125,6 +129,7 @@ private:
     std::array<bool, static_cast<size_t>(Key::Count)> held_{};
     std::array<bool, static_cast<size_t>(Key::Count)> pressed_{};
     std::array<bool, static_cast<size_t>(Key::Count)> released_{};
+    bool covered_ = false;
 };
 
 } // namespace engine

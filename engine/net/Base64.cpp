@@ -40,9 +40,9 @@ std::string Base64Encode(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> Base64Decode(std::string_view text) {
+Result<std::string> Base64Decode(std::string_view text) {
     if (text.size() % 4 != 0) {
-        return std::nullopt;
+        return Fail("Base64 text of " + std::to_string(text.size()) + " characters, not a multiple of 4");
     }
     std::size_t padding = 0;
     if (!text.empty() && text.back() == '=') {
@@ -61,7 +61,7 @@ std::optional<std::string> Base64Decode(std::string_view text) {
             }
             const std::int8_t value = kValues[static_cast<unsigned char>(c)];
             if (value < 0) {
-                return std::nullopt;
+                return Fail("a character outside Base64 at " + std::to_string(i + j));
             }
             group = (group << 6) | static_cast<std::uint32_t>(value);
         }

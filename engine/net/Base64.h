@@ -1,6 +1,7 @@
 #pragma once
 
-#include <optional>
+#include "engine/core/Result.h"
+
 #include <string>
 #include <string_view>
 
@@ -8,7 +9,7 @@ namespace engine {
 
 // Standard Base64 (RFC 4648 alphabet, "=" padding), as game-server bodies carry binary data.
 std::string Base64Encode(std::string_view bytes);
-// Nothing for text that is not Base64 (a character outside the alphabet, wrong length or padding).
-std::optional<std::string> Base64Decode(std::string_view text);
+// Fails for text that is not Base64 (a character outside the alphabet, wrong length or padding).
+Result<std::string> Base64Decode(std::string_view text);
 
 } // namespace engine

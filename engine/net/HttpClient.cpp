@@ -72,20 +72,6 @@ void InitCurlOnce() {
 
 } // namespace
 
-std::string_view OutcomeName(HttpOutcome outcome) {
-    switch (outcome) {
-    case HttpOutcome::Ok:
-        return "ok";
-    case HttpOutcome::NetworkError:
-        return "network error";
-    case HttpOutcome::TimedOut:
-        return "timed out";
-    case HttpOutcome::TooLarge:
-        return "reply too large";
-    }
-    return "unknown";
-}
-
 bool IsAllowedUrl(std::string_view url) {
     UrlParts parts;
     if (!SplitUrl(url, parts)) {
@@ -124,6 +110,23 @@ struct HttpClient::Transfer {
         }
         self->reply.append(data, bytes);
         return bytes;
+    }
+
+    Result<HttpReply> Outcome(CURLcode result) {
+        if (result == CURLE_OK) {
+            HttpReply arrived;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &arrived.status);
+            arrived.body = std::move(reply);
+            return arrived;
+        }
+        const std::string said = error[0] != '\0' ? error : curl_easy_strerror(result);
+        if (overflowed || result == CURLE_FILESIZE_EXCEEDED) {
+            return Fail("reply too large (" + said + ")", ErrorKind::TooLarge);
+        }
+        if (result == CURLE_OPERATION_TIMEDOUT) {
+            return Fail("timed out (" + said + ")", ErrorKind::TimedOut);
+        }
+        return Fail("network error (" + said + ")", ErrorKind::Network);
     }
 };
 
@@ -253,22 +256,8 @@ void HttpClient::Poll() {
         if (transfer->owner.Expired() || !transfer->handler) {
             continue;
         }
-        HttpReply reply;
-        if (result == CURLE_OK) {
-            curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &reply.status);
-            reply.body = std::move(transfer->reply);
-        } else {
-            if (transfer->overflowed || result == CURLE_FILESIZE_EXCEEDED) {
-                reply.outcome = HttpOutcome::TooLarge;
-            } else if (result == CURLE_OPERATION_TIMEDOUT) {
-                reply.outcome = HttpOutcome::TimedOut;
-            } else {
-                reply.outcome = HttpOutcome::NetworkError;
-            }
-            reply.error = transfer->error[0] != '\0' ? transfer->error : curl_easy_strerror(result);
-        }
         try {
-            transfer->handler(reply);
+            transfer->handler(transfer->Outcome(result));
         } catch (const std::exception& error) {
             log::Error("http: a reply handler failed: {}", error.what());
         } catch (...) {

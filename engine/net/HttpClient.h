@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Lifetime.h"
+#include "engine/core/Result.h"
 
 #include <cstddef>
 #include <functional>
@@ -17,21 +18,11 @@ struct HttpLimits {
     std::size_t maxReplyBytes = 4 * 1024 * 1024;
 };
 
-enum class HttpOutcome {
-    Ok,           // a reply arrived, whatever its HTTP status
-    NetworkError, // no connection, name resolution or transport failure
-    TimedOut,
-    TooLarge, // the reply body passed the size bound
-};
-
+// A reply that arrived, whatever its HTTP status.
 struct HttpReply {
-    HttpOutcome outcome = HttpOutcome::Ok;
-    long status = 0; // HTTP status code, 0 without a reply
+    long status = 0;
     std::string body;
-    std::string error; // the transport's own description when the outcome is not Ok
 };
-
-std::string_view OutcomeName(HttpOutcome outcome);
 
 // Remote hosts only over HTTPS; plain HTTP only to a loopback host.
 bool IsAllowedUrl(std::string_view url);
@@ -40,7 +31,10 @@ bool IsAllowedUrl(std::string_view url);
 // calls once per frame, so the game never waits on the network. Nothing is retried.
 class HttpClient {
 public:
-    using Handler = std::function<void(const HttpReply&)>;
+    // Without a reply the error is Network (no connection, name resolution or transport failure),
+    // TimedOut or TooLarge (the body passed the size bound); its message names the kind and gives the
+    // transport's own description.
+    using Handler = std::function<void(const Result<HttpReply>&)>;
 
     HttpClient();
     ~HttpClient();

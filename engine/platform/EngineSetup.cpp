@@ -4,16 +4,16 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/Register.h"
 #include "engine/audio/Audio.h"
-#include "engine/render/Register.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/ui/Register.h"
+#include "engine/view/Register.h"
 
 namespace engine {
 
 void SetUpEngineLayers() {
     ComponentRegistry& registry = ComponentRegistry::Instance();
-    RegisterRenderComponents(registry);
+    RegisterViewComponents(registry);
     RegisterUiComponents(registry);
     RegisterAnimComponents(registry);
     RegisterAssetComponents(registry);

@@ -30,23 +30,24 @@ bool PngTooLarge(const std::vector<std::uint8_t>& bytes) {
 
 } // namespace
 
-std::optional<Image> DecodeImage(const std::vector<std::uint8_t>& bytes, const std::string& where) {
+Result<Image> DecodeImage(const std::vector<std::uint8_t>& bytes, const std::string& where) {
     if (PngTooLarge(bytes)) {
         log::Error("image {}: larger than 4096 pixels a side", where);
-        return std::nullopt;
+        return Fail("larger than 4096 pixels a side", ErrorKind::TooLarge);
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* loaded = rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr;
     if (loaded == nullptr) {
-        log::Error("image {}: cannot decode: {}", where, IMG_GetError());
-        return std::nullopt;
+        std::string message = fmt::format("cannot decode: {}", IMG_GetError());
+        log::Error("image {}: {}", where, message);
+        return Fail(std::move(message));
     }
     const bool tooLarge = loaded->w > static_cast<int>(kMaxSide) || loaded->h > static_cast<int>(kMaxSide);
     Image image = tooLarge ? Image{} : ImageFromSurface(loaded);
     SDL_FreeSurface(loaded);
     if (image.Empty()) {
         log::Error("image {}: unusable (larger than 4096 or unconvertible)", where);
-        return std::nullopt;
+        return Fail("unusable (larger than 4096 or unconvertible)");
     }
     return image;
 }

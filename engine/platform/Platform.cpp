@@ -75,10 +75,31 @@ bool Minimised() {
     return device != nullptr && (SDL_GetWindowFlags(device->Window()) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
+glm::ivec2 PictureSize() {
+    return Renderer::Instance().Device() ? Renderer::Instance().Device()->OutputSize() : glm::ivec2(1);
+}
+
 glm::vec2 TouchToScreen(float nx, float ny) {
-    const glm::ivec2 out =
-        Renderer::Instance().Device() ? Renderer::Instance().Device()->OutputSize() : glm::ivec2(1);
+    const glm::ivec2 out = PictureSize();
     return {nx * static_cast<float>(out.x), (1.0f - ny) * static_cast<float>(out.y)};
+}
+
+// A resized window shows bars beside the picture, where a phone has no screen: a press there
+// touches nothing, and a held pointer that runs onto them or past the window's edge stays at the
+// picture's edge, as a finger stays on the glass.
+void PushPointerOnPicture(Input& input, PointerPhase phase, int id, glm::vec2 at) {
+    const glm::ivec2 picture = PictureSize();
+    if (phase == PointerPhase::Down && !OnPicture(at, picture)) {
+        return;
+    }
+    input.PushPointer(phase, id, ClampToPicture(at, picture));
+}
+
+// While a button is held SDL keeps the mouse to the window, so its release arrives wherever it
+// happens.
+bool MouseCaptured() {
+    SdlRenderDevice* device = WindowDevice();
+    return device != nullptr && (SDL_GetWindowFlags(device->Window()) & SDL_WINDOW_MOUSE_CAPTURE) != 0;
 }
 
 // Touch ids from SDL are large and arbitrary; pointers are numbered from 1, reusing free numbers.
@@ -238,7 +259,7 @@ bool HandleEvent(const SDL_Event& event, const PlatformCallbacks& callbacks, Inp
                 }
                 break;
             case SDL_WINDOWEVENT_LEAVE:
-                if (input.PointerHeld(0)) {
+                if (input.PointerHeld(0) && !MouseCaptured()) {
                     input.PushPointer(PointerPhase::Exit, 0, input.PointerPosition(0));
                 }
                 break;
@@ -248,22 +269,22 @@ bool HandleEvent(const SDL_Event& event, const PlatformCallbacks& callbacks, Inp
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-                input.PushPointer(
-                    PointerPhase::Down, 0,
+                PushPointerOnPicture(
+                    input, PointerPhase::Down, 0,
                     ToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                input.PushPointer(
-                    PointerPhase::Drag, 0,
+                PushPointerOnPicture(
+                    input, PointerPhase::Drag, 0,
                     ToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-                input.PushPointer(
-                    PointerPhase::Up, 0,
+                PushPointerOnPicture(
+                    input, PointerPhase::Up, 0,
                     ToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             }
             break;
@@ -281,16 +302,16 @@ bool HandleEvent(const SDL_Event& event, const PlatformCallbacks& callbacks, Inp
             break;
         }
         case SDL_FINGERDOWN:
-            input.PushPointer(PointerPhase::Down, PointerIdOf(event.tfinger.fingerId),
-                              TouchToScreen(event.tfinger.x, event.tfinger.y));
+            PushPointerOnPicture(input, PointerPhase::Down, PointerIdOf(event.tfinger.fingerId),
+                                 TouchToScreen(event.tfinger.x, event.tfinger.y));
             break;
         case SDL_FINGERMOTION:
-            input.PushPointer(PointerPhase::Drag, PointerIdOf(event.tfinger.fingerId),
-                              TouchToScreen(event.tfinger.x, event.tfinger.y));
+            PushPointerOnPicture(input, PointerPhase::Drag, PointerIdOf(event.tfinger.fingerId),
+                                 TouchToScreen(event.tfinger.x, event.tfinger.y));
             break;
         case SDL_FINGERUP:
-            input.PushPointer(PointerPhase::Up, PointerIdOf(event.tfinger.fingerId),
-                              TouchToScreen(event.tfinger.x, event.tfinger.y));
+            PushPointerOnPicture(input, PointerPhase::Up, PointerIdOf(event.tfinger.fingerId),
+                                 TouchToScreen(event.tfinger.x, event.tfinger.y));
             ForgetFinger(event.tfinger.fingerId);
             break;
         case SDL_KEYDOWN:

@@ -1,5 +1,7 @@
 #include "engine/platform/WindowShape.h"
 
+#include <glm/common.hpp>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -27,6 +29,16 @@ glm::ivec2 FitAspect(glm::ivec2 aspect, glm::ivec2 room) {
 glm::ivec2 FirstWindowSize(glm::ivec2 wanted, glm::ivec2 usable) {
     const glm::ivec2 room{std::min(wanted.x, usable.x), std::min(wanted.y, usable.y - kTitleBar)};
     return FitAspect(wanted, room);
+}
+
+bool OnPicture(glm::vec2 point, glm::ivec2 size) {
+    return point.x >= 0.0f && point.y >= 0.0f && point.x <= static_cast<float>(size.x) &&
+           point.y <= static_cast<float>(size.y);
+}
+
+glm::vec2 ClampToPicture(glm::vec2 point, glm::ivec2 size) {
+    const glm::vec2 last = glm::vec2(glm::max(size, glm::ivec2(1))) - 0.5f;
+    return glm::clamp(point, glm::vec2(0.5f), last);
 }
 
 } // namespace engine

@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextRaster.h"
-#include "engine/scene/SceneObject.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -45,32 +44,35 @@ void Renderer::Start(std::unique_ptr<RenderDevice> device) {
 
 void Renderer::Stop() {
     commands_.clear();
+    submitted_.clear();
     vertices_.clear();
     textCache_.Clear();
     device_.reset();
 }
 
-void Renderer::AddCamera(Camera* camera) {
-    if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end()) {
-        cameras_.push_back(camera);
+void Renderer::AddView(std::uint64_t id, std::function<CameraView()> current) {
+    const auto shown =
+        std::find_if(shown_.begin(), shown_.end(), [id](const ShownView& v) { return v.id == id; });
+    if (shown == shown_.end()) {
+        shown_.push_back({id, std::move(current)});
     }
 }
 
-const Camera* Renderer::SceneCamera() const {
-    const Camera* lowest = nullptr;
-    for (const Camera* camera : cameras_) {
-        if (lowest == nullptr || camera->Depth() < lowest->Depth()) {
-            lowest = camera;
+std::optional<CameraView> Renderer::SceneView() const {
+    std::optional<CameraView> lowest;
+    for (const ShownView& shown : shown_) {
+        CameraView view = shown.current();
+        if (!lowest || view.depth < lowest->depth) {
+            lowest = std::move(view);
         }
     }
     return lowest;
 }
 
-void Renderer::RemoveCamera(Camera* camera) {
-    cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), camera), cameras_.end());
-    commands_.erase(std::remove_if(commands_.begin(), commands_.end(),
-                                   [&](const Command& command) { return command.camera == camera; }),
-                    commands_.end());
+void Renderer::RemoveView(std::uint64_t id) {
+    std::erase_if(shown_, [id](const ShownView& shown) { return shown.id == id; });
+    std::erase_if(submitted_, [id](const CameraView& view) { return view.id == id; });
+    std::erase_if(commands_, [id](const Command& command) { return command.view == id; });
 }
 
 void Renderer::ForgetTexture(std::uint64_t id) {
@@ -79,17 +81,17 @@ void Renderer::ForgetTexture(std::uint64_t id) {
     }
 }
 
-glm::vec4 Renderer::PixelRect(const Camera& camera) const {
+glm::vec4 Renderer::PixelRect(const CameraView& view) const {
     const float w = static_cast<float>(Screen::Width());
     const float h = static_cast<float>(Screen::Height());
-    const glm::vec4& vp = camera.Viewport();
+    const glm::vec4& vp = view.viewport;
     return {vp.x * w, h - (vp.y + vp.w) * h, vp.z * w, vp.w * h};
 }
 
-Renderer::Mapping Renderer::MappingOf(const Camera& camera) const {
-    const glm::vec4 rect = PixelRect(camera);
-    const glm::vec2 half = camera.HalfExtents();
-    const glm::vec2 c = camera.Center();
+Renderer::Mapping Renderer::MappingOf(const CameraView& view) const {
+    const glm::vec4 rect = PixelRect(view);
+    const glm::vec2 half = view.HalfExtents();
+    const glm::vec2 c = view.Center();
     Mapping m;
     m.scale = {rect.z / (2.0f * half.x), -rect.w / (2.0f * half.y)};
     m.offset = {rect.x + rect.z * 0.5f - c.x * m.scale.x, rect.y + rect.w * 0.5f - c.y * m.scale.y};
@@ -110,14 +112,14 @@ void Renderer::EnsureIndices(size_t quads) {
     }
 }
 
-Vertex* Renderer::Reserve(const Camera& camera, const std::shared_ptr<const Texture>& texture,
+Vertex* Renderer::Reserve(const CameraView& view, const std::shared_ptr<const Texture>& texture,
                           TextureMode mode, size_t quads, int order, Mapping& map) {
     ++stats_.batches;
     stats_.quads += static_cast<int>(quads);
     glm::vec4 clip{0.0f, 0.0f, -1.0f, -1.0f};
     const bool draws = device_->Draws();
     if (draws) {
-        map = MappingOf(camera);
+        map = MappingOf(view);
         if (worldClip_) {
             // The y scale is negative: world max y is the pixel top.
             const glm::vec4& b = *worldClip_;
@@ -128,14 +130,21 @@ Vertex* Renderer::Reserve(const Camera& camera, const std::shared_ptr<const Text
             clip = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
         }
     }
+    const auto known = std::find_if(submitted_.begin(), submitted_.end(),
+                                    [&view](const CameraView& v) { return v.id == view.id; });
+    if (known == submitted_.end()) {
+        submitted_.push_back(view);
+    } else {
+        *known = view;
+    }
     // Quads that would draw right after the last command with the same state join it.
     Command* last = commands_.empty() ? nullptr : &commands_.back();
-    if (last != nullptr && last->camera == &camera && last->texture == texture && last->mode == mode &&
+    if (last != nullptr && last->view == view.id && last->texture == texture && last->mode == mode &&
         last->order == order && last->clip == clip &&
         last->firstVertex + last->quadCount * 4 == static_cast<std::uint32_t>(vertices_.size())) {
         last->quadCount += static_cast<std::uint32_t>(quads);
     } else {
-        commands_.push_back({&camera, texture, mode, order, sequence_++,
+        commands_.push_back({view.id, texture, mode, order, sequence_++,
                              static_cast<std::uint32_t>(vertices_.size()), static_cast<std::uint32_t>(quads),
                              clip});
     }
@@ -147,13 +156,13 @@ Vertex* Renderer::Reserve(const Camera& camera, const std::shared_ptr<const Text
     return vertices_.data() + first;
 }
 
-void Renderer::AddQuads(const Camera& camera, const std::shared_ptr<const Texture>& texture, TextureMode mode,
-                        std::span<const SpriteInstance> instances, int order) {
+void Renderer::AddQuads(const CameraView& view, const std::shared_ptr<const Texture>& texture,
+                        TextureMode mode, std::span<const SpriteInstance> instances, int order) {
     if (!device_ || instances.empty()) {
         return;
     }
     Mapping map{};
-    Vertex* out = Reserve(camera, texture, mode, instances.size(), order, map);
+    Vertex* out = Reserve(view, texture, mode, instances.size(), order, map);
     if (out == nullptr) {
         return;
     }
@@ -175,13 +184,13 @@ void Renderer::AddQuads(const Camera& camera, const std::shared_ptr<const Textur
     }
 }
 
-void Renderer::DrawFreeQuads(const Camera& camera, const std::shared_ptr<const Texture>& texture,
+void Renderer::DrawFreeQuads(const CameraView& view, const std::shared_ptr<const Texture>& texture,
                              std::span<const FreeQuad> quads, int order, TextureMode mode) {
     if (!device_ || quads.empty()) {
         return;
     }
     Mapping map{};
-    Vertex* out = Reserve(camera, texture, mode, quads.size(), order, map);
+    Vertex* out = Reserve(view, texture, mode, quads.size(), order, map);
     if (out == nullptr) {
         return;
     }
@@ -212,34 +221,34 @@ std::shared_ptr<const Texture> Renderer::TextTexture(std::string_view utf8, int 
     return textCache_.Get(utf8, pixelSize);
 }
 
-void Renderer::DrawTexture(const Camera& camera, const std::shared_ptr<const Texture>& texture,
+void Renderer::DrawTexture(const CameraView& view, const std::shared_ptr<const Texture>& texture,
                            const glm::mat4& matrix, const glm::vec4& uv, const Color& color, int order) {
     SpriteInstance instance{matrix, uv, color};
-    AddQuads(camera, texture, TextureMode::Normal, {&instance, 1}, order);
+    AddQuads(view, texture, TextureMode::Normal, {&instance, 1}, order);
 }
 
-void Renderer::DrawBatch(const Camera& camera, const std::shared_ptr<const Texture>& texture,
+void Renderer::DrawBatch(const CameraView& view, const std::shared_ptr<const Texture>& texture,
                          std::span<const SpriteInstance> instances, int order) {
-    AddQuads(camera, texture, TextureMode::Normal, instances, order);
+    AddQuads(view, texture, TextureMode::Normal, instances, order);
 }
 
-void Renderer::DrawSprite(const Camera& camera, const Sprite& sprite, const glm::mat4& matrix,
+void Renderer::DrawSprite(const CameraView& view, const Sprite& sprite, const glm::mat4& matrix,
                           const Color& color, const Color& lerp, int order) {
     SpriteInstance instance{matrix, sprite.UV(), color};
-    AddQuads(camera, sprite.texture, TextureMode::Normal, {&instance, 1}, order);
+    AddQuads(view, sprite.texture, TextureMode::Normal, {&instance, 1}, order);
     if (lerp.a > 0.0f) {
         // The flash: the sprite's silhouette in the lerp colour over it, as opaque as lerp's alpha.
         SpriteInstance flash{matrix, sprite.UV(), {lerp.r, lerp.g, lerp.b, lerp.a * color.a}};
-        AddQuads(camera, sprite.texture, TextureMode::Silhouette, {&flash, 1}, order);
+        AddQuads(view, sprite.texture, TextureMode::Silhouette, {&flash, 1}, order);
     }
 }
 
-void Renderer::DrawRect(const Camera& camera, const glm::mat4& matrix, const Color& color, int order) {
+void Renderer::DrawRect(const CameraView& view, const glm::mat4& matrix, const Color& color, int order) {
     SpriteInstance instance{matrix, {1, 1, 0, 0}, color};
-    AddQuads(camera, nullptr, TextureMode::Normal, {&instance, 1}, order);
+    AddQuads(view, nullptr, TextureMode::Normal, {&instance, 1}, order);
 }
 
-void Renderer::DrawText(const Camera& camera, std::string_view utf8, const TextStyle& style,
+void Renderer::DrawText(const CameraView& view, std::string_view utf8, const TextStyle& style,
                         const glm::vec3& position, int order) {
     if (!device_ || !device_->Draws()) {
         return;
@@ -254,16 +263,16 @@ void Renderer::DrawText(const Camera& camera, std::string_view utf8, const TextS
     glm::mat4 matrix = glm::translate(glm::mat4(1.0f), center);
     matrix = glm::scale(matrix, glm::vec3(size, 1.0f));
     SpriteInstance instance{matrix, {1, 1, 0, 0}, style.color};
-    AddQuads(camera, texture, TextureMode::Normal, {&instance, 1}, order);
+    AddQuads(view, texture, TextureMode::Normal, {&instance, 1}, order);
 }
 
 glm::ivec2 Renderer::MeasureText(std::string_view utf8, int pixelSize) {
     return MeasureTextPixels(utf8, pixelSize);
 }
 
-void Renderer::DrawOverlay(const Camera& camera) {
-    const ScreenOverlay& overlay = camera.Overlay();
-    const glm::vec4 rect = PixelRect(camera);
+void Renderer::DrawOverlay(const CameraView& view) {
+    const ScreenOverlay& overlay = view.overlay;
+    const glm::vec4 rect = PixelRect(view);
     if (overlay.holeRadius <= 0.0f) {
         device_->FillRect(rect, overlay.color);
         ++stats_.drawCalls;
@@ -309,14 +318,22 @@ void Renderer::Render() {
     }
     const glm::ivec2 size = device_->OutputSize();
     Screen::SetSize(size.x, size.y);
-    std::vector<const Camera*> order(cameras_.begin(), cameras_.end());
-    for (const Command& command : commands_) {
-        if (std::find(order.begin(), order.end(), command.camera) == order.end()) {
-            order.push_back(command.camera);
+    // The shown views as they are now, then those only drawn through as they were last drawn.
+    std::vector<CameraView> order;
+    order.reserve(shown_.size() + submitted_.size());
+    for (const ShownView& shown : shown_) {
+        order.push_back(shown.current());
+    }
+    const auto listed = [&order](std::uint64_t id) {
+        return std::any_of(order.begin(), order.end(), [id](const CameraView& v) { return v.id == id; });
+    };
+    for (const CameraView& view : submitted_) {
+        if (!listed(view.id)) {
+            order.push_back(view);
         }
     }
     std::stable_sort(order.begin(), order.end(),
-                     [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+                     [](const CameraView& a, const CameraView& b) { return a.depth < b.depth; });
     std::stable_sort(commands_.begin(), commands_.end(), [](const Command& a, const Command& b) {
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     });
@@ -328,15 +345,15 @@ void Renderer::Render() {
         }
         EnsureIndices(most);
         device_->BeginFrame();
-        for (const Camera* camera : order) {
-            const glm::vec4 rect = PixelRect(*camera);
+        for (const CameraView& view : order) {
+            const glm::vec4 rect = PixelRect(view);
             device_->SetClip(&rect);
-            if (camera->Clears()) {
-                device_->FillRect(rect, camera->ClearColor());
+            if (view.clears) {
+                device_->FillRect(rect, view.clearColor);
             }
             glm::vec4 current = rect;
             for (const Command& command : commands_) {
-                if (command.camera != camera) {
+                if (command.view != view.id) {
                     continue;
                 }
                 const glm::vec4 wanted = command.clip.z < 0.0f ? rect : Intersect(rect, command.clip);
@@ -352,9 +369,9 @@ void Renderer::Render() {
                               static_cast<int>(command.quadCount * 6));
                 ++stats_.drawCalls;
             }
-            if (camera->Overlay().enabled) {
+            if (view.overlay.enabled) {
                 device_->SetClip(&rect);
-                DrawOverlay(*camera);
+                DrawOverlay(view);
             }
         }
         device_->SetClip(nullptr);
@@ -374,6 +391,7 @@ void Renderer::Render() {
     lastStats_ = stats_;
     stats_ = {};
     commands_.clear();
+    submitted_.clear();
     vertices_.clear();
     sequence_ = 0;
     worldClip_.reset();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/Camera.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/Color.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/TextCache.h"
@@ -9,7 +9,8 @@
 #include <glm/glm.hpp>
 
 #include <array>
-
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -50,8 +51,8 @@ struct RenderStats {
     int quads = 0;
 };
 
-// Collects what is drawn during a frame and hands it to the device at Render: cameras in order
-// of depth, and within a camera by draw order (equal orders keep their submission order).
+// Collects what is drawn during a frame and hands it to the device at Render: views in order of depth,
+// and within a view by draw order (equal orders keep their submission order).
 class Renderer {
 public:
     static Renderer& Instance();
@@ -61,35 +62,36 @@ public:
     bool Started() const { return device_ != nullptr; }
     RenderDevice* Device() const { return device_.get(); }
 
-    void AddCamera(Camera* camera);
-    void RemoveCamera(Camera* camera);
-    const std::vector<Camera*>& Cameras() const { return cameras_; }
-    // The camera drawn first, the lowest in depth: the scene's, under any interface cameras.
-    const Camera* SceneCamera() const;
+    // A view drawn every frame, asking `current` for it when it is needed, until RemoveView.
+    void AddView(std::uint64_t id, std::function<CameraView()> current);
+    // Also forgets what was drawn through the view this frame.
+    void RemoveView(std::uint64_t id);
+    // The shown view drawn first, the lowest in depth: the scene's, under any interface views.
+    std::optional<CameraView> SceneView() const;
 
     // All quads of one texture in one draw call.
-    void DrawBatch(const Camera& camera, const std::shared_ptr<const Texture>& texture,
+    void DrawBatch(const CameraView& view, const std::shared_ptr<const Texture>& texture,
                    std::span<const SpriteInstance> instances, int order);
     // One sprite with its own colour; `lerp` blends the sprite towards lerp's colour by its alpha.
-    void DrawSprite(const Camera& camera, const Sprite& sprite, const glm::mat4& matrix, const Color& color,
+    void DrawSprite(const CameraView& view, const Sprite& sprite, const glm::mat4& matrix, const Color& color,
                     const Color& lerp, int order);
-    void DrawRect(const Camera& camera, const glm::mat4& matrix, const Color& color, int order);
+    void DrawRect(const CameraView& view, const glm::mat4& matrix, const Color& color, int order);
     // UTF-8 text in one line per "\n"; Chinese glyphs come from the fallback font.
-    void DrawText(const Camera& camera, std::string_view utf8, const TextStyle& style,
+    void DrawText(const CameraView& view, std::string_view utf8, const TextStyle& style,
                   const glm::vec3& position, int order);
     glm::ivec2 MeasureText(std::string_view utf8, int pixelSize);
 
     // What is submitted from now on is cut to these world bounds (min x, min y, max x, max y) of its
-    // camera, to the pixel; null draws unclipped.
+    // view, to the pixel; null draws unclipped.
     void SetWorldClip(const glm::vec4* bounds);
     // A text rendered at `pixelSize`, kept while it is drawn; null for empty text or without a font.
     std::shared_ptr<const Texture> TextTexture(std::string_view utf8, int pixelSize);
     // A quad of `texture` (null: a plain colour) at `matrix`, coloured.
-    void DrawTexture(const Camera& camera, const std::shared_ptr<const Texture>& texture,
+    void DrawTexture(const CameraView& view, const std::shared_ptr<const Texture>& texture,
                      const glm::mat4& matrix, const glm::vec4& uv, const Color& color, int order);
 
     // Quads of one texture (null: plain colour) in one draw call.
-    void DrawFreeQuads(const Camera& camera, const std::shared_ptr<const Texture>& texture,
+    void DrawFreeQuads(const CameraView& view, const std::shared_ptr<const Texture>& texture,
                        std::span<const FreeQuad> quads, int order, TextureMode mode = TextureMode::Normal);
 
     // Draws and presents the frame, then forgets its submissions.
@@ -109,7 +111,7 @@ private:
     friend struct RendererStorage;
 
     struct Command {
-        const Camera* camera;
+        std::uint64_t view;
         std::shared_ptr<const Texture> texture;
         TextureMode mode;
         int order;
@@ -118,24 +120,30 @@ private:
         std::uint32_t quadCount;
         glm::vec4 clip; // pixels (x, y, width, height); width below 0: none
     };
-    // Pixel mapping of a camera: px = x * scale.x + offset.x, py = y * scale.y + offset.y.
+    // Pixel mapping of a view: px = x * scale.x + offset.x, py = y * scale.y + offset.y.
     struct Mapping {
         glm::vec2 scale;
         glm::vec2 offset;
     };
-    Mapping MappingOf(const Camera& camera) const;
-    glm::vec4 PixelRect(const Camera& camera) const;
+    Mapping MappingOf(const CameraView& view) const;
+    glm::vec4 PixelRect(const CameraView& view) const;
     // Room for `quads` quads in a command, joining the last one where nothing would change; null when
     // the device builds no vertices.
-    Vertex* Reserve(const Camera& camera, const std::shared_ptr<const Texture>& texture, TextureMode mode,
+    Vertex* Reserve(const CameraView& view, const std::shared_ptr<const Texture>& texture, TextureMode mode,
                     size_t quads, int order, Mapping& map);
-    void AddQuads(const Camera& camera, const std::shared_ptr<const Texture>& texture, TextureMode mode,
+    void AddQuads(const CameraView& view, const std::shared_ptr<const Texture>& texture, TextureMode mode,
                   std::span<const SpriteInstance> instances, int order);
-    void DrawOverlay(const Camera& camera);
+    void DrawOverlay(const CameraView& view);
     void EnsureIndices(size_t quads);
 
     std::unique_ptr<RenderDevice> device_;
-    std::vector<Camera*> cameras_;
+    struct ShownView {
+        std::uint64_t id;
+        std::function<CameraView()> current;
+    };
+    std::vector<ShownView> shown_;
+    // The latest value of each view drawn through this frame.
+    std::vector<CameraView> submitted_;
     std::vector<Command> commands_;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;

@@ -141,13 +141,13 @@ struct Parser {
 
 } // namespace
 
-std::optional<ObjectTemplate> ParseObjectTemplate(const nlohmann::json& json, const std::string& path) {
+Result<ObjectTemplate> ParseObjectTemplate(const nlohmann::json& json, const std::string& path) {
     Parser parser{path, 0, {}};
     ObjectTemplate result;
     result.path = path;
     if (!parser.ReadNode(json, result.root, 0, "")) {
         log::Error("template {}: {}", path, parser.error);
-        return std::nullopt;
+        return engine::Fail(parser.error);
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Result.h"
+
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
@@ -37,6 +39,6 @@ struct ObjectTemplate {
 };
 
 // Parses a template; null with a logged error naming `path` when the JSON does not fit.
-std::optional<ObjectTemplate> ParseObjectTemplate(const nlohmann::json& json, const std::string& path);
+Result<ObjectTemplate> ParseObjectTemplate(const nlohmann::json& json, const std::string& path);
 
 } // namespace engine

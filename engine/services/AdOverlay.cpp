@@ -26,8 +26,9 @@ bool Inside(const glm::vec4& rect, glm::vec2 point) {
 } // namespace
 
 AdOverlay::AdOverlay(CountdownAdService& ads) : ads_(ads) {
-    camera_.SetDepth(kDepth);
-    camera_.SetClears(false);
+    view_.id = CameraView::NewId();
+    view_.depth = kDepth;
+    view_.clears = false;
 }
 
 void AdOverlay::AttachToFrameLoop() {
@@ -43,7 +44,12 @@ glm::vec4 AdOverlay::CloseButton() {
             static_cast<float>(Screen::Height()) - height - margin, width, height};
 }
 
+AdOverlay::~AdOverlay() {
+    Input::Instance().SetCovered(false);
+}
+
 void AdOverlay::Update() {
+    Input::Instance().SetCovered(ads_.Showing().has_value());
     if (!ads_.Showing()) {
         return;
     }
@@ -59,20 +65,20 @@ void AdOverlay::Update() {
 }
 
 void AdOverlay::Draw(const CountdownAdService::Screen& screen) {
-    camera_.SetSize(std::max(1.0f, static_cast<float>(Screen::Height())) / (2.0f * kPixelsPerUnit));
+    view_.size = std::max(1.0f, static_cast<float>(Screen::Height())) / (2.0f * kPixelsPerUnit);
     Renderer& renderer = Renderer::Instance();
-    const glm::vec2 half = camera_.HalfExtents();
+    const glm::vec2 half = view_.HalfExtents();
     auto rect = [&](glm::vec2 center, glm::vec2 size, const Color& color, int order) {
         glm::mat4 matrix =
             glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(center, 0.0f)), glm::vec3(size, 1.0f));
-        renderer.DrawRect(camera_, matrix, color, order);
+        renderer.DrawRect(view_, matrix, color, order);
     };
     auto text = [&](const std::string& line, int pixels, glm::vec2 at, const Color& color) {
         TextStyle style;
         style.pixelSize = pixels;
         style.color = color;
         style.pixelsPerUnit = kPixelsPerUnit;
-        renderer.DrawText(camera_, line, style, glm::vec3(at, 0.0f), kOrder + 3);
+        renderer.DrawText(view_, line, style, glm::vec3(at, 0.0f), kOrder + 3);
     };
     rect({0.0f, 0.0f}, half * 2.0f, {0.04f, 0.04f, 0.07f, 0.96f}, kOrder);
     const float progress = screen.length > 0.0f ? 1.0f - screen.remaining / screen.length : 1.0f;
@@ -85,8 +91,8 @@ void AdOverlay::Draw(const CountdownAdService::Screen& screen) {
     text("Watch to the end for your reward", 24, {0.0f, -1.0f}, {0.8f, 0.8f, 0.85f, 1.0f});
 
     const glm::vec4 button = CloseButton();
-    const glm::vec3 low = camera_.ScreenToWorld({button.x, button.y, 0.0f});
-    const glm::vec3 high = camera_.ScreenToWorld({button.x + button.z, button.y + button.w, 0.0f});
+    const glm::vec3 low = view_.ScreenToWorld({button.x, button.y, 0.0f});
+    const glm::vec3 high = view_.ScreenToWorld({button.x + button.z, button.y + button.w, 0.0f});
     const glm::vec2 center{(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f};
     rect(center, {high.x - low.x, high.y - low.y}, {0.3f, 0.3f, 0.36f, 1.0f}, kOrder + 1);
     text("Close", 26, center, Color::White());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/FrameLoop.h"
-#include "engine/render/Camera.h"
+#include "engine/render/CameraView.h"
 #include "engine/services/CountdownAds.h"
 
 #include <glm/glm.hpp>
@@ -13,6 +13,8 @@ namespace engine {
 class AdOverlay {
 public:
     explicit AdOverlay(CountdownAdService& ads);
+    // Hands the pointers back to the interface.
+    ~AdOverlay();
 
     // Reads this frame's clicks and submits the drawing; runs before the frame is rendered.
     void Update();
@@ -24,7 +26,7 @@ private:
     void Draw(const CountdownAdService::Screen& screen);
 
     CountdownAdService& ads_;
-    Camera camera_;
+    CameraView view_;
     Hook hook_;
 };
 

@@ -38,8 +38,8 @@ std::string FileDeviceId::UniqueIdentifier() {
     if (!id_.empty()) {
         return id_;
     }
-    if (std::optional<std::string> kept = ReadKept()) {
-        id_ = *kept;
+    if (Result<std::string> kept = ReadKept()) {
+        id_ = std::move(kept).Value();
         return id_;
     }
     id_ = MakeId();
@@ -47,15 +47,15 @@ std::string FileDeviceId::UniqueIdentifier() {
     return id_;
 }
 
-std::optional<std::string> FileDeviceId::ReadKept() const {
+Result<std::string> FileDeviceId::ReadKept() const {
     std::error_code error;
     if (file_.empty() || !std::filesystem::exists(file_, error)) {
-        return std::nullopt;
+        return Fail("no device id file", ErrorKind::Missing);
     }
     std::uintmax_t size = std::filesystem::file_size(file_, error);
     if (error || size > kMaxFileBytes) {
         log::Error("device id file {} is unreadable or too large; making a new id", file_.string());
-        return std::nullopt;
+        return Fail("unreadable or too large", error ? ErrorKind::Io : ErrorKind::TooLarge);
     }
     std::ifstream in(file_, std::ios::binary);
     std::string text(static_cast<std::size_t>(size), '\0');
@@ -65,7 +65,7 @@ std::optional<std::string> FileDeviceId::ReadKept() const {
     }
     if (!in || !IsWellFormed(text)) {
         log::Error("device id file {} is malformed; making a new id", file_.string());
-        return std::nullopt;
+        return Fail("malformed");
     }
     return text;
 }
@@ -75,10 +75,9 @@ void FileDeviceId::Keep(const std::string& id) const {
         return;
     }
     // The id is what a login rests on: written whole and readable by the user alone.
-    std::string error;
-    if (!storage::WriteAtomically(file_, id + "\n", error)) {
+    if (Result<void> kept = storage::WriteAtomically(file_, id + "\n"); !kept) {
         log::Error("cannot keep device id file {}: {}; the id lasts for this run only", file_.string(),
-                   error);
+                   kept.Message());
     }
 }
 

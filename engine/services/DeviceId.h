@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/core/Result.h"
+
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace engine {
@@ -26,7 +27,7 @@ public:
     static bool IsWellFormed(std::string_view id);
 
 private:
-    std::optional<std::string> ReadKept() const;
+    Result<std::string> ReadKept() const;
     void Keep(const std::string& id) const;
 
     std::filesystem::path file_;

@@ -49,7 +49,7 @@ void FileWriter::Poll() {
     }
     for (const Outcome& outcome : finished) {
         for (const Done& done : outcome.done) {
-            done(outcome.written, outcome.error);
+            done(outcome.written);
         }
     }
 }
@@ -73,10 +73,9 @@ void FileWriter::Run() {
         waiting_.pop_front();
         busy_ = true;
         lock.unlock();
-        std::string error;
-        const bool written = WriteAtomically(job.file, job.bytes, error);
+        Result<void> written = WriteAtomically(job.file, job.bytes);
         lock.lock();
-        finished_.push_back({written, std::move(error), std::move(job.done)});
+        finished_.push_back({std::move(written), std::move(job.done)});
         busy_ = false;
         idle_.notify_all();
     }

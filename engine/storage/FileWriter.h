@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Result.h"
+
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -16,8 +18,7 @@ namespace engine::storage {
 // by a newer one for the same file. Outcomes are told on the thread that calls Poll or Flush.
 class FileWriter {
 public:
-    // (written, the error when not)
-    using Done = std::function<void(bool written, const std::string& error)>;
+    using Done = std::function<void(const Result<void>& written)>;
 
     // The writer the stores share; its outcomes are told in each late frame.
     static FileWriter& Shared();
@@ -41,8 +42,7 @@ private:
         std::vector<Done> done;
     };
     struct Outcome {
-        bool written;
-        std::string error;
+        Result<void> written;
         std::vector<Done> done;
     };
 

@@ -22,26 +22,26 @@ Preferences& Preferences::Shared() {
 }
 
 Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
-    const storage::ReadResult loaded = storage::ReadWithBackup(
+    const Result<storage::ReadCopy> loaded = storage::ReadWithBackup(
         file_, MaxFileBytes,
-        [this](std::string_view bytes) -> std::string {
-            JsonParseResult<nlohmann::json> read = ParseJson(bytes);
+        [this](std::string_view bytes) -> Result<void> {
+            Result<nlohmann::json> read = ParseJson(bytes);
             if (!read) {
-                return read.error;
+                return read.Failure();
             }
-            if (!read.value.is_object()) {
-                return std::string("not a JSON object");
+            if (!read->is_object()) {
+                return Fail("not a JSON object");
             }
-            values_ = std::move(read.value);
-            return std::string();
+            values_ = std::move(read).Value();
+            return {};
         },
         [this](std::string_view error) {
             log::Error("Cannot load preferences {}: {}", file_.string(), error);
         });
-    if (loaded == storage::ReadResult::Unreadable) {
+    if (!loaded && loaded.Kind() == ErrorKind::Io) {
         writable_ = false;
         log::Error("Preferences start empty and are not saved this run");
-    } else if (loaded == storage::ReadResult::Damaged) {
+    } else if (!loaded && loaded.Kind() == ErrorKind::Invalid) {
         log::Error("Preferences start empty");
     }
 }
@@ -123,15 +123,14 @@ bool Preferences::Put(std::string_view key, nlohmann::json value) {
 
 // A failed write keeps the value for this run.
 bool Preferences::Write() const {
-    std::string error;
-    if (!writable_) {
-        error = file_.string() + " could not be read, so it is not written over";
-    } else if (storage::WriteAtomically(
-                   file_, values_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), error)) {
-        return true;
+    const Result<void> written =
+        writable_ ? storage::WriteAtomically(
+                        file_, values_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+                  : Fail(file_.string() + " could not be read, so it is not written over", ErrorKind::Io);
+    if (!written) {
+        log::Error("Cannot save preferences: {}", written.Message());
     }
-    log::Error("Cannot save preferences: {}", error);
-    return false;
+    return written.Ok();
 }
 
 } // namespace engine

@@ -26,11 +26,10 @@ std::string LastError() {
     return std::error_code(errno, std::generic_category()).message();
 }
 
-bool WriteAndSync(const fs::path& path, std::string_view bytes, std::string& error) {
+Result<void> WriteAndSync(const fs::path& path, std::string_view bytes) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
-        error = "cannot create " + path.string() + ": " + LastError();
-        return false;
+        return Fail("cannot create " + path.string() + ": " + LastError(), ErrorKind::Io);
     }
     bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
     std::size_t written = 0;
@@ -43,14 +42,17 @@ bool WriteAndSync(const fs::path& path, std::string_view bytes, std::string& err
         written += ok ? static_cast<std::size_t>(step) : 0;
     }
     ok = ok && ::fsync(fd) == 0;
+    std::string error;
     if (!ok) {
         error = "cannot write " + path.string() + ": " + LastError();
     }
     if (::close(fd) != 0 && ok) {
         error = "cannot close " + path.string() + ": " + LastError();
-        ok = false;
     }
-    return ok;
+    if (!error.empty()) {
+        return Fail(std::move(error), ErrorKind::Io);
+    }
+    return {};
 }
 
 // The rename is only durable once the folder itself is on disk.
@@ -67,36 +69,31 @@ void KeepBackup(const fs::path& file) {
     if (!fs::exists(file, error)) {
         return;
     }
-    std::string problem;
-    if (!CopyDurably(file, BackupPath(file), problem)) {
-        log::Warning("Cannot keep the backup {}: {}", BackupPath(file).string(), problem);
+    if (Result<void> kept = CopyDurably(file, BackupPath(file)); !kept) {
+        log::Warning("Cannot keep the backup {}: {}", BackupPath(file).string(), kept.Message());
     }
 }
 
-enum class Outcome { Missing, Taken, Damaged, Unreadable };
-
-// Empty when the bytes were read; else why not, with the outcome that failure stands for.
-std::string ReadWhole(const fs::path& file, std::size_t maxBytes, std::string& bytes, Outcome& failure) {
+// The whole file; a file larger than the bound counts as damaged (Invalid).
+Result<std::string> ReadWhole(const fs::path& file, std::size_t maxBytes) {
     std::error_code error;
     std::uintmax_t size = fs::file_size(file, error);
-    failure = Outcome::Unreadable;
     if (error) {
-        return "cannot read " + file.string() + ": " + error.message();
+        return Fail("cannot read " + file.string() + ": " + error.message(), ErrorKind::Io);
     }
     if (size > maxBytes) {
-        failure = Outcome::Damaged;
-        return file.string() + " holds " + std::to_string(size) + " bytes, more than the " +
-               std::to_string(maxBytes) + " allowed";
+        return Fail(file.string() + " holds " + std::to_string(size) + " bytes, more than the " +
+                    std::to_string(maxBytes) + " allowed");
     }
     std::ifstream in(file, std::ios::binary);
     if (!in.is_open()) {
-        return "cannot open " + file.string() + ": " + LastError();
+        return Fail("cannot open " + file.string() + ": " + LastError(), ErrorKind::Io);
     }
-    bytes.resize(static_cast<std::size_t>(size));
+    std::string bytes(static_cast<std::size_t>(size), '\0');
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-        return "cannot read " + file.string();
+        return Fail("cannot read " + file.string(), ErrorKind::Io);
     }
-    return {};
+    return bytes;
 }
 
 void SetAside(const fs::path& file) {
@@ -110,29 +107,26 @@ void SetAside(const fs::path& file) {
     }
 }
 
-Outcome ReadOne(const fs::path& file, std::size_t maxBytes, const Parser& parse, const Reporter& report) {
+Result<void> ReadOne(const fs::path& file, std::size_t maxBytes, const Parser& parse,
+                     const Reporter& report) {
     std::error_code error;
     if (!fs::exists(file, error) && !error) {
-        return Outcome::Missing;
+        return Fail(file.string() + " does not exist", ErrorKind::Missing);
     }
-    std::string bytes;
-    Outcome failure = Outcome::Unreadable;
-    std::string problem = error ? "cannot reach " + file.string() + ": " + error.message()
-                                : ReadWhole(file, maxBytes, bytes, failure);
-    if (problem.empty()) {
-        problem = parse(bytes);
-        failure = Outcome::Damaged;
+    Result<std::string> bytes =
+        error ? Fail("cannot reach " + file.string() + ": " + error.message(), ErrorKind::Io)
+              : ReadWhole(file, maxBytes);
+    Result<void> taken = bytes ? parse(*bytes) : bytes.Failure();
+    if (taken) {
+        return taken;
     }
-    if (problem.empty()) {
-        return Outcome::Taken;
-    }
-    report(problem);
-    if (failure == Outcome::Damaged) {
-        SetAside(file);
-    } else {
+    report(taken.Message());
+    if (taken.Kind() == ErrorKind::Io) {
         log::Error("{} cannot be read and is left where it is; nothing is written over it", file.string());
+    } else {
+        SetAside(file);
     }
-    return failure;
+    return taken;
 }
 
 } // namespace
@@ -145,68 +139,65 @@ fs::path DamagedPath(const fs::path& file) {
     return WithSuffix(file, ".damaged");
 }
 
-bool CopyDurably(const fs::path& from, const fs::path& to, std::string& error) {
+Result<void> CopyDurably(const fs::path& from, const fs::path& to) {
     fs::path staging = WithSuffix(to, ".tmp");
     std::ifstream in(from, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!in.is_open() || in.bad()) {
-        error = "cannot read " + from.string();
-        return false;
+        return Fail("cannot read " + from.string(), ErrorKind::Io);
     }
-    if (!WriteAndSync(staging, bytes, error)) {
-        return false;
+    if (Result<void> written = WriteAndSync(staging, bytes); !written) {
+        return written;
     }
     std::error_code renamed;
     fs::rename(staging, to, renamed);
     if (renamed) {
-        error = renamed.message();
-        return false;
+        return Fail(renamed.message(), ErrorKind::Io);
     }
-    return true;
+    return {};
 }
 
-bool WriteAtomically(const fs::path& file, std::string_view bytes, std::string& error) {
+Result<void> WriteAtomically(const fs::path& file, std::string_view bytes) {
     fs::path staging = WithSuffix(file, ".tmp");
-    if (!WriteAndSync(staging, bytes, error)) {
+    if (Result<void> written = WriteAndSync(staging, bytes); !written) {
         std::error_code ignored;
         fs::remove(staging, ignored);
-        return false;
+        return written;
     }
     KeepBackup(file);
     std::error_code renamed;
     fs::rename(staging, file, renamed);
     if (renamed) {
-        error = "cannot replace " + file.string() + ": " + renamed.message();
+        Error replaced = Fail("cannot replace " + file.string() + ": " + renamed.message(), ErrorKind::Io);
         fs::remove(staging, renamed);
-        return false;
+        return replaced;
     }
     SyncFolder(file.parent_path());
-    return true;
+    return {};
 }
 
-ReadResult ReadWithBackup(const fs::path& file, std::size_t maxBytes, const Parser& parse,
-                          const Reporter& report) {
-    Outcome main = ReadOne(file, maxBytes, parse, report);
-    if (main == Outcome::Taken) {
-        return ReadResult::Taken;
+Result<ReadCopy> ReadWithBackup(const fs::path& file, std::size_t maxBytes, const Parser& parse,
+                                const Reporter& report) {
+    Result<void> main = ReadOne(file, maxBytes, parse, report);
+    if (main) {
+        return ReadCopy::File;
     }
-    if (main == Outcome::Unreadable) {
-        return ReadResult::Unreadable;
+    if (main.Kind() == ErrorKind::Io) {
+        return main.Failure();
     }
     fs::path backup = BackupPath(file);
-    Outcome fallback = ReadOne(backup, maxBytes, parse, report);
-    switch (fallback) {
-    case Outcome::Taken:
+    Result<void> fallback = ReadOne(backup, maxBytes, parse, report);
+    if (fallback) {
         log::Warning("Read the backup {} in place of {}", backup.string(), file.string());
-        return ReadResult::FromBackup;
-    case Outcome::Unreadable:
-        return ReadResult::Unreadable;
-    case Outcome::Missing:
-        return main == Outcome::Missing ? ReadResult::Nothing : ReadResult::Damaged;
-    case Outcome::Damaged:
-        break;
+        return ReadCopy::Backup;
     }
-    return ReadResult::Damaged;
+    if (fallback.Kind() == ErrorKind::Missing && main.Kind() == ErrorKind::Missing) {
+        return Fail("neither " + file.string() + " nor its backup exists", ErrorKind::Missing);
+    }
+    if (fallback.Kind() == ErrorKind::Io) {
+        return fallback.Failure();
+    }
+    return Fail(file.string() + " has no good copy", ErrorKind::Invalid);
 }
 
 } // namespace engine::storage

@@ -88,23 +88,21 @@ void WriteString(std::string& out, std::string_view text) {
     out.append(text);
 }
 
-// Count and entries; the count and every length must fit the 32 bits the format allows.
-bool Encode(const EntryMap& entries, std::string& out, std::string& error) {
+// Count and entries after `out`; the count and every length must fit the 32 bits the format allows.
+Result<std::string> Encode(const EntryMap& entries, std::string out = {}) {
     constexpr std::size_t limit = std::numeric_limits<std::uint32_t>::max();
     if (entries.size() > limit) {
-        error = "too many entries";
-        return false;
+        return Fail("too many entries", ErrorKind::TooLarge);
     }
     WriteVarint(out, static_cast<std::uint32_t>(entries.size()));
     for (const auto& [name, value] : entries) {
         if (name.size() > limit || value.size() > limit) {
-            error = "entry " + name + " is too long";
-            return false;
+            return Fail("entry " + name + " is too long", ErrorKind::TooLarge);
         }
         WriteString(out, name);
         WriteString(out, value);
     }
-    return true;
+    return out;
 }
 
 // Reads from bytes already in memory, so every length is checked against what remains.
@@ -116,10 +114,10 @@ public:
         value = 0;
         for (int shift = 0;; shift += 7) {
             if (shift == 35) {
-                return Fail("7 bit encoded int is invalid.");
+                return Stop("7 bit encoded int is invalid.");
             }
             if (rest_.empty()) {
-                return Fail("Unable to read beyond the end of the stream.");
+                return Stop("Unable to read beyond the end of the stream.");
             }
             auto byte = static_cast<unsigned char>(rest_.front());
             rest_.remove_prefix(1);
@@ -136,7 +134,7 @@ public:
             return false;
         }
         if (length > rest_.size()) {
-            return Fail("String length " + std::to_string(length) + " is beyond the " +
+            return Stop("String length " + std::to_string(length) + " is beyond the " +
                         std::to_string(rest_.size()) + " bytes that remain.");
         }
         text.assign(rest_.substr(0, length));
@@ -145,31 +143,30 @@ public:
     }
 
     // Bytes after the last entry are ignored.
-    bool Entries(EntryMap& entries) {
+    Result<EntryMap> Entries() {
         std::uint32_t count = 0;
         if (!Varint(count)) {
-            return false;
+            return Fail(error_);
         }
         // Every entry takes at least two bytes, one per empty string.
         if (count > rest_.size() / 2) {
             return Fail("Entry count " + std::to_string(count) + " is beyond the " +
                         std::to_string(rest_.size()) + " bytes that remain.");
         }
+        EntryMap entries;
         for (std::uint32_t i = 0; i < count; ++i) {
             std::string name;
             std::string value;
             if (!String(name) || !String(value)) {
-                return false;
+                return Fail(error_);
             }
             entries.insert_or_assign(std::move(name), std::move(value));
         }
-        return true;
+        return entries;
     }
 
-    const std::string& Error() const { return error_; }
-
 private:
-    bool Fail(std::string error) {
+    bool Stop(std::string error) {
         error_ = std::move(error);
         return false;
     }
@@ -187,7 +184,7 @@ std::string ShownAsChar(char byte) {
     return {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
 }
 
-std::string CheckHeader(std::string_view bytes) {
+Result<void> CheckHeader(std::string_view bytes) {
     if (bytes.size() >= kHeader.size() &&
         bytes.substr(0, kHeader.size()) == std::string_view(kHeader.data(), 3)) {
         return {};
@@ -196,18 +193,16 @@ std::string CheckHeader(std::string_view bytes) {
     for (char byte : bytes.substr(0, kHeader.size())) {
         current += ShownAsChar(byte);
     }
-    return fmt::format("Header is invalid, need '{}{}{}', current '{}'.", kHeader[0], kHeader[1], kHeader[2],
-                       current);
+    return Fail(fmt::format("Header is invalid, need '{}{}{}', current '{}'.", kHeader[0], kHeader[1],
+                            kHeader[2], current));
 }
 
-// The entries behind the header, or the reason they cannot be read.
-std::string ParseFile(std::string_view bytes, EntryMap& entries) {
-    std::string error = CheckHeader(bytes);
-    if (!error.empty()) {
-        return error;
+// The entries behind the header.
+Result<EntryMap> ParseFile(std::string_view bytes) {
+    if (Result<void> header = CheckHeader(bytes); !header) {
+        return header.Failure();
     }
-    Reader reader(bytes.substr(kHeader.size()));
-    return reader.Entries(entries) ? std::string() : reader.Error();
+    return Reader(bytes.substr(kHeader.size())).Entries();
 }
 
 void LoadFailure(std::string_view error) {
@@ -297,40 +292,36 @@ void SettingsStore::RemoveAll() {
     entries_.clear();
 }
 
-std::string SettingsStore::FileBytes(std::string& error) const {
+Result<std::string> SettingsStore::FileBytes() const {
     if (file_.empty()) {
-        error = "the store has no file";
-        return {};
+        return Fail("the store has no file", ErrorKind::Missing);
     }
     if (unreadable_) {
-        error = file_.string() + " could not be read, so it is not written over";
-        return {};
+        return Fail(file_.string() + " could not be read, so it is not written over", ErrorKind::Io);
     }
-    std::string bytes(kHeader.data(), kHeader.size());
-    return Encode(entries_, bytes, error) ? bytes : std::string();
+    return Encode(entries_, std::string(kHeader.data(), kHeader.size()));
 }
 
-bool SettingsStore::Save() const {
-    bool saved = false;
-    SaveInBackground([&saved](bool written) { saved = written; });
+Result<void> SettingsStore::Save() const {
+    Result<void> saved = Fail("the write did not finish", ErrorKind::Io);
+    SaveInBackground([&saved](const Result<void>& written) { saved = written; });
     storage::FileWriter::Shared().Flush();
     return saved;
 }
 
-void SettingsStore::SaveInBackground(std::function<void(bool saved)> done) const {
-    std::string error;
-    std::string bytes = FileBytes(error);
-    if (bytes.empty()) {
-        SaveFailure(error);
+void SettingsStore::SaveInBackground(std::function<void(const Result<void>& saved)> done) const {
+    Result<std::string> bytes = FileBytes();
+    if (!bytes) {
+        SaveFailure(bytes.Message());
         if (done) {
-            done(false);
+            done(bytes.Failure());
         }
         return;
     }
-    storage::FileWriter::Shared().Write(file_, std::move(bytes),
-                                        [done = std::move(done)](bool written, const std::string& problem) {
+    storage::FileWriter::Shared().Write(file_, std::move(bytes).Value(),
+                                        [done = std::move(done)](const Result<void>& written) {
                                             if (!written) {
-                                                SaveFailure(problem);
+                                                SaveFailure(written.Message());
                                             }
                                             if (done) {
                                                 done(written);
@@ -338,69 +329,73 @@ void SettingsStore::SaveInBackground(std::function<void(bool saved)> done) const
                                         });
 }
 
-bool SettingsStore::Load() {
+Result<void> SettingsStore::Load() {
     // A write still on its way holds newer data than the file.
     storage::FileWriter::Shared().Flush();
     if (file_.empty()) {
         LoadFailure("the store has no file");
-        return false;
+        return Fail("the store has no file", ErrorKind::Missing);
     }
-    const storage::ReadResult result = storage::ReadWithBackup(
+    const Result<storage::ReadCopy> read = storage::ReadWithBackup(
         file_, MaxFileBytes,
-        [this](std::string_view bytes) {
-            EntryMap read;
-            std::string error = ParseFile(bytes, read);
-            if (error.empty()) {
-                entries_.swap(read);
+        [this](std::string_view bytes) -> Result<void> {
+            Result<EntryMap> parsed = ParseFile(bytes);
+            if (!parsed) {
+                return parsed.Failure();
             }
-            return error;
+            entries_.swap(*parsed);
+            return {};
         },
         LoadFailure);
-    fromBackup_ = result == storage::ReadResult::FromBackup;
-    unreadable_ = result == storage::ReadResult::Unreadable;
-    return result != storage::ReadResult::Damaged && !unreadable_;
-}
-
-bool SettingsStore::Reload() {
-    if (Load()) {
-        return true;
+    fromBackup_ = read && *read == storage::ReadCopy::Backup;
+    unreadable_ = !read && read.Kind() == ErrorKind::Io;
+    // A missing file leaves the store as it is, and that is no failure.
+    if (!read && read.Kind() != ErrorKind::Missing) {
+        return read.Failure();
     }
-    log::Error("ReLoad settings failure.");
-    return false;
+    return {};
 }
 
-bool SettingsStore::WriteEntries(std::ostream& stream) const {
-    std::string bytes;
-    std::string error;
-    if (Encode(entries_, bytes, error)) {
-        stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+Result<void> SettingsStore::Reload() {
+    Result<void> loaded = Load();
+    if (!loaded) {
+        log::Error("ReLoad settings failure.");
+    }
+    return loaded;
+}
+
+Result<void> SettingsStore::WriteEntries(std::ostream& stream) const {
+    Result<std::string> bytes = Encode(entries_);
+    if (bytes) {
+        stream.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
         if (stream) {
-            return true;
+            return {};
         }
-        error = "the stream refused the bytes";
+        bytes = Fail("the stream refused the bytes", ErrorKind::Io);
     }
-    SaveFailure(error);
-    return false;
+    SaveFailure(bytes.Message());
+    return bytes.Failure();
 }
 
-bool SettingsStore::ReadEntries(std::istream& stream) {
+Result<void> SettingsStore::ReadEntries(std::istream& stream) {
     std::string bytes;
     char chunk[4096];
     while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0) {
         bytes.append(chunk, static_cast<std::size_t>(stream.gcount()));
         if (bytes.size() > MaxFileBytes) {
-            LoadFailure("the stream holds more than " + std::to_string(MaxFileBytes) + " bytes");
-            return false;
+            Error tooLarge = Fail("the stream holds more than " + std::to_string(MaxFileBytes) + " bytes",
+                                  ErrorKind::TooLarge);
+            LoadFailure(tooLarge.message);
+            return tooLarge;
         }
     }
-    EntryMap read;
-    Reader reader(bytes);
-    if (!reader.Entries(read)) {
-        LoadFailure(reader.Error());
-        return false;
+    Result<EntryMap> read = Reader(bytes).Entries();
+    if (!read) {
+        LoadFailure(read.Message());
+        return read.Failure();
     }
-    entries_.swap(read);
-    return true;
+    entries_.swap(*read);
+    return {};
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Result.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -42,28 +44,28 @@ public:
 
     // Writes the whole file atomically, the previous one kept as its backup, and waits for it. Refused
     // while the file cannot be read (see Unreadable), so that what it holds is never written over.
-    [[nodiscard]] bool Save() const;
+    Result<void> Save() const;
     // The same without waiting: the bytes are made now, written and synced on the shared file writer
     // in the order asked; `done` is told the outcome in a later late frame (or at a Flush).
-    void SaveInBackground(std::function<void(bool saved)> done = {}) const;
+    void SaveInBackground(std::function<void(const Result<void>& saved)> done = {}) const;
     // A missing file leaves the store as it is. A damaged file is set aside and its backup read; a
     // file that cannot be read for another reason (permission, I/O) is left alone and nothing read.
-    [[nodiscard]] bool Load();
-    [[nodiscard]] bool Reload();
+    Result<void> Load();
+    Result<void> Reload();
     // The last load found the file damaged or missing and read its backup.
     bool ReadFromBackup() const { return fromBackup_; }
     // The last load could not read the file for a reason other than damage.
     bool Unreadable() const { return unreadable_; }
 
     // Count and entries without the header. A failed read leaves the store unchanged.
-    [[nodiscard]] bool WriteEntries(std::ostream& stream) const;
-    [[nodiscard]] bool ReadEntries(std::istream& stream);
+    Result<void> WriteEntries(std::ostream& stream) const;
+    Result<void> ReadEntries(std::istream& stream);
 
     const std::filesystem::path& File() const { return file_; }
 
 private:
-    // The file's bytes, or empty with `error` set when the store cannot be saved.
-    std::string FileBytes(std::string& error) const;
+    // The file's bytes, unless the store cannot be saved.
+    Result<std::string> FileBytes() const;
 
     std::filesystem::path file_;
     std::map<std::string, std::string, OrdinalLess> entries_;

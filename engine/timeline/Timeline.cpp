@@ -18,69 +18,62 @@ bool ReadTime(const nlohmann::json& node, const char* key, double& out) {
     return std::isfinite(out) && out >= 0.0 && out <= TimelineAsset::kMaxDuration;
 }
 
-bool ReadClip(const nlohmann::json& node, TimelineClip& clip, std::string& error) {
+Result<TimelineClip> ReadClip(const nlohmann::json& node) {
     if (!node.is_object()) {
-        error = "a clip is not an object";
-        return false;
+        return Fail("a clip is not an object");
     }
+    TimelineClip clip;
     if (!ReadTime(node, "start", clip.start) || !ReadTime(node, "end", clip.end) || clip.end < clip.start) {
-        error = "a clip needs a start and an end, 0 <= start <= end";
-        return false;
+        return Fail("a clip needs a start and an end, 0 <= start <= end");
     }
     const auto kind = node.find("kind");
     if (kind == node.end() || !kind->is_string() || kind->get<std::string>().empty()) {
-        error = "a clip needs a kind";
-        return false;
+        return Fail("a clip needs a kind");
     }
     clip.kind = kind->get<std::string>();
     if (const auto settings = node.find("settings"); settings != node.end()) {
         if (!settings->is_object()) {
-            error = "the settings of a " + clip.kind + " clip are not an object";
-            return false;
+            return Fail("the settings of a " + clip.kind + " clip are not an object");
         }
         clip.settings = *settings;
     }
-    return true;
+    return clip;
 }
 
 } // namespace
 
-std::shared_ptr<const TimelineAsset> TimelineAsset::Parse(const nlohmann::json& json, std::string& error) {
+Result<std::shared_ptr<const TimelineAsset>> TimelineAsset::Parse(const nlohmann::json& json) {
     auto asset = std::make_shared<TimelineAsset>();
     if (!json.is_object() || !ReadTime(json, "duration", asset->duration)) {
-        error = "a timeline needs a duration in seconds";
-        return nullptr;
+        return Fail("a timeline needs a duration in seconds");
     }
     const auto tracks = json.find("tracks");
     if (tracks == json.end() || !tracks->is_array() || tracks->size() > kMaxTracks) {
-        error = "a timeline needs a list of at most " + std::to_string(kMaxTracks) + " tracks";
-        return nullptr;
+        return Fail("a timeline needs a list of at most " + std::to_string(kMaxTracks) + " tracks");
     }
     std::size_t clipCount = 0;
     for (const nlohmann::json& trackNode : *tracks) {
         const auto clips = trackNode.is_object() ? trackNode.find("clips") : trackNode.end();
         if (!trackNode.is_object() || clips == trackNode.end() || !clips->is_array()) {
-            error = "a track needs a list of clips";
-            return nullptr;
+            return Fail("a track needs a list of clips");
         }
         clipCount += clips->size();
         if (clipCount > kMaxClips) {
-            error = "a timeline holds at most " + std::to_string(kMaxClips) + " clips";
-            return nullptr;
+            return Fail("a timeline holds at most " + std::to_string(kMaxClips) + " clips");
         }
         TimelineTrack track;
         track.name = trackNode.value("name", std::string());
         for (const nlohmann::json& clipNode : *clips) {
-            TimelineClip clip;
-            if (!ReadClip(clipNode, clip, error))
-                return nullptr;
-            track.clips.push_back(std::move(clip));
+            Result<TimelineClip> clip = ReadClip(clipNode);
+            if (!clip)
+                return clip.Failure();
+            track.clips.push_back(std::move(clip).Value());
         }
         std::stable_sort(track.clips.begin(), track.clips.end(),
                          [](const TimelineClip& a, const TimelineClip& b) { return a.start < b.start; });
         asset->tracks.push_back(std::move(track));
     }
-    return asset;
+    return std::shared_ptr<const TimelineAsset>(std::move(asset));
 }
 
 std::string TimelineAsset::PathOf(std::string_view name) {
@@ -94,11 +87,12 @@ std::shared_ptr<const TimelineAsset> TimelineAsset::Load(std::string_view name) 
         log::Error("timeline {} cannot be read", path);
         return nullptr;
     }
-    std::string error;
-    std::shared_ptr<const TimelineAsset> asset = Parse(*json, error);
-    if (!asset)
-        log::Error("timeline {}: {}", path, error);
-    return asset;
+    Result<std::shared_ptr<const TimelineAsset>> asset = Parse(*json);
+    if (!asset) {
+        log::Error("timeline {}: {}", path, asset.Message());
+        return nullptr;
+    }
+    return std::move(asset).Value();
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -34,8 +36,8 @@ struct TimelineAsset {
     double duration = 0.0;
     std::vector<TimelineTrack> tracks;
 
-    // Null, with the reason in `error`, when the text does not describe a timeline.
-    static std::shared_ptr<const TimelineAsset> Parse(const nlohmann::json& json, std::string& error);
+    // Fails when the text does not describe a timeline.
+    static Result<std::shared_ptr<const TimelineAsset>> Parse(const nlohmann::json& json);
     // "TimeLine/" + name + ".json" under the assets root; null and logged when missing or malformed.
     static std::shared_ptr<const TimelineAsset> Load(std::string_view name);
     static std::string PathOf(std::string_view name);

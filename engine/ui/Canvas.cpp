@@ -1,8 +1,8 @@
 #include "engine/ui/Canvas.h"
 
-#include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Settings.h"
+#include "engine/view/Camera.h"
 
 #include <algorithm>
 

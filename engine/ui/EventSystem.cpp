@@ -1,11 +1,11 @@
 #include "engine/ui/EventSystem.h"
 
-#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/view/Camera.h"
 
 #include <algorithm>
 
@@ -129,7 +129,7 @@ void EventSystem::Process(const std::vector<PointerEvent>& events) {
 }
 
 void EventSystem::Process(const std::vector<WheelEvent>& events) {
-    if (blocks_ > 0) {
+    if (blocks_ > 0 || Input::Instance().Covered()) {
         return;
     }
     for (const WheelEvent& event : events) {
@@ -171,7 +171,7 @@ EventSystem::InputBlock EventSystem::BlockInput() {
 void EventSystem::Down(const PointerEvent& event) {
     Press press;
     press.data = {event.id, event.position, event.position, {0.0f, 0.0f}};
-    if (blocks_ > 0) {
+    if (blocks_ > 0 || Input::Instance().Covered()) {
         press.taken = true;
         presses_[event.id] = press;
         return;

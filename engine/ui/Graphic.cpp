@@ -278,7 +278,7 @@ std::vector<FreeQuad> UiImage::BuildMesh() const {
     return mesh;
 }
 
-void UiImage::Draw(const Camera& camera, float alpha, int order) {
+void UiImage::Draw(const CameraView& view, float alpha, int order) {
     if (Owner() == nullptr) {
         return;
     }
@@ -296,14 +296,14 @@ void UiImage::Draw(const Camera& camera, float alpha, int order) {
         return quad.color.a <= 0.0f;
     });
     Renderer& renderer = Renderer::Instance();
-    renderer.DrawFreeQuads(camera, plain ? nullptr : sprite_->texture, mesh, order);
+    renderer.DrawFreeQuads(view, plain ? nullptr : sprite_->texture, mesh, order);
     const Color lerp = GetMaterial() == nullptr ? Color::Clear() : GetMaterial()->lerp;
     if (!plain && lerp.a > 0.0f) {
         // The grey wash: the sprite's silhouette in the material's colour over it.
         for (FreeQuad& quad : mesh) {
             quad.color = {lerp.r, lerp.g, lerp.b, lerp.a * quad.color.a};
         }
-        renderer.DrawFreeQuads(camera, sprite_->texture, mesh, order, TextureMode::Silhouette);
+        renderer.DrawFreeQuads(view, sprite_->texture, mesh, order, TextureMode::Silhouette);
     }
 }
 
@@ -441,14 +441,14 @@ const TextBlock& Text::Layout() const {
     return block_;
 }
 
-void Text::Draw(const Camera& camera, float alpha, int order) {
+void Text::Draw(const CameraView& view, float alpha, int order) {
     const RectTransform* rect = Rect();
-    if (Owner() == nullptr || rect == nullptr || text_.empty() || camera.Size() <= 0.0f) {
+    if (Owner() == nullptr || rect == nullptr || text_.empty() || view.size <= 0.0f) {
         return;
     }
     const glm::mat4& world = Owner()->WorldMatrix();
     const float scale = glm::length(glm::vec3(world[0]));
-    const float ratio = scale * camera.PixelHeight() / (2.0f * camera.Size());
+    const float ratio = scale * view.PixelHeight() / (2.0f * view.size);
     if (!(ratio > 1e-3f)) {
         return;
     }
@@ -485,7 +485,7 @@ void Text::Draw(const Camera& camera, float alpha, int order) {
                                  static_cast<float>(texture->Height()) / ratio};
             const glm::vec3 center{box.x + run.x + size.x * 0.5f, top - line.centerY, 0.0f};
             const glm::mat4 matrix = glm::scale(glm::translate(world, center), glm::vec3(size, 1.0f));
-            renderer.DrawTexture(camera, texture, matrix, {1.0f, 1.0f, 0.0f, 0.0f}, Tinted(color), order);
+            renderer.DrawTexture(view, texture, matrix, {1.0f, 1.0f, 0.0f, 0.0f}, Tinted(color), order);
         }
     }
 }

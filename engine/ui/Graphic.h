@@ -17,7 +17,7 @@
 
 namespace engine {
 
-class Camera;
+struct CameraView;
 
 // How a graphic is tinted on top of its colour. The shared grey material washes a graphic out
 // to show it is switched off.
@@ -54,7 +54,7 @@ public:
     // Whether the graphic may draw beyond its rectangle, so it is never skipped for lying outside the view.
     virtual bool DrawsOutsideRect() const { return false; }
     // `alpha` is what the canvas groups above leave; `order` is the canvas's draw order.
-    virtual void Draw(const Camera& camera, float alpha, int order) = 0;
+    virtual void Draw(const CameraView& view, float alpha, int order) = 0;
 
 protected:
     void ReadGraphicSettings(const nlohmann::json& settings);
@@ -106,7 +106,7 @@ public:
     // Everything the image draws, in its rect's space.
     std::vector<FreeQuad> BuildMesh() const;
     bool DrawsOutsideRect() const override { return meshHook_ != nullptr; }
-    void Draw(const Camera& camera, float alpha, int order) override;
+    void Draw(const CameraView& view, float alpha, int order) override;
 
 protected:
     void ReadImageSettings(const nlohmann::json& settings);
@@ -169,7 +169,7 @@ public:
         return settings_.overflow == Overflow::Overflow || settings_.overflow == Overflow::Wrap;
     }
 
-    void Draw(const Camera& camera, float alpha, int order) override;
+    void Draw(const CameraView& view, float alpha, int order) override;
 
 private:
     std::vector<std::vector<TextRun>> Paragraphs() const;

@@ -1,10 +1,10 @@
 #include "engine/ui/ScrollRect.h"
 
 #include "engine/core/Time.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Settings.h"
+#include "engine/view/Camera.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "engine/ui/UiSystem.h"
 
-#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneObject.h"
@@ -9,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Mask.h"
+#include "engine/view/Camera.h"
 
 #include <optional>
 
@@ -26,7 +26,7 @@ std::optional<UiRect>& SafeAreaSetting() {
 // What the objects above hand down while drawing: the canvas order, the groups' alpha and the
 // world bounds left by the masks (the camera's view when none).
 struct DrawState {
-    const Camera* camera;
+    const CameraView* view;
     int order;
     float alpha;
     WorldBounds clip;
@@ -60,7 +60,7 @@ void DrawTree(SceneObject& object, DrawState state) {
         }
         const glm::vec4 clip{state.clip.min, state.clip.max};
         renderer.SetWorldClip(state.masked ? &clip : nullptr);
-        graphic->Draw(*state.camera, state.alpha, state.order);
+        graphic->Draw(*state.view, state.alpha, state.order);
     }
     if (bounds && object.GetComponent<Mask>() != nullptr) {
         state.clip = state.clip.Intersect(*bounds);
@@ -133,9 +133,10 @@ void UiSystem::Draw() {
         if (camera == nullptr || !canvas->IsRoot()) {
             continue;
         }
-        const glm::vec2 center = camera->Center();
-        const glm::vec2 half = camera->HalfExtents();
-        DrawState state{camera, canvas->EffectiveOrder(), 1.0f, {center - half, center + half}, false};
+        const CameraView view = camera->View();
+        const glm::vec2 center = view.Center();
+        const glm::vec2 half = view.HalfExtents();
+        DrawState state{&view, canvas->EffectiveOrder(), 1.0f, {center - half, center + half}, false};
         DrawTree(*canvas->Owner(), state);
     }
     Renderer::Instance().SetWorldClip(nullptr);

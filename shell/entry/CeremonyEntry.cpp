@@ -4,13 +4,13 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Preferences.h"
 #include "engine/timeline/PlayableDirector.h"
+#include "engine/view/Camera.h"
 #include "shell/GameEvents.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -80,19 +80,20 @@ void OpeningCaption::Draw() const {
     engine::Camera* camera = OpeningCamera(*Owner());
     if (camera == nullptr || !engine::Renderer::Instance().Started())
         return;
+    const engine::CameraView view = camera->View();
     const glm::vec3 at = Owner()->Position();
     if (backdrop) {
         const glm::mat4 matrix =
             glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(backdropSize, 1.0f));
-        engine::Renderer::Instance().DrawRect(*camera, matrix, *backdrop, kCaptionOrder);
+        engine::Renderer::Instance().DrawRect(view, matrix, *backdrop, kCaptionOrder);
     }
     if (!text.empty()) {
         engine::TextStyle style;
         style.pixelSize = pixelSize;
         style.color = color;
         // Text keeps its pixel size whatever the camera shows.
-        style.pixelsPerUnit = camera->PixelHeight() / (2.0f * camera->Size());
-        engine::Renderer::Instance().DrawText(*camera, text, style, at, kCaptionOrder + 1);
+        style.pixelsPerUnit = view.PixelHeight() / (2.0f * view.size);
+        engine::Renderer::Instance().DrawText(view, text, style, at, kCaptionOrder + 1);
     }
 }
 

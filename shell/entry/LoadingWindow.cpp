@@ -3,9 +3,9 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Timers.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/view/Camera.h"
 
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -156,40 +156,41 @@ void LoadingWindow::Draw() const {
     if (camera == nullptr)
         return;
     engine::Renderer& renderer = engine::Renderer::Instance();
-    const glm::vec2 half = camera->HalfExtents();
-    const float pixelsPerUnit = camera->PixelHeight() / (2.0f * kHalfHeight);
-    renderer.DrawRect(*camera, Box({0.0f, 0.0f}, half * 2.0f), {0.07f, 0.09f, 0.16f, 1.0f}, 0);
+    const engine::CameraView view = camera->View();
+    const glm::vec2 half = view.HalfExtents();
+    const float pixelsPerUnit = view.PixelHeight() / (2.0f * kHalfHeight);
+    renderer.DrawRect(view, Box({0.0f, 0.0f}, half * 2.0f), {0.07f, 0.09f, 0.16f, 1.0f}, 0);
 
     engine::TextStyle title;
     title.pixelSize = 72;
     title.color = {0.95f, 0.77f, 0.35f, 1.0f};
     title.pixelsPerUnit = pixelsPerUnit;
-    renderer.DrawText(*camera, "QUVARDE", title, {0.0f, 1.6f, 0.0f}, 2);
+    renderer.DrawText(view, "QUVARDE", title, {0.0f, 1.6f, 0.0f}, 2);
     if (!error_.empty()) {
-        DrawError(*camera, pixelsPerUnit);
+        DrawError(view, pixelsPerUnit);
         return;
     }
 
     const float y = -3.0f;
-    renderer.DrawRect(*camera, Box({0.0f, y}, {kBarWidth + 0.08f, kBarHeight + 0.08f}),
-                      {0.0f, 0.0f, 0.0f, 0.8f}, 2);
+    renderer.DrawRect(view, Box({0.0f, y}, {kBarWidth + 0.08f, kBarHeight + 0.08f}), {0.0f, 0.0f, 0.0f, 0.8f},
+                      2);
     const float fill = kBarWidth * progress_;
-    renderer.DrawRect(*camera, Box({-kBarWidth / 2.0f + fill / 2.0f, y}, {fill, kBarHeight}),
+    renderer.DrawRect(view, Box({-kBarWidth / 2.0f + fill / 2.0f, y}, {fill, kBarHeight}),
                       {0.36f, 0.78f, 0.42f, 1.0f}, 3);
     engine::TextStyle label;
     label.pixelSize = 28;
     label.pixelsPerUnit = pixelsPerUnit;
-    renderer.DrawText(*camera, fmt::format("Loading {}%", static_cast<int>(std::floor(progress_ * 100.0f))),
+    renderer.DrawText(view, fmt::format("Loading {}%", static_cast<int>(std::floor(progress_ * 100.0f))),
                       label, {0.0f, y + 0.6f, 0.0f}, 4);
 }
 
-void LoadingWindow::DrawError(const engine::Camera& camera, float pixelsPerUnit) const {
+void LoadingWindow::DrawError(const engine::CameraView& view, float pixelsPerUnit) const {
     engine::Renderer& renderer = engine::Renderer::Instance();
     engine::TextStyle heading;
     heading.pixelSize = 34;
     heading.color = {1.0f, 0.45f, 0.4f, 1.0f};
     heading.pixelsPerUnit = pixelsPerUnit;
-    renderer.DrawText(camera, "The game cannot start", heading, {0.0f, 0.2f, 0.0f}, 4);
+    renderer.DrawText(view, "The game cannot start", heading, {0.0f, 0.2f, 0.0f}, 4);
 
     engine::TextStyle body;
     body.pixelSize = 22;
@@ -197,13 +198,13 @@ void LoadingWindow::DrawError(const engine::Camera& camera, float pixelsPerUnit)
     const float lineHeight = 30.0f / pixelsPerUnit;
     const float margin = 0.4f;
     float y = -0.5f;
-    const float width = (camera.HalfExtents().x - margin) * 2.0f * pixelsPerUnit;
+    const float width = (view.HalfExtents().x - margin) * 2.0f * pixelsPerUnit;
     for (const std::string& line : WrapText(error_, body.pixelSize, width)) {
-        renderer.DrawText(camera, line, body, {0.0f, y, 0.0f}, 4);
+        renderer.DrawText(view, line, body, {0.0f, y, 0.0f}, 4);
         y -= lineHeight;
     }
     body.color = {0.7f, 0.72f, 0.8f, 1.0f};
-    renderer.DrawText(camera, "Close the window to quit.", body, {0.0f, y - lineHeight, 0.0f}, 4);
+    renderer.DrawText(view, "Close the window to quit.", body, {0.0f, y - lineHeight, 0.0f}, 4);
 }
 
 } // namespace GameLoading

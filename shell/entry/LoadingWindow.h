@@ -8,7 +8,7 @@
 #include <string>
 
 namespace engine {
-class Camera;
+struct CameraView;
 }
 
 namespace GameLoading {
@@ -47,7 +47,7 @@ private:
     void Hide();
     void Draw() const;
     void Close();
-    void DrawError(const engine::Camera& camera, float pixelsPerUnit) const;
+    void DrawError(const engine::CameraView& view, float pixelsPerUnit) const;
 
     bool launched_ = false;
     bool visible_ = false;

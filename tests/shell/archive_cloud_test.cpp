@@ -339,12 +339,10 @@ TEST_F(ArchiveTest, AFileWithAnotherHeaderIsNotUploaded) {
                                         "a\x01"
                                         "b",
                                         9));
-    std::string error;
-    EXPECT_EQ(ArchiveMgr::DeserializeToByte(good, error), std::string("\x01\x01"
-                                                                      "a\x01"
-                                                                      "b",
-                                                                      6));
-    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(ArchiveMgr::DeserializeToByte(good).ValueOr("refused"), std::string("\x01\x01"
+                                                                                  "a\x01"
+                                                                                  "b",
+                                                                                  6));
     EXPECT_EQ(good.tellg(), 0);
 }
 

@@ -103,7 +103,7 @@ protected:
     // The player record in the copy the server holds.
     GameModule::RecordJson ServerPlayer() {
         engine::SettingsStore copy;
-        std::istringstream bytes(engine::Base64Decode(server.Archive(kUid).value_or("")).value_or(""));
+        std::istringstream bytes(engine::Base64Decode(server.Archive(kUid).value_or("")).ValueOr(""));
         EXPECT_TRUE(copy.ReadEntries(bytes));
         return GameModule::RecordJson::parse(copy.GetString("ModuleData_PlayerModule", "null"));
     }

@@ -29,8 +29,8 @@ using GameConfig::SerializationError;
 // A valid row of the shipped data, for cases that change one member.
 Json ShippedRow(const std::string& table, std::size_t index = 0) {
     auto text = GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, table);
-    EXPECT_TRUE(text.has_value()) << table;
-    return Json::parse(text.value_or("[]")).at(index);
+    EXPECT_TRUE(text.Ok()) << table;
+    return Json::parse(text.ValueOr("[]")).at(index);
 }
 
 // The reason and path of the error a row's reading raises.
@@ -206,10 +206,15 @@ public:
     std::map<std::string, std::optional<std::string>> replaced;
 
     GameConfig::FileReader Reader() const {
-        return [this](const std::string& name) -> std::optional<std::string> {
+        return [this](const std::string& name) -> engine::Result<std::string> {
             auto found = replaced.find(name);
-            return found != replaced.end() ? found->second
-                                           : GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, name);
+            if (found == replaced.end()) {
+                return GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, name);
+            }
+            if (!found->second) {
+                return engine::Fail("file not found", engine::ErrorKind::Missing);
+            }
+            return *found->second;
         };
     }
 };

@@ -13,8 +13,8 @@ namespace TestTables {
 using GameConfig::Json;
 
 // The text of a shipped table file, read once per process.
-inline std::optional<std::string> ShippedText(const std::string& name) {
-    static std::map<std::string, std::optional<std::string>> texts;
+inline engine::Result<std::string> ShippedText(const std::string& name) {
+    static std::map<std::string, engine::Result<std::string>> texts;
     auto found = texts.find(name);
     if (found == texts.end()) {
         found = texts.emplace(name, GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, name)).first;
@@ -25,7 +25,7 @@ inline std::optional<std::string> ShippedText(const std::string& name) {
 // The shipped tables, with some files replaced by the given rows.
 inline std::unique_ptr<GameConfig::Tables> TablesWith(const std::map<std::string, Json>& replaced = {}) {
     return std::make_unique<GameConfig::Tables>(
-        [&replaced](const std::string& name) -> std::optional<std::string> {
+        [&replaced](const std::string& name) -> engine::Result<std::string> {
             auto found = replaced.find(name);
             if (found != replaced.end()) {
                 return found->second.dump();

@@ -26,7 +26,7 @@ inline engine::Image RenderAndCapture(const std::string& keepAs = {}) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
-    return engine::DecodeImage(bytes, path).value_or(engine::Image{});
+    return engine::DecodeImage(bytes, path).ValueOr(engine::Image{});
 }
 
 } // namespace testsupport

@@ -49,12 +49,12 @@ GameConfig::Json ReadJson(const std::filesystem::path& path, const std::string& 
     }
     std::ifstream in(path, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    engine::JsonParseResult<GameConfig::Json> parsed = engine::ParseOrderedJson(text);
+    engine::Result<GameConfig::Json> parsed = engine::ParseOrderedJson(text);
     if (!parsed) {
-        findings.push_back({name, -1, {}, {}, parsed.error});
+        findings.push_back({name, -1, {}, {}, parsed.Message()});
         return nullptr;
     }
-    return std::move(parsed.value);
+    return std::move(parsed).Value();
 }
 
 // The first `IsMax` level ends the hero's levels; every level from 1 up to it needs its row.

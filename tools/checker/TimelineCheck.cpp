@@ -4,6 +4,7 @@
 #include "config/battle/MapTables.h"
 #include "config/battle/UnitTables.h"
 #include "config/lobby/ChapterTables.h"
+#include "engine/core/JsonParse.h"
 #include "engine/timeline/Timeline.h"
 #include "shell/ConfigTable.h"
 #include "shell/Tables.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -47,16 +49,16 @@ public:
     }
 
     void Clip(long long index, const engine::TimelineClip& clip) {
-        std::string error;
         if (clip.kind == "GenMonster") {
-            GenMonsterData data;
-            if (!TimelineClips::Read(clip.settings, data, error))
-                return Report(index, "settings", error);
-            Group(index, "name", data.name);
+            const engine::Result<GenMonsterData> data = TimelineClips::ReadWave(clip.settings);
+            if (!data)
+                return Report(index, "settings", data.Message());
+            Group(index, "name", data->name);
         } else if (clip.kind == "GenBoss") {
-            GenBossData data;
-            if (!TimelineClips::Read(clip.settings, data, error))
-                return Report(index, "settings", error);
+            const engine::Result<GenBossData> read = TimelineClips::ReadBoss(clip.settings);
+            if (!read)
+                return Report(index, "settings", read.Message());
+            const GenBossData& data = *read;
             const std::vector<std::string> names = data.boss.names.value_or(std::vector<std::string>{});
             for (const std::string& name : names)
                 Group(index, "boss.names", name);
@@ -65,17 +67,16 @@ public:
             if (data.isFence && data.fenceCount > 0)
                 Group(index, "fenceName", data.fenceName);
         } else if (clip.kind == "TimeLineEvent") {
-            TimeLineEvent event{};
-            if (!TimelineClips::ReadEvent(clip.settings, event, error))
-                return Report(index, "settings", error);
-            if (event == TimeLineEvent::TA_REPORT && !InReportWindow(clip.start))
+            const engine::Result<TimeLineEvent> event = TimelineClips::ReadEvent(clip.settings);
+            if (!event)
+                return Report(index, "settings", event.Message());
+            if (*event == TimeLineEvent::TA_REPORT && !InReportWindow(clip.start))
                 Report(index, "start",
                        fmt::format("a report event at {}s falls in no report window and reports nothing",
                                    clip.start));
         } else if (clip.kind == "Camera") {
-            float speed = 0.0f;
-            if (!TimelineClips::ReadCamera(clip.settings, speed, error))
-                Report(index, "settings", error);
+            if (const engine::Result<float> speed = TimelineClips::ReadCamera(clip.settings); !speed)
+                Report(index, "settings", speed.Message());
         } else {
             Report(index, "kind", fmt::format("no clip kind \"{}\"", clip.kind));
         }
@@ -91,13 +92,14 @@ private:
 
 TimelineSource TimelineFiles(const std::filesystem::path& assetsRoot) {
     return [assetsRoot](const std::string& name) -> std::optional<nlohmann::json> {
-        std::ifstream in(assetsRoot / engine::TimelineAsset::PathOf(name));
+        std::ifstream in(assetsRoot / engine::TimelineAsset::PathOf(name), std::ios::binary);
         if (!in)
             return std::nullopt;
-        nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-        if (json.is_discarded())
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        engine::Result<nlohmann::json> json = engine::ParseJson(text);
+        if (!json)
             return std::nullopt;
-        return json;
+        return std::move(json).Value();
     };
 }
 
@@ -116,12 +118,13 @@ std::vector<Finding> CheckTimelines(const GameConfig::Tables& tables, const Time
             walker.Report(-1, "", "the timeline is missing or is no JSON");
             continue;
         }
-        std::string error;
-        const std::shared_ptr<const engine::TimelineAsset> asset = engine::TimelineAsset::Parse(*json, error);
-        if (!asset) {
-            walker.Report(-1, "", error);
+        const engine::Result<std::shared_ptr<const engine::TimelineAsset>> parsed =
+            engine::TimelineAsset::Parse(*json);
+        if (!parsed) {
+            walker.Report(-1, "", parsed.Message());
             continue;
         }
+        const std::shared_ptr<const engine::TimelineAsset>& asset = *parsed;
         if (const auto mark = lastMark.find(map->ID);
             mark != lastMark.end() && asset->duration < mark->second)
             walker.Report(-1, "duration",

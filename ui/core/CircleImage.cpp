@@ -51,7 +51,7 @@ CircleImage::Mesh CircleImage::BuildCircle() const {
     return mesh;
 }
 
-void CircleImage::Draw(const engine::Camera& camera, float alpha, int order) {
+void CircleImage::Draw(const engine::CameraView& view, float alpha, int order) {
     if (Owner() == nullptr) {
         return;
     }
@@ -72,6 +72,6 @@ void CircleImage::Draw(const engine::Camera& camera, float alpha, int order) {
         quad.color.a *= alpha;
         quads.push_back(quad);
     }
-    engine::Renderer::Instance().DrawFreeQuads(
-        camera, GetSprite() == nullptr ? nullptr : GetSprite()->texture, quads, order);
+    engine::Renderer::Instance().DrawFreeQuads(view, GetSprite() == nullptr ? nullptr : GetSprite()->texture,
+                                               quads, order);
 }

@@ -26,7 +26,7 @@ public:
     // Vertex 0 is the centre, 1 .. segments + 1 the rim; triangles (i, 0, i + 1).
     Mesh BuildCircle() const;
     bool DrawsOutsideRect() const override { return false; }
-    void Draw(const engine::Camera& camera, float alpha, int order) override;
+    void Draw(const engine::CameraView& view, float alpha, int order) override;
 
     float showPercent = 1.0f;
     int segments = 100;

@@ -11,7 +11,7 @@
 namespace GameUITool {
 
 // Seconds as "mm:ss", "hh:mm:ss" (hours unbounded) or, with `isDay` past a day, the whole days in the
-// player's language ("1 DAY", "6 DAYS", "6天").
+// player's language ("1 day", "6 days", "6天").
 std::string FormatTime(int time, bool isFull = false, bool isDay = false);
 // Seconds as "mm:ss" with unbounded minutes.
 std::string FormatTimeSimple(int time);

@@ -140,16 +140,19 @@ ItemEquipWidget* PropRewardView::GetItem() {
         }
         cell->SetWearTagEnable(false);
     }
-    // Rows of four from the top, the content growing as rows are added.
+    // Rows of four from the top, the content growing as rows are added; full rows are narrower than
+    // the widest visible area, so they are centred in it.
     const int index = static_cast<int>(UsedPool.size());
     UsedPool.push_back(cell);
     const int row = index / kCellsPerRow;
     const int column = index % kCellsPerRow;
+    const float margin =
+        std::max(0.0f, (VisibleWidth() - static_cast<float>(kCellsPerRow) * kCellSize) * 0.5f);
     if (engine::RectTransform* rect = cell->transform()) {
         rect->SetAnchorMin({0.0f, 1.0f});
         rect->SetAnchorMax({0.0f, 1.0f});
-        rect->SetAnchoredPosition(
-            {(static_cast<float>(column) + 0.5f) * kCellSize, -(static_cast<float>(row) + 0.5f) * kCellSize});
+        rect->SetAnchoredPosition({margin + (static_cast<float>(column) + 0.5f) * kCellSize,
+                                   -(static_cast<float>(row) + 0.5f) * kCellSize});
     }
     if (m_rect_GetItem != nullptr) {
         m_rect_GetItem->SetSizeDelta(

@@ -1,10 +1,10 @@
 #include "ui/core/UIEffectDepth.h"
 
-#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Settings.h"
+#include "engine/view/SpriteRenderer.h"
 
 std::unique_ptr<engine::Component> UIEffectDepth::FromSettings(const nlohmann::json& settings) {
     auto depth = std::make_unique<UIEffectDepth>();

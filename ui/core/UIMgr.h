@@ -2,8 +2,8 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Singleton.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/view/Camera.h"
 #include "ui/core/UIWindow.h"
 
 #include <array>

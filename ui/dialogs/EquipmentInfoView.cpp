@@ -364,8 +364,12 @@ void EquipmentInfoView::ShowUpgradePanel() {
     SetIcon(m_img_DrawingIcon, drawing);
     SetShown(m_tf_upgradeRed, false);
     if (m_text_EquipBtn != nullptr) {
-        LocalizationExtensoin::SetLocalText(
-            *m_text_EquipBtn, EquipmentHelper::EquipmentItemIsWear(UID) ? "卸下" : "装备", TextSheet::UI);
+        // The interface sheet's "装备" names the equipment tab; the button's verb is the common sheet's.
+        if (EquipmentHelper::EquipmentItemIsWear(UID)) {
+            LocalizationExtensoin::SetLocalText(*m_text_EquipBtn, "卸下", TextSheet::UI);
+        } else {
+            LocalizationExtensoin::SetLocalText(*m_text_EquipBtn, "装备", TextSheet::Common);
+        }
     }
     const bool capped = item->Level >= EquipmentHelper::GetUpperLevel(item->Quality);
     SetShown(m_text_GoldCoin, !capped);

@@ -173,15 +173,13 @@ void SynthesisOneClickView::OnScriptGenerator() {
 void SynthesisOneClickView::OnVisible() {
     engine::Audio::Instance().PlaySound(kMergeAllSound);
     const std::vector<GameModule::EquipmentStructInfo>& merged = Equipment().GetSynMatList();
+    // Unused slots leave the row, so the row's layout centres the pieces shown under the glow.
     for (int i = 0; m_tf_CellGet != nullptr && i < m_tf_CellGet->ChildCount(); ++i) {
         engine::SceneObject* slot = m_tf_CellGet->Child(i);
-        engine::SceneObject* object = slot->ChildCount() > 0 ? slot->Child(0) : nullptr;
-        if (object == nullptr) {
-            continue;
-        }
         const bool shown = i < static_cast<int>(merged.size());
-        object->SetActive(shown);
-        EquipmentItem* cell = object->GetComponent<EquipmentItem>();
+        slot->SetActive(shown);
+        EquipmentItem* cell =
+            slot->ChildCount() > 0 ? slot->Child(0)->GetComponent<EquipmentItem>() : nullptr;
         if (shown && cell != nullptr) {
             cell->ShowEquipmentData(merged[static_cast<std::size_t>(i)]);
         }

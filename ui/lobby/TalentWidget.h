@@ -66,8 +66,8 @@ using TalentItemClick = std::function<void(int index, TalentType type, engine::S
 class TalentWeightItem : public engine::ComponentOf<TalentWeightItem> {
 public:
     // Where the unlock line starts and ends its climb, relative to the row.
-    static constexpr float kLimitLineFrom = 121.0f;
-    static constexpr float kLimitLineTo = -99.0f;
+    static constexpr float kLimitLineFrom = 120.0f;
+    static constexpr float kLimitLineTo = -100.0f;
     static constexpr float kLimitLineTime = 0.2f;
     static constexpr float kFadeTime = 0.5f;
     static const UIChildren<TalentWeightItem>& BoundChildren();

@@ -44,30 +44,27 @@ float AnimationCurve::Evaluate(float t) const {
            (-2 * s3 + 3 * s2) * b.value + (s3 - s2) * span * b.inTangent;
 }
 
-bool AnimationCurve::FromJson(const nlohmann::json& json, AnimationCurve& curve, std::string& error) {
-    curve.keys.clear();
+engine::Result<AnimationCurve> AnimationCurve::FromJson(const nlohmann::json& json) {
     if (!json.is_object() || !json.contains("keys") || !json["keys"].is_array() ||
         json["keys"].size() > kMaxKeys) {
-        error = "needs a \"keys\" array of at most 64 keys";
-        return false;
+        return engine::Fail("needs a \"keys\" array of at most 64 keys");
     }
+    AnimationCurve curve;
     for (const auto& k : json["keys"]) {
         if (!k.is_object()) {
-            error = "a key must be an object";
-            return false;
+            return engine::Fail("a key must be an object");
         }
         Key key{0.0f, 0.0f, 0.0f, 0.0f};
         if (!SavedFields::ReadFloat(k, "time", key.time) || !SavedFields::ReadFloat(k, "value", key.value) ||
             !SavedFields::ReadFloat(k, "inTangent", key.inTangent) ||
             !SavedFields::ReadFloat(k, "outTangent", key.outTangent)) {
-            error = "key members must be finite numbers";
-            return false;
+            return engine::Fail("key members must be finite numbers");
         }
         curve.keys.push_back(key);
     }
     std::stable_sort(curve.keys.begin(), curve.keys.end(),
                      [](const Key& a, const Key& b) { return a.time < b.time; });
-    return true;
+    return curve;
 }
 
 void CurveMgr::Active() {
@@ -79,14 +76,14 @@ void CurveMgr::Active() {
             if (!entry.is_object() || !SavedFields::ReadInt(entry, "id", id)) {
                 id = -1;
             }
-            AnimationCurve curve;
-            std::string error = "unknown curve id";
-            if (id < 0 || id >= static_cast<int>(array.size()) || !entry.contains("curve") ||
-                !AnimationCurve::FromJson(entry["curve"], curve, error)) {
-                engine::log::Error("Setting/CurveSetting: entry {} skipped: {}", id, error);
+            const bool known = id >= 0 && id < static_cast<int>(array.size()) && entry.contains("curve");
+            engine::Result<AnimationCurve> curve =
+                known ? AnimationCurve::FromJson(entry["curve"]) : engine::Fail("unknown curve id");
+            if (!curve) {
+                engine::log::Error("Setting/CurveSetting: entry {} skipped: {}", id, curve.Message());
                 continue;
             }
-            setting.contents.push_back({static_cast<Curve>(id), std::move(curve)});
+            setting.contents.push_back({static_cast<Curve>(id), std::move(curve).Value()});
         }
     } else if (json) {
         engine::log::Error("Setting/CurveSetting: needs a \"contents\" array");

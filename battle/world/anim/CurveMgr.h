@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Result.h"
 #include "engine/core/Singleton.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -22,8 +23,8 @@ struct AnimationCurve {
     std::vector<Key> keys; // by time
 
     float Evaluate(float t) const;
-    // Keys of {"keys": [{"time", "value", "inTangent", "outTangent"}]}; nothing when malformed.
-    static bool FromJson(const nlohmann::json& json, AnimationCurve& curve, std::string& error);
+    // Keys of {"keys": [{"time", "value", "inTangent", "outTangent"}]}.
+    static engine::Result<AnimationCurve> FromJson(const nlohmann::json& json);
 };
 
 // The "Setting/CurveSetting" asset: {"contents": [{"id", "curve"}]}.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/events/EventBus.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
+#include "engine/view/Camera.h"
 
 #include <glm/vec4.hpp>
 #include <nlohmann/json_fwd.hpp>

@@ -84,12 +84,12 @@ bool CameraService::IsOutofCamera(const AABBStruct& box) const {
 }
 
 bool CameraService::OnLoad(const std::string& text) {
-    const engine::JsonParseResult<nlohmann::json> parsed = engine::ParseJson(text);
-    const nlohmann::json& json = parsed.value;
-    if (!parsed || !json.is_object()) {
+    const engine::Result<nlohmann::json> parsed = engine::ParseJson(text);
+    if (!parsed || !parsed->is_object()) {
         engine::log::Error("camera service: the saved state is not an object");
         return false;
     }
+    const nlohmann::json& json = *parsed;
     auto it = json.find("size");
     // A size that is not a number, or not one this game writes, is replaced at battle start.
     const double size = it != json.end() && it->is_number() ? it->get<double>() : 0.0;

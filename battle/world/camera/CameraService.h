@@ -2,8 +2,8 @@
 
 #include "battle/world/ServiceBase.h"
 #include "engine/events/EventBus.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/Handle.h"
+#include "engine/view/Camera.h"
 #include "shell/math/AABB.h"
 
 #include <glm/vec2.hpp>

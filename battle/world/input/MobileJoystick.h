@@ -2,12 +2,12 @@
 
 #include "battle/world/Multicast.h"
 #include "engine/core/FrameLoop.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Pointer.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/view/Camera.h"
 
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>

@@ -210,8 +210,8 @@ void MapComponent::PositionFix(glm::vec2& position) const {
 
 void MapComponent::Draw() const {
     engine::Renderer& renderer = engine::Renderer::Instance();
-    const engine::Camera* camera = renderer.SceneCamera();
-    if (camera == nullptr || !Owner()->ActiveInHierarchy())
+    const std::optional<engine::CameraView> view = renderer.SceneView();
+    if (!view || !Owner()->ActiveInHierarchy())
         return;
     // A tile is 3 x 3 cells, a strip 1 x 3, the fixed picture one cell.
     std::vector<engine::SpriteInstance> quads;
@@ -237,5 +237,5 @@ void MapComponent::Draw() const {
     } else {
         addTile(Owner(), 1, 1);
     }
-    renderer.DrawBatch(*camera, baseSprite->texture, quads, kMapOrder);
+    renderer.DrawBatch(*view, baseSprite->texture, quads, kMapOrder);
 }

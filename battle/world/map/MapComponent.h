@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/FrameLoop.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
+#include "engine/view/Camera.h"
 #include "shell/math/AABB.h"
 
 #include <glm/vec2.hpp>

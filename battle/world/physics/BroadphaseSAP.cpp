@@ -3,6 +3,7 @@
 #include "battle/world/physics/GameCollision.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -72,7 +73,7 @@ bool PairSet::Add(const BroadphasePair& pair) {
     }
     table_[slot] = key;
     used_.push_back(static_cast<std::uint32_t>(slot));
-    pairs_.push_back(pair);
+    AddUniqueIf(pair, true);
     return true;
 }
 
@@ -86,7 +87,7 @@ bool PairSet::Contains(const BroadphasePair& pair) const {
         }
     }
     // Pairs added without the lookup are not in the table.
-    return std::find(pairs_.begin(), pairs_.end(), pair) != pairs_.end();
+    return std::find(pairs_.begin(), pairs_.begin() + count_, pair) != pairs_.begin() + count_;
 }
 
 void PairSet::Grow() {
@@ -112,7 +113,7 @@ void PairSet::Clear() {
         table_[slot] = Empty;
     }
     used_.clear();
-    pairs_.clear();
+    count_ = 0;
 }
 
 int BroadphaseHelper::ChunkId(std::int64_t ix, std::int64_t iy) {
@@ -268,6 +269,7 @@ int BroadphaseSAP::NewBox(int entity, glm::vec2 size, glm::vec2 position, glm::v
     }
     bodies_[index].cells = CellSpan{};
     bodies_[index].exact = false;
+    bodies_[index].agrees = false;
     entries_[index] = Entries{};
     SetPlaced(entity, false);
     bodies_[index].box.Update(size, position, offset, rotation, flipX);
@@ -323,15 +325,17 @@ void BroadphaseSAP::Free(int chunkIndex, int entity) {
     MarkActive(chunkIndex);
 }
 
-// A body's pairs are exact when its entries agree (so every cell it shares with another finds their
-// pair) and its cells are at most two across and two high round the bounds centre (so the other
-// cells that find a pair are the neighbours Spill names, and they are in near_).
+// A body agrees when its entries agree (so every cell it shares with another finds their pair) and
+// its cells are counted without wrapping; it is exact when besides its cells are at most two across
+// and two high round the bounds centre. Two bodies that agree, one of them exact, share at most the
+// exact one's cells: the neighbours Spill names, which are in near_.
 void BroadphaseSAP::UpdateExact(int box) {
     const CellSpan& c = bodies_[box].cells;
     constexpr int lo = -NearCells / 2;
     constexpr int hi = NearCells / 2 - 1;
-    bodies_[box].exact = !entries_[box].mixed && Holds(c) && c.x1 - c.x0 <= 1 && c.y1 - c.y0 <= 1 &&
-                         c.x0 >= lo && c.x1 <= hi && c.y0 >= lo && c.y1 <= hi;
+    bodies_[box].agrees = !entries_[box].mixed && Holds(c);
+    bodies_[box].exact = bodies_[box].agrees && c.x1 - c.x0 <= 1 && c.y1 - c.y0 <= 1 && c.x0 >= lo &&
+                         c.x1 <= hi && c.y0 >= lo && c.y1 <= hi;
 }
 
 void BroadphaseSAP::RememberCells(int box, const CellRange& cells) {
@@ -490,6 +494,15 @@ void BroadphaseSAP::MoveNear(GameComponents::Physic2D::BroadphaseRefComponent& r
     ref.ChunksHash = static_cast<int>(hash);
 }
 
+void BroadphaseSAP::Prefetch(const GameComponents::Physic2D::BroadphaseRefComponent& ref) const {
+    for (const int chunk : ref.Chunks) {
+        __builtin_prefetch(&chunks_[chunk]);
+    }
+    if (ref.AABB >= 0) {
+        __builtin_prefetch(&entries_[ref.AABB]);
+    }
+}
+
 void BroadphaseSAP::Leave(GameComponents::Physic2D::BroadphaseRefComponent& ref) {
     for (int chunk : ref.Chunks) {
         Free(chunk, ref.Entity);
@@ -531,17 +544,42 @@ std::uint8_t BroadphaseSAP::Spill(const CellSpan& cells, int ix, int iy) {
 
 // Every cell two bodies share holds both and, their entries agreeing, finds their pair; the cells
 // are merged in index order, so the pair belongs to the one of lowest index, which is this chunk
-// when the neighbours on the sides both reach past have higher ones. For exact bodies these are at
-// most three cells, all near the centre.
-bool BroadphaseSAP::FirstToFind(int index, int ix, int iy, unsigned sides) const {
-    const int dx = (sides & 1) != 0 ? -1 : (sides & 2) != 0 ? 1 : 0;
-    const int dy = (sides & 4) != 0 ? -1 : (sides & 8) != 0 ? 1 : 0;
-    const auto earlier = [&](int cx, int cy) {
-        return near_[(cx + NearCells / 2) * NearCells + (cy + NearCells / 2)] < index;
-    };
-    return !(dx != 0 && earlier(ix + dx, iy)) && !(dy != 0 && earlier(ix, iy + dy)) &&
-           !(dx != 0 && dy != 0 && earlier(ix + dx, iy + dy));
+// when none of the neighbours on the sides both reach past has a lower one. For two bodies that
+// agree, one of them exact, these are at most three cells, all near the centre. Bit k of the result: the
+// neighbour Neighbour[k] was made before this chunk (or not at all).
+unsigned BroadphaseSAP::EarlierNeighbours(int index, int ix, int iy) const {
+    const int cx = ix + NearCells / 2;
+    const int cy = iy + NearCells / 2;
+    const bool inner = cx >= 1 && cx < NearCells - 1 && cy >= 1 && cy < NearCells - 1;
+    unsigned earlier = 0;
+    for (int k = 0; k < 8; ++k) {
+        const int nx = cx + Neighbour[k][0];
+        const int ny = cy + Neighbour[k][1];
+        if (inner || (nx >= 0 && nx < NearCells && ny >= 0 && ny < NearCells)) {
+            earlier |= static_cast<unsigned>(near_[nx * NearCells + ny] < index) << k;
+        }
+    }
+    return earlier;
 }
+
+namespace {
+// Per set of sides two such bodies both reach past (left 1, right 2, below 4, above 8; at most one
+// of each pair), the neighbours that hold both: beside, above or below, and the corner between.
+constexpr std::array<std::uint8_t, 16> SharedNeighbours = [] {
+    std::array<std::uint8_t, 16> table{};
+    for (unsigned sides = 0; sides < 16; ++sides) {
+        const int dx = (sides & 1) != 0 ? -1 : (sides & 2) != 0 ? 1 : 0;
+        const int dy = (sides & 4) != 0 ? -1 : (sides & 8) != 0 ? 1 : 0;
+        for (int k = 0; k < 8; ++k) {
+            const int nx = BroadphaseSAP::Neighbour[k][0];
+            const int ny = BroadphaseSAP::Neighbour[k][1];
+            const bool holds = (nx == dx || nx == 0) && (ny == dy || ny == 0) && (nx != 0 || ny != 0);
+            table[sides] |= holds ? static_cast<std::uint8_t>(1u << k) : 0;
+        }
+    }
+    return table;
+}();
+} // namespace
 
 void BroadphaseSAP::CalculatePairs(SAPChunk& chunk) {
     Sweep(chunk, -1, nullptr);
@@ -571,7 +609,8 @@ void BroadphaseSAP::Sweep(SAPChunk& chunk, int index, PairSet* frame) {
                              item.Entity,
                              i,
                              item.IsStatic,
-                             static_cast<std::uint8_t>(Spill(body.cells, ix, iy) | (body.exact ? Exact : 0))};
+                             static_cast<std::uint8_t>(Spill(body.cells, ix, iy) | (body.exact ? Exact : 0) |
+                                                       (body.agrees ? Agrees : 0))};
     }
     // The items stay in last frame's order, so the sort mostly finds them in place.
     bool moved = false;
@@ -592,34 +631,26 @@ void BroadphaseSAP::Sweep(SAPChunk& chunk, int index, PairSet* frame) {
         std::sort(items, items + n, [](const SweepItem& a, const SweepItem& b) { return a.lo < b.lo; });
         moved = true;
     }
+    // The candidates are kept by bumping a count rather than by a branch: which test fails is not
+    // predictable in a crowd.
+    int count = 0;
     float sum = 0.0f;
     float sumSq = 0.0f;
     float otherSum = 0.0f;
     float otherSumSq = 0.0f;
     for (int i = 0; i < n; ++i) {
         const SweepItem& a = items[i];
-        for (int j = i + 1; j < n; ++j) {
+        for (int j = i + 1; j < n && !(items[j].lo > a.hi); ++j) {
             const SweepItem& b = items[j];
-            if (b.lo > a.hi) {
-                break;
+            if (found_.size() <= static_cast<std::size_t>(count)) {
+                found_.resize(std::max<std::size_t>(found_.size() * 2, 256));
             }
-            if ((a.isStatic && b.isStatic) || (a.with & b.mask) == 0 || b.otherHi < a.otherLo ||
-                b.otherLo > a.otherHi) {
-                continue;
-            }
-            const BroadphasePair pair(a.entity, b.entity);
-            chunk.Pairs.push_back(pair);
-            if (frame == nullptr) {
-                continue;
-            }
-            const unsigned shared = a.spill & b.spill;
-            if ((shared & 0xF) == 0) {
-                frame->AddUnique(pair);
-            } else if ((shared & Exact) == 0) {
-                frame->Add(pair);
-            } else if (FirstToFind(index, ix, iy, shared)) {
-                frame->AddUnique(pair);
-            }
+            // The sides both reach past, whether both agree, and whether either is exact.
+            found_[count] = Found{a.entity, b.entity,
+                                  static_cast<unsigned>((a.spill & b.spill) | ((a.spill | b.spill) & Exact))};
+            count += static_cast<int>(!(a.isStatic && b.isStatic)) &
+                     static_cast<int>((a.with & b.mask) != 0) & static_cast<int>(!(b.otherHi < a.otherLo)) &
+                     static_cast<int>(!(b.otherLo > a.otherHi));
         }
         const float c = (a.lo + a.hi) / 2.0f;
         const float oc = (a.otherLo + a.otherHi) / 2.0f;
@@ -627,6 +658,23 @@ void BroadphaseSAP::Sweep(SAPChunk& chunk, int index, PairSet* frame) {
         sumSq += c * c;
         otherSum += oc;
         otherSumSq += oc * oc;
+    }
+    const unsigned earlier = frame != nullptr ? EarlierNeighbours(index, ix, iy) : 0;
+    for (int k = 0; k < count; ++k) {
+        const Found& f = found_[k];
+        const BroadphasePair pair(f.a, f.b);
+        chunk.Pairs.push_back(pair);
+        if (frame == nullptr) {
+            continue;
+        }
+        // Only a pair that other cells may find too, and whose cells are not known, is looked up.
+        const unsigned sides = f.shared & 0xF;
+        const bool lookUp = (sides != 0) & ((f.shared & (Exact | Agrees)) != (Exact | Agrees));
+        if (lookUp) {
+            frame->Add(pair);
+        } else {
+            frame->AddUniqueIf(pair, (SharedNeighbours[sides] & earlier) == 0);
+        }
     }
     if (moved) {
         sortedItems_.resize(n);

@@ -2,6 +2,7 @@
 
 #include "shell/math/AABB.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -46,6 +47,7 @@ struct BroadphaseAABB {
 // Unordered: (a, b) equals (b, a).
 class BroadphasePair {
 public:
+    BroadphasePair() = default;
     BroadphasePair(int entityA, int entityB) : entityA_(entityA), entityB_(entityB) {}
     int EntityA() const { return entityA_; }
     int EntityB() const { return entityB_; }
@@ -58,8 +60,8 @@ public:
     }
 
 private:
-    int entityA_;
-    int entityB_;
+    int entityA_ = -1;
+    int entityB_ = -1;
 };
 
 // One cell. Items and pairs start with room for a few (most cells hold a handful of bodies, and
@@ -89,17 +91,27 @@ class PairSet {
 public:
     bool Add(const BroadphasePair& pair);
     // For pairs known to be met only once: skips the lookup.
-    void AddUnique(const BroadphasePair& pair) { pairs_.push_back(pair); }
+    void AddUnique(const BroadphasePair& pair) { AddUniqueIf(pair, true); }
+    // The pair is written either way and counted when take is true, so the caller need not branch.
+    void AddUniqueIf(const BroadphasePair& pair, bool take) {
+        if (pairs_.size() <= count_) {
+            pairs_.resize(std::max<std::size_t>(pairs_.size() * 2, 1024));
+        }
+        pairs_[count_] = pair;
+        count_ += static_cast<std::size_t>(take);
+    }
     bool Contains(const BroadphasePair& pair) const;
     void Clear();
-    int Count() const { return static_cast<int>(pairs_.size()); }
-    const std::vector<BroadphasePair>& Items() const { return pairs_; }
+    int Count() const { return static_cast<int>(count_); }
+    std::span<const BroadphasePair> Items() const { return {pairs_.data(), count_}; }
 
 private:
     static constexpr std::uint64_t Empty = ~0ull;
     void Grow();
     std::size_t SlotOf(std::uint64_t key) const;
+    // The first count_ are the set's pairs.
     std::vector<BroadphasePair> pairs_;
+    std::size_t count_ = 0;
     std::vector<std::uint64_t> table_;
     std::vector<std::uint32_t> used_;
 };
@@ -147,8 +159,9 @@ private:
     struct alignas(32) Body {
         AABB box;
         CellSpan cells;
-        // Whether the cells that report its pairs are known without a look-up (see FirstToFind).
+        // Whether the cells that report its pairs are known without a look-up (see UpdateExact).
         bool exact = false;
+        bool agrees = false;
     };
     // Per body: the layer and static flag of its entries, whether they differ among its entries
     // (a body's flags are taken when an entry is written), and how many entries it has.
@@ -160,6 +173,10 @@ private:
     };
 
 public:
+    // The eight cells round a cell, as (dx, dy).
+    static constexpr int Neighbour[8][2] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
+                                            {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+
     BroadphaseSAP() = default;
     BroadphaseSAP(const BroadphaseSAP&) = delete;
     BroadphaseSAP& operator=(const BroadphaseSAP&) = delete;
@@ -227,6 +244,8 @@ public:
         return {screened_.data(), static_cast<std::size_t>(screening.count_)};
     }
     void Move(GameComponents::Physic2D::BroadphaseRefComponent& ref, int layer, bool isStatic);
+    // Asks the cache for what moving the body will read: its cells and its entries' record.
+    void Prefetch(const GameComponents::Physic2D::BroadphaseRefComponent& ref) const;
     // Takes the body out of its cells and releases its box.
     void Leave(GameComponents::Physic2D::BroadphaseRefComponent& ref);
 
@@ -243,15 +262,21 @@ private:
         int entity;
         int item;
         bool isStatic;
-        // Which sides of the cell the body's cells reach past (see Spill), and Exact.
+        // Which sides of the cell the body's cells reach past (see Spill), Exact and Agrees.
         std::uint8_t spill;
     };
     static constexpr std::uint8_t Exact = 0x10;
+    static constexpr std::uint8_t Agrees = 0x20;
+    // A candidate of a sweep, with the spill bits its two entries share.
+    struct Found {
+        int a, b;
+        unsigned shared;
+    };
 
     // Computes the chunk's pairs, adding them to the frame's set when one is given (with the chunk's
     // index).
     void Sweep(SAPChunk& chunk, int index, PairSet* frame);
-    bool FirstToFind(int index, int ix, int iy, unsigned sides) const;
+    unsigned EarlierNeighbours(int index, int ix, int iy) const;
     void UpdateExact(int box);
     void WriteEntry(int chunkIndex, int entity, int layer, bool isStatic, int box);
     void Free(int chunkIndex, int entity);
@@ -291,6 +316,7 @@ private:
     std::vector<int> screened_;
     PairSet pairs_;
     std::vector<SweepItem> sweep_;
+    std::vector<Found> found_;
     std::vector<BroadphaseAABB> sortedItems_;
     std::vector<int> oldChunks_;
     std::vector<int> newChunks_;

@@ -121,11 +121,27 @@ void Physic2DSystem::MoveAndPlace() {
             screening.Keep(entity, box);
         },
         *transformPool, *colliderPool, *rigBodyPool);
+    // Settling reads nothing but the body's own box and cells, so the moves can wait for all of it.
+    // A move reads the body's ref and cells, scattered in memory: each is fetched a few moves ahead.
+    movers.clear();
     for (const int entity : grid.Screened(screening)) {
         if (!grid.Settle(entity)) {
-            grid.Move(*refPool->Slot(entity), colliderPool->Slot(entity)->Layer,
-                      IsStatic(*rigBodyPool->Slot(entity)));
+            movers.push_back(entity);
         }
+    }
+    const std::size_t count = movers.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + 4 < count) {
+            __builtin_prefetch(refPool->Slot(movers[k + 4]));
+            __builtin_prefetch(colliderPool->Slot(movers[k + 4]));
+            __builtin_prefetch(rigBodyPool->Slot(movers[k + 4]));
+        }
+        if (k + 2 < count) {
+            grid.Prefetch(*refPool->Slot(movers[k + 2]));
+        }
+        const int entity = movers[k];
+        grid.Move(*refPool->Slot(entity), colliderPool->Slot(entity)->Layer,
+                  IsStatic(*rigBodyPool->Slot(entity)));
     }
 }
 
@@ -195,7 +211,7 @@ void Physic2DSystem::ResloveCollisions() {
     GameCollision::DecreEvent();
     const float dt = GameStatus::DeltaTime();
     ContactInfo info;
-    const std::vector<BroadphasePair>& pairs = bpChunks->Pairs().Items();
+    const std::span<const BroadphasePair> pairs = bpChunks->Pairs().Items();
     // Each body's slots are looked up once per pair (pages never move, so the pointers hold while
     // listeners run); what a listener took apart is checked once more before the response.
     const auto side = [this](int entity) {

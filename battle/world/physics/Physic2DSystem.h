@@ -59,6 +59,8 @@ private:
     engine::ecs::Filter* rayFilter = nullptr;
     engine::ecs::Filter* refFilter = nullptr;
     std::vector<int> chunksBuffer;
+    // The bodies of this frame that change cells or come into or leave the bounds, in walk order.
+    std::vector<int> movers;
     std::vector<glm::vec2> pointsBuffer;
     engine::ecs::Pool<Transform>* transformPool = nullptr;
     engine::ecs::Pool<Collider>* colliderPool = nullptr;

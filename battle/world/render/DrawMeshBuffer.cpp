@@ -10,11 +10,11 @@ void DrawMeshBuffer::Reserve(int slices) {
     }
 }
 
-void DrawMeshBuffer::DrawMesh(const engine::Camera& camera,
+void DrawMeshBuffer::DrawMesh(const engine::CameraView& view,
                               const std::shared_ptr<const engine::Texture>& texture, int layer) const {
     engine::Renderer& renderer = engine::Renderer::Instance();
     for (int s = 0; s < SliceCount(); ++s) {
         const size_t count = s == index1 ? static_cast<size_t>(index2 + 1) : MAX_SLICE;
-        renderer.DrawBatch(camera, texture, {instancedArray[static_cast<size_t>(s)].get(), count}, layer);
+        renderer.DrawBatch(view, texture, {instancedArray[static_cast<size_t>(s)].get(), count}, layer);
     }
 }

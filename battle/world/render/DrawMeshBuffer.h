@@ -45,7 +45,7 @@ public:
         at.uv = uv;
     }
     // One draw per used slice, at the given draw order.
-    void DrawMesh(const engine::Camera& camera, const std::shared_ptr<const engine::Texture>& texture,
+    void DrawMesh(const engine::CameraView& view, const std::shared_ptr<const engine::Texture>& texture,
                   int layer) const;
     void Clear() {
         index2 = -1;

@@ -9,9 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/ParallelFor.h"
 #include "engine/ecs/Job.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/view/SpriteRenderer.h"
 
 #include <cmath>
 #include <numbers>
@@ -209,11 +209,11 @@ void DrawSpriteInstanceSystem::Stage(int entity, const FrameContentMgr& frames, 
 void DrawSpriteInstanceSystem::DrawBatches() {
     const FrameContentMgr& frames = FrameContentMgr::Instance();
     // Our cameras show everything, so only the one under the interface's draws the battle.
-    const engine::Camera* camera = engine::Renderer::Instance().SceneCamera();
+    const std::optional<engine::CameraView> view = engine::Renderer::Instance().SceneView();
     for (DrawMeshBuffer* buffer : bufferList) {
-        if (camera != nullptr && buffer->Enabeld() && buffer->MatIndex < frames.MaterialCount()) {
+        if (view && buffer->Enabeld() && buffer->MatIndex < frames.MaterialCount()) {
             const MaterialInstance& material = frames.GetMaterialInstance(buffer->MatIndex);
-            buffer->DrawMesh(*camera, material.texture, material.layer);
+            buffer->DrawMesh(*view, material.texture, material.layer);
         }
         buffer->Clear();
     }
@@ -237,13 +237,12 @@ void DrawSpriteSingleSystem::Init(engine::ecs::Systems& systems) {
 void DrawSpriteSingleSystem::Run(engine::ecs::Systems&) {
     engine::Renderer& renderer = engine::Renderer::Instance();
     // Without a camera of its own the battle shows through the scene camera, as the ground does.
-    const engine::Camera* battleCamera = camerService != nullptr && camerService->Camera() != nullptr
-                                             ? camerService->Camera()
-                                             : renderer.SceneCamera();
-    if (battleCamera == nullptr) {
+    const std::optional<engine::CameraView> view =
+        camerService != nullptr && camerService->Camera() != nullptr ? camerService->Camera()->View()
+                                                                     : renderer.SceneView();
+    if (!view) {
         return;
     }
-    const engine::Camera& camera = *battleCamera;
     const FrameContentMgr& frames = FrameContentMgr::Instance();
     auto& pools = GameMgr::Instance().Pool();
     for (int entity : filter->Entities()) {
@@ -257,7 +256,7 @@ void DrawSpriteSingleSystem::Run(engine::ecs::Systems&) {
         const glm::mat4 matrix = SpriteMatrix(pools.TransformPool->Get(entity), frame.size, layer);
         const ColorComponent& color = pools.ColorPool->Get(entity);
         const auto asColor = [](const glm::vec4& c) { return engine::Color{c.r, c.g, c.b, c.a}; };
-        renderer.DrawSprite(camera, *frame.sprite, matrix, asColor(color.mainColor), asColor(color.lerpColor),
+        renderer.DrawSprite(*view, *frame.sprite, matrix, asColor(color.mainColor), asColor(color.lerpColor),
                             layer);
     }
 }

@@ -167,12 +167,11 @@ TEST(WaveShapeTest, CircleFencePostsUseWholeDegrees) {
 }
 
 TEST(ClipSettingsTest, SettingsOfTheWrongShapeAreRefusedWithTheirKey) {
-    GenMonsterData wave;
-    std::string error;
-    EXPECT_TRUE(TimelineClips::Read(nlohmann::json::parse(R"({"name": "SLIME", "count": 5, "shape": 3,
-        "startPoint": [1, 2], "attrRatio": [{"attribute": 0, "ratio": 2}]})"),
-                                    wave, error))
-        << error;
+    const engine::Result<GenMonsterData> read = TimelineClips::ReadWave(nlohmann::json::parse(
+        R"({"name": "SLIME", "count": 5, "shape": 3,
+        "startPoint": [1, 2], "attrRatio": [{"attribute": 0, "ratio": 2}]})"));
+    ASSERT_TRUE(read) << read.Message();
+    const GenMonsterData& wave = *read;
     EXPECT_EQ(wave.count, 5);
     EXPECT_EQ(wave.shape, Shape::Rect);
     EXPECT_EQ(wave.startPoint, glm::vec2(1, 2));
@@ -180,18 +179,15 @@ TEST(ClipSettingsTest, SettingsOfTheWrongShapeAreRefusedWithTheirKey) {
     EXPECT_EQ(wave.attrRatio[0].ratio, 2.0f);
     for (const char* text : {R"({"count": -1})", R"({"shape": 9})", R"({"name": 5})",
                              R"({"startPoint": [1]})", R"({"interval": "x"})", R"([])"}) {
-        GenMonsterData bad;
-        error.clear();
-        EXPECT_FALSE(TimelineClips::Read(nlohmann::json::parse(text), bad, error)) << text;
-        EXPECT_FALSE(error.empty()) << text;
+        const engine::Result<GenMonsterData> bad = TimelineClips::ReadWave(nlohmann::json::parse(text));
+        ASSERT_FALSE(bad) << text;
+        EXPECT_FALSE(bad.Message().empty()) << text;
     }
-    GenBossData boss;
-    error.clear();
-    EXPECT_TRUE(TimelineClips::Read(nlohmann::json::parse(R"({"isFence": true})"), boss, error)) << error;
-    EXPECT_FALSE(boss.boss.names) << "absent names spawn no boss";
-    TimeLineEvent event{};
-    error.clear();
-    EXPECT_FALSE(TimelineClips::ReadEvent(nlohmann::json::object(), event, error));
+    const engine::Result<GenBossData> boss =
+        TimelineClips::ReadBoss(nlohmann::json::parse(R"({"isFence": true})"));
+    ASSERT_TRUE(boss) << boss.Message();
+    EXPECT_FALSE(boss->boss.names) << "absent names spawn no boss";
+    EXPECT_FALSE(TimelineClips::ReadEvent(nlohmann::json::object()));
 }
 
 } // namespace

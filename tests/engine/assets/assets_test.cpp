@@ -5,6 +5,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ObjectTemplate.h"
+#include "engine/view/Camera.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +148,7 @@ TEST_F(AssetsTest, APngWithTheSpriteNameReplacesTheDrawing) {
     std::vector<std::uint8_t> huge{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0,    13,
                                    'I',  'H', 'D', 'R', 0,    1,    0x86, 0xA0, 0, 1, 0x86, 0xA0};
     engine::log::Capture capture;
-    EXPECT_FALSE(engine::DecodeImage(huge, "huge.png").has_value());
+    EXPECT_FALSE(engine::DecodeImage(huge, "huge.png").Ok());
     EXPECT_TRUE(capture.Contains("larger than 4096"));
 }
 

@@ -45,12 +45,21 @@ TEST(WavTest, EncodedSamplesDecodeBackAndOtherKindsAreRefused) {
     EXPECT_FLOAT_EQ(sound->samples[1], 0.5f);
     EXPECT_FLOAT_EQ(sound->samples[2], -0.5f);
 
-    std::vector<std::uint8_t> truncated(wav.begin(), wav.end() - 3);
-    EXPECT_FALSE(engine::DecodeWav(truncated));
     std::vector<std::uint8_t> floatFormat = wav;
     floatFormat[20] = 3; // IEEE float, not 16-bit PCM
-    EXPECT_FALSE(engine::DecodeWav(floatFormat));
-    EXPECT_FALSE(engine::DecodeWav(std::vector<std::uint8_t>{'R', 'I', 'F', 'F'}));
+    const struct {
+        std::vector<std::uint8_t> bytes;
+        std::string errorPart;
+    } refused[] = {
+        {{wav.begin(), wav.end() - 3}, "runs past the end"},
+        {floatFormat, "not 16-bit PCM"},
+        {{'R', 'I', 'F', 'F'}, "not a RIFF WAVE file"},
+    };
+    for (const auto& bad : refused) {
+        const engine::Result<engine::PcmSound> decoded = engine::DecodeWav(bad.bytes);
+        ASSERT_FALSE(decoded) << bad.errorPart;
+        EXPECT_NE(decoded.Message().find(bad.errorPart), std::string::npos) << decoded.Message();
+    }
 }
 
 TEST_F(CaptureTest, AOneShotIsHeardUntilItEndsAndALoopPlaysOn) {

@@ -32,33 +32,33 @@ TEST(JsonParse, RefusesBadTextWithANamedError) {
         auto ordered = engine::ParseOrderedJson(bad.text);
         EXPECT_FALSE(plain.Ok()) << bad.text.substr(0, 40);
         EXPECT_FALSE(ordered.Ok()) << bad.text.substr(0, 40);
-        EXPECT_NE(plain.error.find(bad.errorPart), std::string::npos) << plain.error;
-        EXPECT_NE(ordered.error.find(bad.errorPart), std::string::npos) << ordered.error;
-        EXPECT_TRUE(plain.value.is_null());
+        EXPECT_NE(plain.Message().find(bad.errorPart), std::string::npos) << plain.Message();
+        EXPECT_NE(ordered.Message().find(bad.errorPart), std::string::npos) << ordered.Message();
+        EXPECT_EQ(plain.Kind(), engine::ErrorKind::Invalid);
     }
 }
 
 TEST(JsonParse, AcceptsTheDeepestAllowedTextAndBracketsInsideStrings) {
     auto deepest = engine::ParseJson(Nested(engine::kJsonMaxDepth));
-    ASSERT_TRUE(deepest.Ok()) << deepest.error;
+    ASSERT_TRUE(deepest.Ok()) << deepest.Message();
 
     auto quoted = engine::ParseOrderedJson("{\"z\": \"" + std::string(100, '[') + "\\\"{\", \"a\": [1]}");
-    ASSERT_TRUE(quoted.Ok()) << quoted.error;
-    EXPECT_EQ(quoted.value.begin().key(), "z");
-    EXPECT_EQ(quoted.value["a"][0], 1);
+    ASSERT_TRUE(quoted.Ok()) << quoted.Message();
+    EXPECT_EQ(quoted->begin().key(), "z");
+    EXPECT_EQ((*quoted)["a"][0], 1);
 }
 
 TEST(JsonParse, SameNameInSiblingObjectsIsNoDuplicate) {
     auto rows = engine::ParseJson("[{\"Id\": 1, \"Sub\": {\"Id\": 5}}, {\"Id\": 2}]");
-    ASSERT_TRUE(rows.Ok()) << rows.error;
-    EXPECT_EQ(rows.value[1]["Id"], 2);
-    EXPECT_EQ(rows.value[0]["Sub"]["Id"], 5);
+    ASSERT_TRUE(rows.Ok()) << rows.Message();
+    EXPECT_EQ((*rows)[1]["Id"], 2);
+    EXPECT_EQ((*rows)[0]["Sub"]["Id"], 5);
 }
 
 TEST(JsonParse, LastValueWinsWhenDuplicatesAreAllowed) {
     auto parsed = engine::ParseJson("{\"a\": 1, \"a\": 2}", engine::DuplicateMembers::LastWins);
-    ASSERT_TRUE(parsed.Ok()) << parsed.error;
-    EXPECT_EQ(parsed.value["a"], 2);
+    ASSERT_TRUE(parsed.Ok()) << parsed.Message();
+    EXPECT_EQ((*parsed)["a"], 2);
 }
 
 } // namespace

@@ -44,6 +44,22 @@ void WalkInIdOrder(IdOrderWalk form, engine::ecs::Filter& filter, Fn&& fn, engin
     }
 }
 
+// Walks members whose A holds their own id, checks each, then runs after(e); gives the ids visited.
+template <typename After>
+std::vector<int> VisitNumbered(IdOrderWalk form, engine::ecs::Filter& filter, engine::ecs::Pool<A>& pool,
+                               After&& after) {
+    std::vector<int> seen;
+    WalkInIdOrder(
+        form, filter,
+        [&](int e, A& component) {
+            seen.push_back(e);
+            EXPECT_EQ(component.v, e);
+            after(e);
+        },
+        pool);
+    return seen;
+}
+
 class EcsFilterIdOrder : public ::testing::TestWithParam<IdOrderWalk> {};
 
 TEST(EcsFilter, IncludedAndExcludedTypesInTheFiltersOwnDenseOrder) {
@@ -213,19 +229,13 @@ TEST_P(EcsFilterIdOrder, TheWorldGrowingInsideTheWalkKeepsItOnItsMembers) {
         pool.Add(world.NewEntity()).v = i;
     }
     world.DelEntity(150); // a gap, so both word paths run
-    std::vector<int> seen;
-    WalkInIdOrder(
-        GetParam(), filter,
-        [&](int e, A& component) {
-            seen.push_back(e);
-            EXPECT_EQ(component.v, e);
-            if (e == 3 || e == 190) {
-                for (int i = 0; i < 5000; ++i) {
-                    pool.Add(world.NewEntity()).v = -1;
-                }
+    std::vector<int> seen = VisitNumbered(GetParam(), filter, pool, [&](int e) {
+        if (e == 3 || e == 190) {
+            for (int i = 0; i < 5000; ++i) {
+                pool.Add(world.NewEntity()).v = -1;
             }
-        },
-        pool);
+        }
+    });
     std::vector<int> expected(200);
     std::iota(expected.begin(), expected.end(), 0);
     expected.erase(expected.begin() + 150);
@@ -237,6 +247,49 @@ TEST_P(EcsFilterIdOrder, TheWorldGrowingInsideTheWalkKeepsItOnItsMembers) {
     WalkInIdOrder(
         GetParam(), filter, [&seen](int e, A&) { seen.push_back(e); }, pool);
     EXPECT_EQ(seen, all);
+}
+
+// Members leaving while a walk is inside a word of 64 members, from its own body or from a walk of
+// the same filter opened inside it, are skipped by every open walk; the others are visited once each.
+TEST_P(EcsFilterIdOrder, MembersLeavingInsideAFullWordAreSkippedByEveryOpenWalk) {
+    for (const bool fromNestedWalk : {false, true}) {
+        SCOPED_TRACE(fromNestedWalk ? "from a nested walk" : "from the walk's own body");
+        World world;
+        auto& pool = world.GetPool<A>();
+        auto& filter = world.GetFilter<A>();
+        constexpr int count = 192;
+        for (int i = 0; i < count; ++i) {
+            pool.Add(world.NewEntity()).v = i;
+        }
+        auto leaveAfter = [&](int e) {
+            if (e % 3 == 0 && e + 1 < count) {
+                world.DelEntity(e + 1);
+            }
+        };
+        const std::vector<int> seen = VisitNumbered(GetParam(), filter, pool, [&](int e) {
+            if (!fromNestedWalk) {
+                leaveAfter(e);
+                return;
+            }
+            bool left = false;
+            WalkInIdOrder(
+                GetParam(), filter,
+                [&](int inner, A&) {
+                    if (!left && inner > e) {
+                        leaveAfter(e);
+                        left = true;
+                    }
+                },
+                pool);
+        });
+        std::vector<int> expected;
+        for (int e = 0; e < count; ++e) {
+            if (e % 3 != 1) {
+                expected.push_back(e);
+            }
+        }
+        EXPECT_EQ(seen, expected);
+    }
 }
 
 } // namespace

@@ -14,7 +14,7 @@ TEST(Base64, RoundTripsTheStandardAlphabetWithPadding) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(engine::Base64Encode(c.bytes), c.text);
-        EXPECT_EQ(engine::Base64Decode(c.text), c.bytes) << c.text;
+        EXPECT_EQ(engine::Base64Decode(c.text).ValueOr("<refused>"), c.bytes) << c.text;
     }
 }
 

@@ -20,13 +20,13 @@ struct HttpClientTest : testing::Test {
         return server.BaseUrl() + route;
     }
 
-    std::optional<engine::HttpReply> PostAndWait(const std::string& url,
-                                                 std::string body = R"({"Type":"x"})") {
-        std::optional<engine::HttpReply> reply;
-        EXPECT_TRUE(
-            client.PostJson(url, std::move(body), {}, [&](const engine::HttpReply& r) { reply = r; }));
+    engine::Result<engine::HttpReply> PostAndWait(const std::string& url,
+                                                  std::string body = R"({"Type":"x"})") {
+        std::optional<engine::Result<engine::HttpReply>> reply;
+        EXPECT_TRUE(client.PostJson(url, std::move(body), {},
+                                    [&](const engine::Result<engine::HttpReply>& r) { reply = r; }));
         testsupport::PumpUntil(client, [&] { return reply.has_value(); });
-        return reply;
+        return reply.value_or(engine::Result<engine::HttpReply>(engine::Fail("no reply came")));
     }
 };
 
@@ -57,7 +57,7 @@ TEST_F(HttpClientTest, RefusedAddressIsLoggedAndNeverSent) {
     engine::log::Capture capture;
     bool called = false;
     EXPECT_FALSE(client.PostJson("http://192.168.1.20:8000/api/game/latest/login", "{}", {},
-                                 [&](const engine::HttpReply&) { called = true; }));
+                                 [&](const engine::Result<engine::HttpReply>&) { called = true; }));
     EXPECT_EQ(client.Pending(), 0u);
     client.Poll();
     EXPECT_FALSE(called);
@@ -66,8 +66,7 @@ TEST_F(HttpClientTest, RefusedAddressIsLoggedAndNeverSent) {
 
 TEST_F(HttpClientTest, PostsJsonAndDeliversTheReply) {
     const auto reply = PostAndWait(Url(), R"({"Type":"Device","PackageName":"p","Account":"a"})");
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->outcome, engine::HttpOutcome::Ok);
+    ASSERT_TRUE(reply) << reply.Message();
     EXPECT_EQ(reply->status, 200);
     EXPECT_NE(reply->body.find(R"("Code":0)"), std::string::npos);
     const auto seen = server.Requests();
@@ -80,8 +79,7 @@ TEST_F(HttpClientTest, PostsJsonAndDeliversTheReply) {
 TEST_F(HttpClientTest, ErrorStatusStillDeliversTheBody) {
     server.SetMode(Mode::Status500, 5);
     const auto reply = PostAndWait(Url());
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->outcome, engine::HttpOutcome::Ok);
+    ASSERT_TRUE(reply) << reply.Message();
     EXPECT_EQ(reply->status, 500);
     EXPECT_EQ(reply->body, R"({"Code":5})");
 }
@@ -92,25 +90,24 @@ TEST_F(HttpClientTest, FailuresAreReportedByKind) {
         const std::string url = closed.BaseUrl() + "/game/latest/login";
         closed.Stop();
         const auto reply = PostAndWait(url);
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->outcome, engine::HttpOutcome::NetworkError);
-        EXPECT_FALSE(reply->error.empty());
+        ASSERT_FALSE(reply);
+        EXPECT_EQ(reply.Kind(), engine::ErrorKind::Network);
+        EXPECT_TRUE(reply.Message().starts_with("network error (")) << reply.Message();
     }
     {
         client.SetLimits({.connectTimeoutMs = 1000, .totalTimeoutMs = 300, .maxReplyBytes = 1024});
         server.SetMode(Mode::Stall);
         const auto reply = PostAndWait(Url());
         server.Release();
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->outcome, engine::HttpOutcome::TimedOut);
+        ASSERT_FALSE(reply);
+        EXPECT_EQ(reply.Kind(), engine::ErrorKind::TimedOut);
     }
     {
         server.SetMode(Mode::Oversize);
         server.SetOversizeBytes(64 * 1024);
         const auto reply = PostAndWait(Url());
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->outcome, engine::HttpOutcome::TooLarge);
-        EXPECT_TRUE(reply->body.empty());
+        ASSERT_FALSE(reply);
+        EXPECT_EQ(reply.Kind(), engine::ErrorKind::TooLarge);
     }
 }
 
@@ -119,11 +116,12 @@ TEST_F(HttpClientTest, RequestsInFlightTogetherAllFinishAndDeadOwnersHearNothing
     auto owner = std::make_optional<engine::Lifetime>();
     bool deadOwnerCalled = false;
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(client.PostJson(Url("/game/latest/get-archive"), "{}", {},
-                                    [&](const engine::HttpReply& r) { bodies.push_back(r.body); }));
+        ASSERT_TRUE(client.PostJson(
+            Url("/game/latest/get-archive"), "{}", {},
+            [&](const engine::Result<engine::HttpReply>& r) { bodies.push_back(r ? r->body : "failed"); }));
     }
     ASSERT_TRUE(client.PostJson(Url(), "{}", owner->Token(),
-                                [&](const engine::HttpReply&) { deadOwnerCalled = true; }));
+                                [&](const engine::Result<engine::HttpReply>&) { deadOwnerCalled = true; }));
     owner.reset();
     EXPECT_EQ(client.Pending(), 3u);
     testsupport::PumpUntil(client, [&] { return client.Pending() == 0; });
@@ -135,8 +133,9 @@ TEST_F(HttpClientTest, RequestsInFlightTogetherAllFinishAndDeadOwnersHearNothing
 TEST_F(HttpClientTest, ThrowingHandlerIsContainedAndOthersStillRun) {
     engine::log::Capture capture;
     int delivered = 0;
-    client.PostJson(Url(), "{}", {}, [](const engine::HttpReply&) { throw std::runtime_error("boom"); });
-    client.PostJson(Url(), "{}", {}, [&](const engine::HttpReply&) { ++delivered; });
+    client.PostJson(Url(), "{}", {},
+                    [](const engine::Result<engine::HttpReply>&) { throw std::runtime_error("boom"); });
+    client.PostJson(Url(), "{}", {}, [&](const engine::Result<engine::HttpReply>&) { ++delivered; });
     testsupport::PumpUntil(client, [&] { return client.Pending() == 0; });
     EXPECT_EQ(delivered, 1);
     EXPECT_EQ(capture.Count(engine::log::Level::Error, "boom"), 1);

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -92,6 +93,60 @@ TEST_F(WindowTest, PointsOfALetterboxedWindowComeInThePicturesPixels) {
     EXPECT_NEAR(finger.x, picture.x * 0.75f, 1.0f);
     EXPECT_NEAR(finger.y, picture.y * 0.75f, 1.0f);
     engine::Input::Instance().ReleaseAll();
+}
+
+TEST_F(WindowTest, APressOnTheBarsTouchesNothingAndAHeldMouseStaysAtThePicturesEdge) {
+    SDL_SetWindowSize(device->Window(), 1200, 600);
+    engine::PumpPlatformEvents({});
+    const glm::vec2 picture = device->OutputSize();
+    const float bar = (1200.0f - picture.x) / 2.0f;
+    ASSERT_GT(bar, 100.0f);
+    struct Step {
+        const char* what;
+        Uint32 type;
+        int x, y;
+        bool held;
+        // Where the frame's one pointer event came; none when the step had no effect.
+        std::optional<glm::vec2> at;
+    };
+    const glm::vec2 centre = picture / 2.0f;
+    const int left = static_cast<int>(bar);
+    const Step steps[] = {
+        {"a press on the left bar", SDL_MOUSEBUTTONDOWN, left / 2, 300, false, std::nullopt},
+        {"its release", SDL_MOUSEBUTTONUP, left / 2, 300, false, std::nullopt},
+        {"a press on the picture", SDL_MOUSEBUTTONDOWN, 600, 300, true, centre},
+        {"dragged onto the left bar", SDL_MOUSEMOTION, left / 2, 300, true, glm::vec2(0.5f, centre.y)},
+        {"dragged past the window's corner", SDL_MOUSEMOTION, -40, 700, true, glm::vec2(0.5f)},
+        {"back on the picture", SDL_MOUSEMOTION, 600, 150, true, glm::vec2(centre.x, picture.y * 0.75f)},
+        {"let go beyond the right bar", SDL_MOUSEBUTTONUP, 1300, 300, false,
+         glm::vec2(picture.x - 0.5f, centre.y)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        SDL_Event event{};
+        event.type = step.type;
+        if (step.type == SDL_MOUSEMOTION) {
+            event.motion.windowID = SDL_GetWindowID(device->Window());
+            event.motion.state = SDL_BUTTON_LMASK;
+            event.motion.x = step.x;
+            event.motion.y = step.y;
+        } else {
+            event.button.windowID = SDL_GetWindowID(device->Window());
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = step.type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = step.x;
+            event.button.y = step.y;
+        }
+        SDL_PushEvent(&event);
+        engine::PumpPlatformEvents({});
+        const engine::Input& input = engine::Input::Instance();
+        EXPECT_EQ(input.PointerHeld(0), step.held);
+        ASSERT_EQ(input.PointerEvents().size(), step.at ? 1u : 0u);
+        if (step.at) {
+            EXPECT_NEAR(input.PointerEvents()[0].position.x, step.at->x, 1.0f);
+            EXPECT_NEAR(input.PointerEvents()[0].position.y, step.at->y, 1.0f);
+        }
+    }
 }
 
 TEST_F(WindowTest, MinimisingPausesTheGameAndRestoringResumesIt) {

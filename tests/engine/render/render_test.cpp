@@ -5,7 +5,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextRaster.h"
-#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,7 @@
 
 namespace {
 
-using engine::Camera;
+using engine::CameraView;
 using engine::Renderer;
 
 void ExpectNear(glm::vec3 a, glm::vec3 b) {
@@ -22,33 +21,31 @@ void ExpectNear(glm::vec3 a, glm::vec3 b) {
     EXPECT_NEAR(a.z, b.z, 1e-3f);
 }
 
-TEST(Camera, ConvertsBetweenWorldViewportAndScreen) {
+TEST(CameraView, ConvertsBetweenWorldViewportAndScreen) {
     engine::Screen::SetSize(1080, 1920);
-    engine::Scene scene;
-    engine::SceneObject* object = scene.Create("Main Camera");
-    object->SetLocalPosition({10, -2, -10});
-    Camera* camera = object->AddComponent<Camera>();
-    camera->SetSize(1920.0f / 1080.0f * 4.0f);
+    CameraView view;
+    view.position = {10, -2, -10};
+    view.size = 1920.0f / 1080.0f * 4.0f;
 
-    EXPECT_NEAR(camera->Aspect(), 0.5625f, 1e-6f);
-    EXPECT_NEAR(camera->HalfExtents().x, 4.0f, 1e-5f);
-    EXPECT_NEAR(camera->HalfExtents().y, 7.1111f, 1e-3f);
-    ExpectNear(camera->WorldToViewport({14, -2, 0}), {1.0f, 0.5f, 10.0f});
-    ExpectNear(camera->WorldToViewport({6, -2 - 7.1111f, 0}), {0.0f, 0.0f, 10.0f});
-    ExpectNear(camera->WorldToScreen({14, -2, 0}), {1080.0f, 960.0f, 10.0f});
-    ExpectNear(camera->ViewportToWorld({0.5f, 0.5f, 10.0f}), {10.0f, -2.0f, 0.0f});
-    ExpectNear(camera->ScreenToWorld({0, 1920, 0}), {6.0f, -2 + 7.1111f, -10.0f});
+    EXPECT_NEAR(view.Aspect(), 0.5625f, 1e-6f);
+    EXPECT_NEAR(view.HalfExtents().x, 4.0f, 1e-5f);
+    EXPECT_NEAR(view.HalfExtents().y, 7.1111f, 1e-3f);
+    ExpectNear(view.WorldToViewport({14, -2, 0}), {1.0f, 0.5f, 10.0f});
+    ExpectNear(view.WorldToViewport({6, -2 - 7.1111f, 0}), {0.0f, 0.0f, 10.0f});
+    ExpectNear(view.WorldToScreen({14, -2, 0}), {1080.0f, 960.0f, 10.0f});
+    ExpectNear(view.ViewportToWorld({0.5f, 0.5f, 10.0f}), {10.0f, -2.0f, 0.0f});
+    ExpectNear(view.ScreenToWorld({0, 1920, 0}), {6.0f, -2 + 7.1111f, -10.0f});
     const glm::vec3 world{11.25f, 3.5f, 0.0f};
-    ExpectNear(camera->ScreenToWorld(camera->WorldToScreen(world)), world);
+    ExpectNear(view.ScreenToWorld(view.WorldToScreen(world)), world);
 
-    // A camera on the right half of the screen.
-    camera->SetViewport({0.5f, 0.0f, 0.5f, 1.0f});
-    EXPECT_NEAR(camera->Aspect(), 0.28125f, 1e-6f);
-    const glm::vec2 screen = camera->ViewportToScreen({0.0f, 1.0f});
+    // A view on the right half of the screen.
+    view.viewport = {0.5f, 0.0f, 0.5f, 1.0f};
+    EXPECT_NEAR(view.Aspect(), 0.28125f, 1e-6f);
+    const glm::vec2 screen = view.ViewportToScreen({0.0f, 1.0f});
     EXPECT_NEAR(screen.x, 540.0f, 1e-3f);
     EXPECT_NEAR(screen.y, 1920.0f, 1e-3f);
-    EXPECT_NEAR(camera->ScreenToViewport({810.0f, 480.0f}).x, 0.5f, 1e-5f);
-    EXPECT_NEAR(camera->ScreenToViewport({810.0f, 480.0f}).y, 0.25f, 1e-5f);
+    EXPECT_NEAR(view.ScreenToViewport({810.0f, 480.0f}).x, 0.5f, 1e-5f);
+    EXPECT_NEAR(view.ScreenToViewport({810.0f, 480.0f}).y, 0.25f, 1e-5f);
 }
 
 glm::mat4 Quad(glm::vec2 center, glm::vec2 size) {
@@ -65,19 +62,13 @@ class OffscreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(engine::StartPlatform({engine::Backend::Offscreen, 200, 100, "test"}));
-        object_ = scene_.Create("Camera");
-        camera_ = object_->AddComponent<Camera>();
-        camera_->SetSize(5.0f); // 20 x 10 world units over 200 x 100 pixels
-        camera_->SetClearColor({0, 0, 0, 1});
+        view_.id = CameraView::NewId();
+        view_.size = 5.0f; // 20 x 10 world units over 200 x 100 pixels
+        view_.clearColor = {0, 0, 0, 1};
     }
-    void TearDown() override {
-        scene_.Clear();
-        engine::StopPlatform();
-    }
+    void TearDown() override { engine::StopPlatform(); }
     engine::Image Shot() { return testsupport::RenderAndCapture(); }
-    engine::Scene scene_;
-    engine::SceneObject* object_ = nullptr;
-    Camera* camera_ = nullptr;
+    CameraView view_;
 };
 
 TEST_F(OffscreenTest, BatchesDrawInDrawOrderWithOneCallEach) {
@@ -86,8 +77,8 @@ TEST_F(OffscreenTest, BatchesDrawInDrawOrderWithOneCallEach) {
                                             {Quad({-8, 0}, {2, 2}), {1, 1, 0, 0}, {1, 0, 0, 1}}};
     std::vector<engine::SpriteInstance> blue{{Quad({1, 0}, {4, 4}), {1, 1, 0, 0}, {0, 0, 1, 1}}};
     // Submitted first but drawn last: a higher order lies over a lower one.
-    Renderer::Instance().DrawBatch(*camera_, white, blue, 5);
-    Renderer::Instance().DrawBatch(*camera_, white, red, 1);
+    Renderer::Instance().DrawBatch(view_, white, blue, 5);
+    Renderer::Instance().DrawBatch(view_, white, red, 1);
     engine::Image image = Shot();
     EXPECT_EQ(Renderer::Instance().LastStats().batches, 2);
     EXPECT_EQ(Renderer::Instance().LastStats().drawCalls, 2);
@@ -103,18 +94,18 @@ TEST_F(OffscreenTest, BatchesDrawInDrawOrderWithOneCallEach) {
 TEST_F(OffscreenTest, SingleSpritesFlashAndTheOverlayDarkensAroundAHole) {
     auto white = WhiteTexture();
     engine::Sprite sprite{"white", white, 0, 0, 4, 4, {}};
-    // Green sprite fully lerped to white.
-    Renderer::Instance().DrawSprite(*camera_, sprite, Quad({-5, 0}, {4, 4}), {0, 1, 0, 1}, {1, 1, 1, 1}, 0);
-    Renderer::Instance().DrawRect(*camera_, Quad({5, 0}, {4, 10}), {0, 1, 0, 1}, 0);
     // The hole sits in the upper right quarter: viewport y runs up, pixel rows down.
-    camera_->Overlay() = {true, {0, 0, 0, 1}, {0.75f, 0.75f}, 0.2f, 0.05f};
+    view_.overlay = {true, {0, 0, 0, 1}, {0.75f, 0.75f}, 0.2f, 0.05f};
+    // Green sprite fully lerped to white.
+    Renderer::Instance().DrawSprite(view_, sprite, Quad({-5, 0}, {4, 4}), {0, 1, 0, 1}, {1, 1, 1, 1}, 0);
+    Renderer::Instance().DrawRect(view_, Quad({5, 0}, {4, 10}), {0, 1, 0, 1}, 0);
     engine::Image image = Shot();
     ASSERT_EQ(image.width, 200);
     EXPECT_EQ(image.At(50, 50)[0], 0) << "outside the hole everything is dark";
     EXPECT_EQ(image.At(150, 25)[1], 255) << "inside the hole the green rect shows";
     EXPECT_EQ(image.At(150, 80)[1], 0) << "the lower part of the rect lies outside the hole";
-    camera_->Overlay().enabled = false;
-    Renderer::Instance().DrawSprite(*camera_, sprite, Quad({-5, 0}, {4, 4}), {0, 1, 0, 1}, {1, 1, 1, 1}, 0);
+    view_.overlay.enabled = false;
+    Renderer::Instance().DrawSprite(view_, sprite, Quad({-5, 0}, {4, 4}), {0, 1, 0, 1}, {1, 1, 1, 1}, 0);
     image = Shot();
     EXPECT_EQ(image.At(50, 50)[0], 255) << "the flash turns the sprite white";
 }
@@ -137,7 +128,7 @@ TEST_F(OffscreenTest, TextRendersLatinAndChineseFromCache) {
     engine::TextStyle style;
     style.pixelSize = 20;
     style.pixelsPerUnit = 10.0f;
-    Renderer::Instance().DrawText(*camera_, "Hi 你好", style, {0, 0, 0}, 0);
+    Renderer::Instance().DrawText(view_, "Hi 你好", style, {0, 0, 0}, 0);
     engine::Image image = Shot();
     ASSERT_EQ(image.width, 200);
     int lit = 0;
@@ -149,17 +140,16 @@ TEST_F(OffscreenTest, TextRendersLatinAndChineseFromCache) {
 
 TEST(NullBackend, CountsSubmissionsAndDrawsNothing) {
     ASSERT_TRUE(engine::StartPlatform({engine::Backend::Null, 100, 100, "test"}));
-    engine::Scene scene;
-    Camera* camera = scene.Create("Camera")->AddComponent<Camera>();
+    CameraView view;
+    view.id = CameraView::NewId();
     std::vector<engine::SpriteInstance> many(5000);
-    Renderer::Instance().DrawBatch(*camera, WhiteTexture(), many, 0);
+    Renderer::Instance().DrawBatch(view, WhiteTexture(), many, 0);
     Renderer::Instance().Render();
     EXPECT_EQ(Renderer::Instance().LastStats().quads, 5000);
     engine::log::Capture capture;
     Renderer::Instance().RequestScreenshot("/tmp/never.png");
     Renderer::Instance().Render();
     EXPECT_FALSE(Renderer::Instance().ScreenshotSaved());
-    scene.Clear();
     engine::StopPlatform();
 }
 

@@ -1,6 +1,5 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Scene.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -31,14 +30,14 @@ TEST(WindowBackend, OpensDrawsAndClosesUnderXvfb) {
     ASSERT_TRUE(engine::StartPlatform({engine::Backend::Window, 270, 480, "quvarde test"}));
     EXPECT_EQ(engine::ActiveBackend(), engine::Backend::Window);
     {
-        engine::Scene scene;
-        engine::Camera* camera = scene.Create("Camera")->AddComponent<engine::Camera>();
-        camera->SetClearColor({0, 0, 1, 1});
+        engine::CameraView view;
+        view.id = engine::CameraView::NewId();
+        view.clearColor = {0, 0, 1, 1};
         const TempFolder folder("quvarde-window");
         const std::string path = (folder / "shot.png").string();
         for (int frame = 0; frame < 3; ++frame) {
             engine::PumpPlatformEvents({});
-            engine::Renderer::Instance().DrawRect(*camera, glm::scale(glm::mat4(1.0f), glm::vec3(2.0f)),
+            engine::Renderer::Instance().DrawRect(view, glm::scale(glm::mat4(1.0f), glm::vec3(2.0f)),
                                                   {1, 0, 0, 1}, 0);
             if (frame == 2) {
                 engine::Renderer::Instance().RequestScreenshot(path);

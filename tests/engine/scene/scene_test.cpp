@@ -53,8 +53,8 @@ const char* kWindow = R"({
 
 engine::ObjectTemplate Parse(const char* text) {
     auto parsed = engine::ParseObjectTemplate(nlohmann::json::parse(text), "UI/Window");
-    EXPECT_TRUE(parsed.has_value());
-    return parsed.value_or(engine::ObjectTemplate{});
+    EXPECT_TRUE(parsed.Ok());
+    return parsed.ValueOr(engine::ObjectTemplate{});
 }
 
 TEST(SceneTemplate, InstantiatesTheTreeUnderAParentAndFindsByPath) {
@@ -113,7 +113,7 @@ TEST(SceneTemplate, RefusesMalformedTemplatesAndLeavesOutUnknownComponents) {
     };
     for (const char* text : bad) {
         engine::log::Capture capture;
-        EXPECT_FALSE(engine::ParseObjectTemplate(nlohmann::json::parse(text), "Bad").has_value()) << text;
+        EXPECT_FALSE(engine::ParseObjectTemplate(nlohmann::json::parse(text), "Bad").Ok()) << text;
         EXPECT_TRUE(capture.Contains("template Bad")) << text;
     }
 
@@ -164,7 +164,7 @@ TEST(SceneTemplate, NestingBeyondTheLimitIsRefused) {
         node = {{"name", "n"}, {"children", nlohmann::json::array({node})}};
     }
     engine::log::Capture capture;
-    EXPECT_FALSE(engine::ParseObjectTemplate(node, "Deep").has_value());
+    EXPECT_FALSE(engine::ParseObjectTemplate(node, "Deep").Ok());
 }
 
 TEST(SceneDestroy, IsDeferredToTheEndOfTheFrameAndHarmlessTwice) {

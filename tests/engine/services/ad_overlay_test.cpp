@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/AdOverlay.h"
+#include "engine/view/Camera.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ protected:
         std::ifstream in(path, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
-        return engine::DecodeImage(bytes, path).value_or(engine::Image{});
+        return engine::DecodeImage(bytes, path).ValueOr(engine::Image{});
     }
 
     engine::Scene scene_;
@@ -86,6 +87,18 @@ TEST_F(AdOverlayTest, TheCloseButtonEndsTheAdWithoutReward) {
     Frame();
     EXPECT_FALSE(ads_.Showing());
     EXPECT_EQ(heard_, std::vector<AdNoticeKind>{AdNoticeKind::Hidden});
+}
+
+TEST_F(AdOverlayTest, TheAdCoversTheInterfaceUntilItEnds) {
+    const engine::Input& input = engine::Input::Instance();
+    Frame();
+    EXPECT_TRUE(input.Covered());
+    const glm::vec4 close = engine::AdOverlay::CloseButton();
+    engine::Input::Instance().PushPointer(engine::PointerPhase::Down, 0, {close.x + 10.0f, close.y + 10.0f});
+    Frame();
+    EXPECT_FALSE(ads_.Showing());
+    Frame();
+    EXPECT_FALSE(input.Covered());
 }
 
 TEST_F(AdOverlayTest, EscapeClosesTheAdToo) {

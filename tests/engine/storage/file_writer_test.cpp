@@ -16,11 +16,12 @@ TEST(FileWriter, WritesInOrderAndTellsEveryOutcomeOnTheCallingThread) {
     engine::storage::FileWriter writer;
     std::vector<std::string> told;
     for (int i = 0; i < 50; ++i)
-        writer.Write(folder / "a", std::to_string(i), [&told, i](bool written, const std::string&) {
+        writer.Write(folder / "a", std::to_string(i), [&told, i](const engine::Result<void>& written) {
             told.push_back((written ? "ok " : "failed ") + std::to_string(i));
         });
-    writer.Write(folder / "missing" / "b", "x", [&told](bool written, const std::string& error) {
-        told.push_back(written ? "ok b" : "failed b: " + std::string(error.empty() ? "" : "named"));
+    writer.Write(folder / "missing" / "b", "x", [&told](const engine::Result<void>& written) {
+        told.push_back(written ? "ok b"
+                               : "failed b: " + std::string(written.Message().empty() ? "" : "named"));
     });
     // Outcomes wait for the calling thread.
     EXPECT_TRUE(told.empty());
@@ -43,7 +44,7 @@ TEST(FileWriter, AStoreSavedInTheBackgroundLoadsItsNewestBytes) {
     ASSERT_TRUE(read.Load());
     EXPECT_EQ(read.GetInt("FlagID"), 20);
     bool told = false;
-    store.SaveInBackground([&told](bool saved) { told = saved; });
+    store.SaveInBackground([&told](const engine::Result<void>& saved) { told = saved.Ok(); });
     EXPECT_FALSE(told);
     engine::storage::FileWriter::Shared().Poll();
     engine::storage::FileWriter::Shared().Flush();

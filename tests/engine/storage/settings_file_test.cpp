@@ -76,7 +76,9 @@ TEST_F(SettingsFile, BothCopiesDamagedFailsAndKeepsBoth) {
     engine::log::Capture capture;
     SettingsStore store(File());
     store.SetInt("FlagID", 8);
-    EXPECT_FALSE(store.Reload());
+    const engine::Result<void> reloaded = store.Reload();
+    ASSERT_FALSE(reloaded);
+    EXPECT_EQ(reloaded.Kind(), engine::ErrorKind::Invalid);
     EXPECT_EQ(store.GetInt("FlagID"), 8);
     EXPECT_EQ(capture.Count(Level::Warning, "Header is invalid, need 'QVD', current 'QV'."), 1);
     EXPECT_EQ(capture.Count(Level::Error, "ReLoad settings failure."), 1);
@@ -92,7 +94,9 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsNeitherReplacedByTheBackupNorWritten
     fs::create_directories(File());
     engine::log::Capture capture;
     SettingsStore store(File());
-    EXPECT_FALSE(store.Load());
+    const engine::Result<void> loaded = store.Load();
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.Kind(), engine::ErrorKind::Io);
     EXPECT_TRUE(store.Unreadable());
     EXPECT_FALSE(store.ReadFromBackup());
     EXPECT_EQ(store.GetInt("FlagID"), 0);

@@ -22,7 +22,7 @@ std::string Body(const SettingsStore& store) {
 
 bool ReadBody(SettingsStore& store, const std::string& body) {
     std::istringstream in(body);
-    return store.ReadEntries(in);
+    return store.ReadEntries(in).Ok();
 }
 
 TEST(SettingsFormat, SingleEntryFileIsExactBytes) {

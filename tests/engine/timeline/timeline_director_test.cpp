@@ -34,9 +34,10 @@ const char* kTimeline = R"({"duration": 10, "tracks": [
 class TimelineDirectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        asset = engine::TimelineAsset::Parse(nlohmann::json::parse(kTimeline), error);
-        ASSERT_TRUE(asset) << error;
+        engine::Result<std::shared_ptr<const engine::TimelineAsset>> parsed =
+            engine::TimelineAsset::Parse(nlohmann::json::parse(kTimeline));
+        ASSERT_TRUE(parsed) << parsed.Message();
+        asset = *parsed;
         director =
             std::make_unique<engine::TimelineDirector>(asset, [this](const engine::TimelineClip& clip) {
                 return std::make_unique<Recorder>(clip.settings.at("name").get<std::string>(), calls);
@@ -118,9 +119,10 @@ TEST(TimelineAssetTest, MalformedTimelinesAreRefusedWithAReason) {
         R"([1, 2])",
     };
     for (const char* text : cases) {
-        std::string error;
-        EXPECT_EQ(engine::TimelineAsset::Parse(nlohmann::json::parse(text), error), nullptr) << text;
-        EXPECT_FALSE(error.empty()) << text;
+        const engine::Result<std::shared_ptr<const engine::TimelineAsset>> parsed =
+            engine::TimelineAsset::Parse(nlohmann::json::parse(text));
+        ASSERT_FALSE(parsed) << text;
+        EXPECT_FALSE(parsed.Message().empty()) << text;
     }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/view/Camera.h"
 
 #include <gtest/gtest.h>
 

@@ -187,6 +187,23 @@ TEST_F(EventTest, TouchesNoTargetTakesPassThrough) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(EventTest, WhileALayerCoversTheInterfacePressesReachNothingBeneathIt) {
+    int clicks = 0;
+    MakeButton("Ok", {0, 0}, clicks);
+    engine::EventSystem& events = engine::EventSystem::Instance();
+    engine::Input::Instance().SetCovered(true);
+    events.Tap(Screen(0, 0));
+    EXPECT_TRUE(events.IsPointerOverTarget(Screen(0, 0)));
+    // Pressed while covered, let go once the layer has gone: still nothing.
+    events.Process({{engine::PointerPhase::Down, 0, Screen(0, 0), {}}});
+    EXPECT_TRUE(events.PointerTaken(0)) << "nor left for the game";
+    engine::Input::Instance().SetCovered(false);
+    events.Process({{engine::PointerPhase::Up, 0, Screen(0, 0), {}}});
+    EXPECT_EQ(clicks, 0);
+    events.Tap(Screen(0, 0));
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(EventTest, ATargetDestroyedMidPressGetsNothing) {
     int clicks = 0;
     engine::Button* ok = MakeButton("Ok", {0, 0}, clicks);

@@ -1,6 +1,6 @@
 #include "EntryFixture.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/view/Camera.h"
 
 #include <gtest/gtest.h>
 

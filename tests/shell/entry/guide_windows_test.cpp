@@ -2,10 +2,10 @@
 
 #include "battle/recipes/BattleAssembly.h"
 #include "engine/core/Log.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/view/Camera.h"
 #include "meta/FunctionUnlockMgr.h"
 #include "meta/GuideModule.h"
 #include "shell/GameEvents.h"

@@ -23,7 +23,7 @@ inline std::vector<std::string> Texts(const std::vector<ContentCheck::Finding>& 
 
 // The findings over the shipped tables with some files changed row by row.
 inline std::vector<std::string> FindingsWith(const std::map<std::string, std::function<void(Json&)>>& edits) {
-    GameConfig::Tables tables([&edits](const std::string& name) -> std::optional<std::string> {
+    GameConfig::Tables tables([&edits](const std::string& name) -> engine::Result<std::string> {
         auto text = GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, name);
         auto edit = edits.find(name);
         if (!text || edit == edits.end()) {

@@ -76,7 +76,7 @@ TEST(TimelineCheck, AMissingTimelineAndALevelLeftEveryFrameAreFound) {
     const std::vector<std::string> missing = Findings(json("no timeline"));
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0], "TimeLine/Map01.json: a timeline needs a duration in seconds");
-    GameConfig::Tables tables([](const std::string& name) -> std::optional<std::string> {
+    GameConfig::Tables tables([](const std::string& name) -> engine::Result<std::string> {
         auto text = GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, name);
         if (name != "inheroupgrade" || !text)
             return text;

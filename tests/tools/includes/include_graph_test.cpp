@@ -27,17 +27,20 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"engine/net", {"engine/core"}},
     {"engine/input", {"engine/core"}},
     {"engine/ecs", {"engine/core"}},
-    // The scene knows neither the interface nor the renderer.
+    // The scene knows neither the interface nor the renderer, and the renderer draws plain camera views
+    // without the scene; the cameras and sprites in the scene that hand it those views stand on both.
     {"engine/scene", {"engine/core", "engine/events"}},
-    {"engine/render", {"engine/core", "engine/scene"}},
+    {"engine/render", {"engine/core"}},
+    {"engine/view", {"engine/core", "engine/scene", "engine/render"}},
     {"engine/audio", {"engine/core"}},
-    {"engine/assets", {"engine/core", "engine/scene", "engine/render", "engine/audio"}},
+    {"engine/assets", {"engine/core", "engine/scene", "engine/render", "engine/view", "engine/audio"}},
     {"engine/ui",
-     {"engine/core", "engine/events", "engine/input", "engine/scene", "engine/render", "engine/assets"}},
+     {"engine/core", "engine/events", "engine/input", "engine/scene", "engine/render", "engine/view",
+      "engine/assets"}},
     {"engine/anim",
      {"engine/core", "engine/events", "engine/scene", "engine/render", "engine/assets", "engine/ui"}},
     {"engine/timeline", {"engine/core", "engine/events", "engine/scene", "engine/assets", "engine/anim"}},
-    {"engine/services", {"engine/core", "engine/storage", "engine/input", "engine/scene", "engine/render"}},
+    {"engine/services", {"engine/core", "engine/storage", "engine/input", "engine/render"}},
     {"engine/platform", {"engine/*"}},
     // The shell's base: registry, localisation, event ids, shared definitions, transport, services.
     {"shell", {"engine/*"}},
@@ -198,14 +201,17 @@ TEST(IncludeGraph, APlantedWrongIncludeIsNamedWithItsFileAndLine) {
     put("engine/core/Clock.h", "#pragma once\n#include <string>\n");
     put("engine/scene/Scene.h", "#pragma once\n#include \"engine/core/Clock.h\"\n");
     put("engine/scene/Scene.cpp", "#include \"Scene.h\"\n\n  #  include \"engine/ui/Canvas.h\"\n");
+    put("engine/render/Renderer.cpp", "#include \"engine/view/Camera.h\"\n");
     put("meta/Player.h", "#include \"engine/scene/Scene.h\"\n#include \"config/lobby/ItemTables.h\"\n");
     put("ui/core/Window.h", "#include \"meta/Player.h\"\n#include <meta/Angled.h>\n");
     put("battle/recipes/Hero.cpp", "#include \"../world/World.h\"\n#include \"battle/rules/Skill.h\"\n");
     put("battle/world/World.h", "#include \"battle/recipes/Hero.h\"\n");
 
-    const Report report = Check(ReadIncludes(root), {{"battle/world", "battle/recipes"}});
-    EXPECT_EQ(report.wrong,
-              std::vector<std::string>{"engine/scene/Scene.cpp:3: engine/scene may not include engine/ui"});
+    Report report = Check(ReadIncludes(root), {{"battle/world", "battle/recipes"}});
+    std::sort(report.wrong.begin(), report.wrong.end());
+    EXPECT_EQ(report.wrong, (std::vector<std::string>{
+                                "engine/render/Renderer.cpp:1: engine/render may not include engine/view",
+                                "engine/scene/Scene.cpp:3: engine/scene may not include engine/ui"}));
     EXPECT_EQ(report.crossings,
               (std::set<std::pair<std::string, std::string>>{{"battle/world", "battle/recipes"}}));
 }

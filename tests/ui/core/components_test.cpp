@@ -1,8 +1,8 @@
 #include "DialogFixture.h"
 
-#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/view/SpriteRenderer.h"
 #include "ui/core/ButtonEffect.h"
 #include "ui/core/ButtonExtension.h"
 #include "ui/core/CircleImage.h"

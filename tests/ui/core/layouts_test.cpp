@@ -3,6 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "shell/LocalizationText.h"
 #include "support/TempFolder.h"
 #include "ui/LayoutCheck.h"
@@ -76,6 +79,28 @@ TEST_F(ShippedLayouts, EveryInterfaceLayoutHasDeclaredBindingsThatResolve) {
     for (const UIBindingTable& table : UIBindings::All())
         declared += static_cast<int>(table.bindings.size());
     EXPECT_EQ(report.paths, declared);
+}
+
+TEST_F(ShippedLayouts, EveryScrollViewTakesADragAnywhereInItsViewport) {
+    // Rows whose text and pictures take no presses leave a drag that starts on them to what lies
+    // under them: the viewport must catch it, or the list scrolls only from its buttons.
+    std::vector<std::string> deaf;
+    for (const std::string& path : ShippedTemplates()) {
+        if (!IsInterfaceLayout(path))
+            continue;
+        engine::SceneObject* root = InstantiateLayout(path, nullptr);
+        ASSERT_NE(root, nullptr) << path;
+        std::vector<engine::ScrollRect*> scrolls;
+        root->GetComponentsInChildren(scrolls, true);
+        for (const engine::ScrollRect* scroll : scrolls) {
+            const engine::RectTransform* viewport = scroll->Viewport();
+            const engine::Graphic* graphic =
+                viewport == nullptr ? nullptr : viewport->Owner()->GetComponent<engine::Graphic>();
+            if (graphic == nullptr || !graphic->RaycastTarget())
+                deaf.push_back(path + ": " + scroll->Owner()->Path());
+        }
+    }
+    EXPECT_EQ(deaf, std::vector<std::string>{});
 }
 
 TEST_F(ShippedLayouts, APathRenamedInALayoutFailsTheCheck) {

@@ -1,8 +1,8 @@
 #include "UiFixture.h"
 
 #include "engine/platform/Platform.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/view/Camera.h"
 #include "support/Screenshot.h"
 
 namespace {

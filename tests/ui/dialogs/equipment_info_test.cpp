@@ -107,6 +107,7 @@ TEST_F(EquipmentInfoTest, PanelTextsEntriesAndAttribute) {
     SetLanguage(DeviceLanguage::English);
     view = OpenOwned(pistol);
     ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_text_EquipBtn->GetText(), "Equip") << "the verb, not the tab's name";
     Shoot(*view, "ui_equipment_info_en.png");
 }
 

@@ -240,33 +240,53 @@ TEST_F(EquipmentMergeTest, MergeResultWaitsThreeSecondsBeforeItCanClose) {
     EXPECT_EQ(UIMgr::Instance().GetWindow<GameUI::EquipmentSyntheticResultView>(), nullptr);
 }
 
-TEST_F(EquipmentMergeTest, MergeAllShowsWhatItMergedThenTheRewards) {
+TEST_F(EquipmentMergeTest, MergeAllShowsWhatItMergedCentredThenTheRewards) {
     EquipmentSyntheticView* view = Open();
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->m_btn_SynOneClick->IsInteractable()) << "nothing to merge";
-    UIMgr::Instance().CloseAllWindows();
-    Frames(2);
-    for (int i = 0; i < 3; ++i) {
-        Grant(kPistol, PropQuality::White);
+    struct Case {
+        int granted;
+        int listed;
+    };
+    // Three alike pieces merge once; six merge into two, which merge with the first result, and the
+    // row holds five at the most.
+    const Case table[] = {{3, 3}, {6, 5}};
+    for (const Case& c : table) {
+        UIMgr::Instance().CloseAllWindows();
+        Frames(2);
+        for (int i = 0; i < c.granted; ++i) {
+            Grant(kPistol, PropQuality::White);
+        }
+        view = Open();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->m_btn_SynOneClick->IsInteractable());
+        Click(view->m_btn_SynOneClick);
+        Frames(2);
+        auto* merged = UIMgr::Instance().GetWindow<GameUI::SynthesisOneClickView>();
+        ASSERT_NE(merged, nullptr);
+        ASSERT_EQ(static_cast<int>(Equipment().GetSynMatList().size()), c.listed) << c.granted;
+        const engine::SceneObject* glow =
+            merged->m_animator_Main->Owner()->Find("CenterPanel/SyntheticPanel/Glow");
+        ASSERT_NE(glow, nullptr);
+        float sum = 0.0f;
+        for (int i = 0; i < merged->m_tf_CellGet->ChildCount(); ++i) {
+            const engine::SceneObject* slot = merged->m_tf_CellGet->Child(i);
+            EXPECT_EQ(slot->ActiveSelf(), i < c.listed) << i;
+            if (slot->ActiveSelf()) {
+                sum += slot->Position().x;
+            }
+        }
+        EXPECT_NEAR(sum / static_cast<float>(c.listed), glow->Position().x, 0.5f)
+            << c.granted << " granted: the row is centred on the glow";
+        if (c.granted == 3) {
+            Seconds(1.35);
+            EXPECT_NE(UIMgr::Instance().GetWindow<GameUI::SynthesisOneClickView>(), nullptr);
+            Shoot(*merged, "ui_equipment_merge_all_zh.png");
+            Seconds(0.2);
+            EXPECT_EQ(UIMgr::Instance().GetWindow<GameUI::SynthesisOneClickView>(), nullptr);
+            EXPECT_NE(UIMgr::Instance().GetWindow<GameUI::PropRewardView>(), nullptr);
+        }
     }
-    view = Open();
-    ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->m_btn_SynOneClick->IsInteractable());
-    Click(view->m_btn_SynOneClick);
-    Frames(1);
-    auto* merged = UIMgr::Instance().GetWindow<GameUI::SynthesisOneClickView>();
-    ASSERT_NE(merged, nullptr);
-    const int listed = static_cast<int>(Equipment().GetSynMatList().size());
-    ASSERT_EQ(listed, 3) << "the base and its two materials";
-    for (int i = 0; i < merged->m_tf_CellGet->ChildCount(); ++i) {
-        EXPECT_EQ(merged->m_tf_CellGet->Child(i)->Child(0)->ActiveSelf(), i < listed) << i;
-    }
-    Seconds(1.35);
-    EXPECT_NE(UIMgr::Instance().GetWindow<GameUI::SynthesisOneClickView>(), nullptr);
-    Shoot(*merged, "ui_equipment_merge_all_zh.png");
-    Seconds(0.2);
-    EXPECT_EQ(UIMgr::Instance().GetWindow<GameUI::SynthesisOneClickView>(), nullptr);
-    EXPECT_NE(UIMgr::Instance().GetWindow<GameUI::PropRewardView>(), nullptr);
 }
 
 TEST_F(EquipmentMergeTest, ScreenshotsInEnglish) {

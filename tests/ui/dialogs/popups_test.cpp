@@ -109,6 +109,12 @@ TEST_F(PopupTest, RewardCellsAppearOneAfterAnotherEquipmentFirstAndOnlyPropsFly)
     EXPECT_EQ(view->UsedCells().size(), 1u) << "the next cell waits for the open animation";
     Seconds(1.5);
     ASSERT_EQ(view->UsedCells().size(), 5u);
+    // The full first row sits in the middle of the visible area.
+    float rowCentre = 0.0f;
+    for (std::size_t i = 0; i < 4; ++i) {
+        rowCentre += view->UsedCells()[i]->transform()->Owner()->Position().x / 4.0f;
+    }
+    EXPECT_NEAR(rowCentre, view->m_tf_scrollView->Owner()->Position().x, 0.5f);
     Shoot(*view, "ui_prop_reward_zh.png");
     SetLanguage(DeviceLanguage::English);
     Shoot(*view, "ui_prop_reward_en.png");

@@ -177,7 +177,7 @@ TEST_F(TaskWindowTest, EachTabKeepsItsScrollPositionAndItsOwnCountdown) {
     Shoot(*view, "ui_tasks_weekly_zh.png");
     SetLanguage(DeviceLanguage::English);
     Seconds(1.0);
-    EXPECT_EQ(view->m_text_LeftTime->GetText(), "Refresh in: 6 DAYS");
+    EXPECT_EQ(view->m_text_LeftTime->GetText(), "Refresh in: 6 days");
     view->SwitchTaskGroup(1); // the rows take the new language when drawn again
     Frames(2);
     Shoot(*view, "ui_tasks_weekly_en.png");

@@ -2,8 +2,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/view/Camera.h"
+#include "engine/view/SpriteRenderer.h"
 #include "sprite_fixture.h"
 
 #include <gtest/gtest.h>

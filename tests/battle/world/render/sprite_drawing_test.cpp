@@ -3,6 +3,7 @@
 #include "engine/core/ParallelFor.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/view/Camera.h"
 #include "sprite_fixture.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 
 namespace engine {
 
-// A sprite in the world at its object's transform, 100 pixels to a world unit, drawn by the scene
-// camera in its sorting order while the object is active. Templates name it through the asset cache,
+// A sprite in the world at its object's transform, 100 pixels to a world unit, drawn through the scene
+// view in its sorting order while the object is active. Templates name it through the asset cache,
 // which finds its sprite.
 class SpriteRenderer : public ComponentOf<SpriteRenderer> {
 public:

@@ -1,4 +1,4 @@
-#include "engine/render/SpriteRenderer.h"
+#include "engine/view/SpriteRenderer.h"
 
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
@@ -15,14 +15,14 @@ void SpriteRenderer::OnEnable() {
 }
 
 void SpriteRenderer::Draw() const {
-    const Camera* camera = Renderer::Instance().SceneCamera();
-    if (camera == nullptr || !sprite_ || Owner() == nullptr) {
+    const std::optional<CameraView> view = Renderer::Instance().SceneView();
+    if (!view || !sprite_ || Owner() == nullptr) {
         return;
     }
     const glm::vec3 size{static_cast<float>(sprite_->width) / 100.0f,
                          static_cast<float>(sprite_->height) / 100.0f, 1.0f};
-    Renderer::Instance().DrawSprite(*camera, *sprite_, glm::scale(Owner()->WorldMatrix(), size),
-                                    Color::White(), {1.0f, 1.0f, 1.0f, 0.0f}, sortingOrder);
+    Renderer::Instance().DrawSprite(*view, *sprite_, glm::scale(Owner()->WorldMatrix(), size), Color::White(),
+                                    {1.0f, 1.0f, 1.0f, 0.0f}, sortingOrder);
 }
 
 } // namespace engine

@@ -1,11 +1,11 @@
-#include "engine/render/Register.h"
+#include "engine/view/Register.h"
 
-#include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/view/Camera.h"
 
 namespace engine {
 
-void RegisterRenderComponents(ComponentRegistry& registry) {
+void RegisterViewComponents(ComponentRegistry& registry) {
     registry.Register("Camera", Camera::FromSettings);
 }
 

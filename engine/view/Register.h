@@ -5,6 +5,6 @@ namespace engine {
 class ComponentRegistry;
 
 // Makes the camera nameable in object templates.
-void RegisterRenderComponents(ComponentRegistry& registry);
+void RegisterViewComponents(ComponentRegistry& registry);
 
 } // namespace engine
