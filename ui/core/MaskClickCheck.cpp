@@ -1,11 +1,11 @@
 #include "ui/core/MaskClickCheck.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/view/Camera.h"
 #include "ui/core/UIMgr.h"
 
 #include <string>
