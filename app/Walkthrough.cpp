@@ -11,6 +11,8 @@
 #include "engine/view/Camera.h"
 #include "meta/EquipmentHelper.h"
 #include "meta/FunctionUnlockMgr.h"
+#include "meta/GuideModule.h"
+#include "meta/LobbyTables.h"
 #include "meta/ModuleCenter.h"
 #include "meta/SetupMgr.h"
 #include "meta/ShopModuleDrawCard.h"
@@ -83,7 +85,6 @@ bool LobbyIdle() {
     return lobby != nullptr && !lobby->Sliding() && !InBattle();
 }
 
-// Windows shown above the lobby, lobby excluded.
 // A finger on the middle of the control the tutorial points at; none while it still looks for it.
 void TapHighlighted(const GameUI::GuideView& guide) {
     const engine::RectTransform* target = guide.Target();
@@ -95,6 +96,7 @@ void TapHighlighted(const GameUI::GuideView& guide) {
     engine::EventSystem::Instance().Tap({screen.x, screen.y});
 }
 
+// Windows shown above the lobby, lobby excluded.
 std::vector<UIWindow*> ShownAboveLobby() {
     std::vector<UIWindow*> shown;
     for (UIWindow* window : UIMgr::Instance().GetAllWindowList()) {
@@ -428,8 +430,14 @@ void Walkthrough::LobbySettled(const std::string& name) {
             settledSince = Now();
         const std::vector<UIWindow*> shown = ShownAboveLobby();
         if (!shown.empty() && Now() - settledSince >= Settle) {
-            Picture("popup_" + shown.back()->TypeName());
-            closeNext = {shown.back()->TypeName()};
+            const std::string& type = shown.back()->TypeName();
+            const int step = GameModule::ModuleCenter::Instance().GuideModule().CurrentGuideId();
+            const bool tutorial = dynamic_cast<GameUI::GuideView*>(shown.back()) != nullptr ||
+                                  dynamic_cast<GameUI::UnlockView*>(shown.back()) != nullptr;
+            Picture(tutorial ? fmt::format("tutorial_step{}_{}", step, type) : "popup_" + type);
+            if (dynamic_cast<GameUI::MainSignInView*>(shown.back()) != nullptr)
+                signInPoppedUp = true;
+            closeNext = {type};
             settledSince = Now();
             return false;
         }
@@ -740,10 +748,32 @@ void Walkthrough::Journey() {
     Patrol(false);
     LobbySettled("lobby after the patrol");
     for (int offer = 0; offer < kFastPatrolsADay; ++offer) {
+        // The talents' tutorial leaves the lobby on its tab; back on the combat tab the sign-in opens
+        // by itself, collected when the tutorial announced it.
+        Add("back on the combat tab", [] {
+            if (GameUI::MainLobbyView* lobby = Lobby();
+                lobby != nullptr && lobby->CurType() != CenterWeigetType::Combat)
+                lobby->OnBottomBtnClick(CenterWeigetType::Combat);
+            return true;
+        });
+        LobbySettled("lobby on the combat tab");
         Patrol(true);
         LobbySettled("lobby after a fast patrol");
     }
     Act("level gates open", LevelGatesOpen);
+    Add("the tutorial is done", [this] {
+        const GameModule::GuideModule& guide = GameModule::ModuleCenter::Instance().GuideModule();
+        std::vector<int> missed;
+        for (const GameModule::GuideStep* step : GameModule::LobbyTables().TbGuide().DataList()) {
+            if (!guide.IsGuideComplete(step->ID) && std::ranges::find(missed, step->Group) == missed.end())
+                missed.push_back(step->Group);
+        }
+        for (const int group : missed)
+            Fail(fmt::format("tutorial group {} was not shown", group));
+        if (!signInPoppedUp)
+            Fail("the sign-in did not open by itself after the tutorial announced it");
+        return true;
+    });
     Act("upgrade equipment", UpgradeAWornPiece);
     Tab(CenterWeigetType::Equipment);
     Act("unlock a talent", UnlockATalent);

@@ -106,6 +106,8 @@ private:
     // When the switches were turned off, and how often the button had played by then.
     double silentSince = -1.0;
     int buttonPlays = 0;
+    // The sign-in opened by itself once the tutorial announced it.
+    bool signInPoppedUp = false;
     int errorLines = 0;
     bool finished = false;
     engine::Hook hook;

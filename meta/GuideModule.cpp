@@ -148,8 +148,8 @@ void GuideModule::RegisterTriggerEvent() {
     fixedSubscriptions.push_back(bus.Subscribe(ReSetCurrentGuideEvent, [this] { ReSetGuideGroup(); }));
     fixedSubscriptions.push_back(bus.Subscribe(events.UpdateGuideListEvent, [this] { OnUpdateGuideList(); }));
     fixedSubscriptions.push_back(bus.Subscribe(CurrenGuideGroupErrorEventID, [this] { RemoeGuideGroup(); }));
-    fixedSubscriptions.push_back(
-        bus.Subscribe(engine::EventBus::Intern(GuidePalyerLvEventName), [this] { CheckPalyerLv(); }));
+    // Keyed by its name, as the level-up window sends it; an id made from the name is another event.
+    fixedSubscriptions.push_back(bus.SubscribeNamed(GuidePalyerLvEventName, [this] { CheckPalyerLv(); }));
     RegisterGroupTriggers();
     fixedSubscriptions.push_back(
         bus.Subscribe(events.FunctionUnlockEvent, [this](int function) { CheckFunctionUnlock(function); }));

@@ -31,8 +31,8 @@ void ShopModulePartBase::SetDirty() {
 ShopModule::ShopModule(GameModule::PlayerModule& playerModule)
     : ModuleBase("ShopModule"), playerModule(playerModule) {}
 
+// The red-dot recheck goes silent with the module's lifetime: at exit the timers may be gone already.
 ShopModule::~ShopModule() {
-    CancelRedRecheck();
     AdsButtonHelper::SetOfferHost(nullptr);
 }
 

@@ -43,8 +43,7 @@ void GuideWindows::Guide(engine::SceneObject& target, std::function<void()> pres
 void GuideWindows::CloseGuideView() {
     UIMgr::Instance().CloseWindow<GameUI::GuideView>();
     // A later overlay must not let a tap through to the old target.
-    MaskClickCheck::TargetName.clear();
-    MaskClickCheck::CallBack = nullptr;
+    MaskClickCheck::Clear();
 }
 
 bool GuideWindows::OpenUnlockView(const std::string& type, std::function<void()> closed) {

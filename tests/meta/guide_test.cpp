@@ -111,6 +111,8 @@ protected:
     void Unlock(int function) {
         engine::EventBus::Instance().Send(GameDefine::EventDefine::Get().FunctionUnlockEvent, function);
     }
+    // The last level-up window closed, sent as the window sends it.
+    void LevelUpClosed() { engine::EventBus::Instance().SendNamed(GuideModule::GuidePalyerLvEventName); }
     void NextMoment() {
         engine::EventBus::Instance().Send(GameDefine::EventDefine::Get().UpdateGuideListEvent);
     }
@@ -250,17 +252,17 @@ TEST_F(GuideTest, ALobbyTargetThatNeverComesIsReportedOnceAfterThePatience) {
 TEST_F(GuideTest, ResetForgetsTheGroupsStepsAndItsGoldIsGrantedOnce) {
     Hub().PlayerModule().Level().SetValue(3, ChangeReason::Normal);
     Guide();
-    Send(engine::EventBus::Intern(GuideModule::GuidePalyerLvEventName));
+    LevelUpClosed();
     EXPECT_EQ(Guide().CurrentGuideId(), 6);
     EXPECT_EQ(Player().GoldCoin().Value(), 600.0f);
     Send(GuideModule::ReSetCurrentGuideEvent);
     EXPECT_TRUE(Guide().ReadyGuideGroupList().empty());
-    Send(engine::EventBus::Intern(GuideModule::GuidePalyerLvEventName));
+    LevelUpClosed();
     EXPECT_EQ(Guide().CurrentGuideId(), 6);
     RunFrame();
     Restart();
     Guide();
-    Send(engine::EventBus::Intern(GuideModule::GuidePalyerLvEventName));
+    LevelUpClosed();
     EXPECT_EQ(Guide().CurrentGuideId(), 6);
     EXPECT_EQ(Player().GoldCoin().Value(), 600.0f);
 }

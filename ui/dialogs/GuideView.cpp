@@ -164,12 +164,11 @@ void GuideView::Guide(engine::RectTransform* target, std::function<void()> callB
         Close();
         return;
     }
-    MaskClickCheck::TargetName = target->Owner()->Name();
-    MaskClickCheck::CallBack = [token = Token(), this] {
+    MaskClickCheck::Point(*target, [token = Token(), this] {
         if (!token.Expired()) {
             Close();
         }
-    };
+    });
     _target = target;
     _callBack = std::move(callBack);
     if (!target->Owner()->ActiveInHierarchy()) {

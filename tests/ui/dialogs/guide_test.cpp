@@ -1,5 +1,6 @@
 #include "../core/DialogFixture.h"
 
+#include "engine/core/Lifetime.h"
 #include "engine/events/EventBus.h"
 #include "engine/ui/Controls.h"
 #include "meta/LobbyTables.h"
@@ -7,6 +8,9 @@
 #include "ui/core/MaskClickCheck.h"
 #include "ui/core/PauseHolders.h"
 #include "ui/dialogs/GuideView.h"
+
+#include <map>
+#include <string>
 
 namespace {
 
@@ -31,17 +35,35 @@ protected:
         nlohmann::json far = {{"name", "m_btn_Far"},
                               {"rect", Rect(160, 80, 2000, 0)},
                               {"components", {{{"type", "Image"}}, {{"type", "Button"}}}}};
-        WriteLayout("Prefab/UI/Test/Backdrop", WindowLayout("Backdrop", "#3a8a50", 600, 900, {target, far}));
+        WriteLayout("Prefab/UI/Test/Backdrop",
+                    WindowLayout("Backdrop", "#3a8a50", 600, 900,
+                                 {target, far, Node("Row1", -150), Node("Row2", 150)}));
         giveUps = engine::EventBus::Instance().Subscribe(GameUI::CurrenGuideGroupErrorEventID(),
                                                          [this] { ++gaveUp; });
         backdrop = UIMgr::Instance().ShowWindow<Backdrop>();
         Frames(30);
     }
+    // A node as the talent rows have it: a backdrop that takes no taps, its button drawn over it;
+    // every row names its parts alike.
+    static nlohmann::json Node(const char* name, float x) {
+        nlohmann::json backdrop = {
+            {"name", "LockBg"},
+            {"rect", Rect(116, 116)},
+            {"components",
+             {{{"type", "Image"}, {"settings", {{"color", "#606060FF"}, {"raycastTarget", false}}}}}}};
+        nlohmann::json button = {{"name", "Icon"},
+                                 {"rect", Rect(80, 80)},
+                                 {"components", {{{"type", "Image"}}, {{"type", "Button"}}}}};
+        return {{"name", name}, {"rect", Rect(200, 200, x, 200)}, {"children", {backdrop, button}}};
+    }
     engine::Button* TargetButton() const {
         return backdrop->FindChildComponent<engine::Button>("Panel/m_btn_Target");
     }
-    engine::RectTransform* TargetRect(const char* name) const {
-        return backdrop->FindChildComponent<engine::RectTransform>(std::string("Panel/") + name);
+    engine::Button* ButtonAt(const std::string& path) const {
+        return backdrop->FindChildComponent<engine::Button>("Panel/" + path);
+    }
+    engine::RectTransform* TargetRect(const std::string& name) const {
+        return backdrop->FindChildComponent<engine::RectTransform>("Panel/" + name);
     }
 
     Backdrop* backdrop = nullptr;
@@ -50,28 +72,51 @@ protected:
 };
 
 TEST_F(GuideTest, ATapOnTheHighlightedControlClicksItOnceAndEndsTheStep) {
-    int clicks = 0;
-    int steps = 0;
-    TargetButton()->OnClick().AddListener([&] { ++clicks; });
     GuideView* guide = UIMgr::Instance().ShowWindow<GuideView>();
     ASSERT_NE(guide, nullptr);
+    int steps = 0;
     guide->Guide(TargetRect("m_btn_Target"), [&] { ++steps; });
     Seconds(1.0);
     EXPECT_NEAR(guide->m_rect_mask->Size().x, 160.0f, 0.5f);
     Shoot(*guide, "ui_guide_zh.png");
+    UIMgr::Instance().CloseWindow<GuideView>();
 
-    TapCanvas(-200, 300);
-    Frames(2);
-    EXPECT_EQ(clicks, 0) << "a tap beside the control is swallowed";
-    EXPECT_NE(UIMgr::Instance().GetWindow<GuideView>(), nullptr);
+    const struct {
+        const char* target;
+        const char* pressed;
+        glm::vec2 at;
+        // Swallowed: beside the control, or the like-named control of another row.
+        glm::vec2 beside;
+    } cases[] = {
+        {"m_btn_Target", "m_btn_Target", {100, -200}, {-200, 300}},
+        {"Row1/LockBg", "Row1/Icon", {-150, 200}, {150, 200}},
+    };
+    for (const auto& step : cases) {
+        SCOPED_TRACE(step.target);
+        std::map<std::string, int> clicks;
+        engine::Lifetime listening;
+        for (const char* button : {"m_btn_Target", "Row1/Icon", "Row2/Icon"})
+            ButtonAt(button)->OnClick().AddListener([&clicks, button] { ++clicks[button]; },
+                                                    listening.Token());
+        steps = 0;
+        guide = UIMgr::Instance().ShowWindow<GuideView>();
+        ASSERT_NE(guide, nullptr);
+        guide->Guide(TargetRect(step.target), [&] { ++steps; });
+        Seconds(1.0);
 
-    TapCanvas(100, -200);
-    Frames(2);
-    EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(steps, 1);
-    EXPECT_EQ(UIMgr::Instance().GetWindow<GuideView>(), nullptr);
-    EXPECT_EQ(MaskClickCheck::TargetName, "");
-    EXPECT_EQ(gaveUp, 0);
+        TapCanvas(step.beside.x, step.beside.y);
+        Frames(2);
+        EXPECT_TRUE(clicks.empty());
+        EXPECT_NE(UIMgr::Instance().GetWindow<GuideView>(), nullptr);
+
+        TapCanvas(step.at.x, step.at.y);
+        Frames(2);
+        EXPECT_EQ(clicks, (std::map<std::string, int>{{step.pressed, 1}}));
+        EXPECT_EQ(steps, 1);
+        EXPECT_EQ(UIMgr::Instance().GetWindow<GuideView>(), nullptr);
+        EXPECT_FALSE(MaskClickCheck::Active());
+        EXPECT_EQ(gaveUp, 0);
+    }
 }
 
 TEST_F(GuideTest, AHiddenOrOffScreenTargetGivesTheGroupUpWithoutTheContinuation) {

@@ -213,8 +213,10 @@ TEST_F(PatrolDialogTest, AClaimThatUnlocksTalentsShowsItsRewardsAndTheLevelUpBef
     EXPECT_TRUE(guide.unlocks.empty()) << "and for the level-up";
     Click(levelUp->m_btn_BottomClose);
     Frames(2);
-    // The tutorial goes on: first the sign-in's announcement, waiting since level 2.
-    EXPECT_EQ(guide.unlocks, std::vector<std::string>{"7"});
+    // Level 3 starts the talents' tutorial; the sign-in's announcement, queued at the unlock, follows it.
+    EXPECT_EQ(guide.unlocks, std::vector<std::string>{"4"}) << "the talents' announcement";
+    EXPECT_EQ(GameModule::ModuleCenter::Instance().GuideModule().ReadyGuideGroupList(),
+              (std::vector<int>{3, 5}));
 }
 
 } // namespace
