@@ -2,7 +2,15 @@
 # JSON library alone costs each file 2 s under the sanitizers, GoogleTest another 1.4 s. The tests share
 # one header; the engine and the game each build their own. GCC refuses a header built with other
 # flags or macros, and -Winvalid-pch under -Werror makes that an error instead of a silent slow build.
-option(QUVARDE_PCH "Precompile the outside headers most files include" ON)
+# Only the Debug builds (tools/test) use them: the optimised builds compile every file on its own, which
+# keeps a file that leans on the header instead of including what it uses from passing CI, and GCC 12
+# at -O3 reports false string overflows when the header puts the standard library first.
+option(QUVARDE_DEBUG_PCH "Precompile the outside headers most files include in Debug builds" ON)
+if(QUVARDE_DEBUG_PCH AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(QUVARDE_PCH ON)
+else()
+  set(QUVARDE_PCH OFF)
+endif()
 
 # ccache caches a file built on a precompiled header only when told that the header's macros and time
 # stamps may be trusted; without that it runs the compiler on every such file.
