@@ -451,8 +451,17 @@ void MainLobbyView::StepSlide() {
 
 void MainLobbyView::OnUpdate() {
     StepSlide();
-    if (DevTools::Enabled() && engine::Input::Instance().KeyReleased(engine::Key::C)) {
+    if (!DevTools::Enabled()) {
+        return;
+    }
+    const engine::Input& input = engine::Input::Instance();
+    if (input.KeyReleased(engine::Key::C)) {
         UIMgr::Instance().ShowWindow("GMCheatView");
+    }
+    // Lifts the player past the levels that start tutorials, to try them without playing there.
+    if (input.KeyReleased(engine::Key::G)) {
+        Player().Level().SetValue(4, GameModule::ChangeReason::Normal);
+        engine::EventBus::Instance().SendNamed(GameModule::GuideModule::GuidePalyerLvEventName);
     }
 }
 

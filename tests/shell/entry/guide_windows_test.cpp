@@ -8,6 +8,7 @@
 #include "engine/view/Camera.h"
 #include "meta/FunctionUnlockMgr.h"
 #include "meta/GuideModule.h"
+#include "shell/DevTools.h"
 #include "shell/GameEvents.h"
 #include "shell/entry/GuideWindows.h"
 #include "ui/battle/MainBattleView.h"
@@ -148,6 +149,28 @@ TEST_F(GuideWindowsTest, TheShopKeyStepsPointAtTheSuppliesDrawButton) {
     ASSERT_NE(Highlight()->Target(), nullptr);
     EXPECT_EQ(Highlight()->Target()->Owner()->Name(), "m_btn_Buy");
     EXPECT_EQ(capture.Count(engine::log::Level::Error, ""), 0);
+}
+
+// The lobby's developer key G lifts the player to level 4 and starts the tutorials of that level,
+// only in a run with the developer tools.
+TEST_F(GuideWindowsTest, TheDeveloperLevelKeyStartsTheLevelTutorials) {
+    OpenLobby();
+    const float level = Player().Level().Value();
+    ASSERT_LT(level, 3.0f);
+    TapKey(engine::Key::G);
+    Seconds(0.5);
+    EXPECT_EQ(Player().Level().Value(), level);
+    EXPECT_EQ(Guide().CurrentGuideId(), -1);
+
+    DevTools::SetEnabled(true);
+    TapKey(engine::Key::G);
+    DevTools::SetEnabled(false);
+    Seconds(0.5);
+    EXPECT_EQ(Player().Level().Value(), 4.0f);
+    EXPECT_EQ(Guide().CurrentGuideId(), 6);
+    UnlockView* unlock = UIMgr::Instance().GetWindow<UnlockView>();
+    ASSERT_NE(unlock, nullptr);
+    EXPECT_EQ(unlock->m_text_title->GetText(), "天赋解锁");
 }
 
 // The highlight's skip button stays clear of the lobby's own buttons (the settings gear above all).

@@ -5,6 +5,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Timers.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/services/Recording.h"
 #include "engine/services/Services.h"
@@ -65,6 +66,13 @@ protected:
         engine::EventSystem::Instance().Tap({270.0f + x * 0.75f, 480.0f + y * 0.75f});
     }
     static void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+    // A key pressed for a frame, then released.
+    static void TapKey(engine::Key key) {
+        engine::Input::Instance().PushKey(key, true);
+        Frames(1);
+        engine::Input::Instance().PushKey(key, false);
+        Frames(2);
+    }
 
     // Every text of the window fits its box; then the picture is kept under the build folder.
     static void Shoot(const UIWindowBase& window, const std::string& picture) {

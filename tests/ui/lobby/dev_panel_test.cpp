@@ -1,6 +1,5 @@
 #include "LobbyFixture.h"
 
-#include "engine/input/Input.h"
 #include "meta/LobbyTables.h"
 #include "shell/DevTools.h"
 #include "ui/core/PropRewardView.h"
@@ -19,12 +18,6 @@ protected:
         LobbyTest::TearDown();
         DevTools::SetEnabled(false);
     }
-    static void TapC() {
-        engine::Input::Instance().PushKey(engine::Key::C, true);
-        Frames(1);
-        engine::Input::Instance().PushKey(engine::Key::C, false);
-        Frames(2);
-    }
     static CombatWidget* CombatTab() {
         GameUI::MainLobbyView* lobby = OpenLobby();
         return lobby == nullptr ? nullptr : dynamic_cast<CombatWidget*>(lobby->CurWeight());
@@ -39,13 +32,13 @@ protected:
 
 TEST_F(DevPanelTest, TheCheatPanelOpensOnCOnlyInARunWithTheDeveloperTools) {
     ASSERT_NE(OpenLobby(), nullptr);
-    TapC();
+    TapKey(engine::Key::C);
     EXPECT_EQ(UIMgr::Instance().GetWindow<GMCheatView>(), nullptr);
 
     // What a start with --dev does before the windows are installed.
     DevTools::SetEnabled(true);
     GameUI::InstallDialogs();
-    TapC();
+    TapKey(engine::Key::C);
     EXPECT_NE(UIMgr::Instance().GetWindow<GMCheatView>(), nullptr);
 }
 
