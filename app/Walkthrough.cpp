@@ -5,6 +5,8 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/CountdownAds.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -79,10 +81,16 @@ double Now() {
     return engine::Time::RealtimeSinceStartup();
 }
 
-// The lobby shows, no tab is sliding and no battle is under way.
+// An advert plays over everything, such as the one a free draw of the tutorial starts.
+bool AdvertPlaying() {
+    const auto* ads = dynamic_cast<const engine::CountdownAdService*>(&engine::Services::Ads());
+    return ads != nullptr && ads->Showing().has_value();
+}
+
+// The lobby shows, no tab is sliding, no advert plays and no battle is under way.
 bool LobbyIdle() {
     const GameUI::MainLobbyView* lobby = Lobby();
-    return lobby != nullptr && !lobby->Sliding() && !InBattle();
+    return lobby != nullptr && !lobby->Sliding() && !AdvertPlaying() && !InBattle();
 }
 
 // A finger on the middle of the control the tutorial points at; none while it still looks for it.
@@ -521,12 +529,16 @@ void Walkthrough::BattlesIn(DeviceLanguage language, const std::string& language
 // Waits for the idle lobby, pictures each window shown above it (level-ups, unlocks, tutorial
 // steps) and closes it, until the lobby stays clear for `Settle`.
 void Walkthrough::LobbySettled(const std::string& name) {
-    Add(name, [this, name] {
+    Add(name, [this, name, top = static_cast<const UIWindow*>(nullptr)]() mutable {
         if (!LobbyIdle())
             return false;
-        if (settledSince < 0.0)
-            settledSince = Now();
         const std::vector<UIWindow*> shown = ShownAboveLobby();
+        // Each window settles from when it shows on top.
+        const UIWindow* nowOnTop = shown.empty() ? nullptr : shown.back();
+        if (settledSince < 0.0 || nowOnTop != top) {
+            settledSince = Now();
+            top = nowOnTop;
+        }
         if (!shown.empty() && Now() - settledSince >= Settle) {
             const std::string& type = shown.back()->TypeName();
             const int step = GameModule::ModuleCenter::Instance().GuideModule().CurrentGuideId();

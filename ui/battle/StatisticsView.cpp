@@ -164,7 +164,14 @@ void StatisticsView::OnCreate() {
 }
 
 void StatisticsView::OnVisible() {
-    const std::vector<Share> shares = GroupShares(HeroSkillDamage(), IBattleSkills::Current());
+    const std::vector<OwnedSkill> owned = IBattleSkills::Current();
+    std::vector<Share> shares = GroupShares(HeroSkillDamage(), owned);
+    // Before the first hit the owned skills are listed at nothing rather than an empty window.
+    if (shares.empty()) {
+        for (const OwnedSkill& group : owned) {
+            shares.push_back({group, 0.0});
+        }
+    }
     double total = 0.0;
     for (const Share& share : shares) {
         total += share.damage;
@@ -174,9 +181,9 @@ void StatisticsView::OnVisible() {
         if (row == nullptr) {
             continue;
         }
-        const bool shown = i < shares.size() && total > 0.0;
+        const bool shown = i < shares.size();
         row->SetDisplay(shown);
-        row->SetProgress(shown ? static_cast<float>(shares[i].damage / total) : 0.0f);
+        row->SetProgress(shown && total > 0.0 ? static_cast<float>(shares[i].damage / total) : 0.0f);
         if (shown) {
             row->SetIcon(shares[i].group.icon);
             row->SetName(shares[i].group.name);

@@ -378,6 +378,19 @@ TEST_F(BattleScreenTest, DamageSharesGoToEveryGroupHoldingTheSkillLargestFirstAn
     ShootEach(*statistics, "ui_statistics");
 }
 
+TEST_F(BattleScreenTest, BeforeAnyHitTheDamageWindowListsTheOwnedSkillsAtNothing) {
+    skills.owned = {{1, 101, "手枪", {1011}, 1, true, false}, {2, 201, "守护法球", {2011}, 1, false, false}};
+    auto* statistics = UIMgr::Instance().ShowWindow<StatisticsView>();
+    ASSERT_NE(statistics, nullptr);
+    Frames(30);
+    for (std::size_t i = 0; i < statistics->widgets.size(); ++i) {
+        HurtWidget* row = statistics->widgets[i];
+        EXPECT_EQ(row->m_go_root->ActiveSelf(), i < 2) << i;
+        EXPECT_EQ(row->Progress(), 0.0f) << i;
+    }
+    ShootEach(*statistics, "ui_statistics_before_a_hit");
+}
+
 TEST_F(BattleScreenTest, TheDamageWindowClosesFromItsCloseButtonOrOutsideButNotFromATapOnItsPanel) {
     const struct {
         const char* where;
