@@ -17,8 +17,10 @@ constexpr float kFaint = 0.1f;
 constexpr float kOpaque = 0.9f;
 // A graphic over more of the screen than this is a panel behind content.
 constexpr float kBackdropShare = 0.1f;
-// Hiding a word, or the highlight, costs more than hiding as much of a picture.
-constexpr float kTextWeight = 4.0f;
+// Hiding a word, a control beside the highlighted one, or the highlight costs more than hiding as
+// much of a picture.
+constexpr float kTextWeight = 10.0f;
+constexpr float kRowWeight = 4.0f;
 constexpr float kReservedWeight = 100.0f;
 
 float Area(const engine::WorldBounds& box) {
@@ -30,8 +32,10 @@ bool Holds(const engine::WorldBounds& outer, const engine::WorldBounds& inner) {
            outer.max.y >= inner.max.y;
 }
 
-// The part of a text's rectangle its lines cover, placed by its alignment.
-engine::WorldBounds InkOf(const engine::Text& text, const engine::WorldBounds& rect) {
+} // namespace
+
+engine::WorldBounds InkOf(const engine::Text& text) {
+    const engine::WorldBounds rect = engine::BoundsOf(*text.Rect());
     const glm::vec2 size = text.Rect()->Size();
     if (size.x <= 0.0f || size.y <= 0.0f) {
         return rect;
@@ -54,8 +58,6 @@ engine::WorldBounds InkOf(const engine::Text& text, const engine::WorldBounds& r
     }
     return {min, min + ink};
 }
-} // namespace
-
 GuideRoom::GuideRoom(const engine::SceneObject& overlay, const engine::WorldBounds& screen,
                      const engine::WorldBounds& focus, const engine::SceneObject* row)
     : screen(screen), focus(focus), row(row) {
@@ -93,7 +95,7 @@ void GuideRoom::Collect(const engine::SceneObject& object, engine::WorldBounds c
         if (text != nullptr && text->GetText().empty()) {
             continue;
         }
-        const engine::WorldBounds drawn = (text == nullptr ? bounds : InkOf(*text, bounds)).Intersect(clip);
+        const engine::WorldBounds drawn = (text == nullptr ? bounds : InkOf(*text)).Intersect(clip);
         if (drawn.Empty()) {
             continue;
         }
@@ -107,7 +109,7 @@ void GuideRoom::Collect(const engine::SceneObject& object, engine::WorldBounds c
         if (Area(bounds) > Area(screen) * kBackdropShare) {
             continue;
         }
-        shown.push_back({drawn, text == nullptr && !inRow ? 1.0f : kTextWeight});
+        shown.push_back({drawn, text != nullptr ? kTextWeight : inRow ? kRowWeight : 1.0f});
     }
     if (object.GetComponent<engine::Mask>() != nullptr) {
         clip = clip.Intersect(bounds);

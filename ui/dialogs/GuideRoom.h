@@ -6,9 +6,13 @@
 
 namespace engine {
 class SceneObject;
-}
+class Text;
+} // namespace engine
 
 namespace GameUI {
+
+// The part of a text's rectangle its lines cover, placed by its alignment.
+engine::WorldBounds InkOf(const engine::Text& text);
 
 // What the screen shows under the tutorial's overlay, so that its finger and skip button find a
 // place that hides none of it: the texts, icons, cards and buttons of the shown windows, as drawn
@@ -17,11 +21,12 @@ namespace GameUI {
 class GuideRoom {
 public:
     // Reads every shown window but `overlay`; `focus` is the highlighted control. The controls beside
-    // it under `row`, its parent, count like texts: a finger over one would seem to point at it.
+    // it under `row`, its parent, count more than other pictures: a finger over one would seem to
+    // point at it.
     GuideRoom(const engine::SceneObject& overlay, const engine::WorldBounds& screen,
               const engine::WorldBounds& focus, const engine::SceneObject* row);
 
-    // Keeps `box` clear from now on, as if it were text: the highlight, then the finger.
+    // Keeps `box` clear from now on, above all else: the highlight, then the finger.
     void Reserve(const engine::WorldBounds& box);
     // The first of `candidates` that lies inside the screen and hides the least; `candidates` is
     // ordered by preference and must hold one at least.

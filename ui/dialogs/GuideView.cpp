@@ -50,8 +50,11 @@ glm::vec3 CentreOf(const engine::RectTransform& rect) {
     return {centre, 0.0f};
 }
 
-// Canvas units: the finger's gap to the highlight, the skip button's to the screen's edge.
+// Canvas units: the finger's gap to the highlight, how much farther each further ring of places
+// lies, the skip button's gap to the screen's edge.
 constexpr float kFingerGap = 8.0f;
+constexpr float kFingerStep = 16.0f;
+constexpr int kFingerSteps = 3;
 constexpr float kSkipMargin = 16.0f;
 
 // World units per canvas unit of a rectangle.
@@ -66,30 +69,39 @@ float FingerHalf(const engine::RectTransform& finger) {
     return (bounds.max.y - bounds.min.y) * 0.5f;
 }
 
-// The finger's places around the highlight, each as high as its bounce reaches: above, below,
-// right, left, then off its corners.
+// The finger's places around the highlight, each as high as its bounce reaches, nearest first: above,
+// below, right and left (the sides also level with its top and its bottom), then off its corners.
 std::vector<engine::WorldBounds> FingerSpots(const engine::WorldBounds& focus,
                                              const engine::WorldBounds& finger, float unit) {
     const glm::vec2 box{finger.max.x - finger.min.x, finger.max.y - finger.min.y + GuideView::kBounce * unit};
-    const float gap = kFingerGap * unit;
     const glm::vec2 mid = (focus.min + focus.max) * 0.5f;
-    const float above = focus.max.y + gap;
-    const float below = focus.min.y - gap - box.y;
-    const float right = focus.max.x + gap;
-    const float left = focus.min.x - gap - box.x;
-    const glm::vec2 corners[] = {
-        {mid.x - box.x * 0.5f, above},
-        {mid.x - box.x * 0.5f, below},
-        {right, mid.y - box.y * 0.5f},
-        {left, mid.y - box.y * 0.5f},
-        {right, above},
-        {left, above},
-        {right, below},
-        {left, below},
-    };
     std::vector<engine::WorldBounds> spots;
-    for (const glm::vec2& corner : corners) {
-        spots.push_back({corner, corner + box});
+    for (int step = 0; step < kFingerSteps; ++step) {
+        const float gap = (kFingerGap + step * kFingerStep) * unit;
+        const float above = focus.max.y + gap;
+        const float below = focus.min.y - gap - box.y;
+        const float right = focus.max.x + gap;
+        const float left = focus.min.x - gap - box.x;
+        const float centre = mid.y - box.y * 0.5f;
+        const float top = focus.max.y - box.y;
+        const float bottom = focus.min.y;
+        const glm::vec2 corners[] = {
+            {mid.x - box.x * 0.5f, above},
+            {mid.x - box.x * 0.5f, below},
+            {right, centre},
+            {left, centre},
+            {right, top},
+            {left, top},
+            {right, bottom},
+            {left, bottom},
+            {right, above},
+            {left, above},
+            {right, below},
+            {left, below},
+        };
+        for (const glm::vec2& corner : corners) {
+            spots.push_back({corner, corner + box});
+        }
     }
     return spots;
 }

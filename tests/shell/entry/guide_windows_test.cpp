@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/view/Camera.h"
 #include "meta/FunctionUnlockMgr.h"
@@ -46,6 +47,25 @@ std::vector<std::string> Covered(const engine::RectTransform& rect, engine::Scen
             covered.push_back(control->Owner()->Name());
     }
     return covered;
+}
+
+// The shown texts of `root` whose lines, as their masks cut them, `box` overlaps.
+std::vector<std::string> TextsUnder(const engine::WorldBounds& box, engine::SceneObject& root) {
+    std::vector<engine::Text*> texts;
+    root.GetComponentsInChildren(texts);
+    std::vector<std::string> under;
+    for (const engine::Text* text : texts) {
+        if (!text->Owner()->ActiveInHierarchy() || text->GetText().empty())
+            continue;
+        engine::WorldBounds shown = GameUI::InkOf(*text);
+        for (const engine::SceneObject* at = text->Owner(); at != nullptr; at = at->Parent()) {
+            if (at->GetComponent<engine::Mask>() != nullptr && engine::RectOf(at) != nullptr)
+                shown = shown.Intersect(engine::BoundsOf(*engine::RectOf(at)));
+        }
+        if (!shown.Empty() && box.Overlaps(shown))
+            under.push_back(text->GetText());
+    }
+    return under;
 }
 
 class GuideWindowsTest : public LobbyTest {
@@ -139,6 +159,28 @@ TEST_F(GuideWindowsTest, TheEquipmentStepsLeadToTheFirstCellAndOpenIt) {
     EXPECT_EQ(capture.Count(engine::log::Level::Error, ""), 0);
 }
 
+// Over the shop's dense page the finger at the equipment tab still leaves every word readable: it may
+// lie over a picture, never over a text.
+TEST_F(GuideWindowsTest, OverTheShopTheFingerAtTheEquipmentTabCoversNoText) {
+    Unlock({1001});
+    GameUI::MainLobbyView* lobby = OpenLobby();
+    ASSERT_NE(lobby, nullptr);
+    Click(lobby->m_btn_Shop);
+    Seconds(2.0);
+    Player().OnSurvival(1, 300, true);
+    GameModule::ModuleCenter::Instance().AddProp(3001001, 1, GameModule::PropQuality::Green,
+                                                 GameModule::ChangeReason::Normal);
+    engine::EventBus::Instance().Send(GameDefine::EventDefine::Get().EquipmentCountAddEvnet);
+    Seconds(1.0);
+    ASSERT_NE(UIMgr::Instance().GetWindow<UnlockView>(), nullptr);
+    UIMgr::Instance().GetWindow<UnlockView>()->Close();
+    Seconds(2.0);
+    ASSERT_EQ(Guide().CurrentGuideId(), 4);
+    ASSERT_NE(Highlight(), nullptr);
+    EXPECT_EQ(TextsUnder(Highlight()->FingerReach(), *lobby->gameObject()), std::vector<std::string>{});
+    Shoot(*Highlight(), "shell_guide_step4_over_shop.png");
+}
+
 // The lobby's developer key G lifts the player to level 4 and starts the tutorials of that level,
 // only in a run with the developer tools.
 TEST_F(GuideWindowsTest, TheDeveloperLevelKeyStartsTheLevelTutorials) {
@@ -216,7 +258,7 @@ protected:
         EXPECT_TRUE(Bounds(guide->m_tf_finger).Overlaps(finger));
         const GameUI::GuideRoom shown(*guide->gameObject(), screen, engine::BoundsOf(*guide->Target()),
                                       guide->Target()->Owner()->Parent());
-        EXPECT_EQ(shown.Hidden(finger), 0.0f) << "the finger hides what the lobby shows";
+        EXPECT_EQ(TextsUnder(finger, *Lobby()->gameObject()), std::vector<std::string>{});
         EXPECT_EQ(shown.Hidden(skip), 0.0f) << "the skip button hides what the lobby shows";
         if (keepClear != nullptr) {
             std::vector<engine::Graphic*> parts;
