@@ -11,6 +11,7 @@
 #include "shell/GameEvents.h"
 #include "ui/battle/HeroDieView.h"
 #include "ui/battle/MainBattleView.h"
+#include "ui/battle/MessageBoxView.h"
 #include "ui/battle/PauseView.h"
 #include "ui/battle/ResultViews.h"
 #include "ui/battle/SelectSkillView.h"
@@ -20,6 +21,8 @@
 #include "ui/dialogs/GuideView.h"
 #include "ui/lobby/MainLobbyView.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 
 namespace {
@@ -35,9 +38,19 @@ template <typename T> T* Shown() {
     return window != nullptr && window->Visible() ? window : nullptr;
 }
 
+// A dialog over the heads-up display, opening or open.
+bool DialogShown() {
+    return Shown<GameUI::StatisticsView>() || Shown<GameUI::MessageBoxView>() || Shown<GameUI::PauseView>() ||
+           Shown<GameUI::BattleGuideView>() || Shown<GameUI::SelectSkillView>() ||
+           Shown<GameUI::SkillTrainView>() || Shown<GameUI::HeroDieView>() ||
+           Shown<GameUI::FailedNormalView>() || Shown<GameUI::FailedChallengeView>() ||
+           Shown<GameUI::RewardNormalView>() || Shown<GameUI::RewardChallengeView>();
+}
+
 } // namespace
 
-DialogScript::DialogScript(std::string screenshotDir) : dir(std::move(screenshotDir)) {
+DialogScript::DialogScript(std::string screenshotDir, bool givesUp_)
+    : dir(std::move(screenshotDir)), givesUp(givesUp_) {
     hook = engine::FrameLoop::Instance().AddHook(engine::FramePhase::LateUpdate, [this] { Step(); });
     procedure = engine::EventBus::Instance().Subscribe(
         GameEvents::BattleEvent::Get().OnChangeProcedure, [this](GameProcedure::GameProcedureDefine define) {
@@ -52,6 +65,13 @@ void DialogScript::Picture(const std::string& name) {
     const std::string path = (std::filesystem::path(dir) / ("battle_" + name + ".png")).string();
     engine::Renderer::Instance().RequestScreenshot(path);
     engine::log::Info("self-play: picture of {}", name);
+}
+
+void DialogScript::PictureScene(const std::string& name) {
+    if (pictured.contains(name))
+        return;
+    Picture(name);
+    scenePicture = name;
 }
 
 bool DialogScript::Ready(const std::string& window) {
@@ -92,6 +112,14 @@ void DialogScript::Step() {
         return;
     }
     battleTime = battleTime < 0.0 ? 0.0 : battleTime + engine::Time::UnscaledDeltaTime();
+    const double now = engine::Time::RealtimeSinceStartup();
+    if (DialogShown() || clearSince < 0.0) {
+        clearSince = now;
+        // A dialog that opened in the frame of a picture of the battle is in it: the picture is taken again.
+        if (!scenePicture.empty())
+            pictured.erase(scenePicture);
+        scenePicture.clear();
+    }
     if (auto* damage = Shown<GameUI::StatisticsView>()) {
         if (Ready("StatisticsView")) {
             // The window closes at once, so it is pictured before the press, at the next step.
@@ -103,11 +131,20 @@ void DialogScript::Step() {
         }
         return;
     }
+    // Asked from the pause window, which stays open below it: the player stays.
+    if (auto* leave = Shown<GameUI::MessageBoxView>()) {
+        if (Ready("MessageBoxView")) {
+            Picture("leave");
+            Press(leave->m_btn_continue);
+        }
+        return;
+    }
     if (auto* pause = Shown<GameUI::PauseView>()) {
         if (Ready("PauseView")) {
             Picture("pause");
-            Press(damageLooked ? pause->m_btn_continue : pause->m_btn_statistics);
-            damageLooked = true;
+            const std::array<engine::Button*, 3> next{pause->m_btn_statistics, pause->m_btn_home,
+                                                      pause->m_btn_continue};
+            Press(next[static_cast<std::size_t>(std::min(pauseLooks++, 2))]);
         }
         return;
     }
@@ -146,7 +183,15 @@ void DialogScript::Step() {
     }
     if (auto* die = Shown<GameUI::HeroDieView>()) {
         if (Ready("HeroDieView")) {
-            Picture("revive");
+            // Pictured before a press, which may start an advert over it, at the next step.
+            if (pictured.insert("revive_pressed").second) {
+                Picture("revive");
+                return;
+            }
+            if (givesUp) {
+                Press(die->m_btn_exit);
+                return;
+            }
             // An advert first (headless ones play to the end), else whichever pay button shows.
             Press(die->m_btn_ad);
             if (Shown<GameUI::HeroDieView>() != nullptr) {
@@ -171,22 +216,25 @@ void DialogScript::Step() {
         if (Ready(name)) {
             Picture(name);
             won = won || name == "result_reward";
+            lost = lost || name == "result_failed";
             Press(result->m_btn_continue);
         }
         return;
     }
     shownWindow.clear();
-    if (battleTime >= HudAt) {
-        Picture("hud");
-    }
-    if (battleTime >= CrowdAt) {
-        Picture("crowd");
-    }
+    scenePicture.clear();
     if (inBoss && !bossSince)
         bossSince = battleTime;
-    // Once the boss's entrance flash has faded.
-    if (inBoss && battleTime - *bossSince >= BossLook)
-        Picture("boss");
+    // Once the last dialog has closed.
+    if (now - clearSince >= Settle) {
+        if (battleTime >= HudAt)
+            PictureScene("hud");
+        if (battleTime >= CrowdAt)
+            PictureScene("crowd");
+        // Once the boss's entrance flash has faded.
+        if (inBoss && battleTime - *bossSince >= BossLook)
+            PictureScene("boss");
+    }
     if (!paused && battleTime >= PauseAt) {
         paused = true;
         engine::log::Info("self-play: pause");

@@ -28,7 +28,7 @@ MobileJoystick* FindJoystick() {
 
 } // namespace
 
-JoystickScript::JoystickScript(const DialogScript& eyes_) : eyes(eyes_) {
+JoystickScript::JoystickScript(const DialogScript& eyes_, bool reckless_) : eyes(eyes_), reckless(reckless_) {
     hook = engine::FrameLoop::Instance().AddHook(engine::FramePhase::Input, [this] { Step(); });
 }
 
@@ -70,7 +70,7 @@ void JoystickScript::Step() {
     }
     if (!GameStatus::IsRunning)
         return;
-    const glm::vec2 way = pilot->Next();
+    const glm::vec2 way = reckless ? -pilot->Next() : pilot->Next();
     // A fresh press each frame: a dialog that closed may have reset the stick meanwhile.
     const glm::vec2 centre{engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.2f};
     engine::PointerEventData data;

@@ -15,14 +15,16 @@ public:
     // Share of the stick's reach the hand drags to.
     static constexpr float Reach = 0.8f;
 
-    // No battle is started once `eyes` saw one won.
-    explicit JoystickScript(const DialogScript& eyes);
+    // No battle is started once `eyes` saw one won. A `reckless` hand drags against the pilot's way:
+    // into the monsters and their bullets.
+    explicit JoystickScript(const DialogScript& eyes, bool reckless = false);
 
 private:
     void Step();
     void PressStart();
 
     const DialogScript& eyes;
+    bool reckless = false;
     bool battleAsked = false;
     float lobbyTime = 0.0f;
     // The pilot of the battle under way, made when its joystick first shows.

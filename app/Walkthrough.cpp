@@ -119,6 +119,20 @@ bool WearEverything() {
     return !equipment.GetWearEquipmentDic().empty();
 }
 
+// Battles meant to be lost are played bare: with its gear on the hero outlives a challenge even when
+// walking into the monsters.
+bool TakeOffEverything() {
+    GameModule::EquipmentModule& equipment = GameModule::ModuleCenter::Instance().EquipmentModule();
+    std::vector<int> worn;
+    for (const auto& [slot, uid] : equipment.GetWearEquipmentDic())
+        worn.push_back(uid);
+    for (const int uid : worn) {
+        if (equipment.TakeOffEquipment(uid) != GameModule::ErrorCode::Success)
+            engine::log::Warning("walkthrough: piece {} cannot be taken off", uid);
+    }
+    return !worn.empty() && equipment.GetWearEquipmentDic().empty();
+}
+
 bool UpgradeAWornPiece() {
     GameModule::EquipmentModule& equipment = GameModule::ModuleCenter::Instance().EquipmentModule();
     for (const auto& [slot, uid] : equipment.GetWearEquipmentDic()) {
@@ -393,7 +407,7 @@ void Walkthrough::Tick() {
         current.reset();
 }
 
-void Walkthrough::Watch(const std::string& folder) {
+void Walkthrough::Watch(const std::string& folder, bool lose) {
     std::string pictures;
     if (!dir.empty()) {
         const std::filesystem::path path = std::filesystem::path(dir) / folder;
@@ -403,14 +417,14 @@ void Walkthrough::Watch(const std::string& folder) {
             engine::log::Warning("walkthrough: cannot make {}: {}", path.string(), error.message());
         pictures = path.string();
     }
-    eyes = std::make_unique<DialogScript>(pictures);
-    hand = std::make_unique<JoystickScript>(*eyes);
+    eyes = std::make_unique<DialogScript>(pictures, lose);
+    hand = std::make_unique<JoystickScript>(*eyes, lose);
 }
 
 void Walkthrough::Battle(const std::string& name, const std::string& folder) {
-    Add(name, [this, name, folder] {
+    Add(name, [this, folder] {
         if (!eyes)
-            Watch(folder);
+            Watch(folder, false);
         // Back in the lobby: the scripts go before self-play's end of run or its next start.
         if (!eyes->Won() || Lobby() == nullptr || InBattle())
             return false;
@@ -418,6 +432,90 @@ void Walkthrough::Battle(const std::string& name, const std::string& folder) {
         eyes.reset();
         return true;
     });
+}
+
+bool Walkthrough::BattleOver(const std::string& name, bool lose) {
+    if (!(eyes->Won() || eyes->Lost()) || Lobby() == nullptr || InBattle())
+        return false;
+    if (eyes->Won() == lose)
+        Fail(name + (lose ? ": the hero won walking into the monsters" : ": the pilot lost"));
+    // Before the hand starts a battle of its own.
+    hand.reset();
+    eyes.reset();
+    return true;
+}
+
+void Walkthrough::LostBattle(const std::string& name, const std::string& folder) {
+    Act("take off the gear", TakeOffEverything);
+    Add(name, [this, name, folder] {
+        if (!eyes)
+            Watch(folder, true);
+        return BattleOver(name, true);
+    });
+    Act("wear the gear again", WearEverything);
+}
+
+void Walkthrough::Challenge(const std::string& folder, bool lose) {
+    Act("open a challenge", [] {
+        GameModule::ModuleCenter::Instance().ChallengeModule().SetFocusChapter(1, 1);
+        return UIMgr::Instance().ShowWindow("ChallengeStartView") != nullptr;
+    });
+    Add("start the challenge", [this] {
+        auto* start = UIMgr::Instance().GetWindow<GameUI::ChallengeStartView>();
+        if (start == nullptr || start->m_btn_Start == nullptr) {
+            Fail("the challenge start window is not there");
+            return true;
+        }
+        if (Now() - stepSince < Settle)
+            return false;
+        if (!PictureFirst("challenge_start"))
+            return false;
+        engine::EventSystem::Click(start->m_btn_Start->Owner());
+        return true;
+    });
+    if (lose)
+        Act("take off the gear", TakeOffEverything);
+    const std::string name = lose ? "a challenge lost" : "a challenge with the pilot";
+    Add(name, [this, name, folder, lose] {
+        // Watched from its start: in the lobby the hand would start a main battle.
+        if (!eyes && InBattle())
+            Watch(folder, lose);
+        return eyes && BattleOver(name, lose);
+    });
+    if (lose)
+        Act("wear the gear again", WearEverything);
+}
+
+void Walkthrough::Speak(DeviceLanguage language, const std::string& languageTag) {
+    Add("speak " + languageTag, [this, language, languageTag] {
+        LocalizationMgr::Instance().SetLanguage(language);
+        tag = languageTag;
+        return true;
+    });
+}
+
+void Walkthrough::BattlesIn(DeviceLanguage language, const std::string& languageTag) {
+    Speak(language, languageTag);
+    Act("choose chapter 1", [] {
+        GameModule::PlayerModule& player = GameModule::ModuleCenter::Instance().PlayerModule();
+        player.SetChapter(1);
+        return player.GetChapter() == 1;
+    });
+    Tab(CenterWeigetType::Combat);
+    Battle("chapter 1 in " + languageTag, languageTag + "/chapter1");
+    LobbySettled("lobby after chapter 1 in " + languageTag);
+    Challenge(languageTag + "/challenge", false);
+    LobbySettled("lobby after the challenge in " + languageTag);
+    Challenge(languageTag + "/challenge_lost", true);
+    LobbySettled("lobby after the lost challenge in " + languageTag);
+    Act("choose the newest chapter", [] {
+        GameModule::PlayerModule& player = GameModule::ModuleCenter::Instance().PlayerModule();
+        player.SetChapter(player.GetUnLockChapter());
+        return player.GetChapter() > 1;
+    });
+    Tab(CenterWeigetType::Combat);
+    LostBattle("a chapter lost in " + languageTag, languageTag + "/chapter_lost");
+    LobbySettled("lobby after the lost chapter in " + languageTag);
 }
 
 // Waits for the idle lobby, pictures each window shown above it (level-ups, unlocks, tutorial
@@ -684,9 +782,8 @@ void Walkthrough::Dialog(const std::string& name, std::function<UIWindow*()> ope
 // Every tab and every window registered by name, in `language`; the names are read when the tour
 // starts, so windows registered at start-up are all there.
 void Walkthrough::Tour(DeviceLanguage language, const std::string& languageTag) {
-    Add("tour in " + languageTag, [this, language, languageTag] {
-        LocalizationMgr::Instance().SetLanguage(language);
-        tag = languageTag;
+    Speak(language, languageTag);
+    Add("tour in " + languageTag, [this, languageTag] {
         // The tour's steps go before the rest of the journey.
         std::deque<Step> rest;
         std::swap(rest, steps);
@@ -792,43 +889,23 @@ void Walkthrough::Journey() {
     Act("claim the tasks", ClaimTasks);
     Act("open the mail", OpenMails);
     LobbySettled("lobby after the claims");
+    Tab(CenterWeigetType::Combat);
+    Battle("chapter 3 with the pilot", "chapter3");
+    LobbySettled("lobby after chapter 3");
+    Add("the challenges open", [this] {
+        if (!GameModule::FunctionUnlockMgr::Instance().IsUnlcoked(FunctionType::Challenge))
+            Fail("chapter 3 won did not open the challenges");
+        return true;
+    });
     Tab(CenterWeigetType::Challenge);
-    Act("open a challenge", [] {
-        GameModule::ModuleCenter::Instance().ChallengeModule().SetFocusChapter(1, 1);
-        return UIMgr::Instance().ShowWindow("ChallengeStartView") != nullptr;
-    });
-    Add("start the challenge", [this] {
-        auto* start = UIMgr::Instance().GetWindow<GameUI::ChallengeStartView>();
-        if (start == nullptr || start->m_btn_Start == nullptr) {
-            Fail("the challenge start window is not there");
-            return true;
-        }
-        if (Now() - stepSince < Settle)
-            return false;
-        if (!PictureFirst("challenge_start"))
-            return false;
-        engine::EventSystem::Click(start->m_btn_Start->Owner());
-        return true;
-    });
-    Add("the challenge with the pilot", [this] {
-        if (!eyes && InBattle()) {
-            Watch("challenge");
-            battleSeen = true;
-        }
-        if (!battleSeen)
-            return false;
-        if (Lobby() == nullptr || InBattle())
-            return false;
-        hand.reset();
-        eyes.reset();
-        return true;
-    });
+    Challenge("challenge", false);
+    LobbySettled("lobby after the challenge");
+    Challenge("challenge_lost", true);
+    LobbySettled("lobby after the lost challenge");
     Tour(LocalizationMgr::en, "en");
     Tour(LocalizationMgr::cn, "zh_CN");
     Tour(LocalizationMgr::cnt, "zh_TW");
-    Add("back to English", [this] {
-        LocalizationMgr::Instance().SetLanguage(LocalizationMgr::en);
-        tag = "en";
-        return true;
-    });
+    BattlesIn(LocalizationMgr::cn, "zh_CN");
+    BattlesIn(LocalizationMgr::cnt, "zh_TW");
+    Speak(LocalizationMgr::en, "en");
 }

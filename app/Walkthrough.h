@@ -17,10 +17,11 @@
 
 // A fresh player's journey, played headless with a picture of every screen: the opening and the
 // first two chapters with the pilot, the patrol claimed until the player's level opened every
-// lobby function, the lobby's modules used one after another, a challenge, then every tab and
-// every window registered by name opened and pictured in English, simplified and traditional
-// Chinese. Any error in the log, any layout that does not bind and any
-// step that could not be done fail the run; so does a silent mix when the sound is recorded.
+// lobby function, the lobby's modules used one after another, chapter 3, which opens the
+// challenges, a challenge won and one lost, then every tab and every window registered by name
+// opened and pictured in English, simplified and traditional Chinese, and the battles played again
+// in both Chinese languages. Any error in the log, any layout that does not bind and any step that
+// could not be done fail the run; so does a silent mix when the sound is recorded.
 class Walkthrough {
 public:
     // Seconds a tab or window shows before its picture, so its opening animation has played.
@@ -54,9 +55,21 @@ private:
     void ReadLog();
 
     // Step makers.
-    // Self-play's scripts for a battle, picturing it into `folder` below the pictures' folder.
-    void Watch(const std::string& folder);
+    // Self-play's scripts for a battle, picturing it into `folder` below the pictures' folder; with
+    // `lose` the hero is steered into the monsters and not revived.
+    void Watch(const std::string& folder, bool lose);
+    // The battles the combat tab starts, played with the pilot until one is won.
     void Battle(const std::string& name, const std::string& folder);
+    // One battle the combat tab starts, lost on purpose.
+    void LostBattle(const std::string& name, const std::string& folder);
+    // The first challenge, opened and started from its window, won with the pilot or lost on purpose.
+    void Challenge(const std::string& folder, bool lose);
+    // True once the watched battle is over and the lobby shows; an outcome other than `lose` fails
+    // the step.
+    bool BattleOver(const std::string& name, bool lose);
+    // A main chapter won, a challenge won and one lost, and a main chapter lost, in `language`:
+    // every battle window pictured in it.
+    void BattlesIn(DeviceLanguage language, const std::string& tag);
     void LobbySettled(const std::string& name);
     void Act(const std::string& name, std::function<bool()> act);
     // Opens a window, pictures it, acts on it, pictures the outcome and closes it.
@@ -73,6 +86,7 @@ private:
     void MergeAll();
     // Queues closing, topmost first, every window shown now that was not shown in `before`.
     void CloseNewWindows(const std::vector<UIWindow*>& before);
+    void Speak(DeviceLanguage language, const std::string& tag);
     void Tour(DeviceLanguage language, const std::string& tag);
     void Journey();
     void Listen();
@@ -92,7 +106,6 @@ private:
     double settledSince = -1.0;
     std::unique_ptr<DialogScript> eyes;
     std::unique_ptr<JoystickScript> hand;
-    bool battleSeen = false;
     std::vector<std::string> failures;
     // Module steps a fresh player could not take yet (nothing to claim, nothing to upgrade).
     std::vector<std::string> skipped;

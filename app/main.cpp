@@ -19,6 +19,7 @@
 #include "engine/platform/EngineSetup.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Presentation.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Services.h"
 #include "shell/AppVersion.h"
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
         options.backend.value_or(options.headless ? headlessBackend : engine::Backend::Window);
     if (!engine::StartPlatform({backend, 540, 960, "quvarde"}))
         return 1;
+    // Off-screen frames are seen only in their pictures.
+    engine::Renderer::Instance().DrawOnlyScreenshots(backend == engine::Backend::Offscreen);
     engine::CaptureAudioDevice* capture = nullptr;
     if (!options.audioCapture.empty()) {
         auto device = std::make_unique<engine::CaptureAudioDevice>(engine::Time::RealtimeSinceStartup);

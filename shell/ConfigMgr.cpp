@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -31,15 +32,15 @@ void ConfigMgr::Active() {
     }
     std::string error = MissingFolder(engine::Assets::Instance().Root());
     if (error.empty()) {
-        try {
-            tables_ = std::make_unique<::GameConfig::Tables>(
-                [this](const std::string& name) { return Loader(name); });
+        engine::Result<::GameConfig::Tables> tables =
+            ::GameConfig::Tables::Load([this](const std::string& name) { return Loader(name); });
+        if (tables) {
+            tables_ = std::make_unique<::GameConfig::Tables>(std::move(tables).Value());
             loaded_ = true;
             loadError_.clear();
             return;
-        } catch (const ::GameConfig::ConfigLoadError& failure) {
-            error = failure.what();
         }
+        error = tables.Message();
     }
     tables_ = std::make_unique<::GameConfig::Tables>();
     loadError_ = std::move(error);

@@ -27,120 +27,126 @@ template <typename T> struct IsVector : std::false_type {};
 template <typename T> struct IsVector<std::vector<T>> : std::true_type {};
 
 std::string_view KindName(const Json& value);
-[[noreturn]] void Mismatch(std::string_view expected, const Json& value);
-std::int32_t ReadInt32(const Json& value);
-float ReadFloat(const Json& value);
-double ReadDouble(const Json& value);
+engine::Error Mismatch(std::string_view expected, const Json& value, const FieldPath& at);
+engine::Result<std::int32_t> ReadInt32(const Json& value, const FieldPath& at);
+engine::Result<float> ReadFloat(const Json& value, const FieldPath& at);
+engine::Result<double> ReadDouble(const Json& value, const FieldPath& at);
 
 } // namespace detail
 
-template <typename T> T ReadValue(const Json& value) {
+// The value at `at` as a T, or an error naming the member that does not fit.
+template <typename T> engine::Result<T> ReadValue(const Json& value, const FieldPath& at) {
     if constexpr (std::is_same_v<T, std::int32_t>) {
-        return detail::ReadInt32(value);
+        return detail::ReadInt32(value, at);
     } else if constexpr (std::is_same_v<T, float>) {
-        return detail::ReadFloat(value);
+        return detail::ReadFloat(value, at);
     } else if constexpr (std::is_same_v<T, double>) {
-        return detail::ReadDouble(value);
+        return detail::ReadDouble(value, at);
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!value.is_boolean()) {
-            detail::Mismatch("boolean", value);
+            return detail::Mismatch("boolean", value, at);
         }
         return value.get<bool>();
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!value.is_string()) {
-            detail::Mismatch("string", value);
+            return detail::Mismatch("string", value, at);
         }
         return value.get<std::string>();
     } else if constexpr (std::is_enum_v<T>) {
-        return static_cast<T>(detail::ReadInt32(value));
+        engine::Result<std::int32_t> number = detail::ReadInt32(value, at);
+        if (!number) {
+            return number.Failure();
+        }
+        return static_cast<T>(*number);
     } else if constexpr (std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3>) {
         if (!value.is_object()) {
-            detail::Mismatch("object", value);
+            return detail::Mismatch("object", value, at);
         }
         T result{};
         constexpr const char* axes[] = {"x", "y", "z"};
         for (int axis = 0; axis < T::length(); ++axis) {
+            const FieldPath axisAt = at.Member(axes[axis]);
             auto member = value.find(axes[axis]);
             if (member == value.end()) {
-                throw SerializationError("missing member", axes[axis]);
+                return axisAt.Fail("missing member");
             }
-            try {
-                result[axis] = detail::ReadFloat(*member);
-            } catch (const SerializationError& error) {
-                throw error.Within(axes[axis]);
+            engine::Result<float> number = detail::ReadFloat(*member, axisAt);
+            if (!number) {
+                return number.Failure();
             }
+            result[axis] = *number;
         }
         return result;
     } else if constexpr (detail::IsVector<T>::value) {
         if (!value.is_array()) {
-            detail::Mismatch("array", value);
+            return detail::Mismatch("array", value, at);
         }
         T result;
         result.reserve(value.size());
         for (std::size_t i = 0; i < value.size(); ++i) {
-            try {
-                result.push_back(ReadValue<typename T::value_type>(value[i]));
-            } catch (const SerializationError& error) {
-                throw error.Within(fmt::format("[{}]", i));
+            engine::Result<typename T::value_type> element =
+                ReadValue<typename T::value_type>(value[i], at.Element(i));
+            if (!element) {
+                return element.Failure();
             }
+            result.push_back(std::move(element).Value());
         }
         return result;
     } else {
         static_assert(std::derived_from<T, ConfigRecord>, "no reader for this field type");
         if (!value.is_object()) {
-            detail::Mismatch("object", value);
+            return detail::Mismatch("object", value, at);
         }
-        return T(value);
+        return T::Read(value, at);
     }
 }
 
-template <typename T> T ReadField(const Json& object, std::string_view key) {
+template <typename T>
+engine::Result<T> ReadField(const Json& object, std::string_view key, const FieldPath& at) {
+    const FieldPath memberAt = at.Member(key);
     auto member = object.find(key);
     if (member == object.end()) {
-        throw SerializationError("missing member", std::string(key));
+        return memberAt.Fail("missing member");
     }
-    try {
-        return ReadValue<T>(*member);
-    } catch (const SerializationError& error) {
-        throw error.Within(key);
-    }
+    return ReadValue<T>(*member, memberAt);
 }
 
 // Absent or null leaves the field empty; anything else must read as T.
-template <typename T> std::optional<T> ReadOptionalField(const Json& object, std::string_view key) {
+template <typename T>
+engine::Result<std::optional<T>> ReadOptionalField(const Json& object, std::string_view key,
+                                                   const FieldPath& at) {
     auto member = object.find(key);
     if (member == object.end() || member->is_null()) {
-        return std::nullopt;
+        return std::optional<T>();
     }
-    try {
-        return ReadValue<T>(*member);
-    } catch (const SerializationError& error) {
-        throw error.Within(key);
+    engine::Result<T> value = ReadValue<T>(*member, at.Member(key));
+    if (!value) {
+        return value.Failure();
     }
+    return std::optional<T>(std::move(value).Value());
 }
 
-template <typename R> void ConfigTable<R>::Load(const Json& root) {
+template <typename R> engine::Result<void> ConfigTable<R>::Load(const Json& root) {
     if (!root.is_array() && !root.is_object()) {
-        detail::Mismatch("array of rows", root);
+        return detail::Mismatch("array of rows", root, FieldPath());
     }
     std::vector<std::unique_ptr<const R>> rows;
     std::unordered_map<KeyType, const R*> map;
     std::size_t index = 0;
     for (const auto& child : root) {
-        try {
-            if (!child.is_object()) {
-                detail::Mismatch("row object", child);
-            }
-            auto row = std::make_unique<const R>(child);
-            if (!map.emplace(row->TableKey(), row.get()).second) {
-                throw SerializationError(fmt::format("duplicate key {}", KeyText(row->TableKey())));
-            }
-            rows.push_back(std::move(row));
-        } catch (const SerializationError& error) {
-            std::string where = fmt::format("row {}", index);
-            throw SerializationError(error.Reason(),
-                                     error.Path().empty() ? where : where + ", field " + error.Path());
+        const FieldPath at = FieldPath::Row(index);
+        if (!child.is_object()) {
+            return detail::Mismatch("row object", child, at);
         }
+        engine::Result<R> read = R::Read(child, at);
+        if (!read) {
+            return read.Failure();
+        }
+        auto row = std::make_unique<const R>(std::move(read).Value());
+        if (!map.emplace(row->TableKey(), row.get()).second) {
+            return at.Fail(fmt::format("duplicate key {}", KeyText(row->TableKey())));
+        }
+        rows.push_back(std::move(row));
         ++index;
     }
     rows_ = std::move(rows);
@@ -149,22 +155,23 @@ template <typename R> void ConfigTable<R>::Load(const Json& root) {
     for (const auto& row : rows_) {
         list_.push_back(row.get());
     }
+    return {};
 }
 
-// Reads and parses one table file of the registry; throws ConfigLoadError naming the file.
-void LoadTableRoot(const FileReader& reader, std::string_view tableName, Json& root);
+// Reads and parses one table file of the registry.
+engine::Result<Json> ReadTableRoot(const FileReader& reader, std::string_view tableName);
+
+// The same error, named by the table's file: "<file>: <what is wrong>".
+engine::Error InTableFile(std::string_view tableName, const engine::Error& error);
 
 template <typename R>
-void LoadTable(const FileReader& reader, std::string_view tableName, ConfigTable<R>& table) {
-    Json root;
-    LoadTableRoot(reader, tableName, root);
-    try {
-        table.Load(root);
-    } catch (const SerializationError& error) {
-        throw ConfigLoadError(TableFileName(tableName), error.what());
-    } catch (const Json::exception& error) {
-        throw ConfigLoadError(TableFileName(tableName), error.what());
+engine::Result<void> LoadTable(const FileReader& reader, std::string_view tableName, ConfigTable<R>& table) {
+    engine::Result<Json> root = ReadTableRoot(reader, tableName);
+    engine::Result<void> loaded = root ? table.Load(*root) : engine::Result<void>(root.Failure());
+    if (!loaded) {
+        return InTableFile(tableName, loaded.Failure());
     }
+    return loaded;
 }
 
 } // namespace GameConfig

@@ -1,24 +1,45 @@
 #include "shell/ConfigRead.h"
 
+#include <vector>
+
 namespace GameConfig {
 
-namespace {
+FieldPath::FieldPath(const FieldPath* parent, Step step, std::string_view name, std::size_t index)
+    : parent_(parent), step_(step), name_(name), index_(index) {}
 
-std::string Describe(const std::string& reason, const std::string& path) {
-    return path.empty() ? reason : path + ": " + reason;
+FieldPath FieldPath::Row(std::size_t index) {
+    return FieldPath(nullptr, Step::Row, {}, index);
 }
 
-} // namespace
+FieldPath FieldPath::Member(std::string_view name) const {
+    return FieldPath(this, Step::Member, name, 0);
+}
 
-SerializationError::SerializationError(std::string reason, std::string path)
-    : std::runtime_error(Describe(reason, path)), reason_(std::move(reason)), path_(std::move(path)) {}
+FieldPath FieldPath::Element(std::size_t index) const {
+    return FieldPath(this, Step::Element, {}, index);
+}
 
-SerializationError SerializationError::Within(std::string_view segment) const {
-    if (path_.empty()) {
-        return SerializationError(reason_, std::string(segment));
+engine::Error FieldPath::Fail(std::string_view reason) const {
+    std::vector<const FieldPath*> steps;
+    for (const FieldPath* step = this; step != nullptr; step = step->parent_) {
+        steps.push_back(step);
     }
-    const char* join = path_.starts_with("[") ? "" : ".";
-    return SerializationError(reason_, fmt::format("{}{}{}", segment, join, path_));
+    std::string field;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        if ((*step)->step_ == Step::Member) {
+            field += fmt::format("{}{}", field.empty() ? "" : ".", (*step)->name_);
+        } else if ((*step)->step_ == Step::Element) {
+            field += fmt::format("[{}]", (*step)->index_);
+        }
+    }
+    std::string where = field;
+    if (steps.back()->step_ == Step::Row) {
+        where = fmt::format("row {}", steps.back()->index_);
+        if (!field.empty()) {
+            where += ", field " + field;
+        }
+    }
+    return engine::Fail(where.empty() ? std::string(reason) : fmt::format("{}: {}", where, reason));
 }
 
 namespace detail {
@@ -44,44 +65,50 @@ std::string_view KindName(const Json& value) {
     }
 }
 
-void Mismatch(std::string_view expected, const Json& value) {
-    throw SerializationError(fmt::format("expected {}, found {}", expected, KindName(value)));
+engine::Error Mismatch(std::string_view expected, const Json& value, const FieldPath& at) {
+    return at.Fail(fmt::format("expected {}, found {}", expected, KindName(value)));
 }
 
-double ReadDouble(const Json& value) {
+engine::Result<double> ReadDouble(const Json& value, const FieldPath& at) {
     if (!value.is_number()) {
-        Mismatch("number", value);
+        return Mismatch("number", value, at);
     }
     return value.get<double>();
 }
 
-std::int32_t ReadInt32(const Json& value) {
+engine::Result<std::int32_t> ReadInt32(const Json& value, const FieldPath& at) {
     if (value.is_number_integer()) {
         auto number = value.get<std::int64_t>();
         if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t{INT32_MAX}) {
-            throw SerializationError("integer out of range");
+            return at.Fail("integer out of range");
         }
         if (number < INT32_MIN || number > INT32_MAX) {
-            throw SerializationError(fmt::format("integer {} out of range", number));
+            return at.Fail(fmt::format("integer {} out of range", number));
         }
         return static_cast<std::int32_t>(number);
     }
-    double number = ReadDouble(value);
-    if (!std::isfinite(number) || std::trunc(number) != number) {
-        throw SerializationError(fmt::format("integer expected, found {}", number));
+    engine::Result<double> number = ReadDouble(value, at);
+    if (!number) {
+        return number.Failure();
     }
-    if (number < INT32_MIN || number > INT32_MAX) {
-        throw SerializationError(fmt::format("integer {} out of range", number));
+    if (!std::isfinite(*number) || std::trunc(*number) != *number) {
+        return at.Fail(fmt::format("integer expected, found {}", *number));
     }
-    return static_cast<std::int32_t>(number);
+    if (*number < INT32_MIN || *number > INT32_MAX) {
+        return at.Fail(fmt::format("integer {} out of range", *number));
+    }
+    return static_cast<std::int32_t>(*number);
 }
 
-float ReadFloat(const Json& value) {
-    double number = ReadDouble(value);
-    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
-        throw SerializationError(fmt::format("number {} out of range for a float", number));
+engine::Result<float> ReadFloat(const Json& value, const FieldPath& at) {
+    engine::Result<double> number = ReadDouble(value, at);
+    if (!number) {
+        return number.Failure();
     }
-    return static_cast<float>(number);
+    if (!std::isfinite(*number) || std::fabs(*number) > std::numeric_limits<float>::max()) {
+        return at.Fail(fmt::format("number {} out of range for a float", *number));
+    }
+    return static_cast<float>(*number);
 }
 
 } // namespace detail

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Result.h"
+
 #include <fmt/format.h>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -7,10 +9,10 @@
 
 #include <cmath>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,19 +23,31 @@ namespace GameConfig {
 // Object members keep the order of the file, so a root object's rows load in file order.
 using Json = nlohmann::ordered_json;
 
-// A value that does not fit its field's schema. The message reads "path: reason", the path naming
-// the member as Effect.Params[0].Value.
-class SerializationError : public std::runtime_error {
+// Where a reader stands inside a record, so that an error names the member as
+// "Effect.Params[0].Value", or inside a table as "row 3, field Effect.Params[0].Value". Each level
+// points at the one above it and lives on the reader's stack.
+class FieldPath {
 public:
-    explicit SerializationError(std::string reason, std::string path = {});
-    const std::string& Reason() const { return reason_; }
-    const std::string& Path() const { return path_; }
-    // The same error one level further out: `segment` is a member name or "[index]".
-    SerializationError Within(std::string_view segment) const;
+    // The record itself.
+    FieldPath() = default;
+    // Row `index` of a table.
+    static FieldPath Row(std::size_t index);
+
+    FieldPath Member(std::string_view name) const;
+    FieldPath Element(std::size_t index) const;
+
+    // The error "<path>: <reason>", or the reason alone at the record itself.
+    engine::Error Fail(std::string_view reason) const;
 
 private:
-    std::string reason_;
-    std::string path_;
+    enum class Step { Record, Row, Member, Element };
+
+    FieldPath(const FieldPath* parent, Step step, std::string_view name, std::size_t index);
+
+    const FieldPath* parent_ = nullptr;
+    Step step_ = Step::Record;
+    std::string_view name_;
+    std::size_t index_ = 0;
 };
 
 // What every configuration record answers.

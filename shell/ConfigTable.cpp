@@ -37,9 +37,6 @@ engine::Result<std::string> ReadTableFile(const std::filesystem::path& assetsRoo
     return std::move(text).str();
 }
 
-ConfigLoadError::ConfigLoadError(std::string file, std::string reason)
-    : std::runtime_error(file + ": " + reason), file_(std::move(file)), reason_(std::move(reason)) {}
-
 std::string TableFileName(std::string_view tableName) {
     std::string name(tableName);
     std::transform(name.begin(), name.end(), name.begin(),
@@ -47,17 +44,17 @@ std::string TableFileName(std::string_view tableName) {
     return name + ".txt";
 }
 
-void LoadTableRoot(const FileReader& reader, std::string_view tableName, Json& root) {
+engine::Result<Json> ReadTableRoot(const FileReader& reader, std::string_view tableName) {
     std::string file = TableFileName(tableName);
     engine::Result<std::string> text = reader(file.substr(0, file.size() - 4));
     if (!text) {
-        throw ConfigLoadError(file, text.Message());
+        return text.Failure();
     }
-    engine::Result<Json> parsed = engine::ParseOrderedJson(*text);
-    if (!parsed) {
-        throw ConfigLoadError(file, parsed.Message());
-    }
-    root = std::move(parsed).Value();
+    return engine::ParseOrderedJson(*text);
+}
+
+engine::Error InTableFile(std::string_view tableName, const engine::Error& error) {
+    return engine::Fail(fmt::format("{}: {}", TableFileName(tableName), error.message), error.kind);
 }
 
 } // namespace GameConfig

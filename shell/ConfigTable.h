@@ -18,26 +18,14 @@
 
 namespace GameConfig {
 
-// A table's file could not be read or does not match its schema; names the file.
-class ConfigLoadError : public std::runtime_error {
-public:
-    ConfigLoadError(std::string file, std::string reason);
-    const std::string& File() const { return file_; }
-    const std::string& Reason() const { return reason_; }
-
-private:
-    std::string file_;
-    std::string reason_;
-};
-
 // A lookup by a key that the table does not hold.
 class KeyNotFoundError : public std::out_of_range {
 public:
     using std::out_of_range::out_of_range;
 };
 
-// Reads the text of the table file with the given lower-case name; its error's message is what a
-// load error says of the file.
+// Reads the text of the table file with the given lower-case name; its error's message is what the
+// table's load error says of the file.
 using FileReader = std::function<engine::Result<std::string>(const std::string& name)>;
 
 // The text of "<assetsRoot>/Text/ConfigJson/<name>.txt"; fails Missing when there is none, TooLarge
@@ -63,9 +51,9 @@ public:
     ConfigTable() = default;
 
     // Builds the table from a root array of row objects (or a root object's member values, in
-    // order). Throws SerializationError naming the row; the table is left as it was. Defined in
-    // ConfigRead.h.
-    void Load(const Json& root);
+    // order). A row that does not fit fails the load with an error naming the row and field; the
+    // table is left as it was. Defined in ConfigRead.h.
+    engine::Result<void> Load(const Json& root);
 
     const std::unordered_map<KeyType, const R*>& DataMap() const { return map_; }
     std::span<const R* const> DataList() const { return list_; }

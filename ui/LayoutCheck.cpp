@@ -10,6 +10,7 @@
 #include "ui/lobby/LobbyBindings.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -36,20 +37,44 @@ std::vector<std::string> InterfaceLayouts(const fs::path& assetsRoot) {
     return paths;
 }
 
+// The path of `object` below `root`, for a fault line.
+std::string PathBelow(const engine::SceneObject& root, const engine::SceneObject& object) {
+    const std::string path = object.Path();
+    const std::string base = root.Path();
+    return path.size() > base.size() ? path.substr(base.size() + 1) : "the root";
+}
+
+void CheckCells(const engine::SceneObject& root, const std::string& where, LayoutCheckReport& report) {
+    for (const UICellTable& cell : UIBindings::Cells()) {
+        for (const engine::SceneObject* placed : cell.placedIn(root)) {
+            ++report.cells;
+            report.paths += static_cast<int>(cell.bindings.size());
+            for (const std::string& fault : UIBindings::Check(*placed, cell.bindings))
+                report.faults.push_back(where + ": " + cell.owner + " at " + PathBelow(root, *placed) + ": " +
+                                        fault);
+        }
+    }
+}
+
 } // namespace
 
 LayoutCheckReport CheckLayoutBindings(const std::vector<UIBindingTable>& tables) {
     LayoutCheckReport report;
+    std::set<std::string> cellsChecked;
     for (const UIBindingTable& table : tables) {
+        const std::string where = table.owner + " on " + table.layout;
         engine::SceneObject* root = InstantiateLayout(table.layout, nullptr);
         if (root == nullptr) {
-            report.faults.push_back(table.owner + " on " + table.layout + ": the layout does not build");
+            report.faults.push_back(where + ": the layout does not build");
             continue;
         }
         ++report.windows;
         report.paths += static_cast<int>(table.bindings.size());
         for (const std::string& fault : UIBindings::Check(*root, table.bindings))
-            report.faults.push_back(table.owner + " on " + table.layout + ": " + fault);
+            report.faults.push_back(where + ": " + fault);
+        // Classes that share a layout share its cells: they are checked once.
+        if (cellsChecked.insert(table.layout).second)
+            CheckCells(*root, where, report);
         engine::Scene::Main().Destroy(root);
     }
     return report;

@@ -48,6 +48,7 @@ void Renderer::Stop() {
     vertices_.clear();
     textCache_.Clear();
     device_.reset();
+    drawOnlyScreenshots_ = false;
 }
 
 void Renderer::AddView(std::uint64_t id, std::function<CameraView()> current) {
@@ -338,7 +339,8 @@ void Renderer::Render() {
         return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     });
     stats_.cameras = static_cast<int>(order.size());
-    if (device_->Draws()) {
+    const bool draws = device_->Draws() && (!drawOnlyScreenshots_ || !screenshot_.empty());
+    if (draws) {
         size_t most = 0;
         for (const Command& command : commands_) {
             most = std::max<size_t>(most, command.quadCount);
@@ -385,7 +387,7 @@ void Renderer::Render() {
         }
         screenshot_.clear();
     }
-    if (device_->Draws()) {
+    if (draws) {
         device_->EndFrame();
     }
     lastStats_ = stats_;

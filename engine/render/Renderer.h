@@ -98,6 +98,9 @@ public:
     void Render();
     // The next Render writes its picture to `path` as PNG, before presenting it.
     void RequestScreenshot(std::string path) { screenshot_ = std::move(path); }
+    // With `only`, until Stop, a frame reaches the device only when its picture is asked for: a
+    // headless run that takes pictures skips the rasterizing nobody sees, by far its slowest work.
+    void DrawOnlyScreenshots(bool only) { drawOnlyScreenshots_ = only; }
     // Writes the picture last drawn (the off-screen surface); prefer RequestScreenshot on a window.
     bool SaveScreenshot(const std::string& path);
     // Whether the last requested screenshot was written.
@@ -155,6 +158,7 @@ private:
     TextCache textCache_;
     std::string screenshot_;
     bool screenshotSaved_ = false;
+    bool drawOnlyScreenshots_ = false;
 };
 
 } // namespace engine

@@ -11,6 +11,7 @@
 #include "shell/ConfigRead.h"
 #include "shell/LocalizationTables.h"
 #include "shell/Tables.h"
+#include "support/ConfigTables.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -24,24 +25,9 @@
 namespace {
 
 using GameConfig::Json;
-using GameConfig::SerializationError;
-
-// A valid row of the shipped data, for cases that change one member.
-Json ShippedRow(const std::string& table, std::size_t index = 0) {
-    auto text = GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, table);
-    EXPECT_TRUE(text.Ok()) << table;
-    return Json::parse(text.ValueOr("[]")).at(index);
-}
-
-// The reason and path of the error a row's reading raises.
-template <typename R> std::string ReadError(const Json& row) {
-    try {
-        R record(row);
-    } catch (const SerializationError& error) {
-        return error.what();
-    }
-    return "no error";
-}
+using TestTables::ReadError;
+using TestTables::ReadRow;
+using TestTables::ShippedRow;
 
 TEST(ConfigRecord, StringWhereANumberBelongsStopsTheRow) {
     Json row = ShippedRow("inbullet");
@@ -71,7 +57,7 @@ TEST(ConfigRecord, IntegersMustBeWholeAndInRange) {
         EXPECT_EQ(ReadError<GameConfig::Internal::EffectCureCfg>(changed), c.error) << c.value.dump();
     }
     row["Level"] = 7.0;
-    EXPECT_EQ(GameConfig::Internal::HeroUpgradeCfg(row).Level, 7);
+    EXPECT_EQ(ReadRow<GameConfig::Internal::HeroUpgradeCfg>(row).Level, 7);
     row["Exp"] = 1e300;
     EXPECT_EQ(ReadError<GameConfig::Internal::HeroUpgradeCfg>(row),
               "Exp: number 1e+300 out of range for a float");
@@ -81,7 +67,7 @@ TEST(ConfigRecord, UnknownMembersAreIgnoredAndMissingOnesStopTheRow) {
     Json row = ShippedRow("ineffectskillwarning");
     row["Unused"] = {1, 2, 3};
     row["Size"]["z"] = 4;
-    GameConfig::Internal::EffectSkillWarningCfg warning(row);
+    auto warning = ReadRow<GameConfig::Internal::EffectSkillWarningCfg>(row);
     EXPECT_EQ(warning.Size.y, row["Size"]["y"].get<float>());
 
     row["Size"].erase("y");
@@ -97,17 +83,17 @@ TEST(ConfigRecord, UnknownMembersAreIgnoredAndMissingOnesStopTheRow) {
 TEST(ConfigRecord, OptionalRecordMayBeMissingOrNullButNothingElse) {
     Json row = ShippedRow("inbullet", 4);
     ASSERT_TRUE(row.contains("WarnRes"));
-    EXPECT_TRUE(GameConfig::Internal::BulletCfg(row).WarnRes.has_value());
+    EXPECT_TRUE(ReadRow<GameConfig::Internal::BulletCfg>(row).WarnRes.has_value());
     row["WarnRes"] = nullptr;
-    EXPECT_FALSE(GameConfig::Internal::BulletCfg(row).WarnRes.has_value());
+    EXPECT_FALSE(ReadRow<GameConfig::Internal::BulletCfg>(row).WarnRes.has_value());
     row.erase("WarnRes");
-    EXPECT_FALSE(GameConfig::Internal::BulletCfg(row).WarnRes.has_value());
+    EXPECT_FALSE(ReadRow<GameConfig::Internal::BulletCfg>(row).WarnRes.has_value());
     row["WarnRes"] = 3;
     EXPECT_EQ(ReadError<GameConfig::Internal::BulletCfg>(row), "WarnRes: expected object, found number");
 
     Json buff = ShippedRow("ineffectbuff");
     buff["RemoveCondition"] = nullptr;
-    EXPECT_FALSE(GameConfig::Internal::EffectBuffCfg(buff).RemoveCondition.has_value());
+    EXPECT_FALSE(ReadRow<GameConfig::Internal::EffectBuffCfg>(buff).RemoveCondition.has_value());
 }
 
 TEST(ConfigRecord, ArrayElementsAreTestedOneByOne) {
@@ -123,7 +109,7 @@ TEST(ConfigRecord, ArrayElementsAreTestedOneByOne) {
 TEST(ConfigRecord, EnumNumberNamingNoMemberLoadsUnchanged) {
     Json row = ShippedRow("inmonster");
     row["Type"] = 42;
-    GameConfig::Internal::MonsterCfg monster(row);
+    auto monster = ReadRow<GameConfig::Internal::MonsterCfg>(row);
     EXPECT_EQ(static_cast<int>(monster.Type), 42);
     EXPECT_EQ(EnumName(monster.Type), "");
     EXPECT_EQ(EnumName(GameConfig::Enum::MonsterType::BOSS2), "BOSS2");
@@ -135,7 +121,7 @@ TEST(ConfigRecord, TypeIdsHashTheNamespacedName) {
     EXPECT_EQ(GameConfig::TypeIdOf("Common.LocalzationUICfg"), -1033243475);
     EXPECT_EQ(GameConfig::Internal::SkillCfg::TypeID, GameConfig::TypeIdOf("Internal.SkillCfg"));
     EXPECT_EQ(GameConfig::Struct::Resource::TypeID, 246859271);
-    GameConfig::Internal::InSkillRulesCfg rules(ShippedRow("inskillrules"));
+    auto rules = ReadRow<GameConfig::Internal::InSkillRulesCfg>(ShippedRow("inskillrules"));
     const GameConfig::ConfigRecord& base = rules;
     EXPECT_EQ(base.GetTypeId(), 1389044488);
 }
@@ -153,18 +139,15 @@ TEST(ConfigRecord, TextFormListsFieldsInOrder) {
 
 std::string TableError(const Json& root) {
     GameConfig::InHeroUpgrade table;
-    try {
-        table.Load(root);
-    } catch (const SerializationError& error) {
-        return error.what();
-    }
-    return "no error";
+    engine::Result<void> loaded = table.Load(root);
+    return loaded ? "no error" : loaded.Message();
 }
 
 TEST(ConfigTable, KeepsFileOrderAndAnswersLookups) {
     GameConfig::InHeroUpgrade table;
-    table.Load(Json::parse(R"([{"Level": 3, "IsMax": true, "Exp": 0}, {"Level": 1, "IsMax": false, "Exp": 10},
-                                {"Level": 2, "IsMax": false, "Exp": 20}])"));
+    ASSERT_TRUE(table.Load(Json::parse(R"([{"Level": 3, "IsMax": true, "Exp": 0},
+                                           {"Level": 1, "IsMax": false, "Exp": 10},
+                                           {"Level": 2, "IsMax": false, "Exp": 20}])")));
     ASSERT_EQ(table.DataList().size(), 3u);
     EXPECT_EQ(table.DataList()[0]->Level, 3);
     EXPECT_EQ(table.DataList()[1]->Level, 1);
@@ -178,8 +161,8 @@ TEST(ConfigTable, KeepsFileOrderAndAnswersLookups) {
 
 TEST(ConfigTable, RootObjectValuesAreRowsInFileOrder) {
     GameConfig::InHeroUpgrade table;
-    table.Load(Json::parse(
-        R"({"b": {"Level": 9, "IsMax": true, "Exp": 0}, "a": {"Level": 4, "IsMax": false, "Exp": 1}})"));
+    ASSERT_TRUE(table.Load(Json::parse(
+        R"({"b": {"Level": 9, "IsMax": true, "Exp": 0}, "a": {"Level": 4, "IsMax": false, "Exp": 1}})")));
     ASSERT_EQ(table.DataList().size(), 2u);
     EXPECT_EQ(table.DataList()[0]->Level, 9);
 }
@@ -195,9 +178,10 @@ TEST(ConfigTable, BadRowsNameTheRow) {
     EXPECT_EQ(TableError(Json::parse("7")), "expected array of rows, found number");
 
     GameConfig::LocalzationCommon texts;
-    EXPECT_THROW(
-        texts.Load(Json::parse(R"([{"ID": "a", "EN": "", "CNT": ""}, {"ID": "a", "EN": "", "CNT": ""}])")),
-        SerializationError);
+    EXPECT_EQ(
+        texts.Load(Json::parse(R"([{"ID": "a", "EN": "", "CNT": ""}, {"ID": "a", "EN": "", "CNT": ""}])"))
+            .Message(),
+        "row 1: duplicate key a");
 }
 
 // Serves the shipped files, with some replaced or removed.
@@ -221,16 +205,17 @@ public:
 
 TEST(ConfigRegistry, BuildsEveryTableInLoadOrder) {
     std::vector<std::string> asked;
-    GameConfig::Tables tables([&asked](const std::string& name) {
+    engine::Result<GameConfig::Tables> tables = GameConfig::Tables::Load([&asked](const std::string& name) {
         asked.push_back(name);
         return GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, name);
     });
+    ASSERT_TRUE(tables) << tables.Message();
     ASSERT_EQ(asked.size(), GameConfig::Tables::LoadOrder.size());
     EXPECT_EQ(asked.front(), "inskill");
     EXPECT_EQ(asked[36], "inheroupgrade");
     EXPECT_EQ(asked[47], "localzationmessagetip");
     EXPECT_EQ(asked[48], "tbexternalpropitem");
-    EXPECT_FALSE(tables.InSkill().DataList().empty());
+    EXPECT_FALSE(tables->InSkill().DataList().empty());
 }
 
 TEST(ConfigRegistry, MalformedFilesGiveANamedErrorWithTheFile) {
@@ -259,13 +244,9 @@ TEST(ConfigRegistry, MalformedFilesGiveANamedErrorWithTheFile) {
     for (const auto& c : cases) {
         FakeFiles files;
         files.replaced[c.file] = c.text;
-        try {
-            GameConfig::Tables tables(files.Reader());
-            ADD_FAILURE() << "no error for " << c.file;
-        } catch (const GameConfig::ConfigLoadError& error) {
-            EXPECT_EQ(error.File(), c.file + ".txt");
-            EXPECT_EQ(std::string(error.what()), c.error);
-        }
+        engine::Result<GameConfig::Tables> tables = GameConfig::Tables::Load(files.Reader());
+        ASSERT_FALSE(tables) << "no error for " << c.file;
+        EXPECT_EQ(tables.Message(), c.error);
     }
 }
 

@@ -16,6 +16,13 @@
 
 namespace testsupport {
 
+inline engine::Image ReadPicture(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    return engine::DecodeImage(bytes, path).ValueOr(engine::Image{});
+}
+
 // Empty when the picture could not be written; `keepAs` keeps the PNG under that path.
 inline engine::Image RenderAndCapture(const std::string& keepAs = {}) {
     const TempFolder folder("quvarde-shot");
@@ -23,10 +30,15 @@ inline engine::Image RenderAndCapture(const std::string& keepAs = {}) {
     engine::Renderer::Instance().RequestScreenshot(path);
     engine::Renderer::Instance().Render();
     EXPECT_TRUE(engine::Renderer::Instance().ScreenshotSaved());
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    return engine::DecodeImage(bytes, path).ValueOr(engine::Image{});
+    return ReadPicture(path);
+}
+
+// The picture the device drew last, read back without drawing a frame.
+inline engine::Image LastDrawn() {
+    const TempFolder folder("quvarde-last-drawn");
+    const std::string path = (folder / "last.png").string();
+    EXPECT_TRUE(engine::Renderer::Instance().SaveScreenshot(path));
+    return ReadPicture(path);
 }
 
 } // namespace testsupport

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <string>
 #include <system_error>
 
 namespace ContentCheck {
@@ -404,15 +405,20 @@ std::vector<Finding> CheckTables(const GameConfig::Tables& tables, const AssetIn
 std::vector<Finding> CheckContent(const std::filesystem::path& assetsRoot) {
     std::vector<Finding> findings;
     AssetIndex assets = AssetIndex::Load(assetsRoot, findings);
+    engine::Result<GameConfig::Tables> tables = GameConfig::Tables::Load(
+        [&assetsRoot](const std::string& name) { return GameConfig::ReadTableFile(assetsRoot, name); });
+    if (!tables) {
+        // The error reads "<file>: <what is wrong>"; no table's file name holds a colon.
+        const std::string& error = tables.Message();
+        const std::size_t colon = error.find(": ");
+        findings.push_back({error.substr(0, colon), -1, {}, {}, error.substr(colon + 2)});
+        return findings;
+    }
     try {
-        GameConfig::Tables tables(
-            [&assetsRoot](const std::string& name) { return GameConfig::ReadTableFile(assetsRoot, name); });
-        std::vector<Finding> more = CheckTables(tables, assets);
+        std::vector<Finding> more = CheckTables(*tables, assets);
         findings.insert(findings.end(), more.begin(), more.end());
-        std::vector<Finding> timelines = CheckTimelines(tables, TimelineFiles(assetsRoot));
+        std::vector<Finding> timelines = CheckTimelines(*tables, TimelineFiles(assetsRoot));
         findings.insert(findings.end(), timelines.begin(), timelines.end());
-    } catch (const GameConfig::ConfigLoadError& error) {
-        findings.push_back({error.File(), -1, {}, {}, error.Reason()});
     } catch (const std::exception& error) {
         // A rule that trips over data it did not expect still ends in a report, not a crash.
         findings.push_back({"content_check", -1, {}, {}, fmt::format("stopped early: {}", error.what())});

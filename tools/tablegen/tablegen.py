@@ -39,6 +39,8 @@ CPP_KEYWORDS = {
     "switch", "template", "this", "throw", "true", "try", "typedef", "typeid", "typename", "union",
     "unsigned", "using", "virtual", "void", "volatile", "while", "xor", "concept", "requires",
 }
+# What a record's generated reader is called and takes; its locals are named after the fields.
+READER_NAMES = {"Read", "json", "at"}
 PRIMITIVES = {
     "int": "std::int32_t",
     "float": "float",
@@ -223,7 +225,7 @@ class Model:
         names = set()
         for field in record.fields:
             where = field.where
-            if field.name in CPP_KEYWORDS or field.name == record.name:
+            if field.name in CPP_KEYWORDS or field.name in READER_NAMES or field.name == record.name:
                 raise SchemaError("%s: field name %s cannot be a C++ member" % (where, field.name))
             if field.name in names:
                 raise SchemaError("%s: field %s declared twice" % (where, field.name))
@@ -346,8 +348,9 @@ def emit_schema(model, schema, out):
             key = next(f for f in record.fields if f.name == record.key)
             h.append("    using KeyType = %s;\n" % model.cpp_type(key))
             h.append("    static constexpr std::string_view TableName = \"%s\";\n" % record.table)
-        h.append("\n    // Throws SerializationError naming the member that does not fit.\n")
-        h.append("    explicit %s(const ::GameConfig::Json& json);\n" % record.name)
+        h.append("\n    // The record that `json` holds, or an error naming the member that does not fit.\n")
+        h.append("    static engine::Result<%s> Read(const ::GameConfig::Json& json, const ::GameConfig::FieldPath& at = {});\n"
+                 % record.name)
         params = ", ".join("%s %s" % (model.cpp_type(f), f.name) for f in record.fields)
         h.append("    %s%s(%s);\n\n" % ("explicit " if len(record.fields) == 1 else "", record.name, params))
         h.append("    std::int32_t GetTypeId() const override { return TypeID; }\n")
@@ -366,13 +369,16 @@ def emit_schema(model, schema, out):
             h.append("} // namespace GameConfig::%s\n\n" % record.ns)
 
         c.append("namespace GameConfig::%s {\n\n" % record.ns)
-        inits = []
+        c.append("engine::Result<%s> %s::Read(const ::GameConfig::Json& json, const ::GameConfig::FieldPath& at) {\n"
+                 % (record.name, record.name))
         for field in record.fields:
             reader = "ReadOptionalField" if field.optional else "ReadField"
-            inits.append("%s(::GameConfig::%s<%s>(json, \"%s\"))" % (
-                field.name, reader, model.cpp_type(field, with_optional=False), field.json))
-        c.append("%s::%s(const ::GameConfig::Json& json)\n    : %s {}\n\n" % (
-            record.name, record.name, ",\n      ".join(inits)))
+            c.append("    auto %s = ::GameConfig::%s<%s>(json, \"%s\", at);\n    if (!%s) {\n"
+                     "        return %s.Failure();\n    }\n" % (
+                         field.name, reader, model.cpp_type(field, with_optional=False), field.json,
+                         field.name, field.name))
+        c.append("    return %s(%s);\n}\n\n" % (
+            record.name, ", ".join("std::move(%s).Value()" % f.name for f in record.fields)))
         moves = ", ".join("%s(std::move(%s))" % (f.name, f.name) for f in record.fields)
         c.append("%s::%s(%s)\n    : %s {}\n\n" % (record.name, record.name, params, moves))
         c.append("std::string %s::ToString() const {\n    std::string text = \"{ \";\n" % record.name)
@@ -406,8 +412,9 @@ def emit_registry(model):
     for table in model.order:
         h.append('        "%s",\n' % table)
     h.append("    };\n\n    // Empty tables.\n    Tables();\n")
-    h.append("    // Reads each table's file through `reader`; throws ConfigLoadError naming the file.\n")
-    h.append("    explicit Tables(const FileReader& reader);\n")
+    h.append("    // Reads each table's file through `reader`; stops at the first file that is missing or does\n"
+             "    // not fit its schema, with the error \"<file>: <what is wrong>\".\n")
+    h.append("    static engine::Result<Tables> Load(const FileReader& reader);\n")
     h.append("    Tables(Tables&&) noexcept;\n    Tables& operator=(Tables&&) noexcept;\n    ~Tables();\n\n")
     for table in model.order:
         h.append("    const ::GameConfig::%s& %s() const;\n" % (table, table))
@@ -419,10 +426,11 @@ def emit_registry(model):
     for table in model.order:
         c.append("    ::GameConfig::%s %s;\n" % (table, table))
     c.append("};\n\nTables::Tables() : rows_(std::make_unique<Rows>()) {}\n\n")
-    c.append("Tables::Tables(const FileReader& reader) : Tables() {\n")
+    c.append("engine::Result<Tables> Tables::Load(const FileReader& reader) {\n    Tables tables;\n")
     for table in model.order:
-        c.append('    LoadTable(reader, "%s", rows_->%s);\n' % (table, table))
-    c.append("}\n\nTables::Tables(Tables&&) noexcept = default;\n"
+        c.append('    if (auto loaded = LoadTable(reader, "%s", tables.rows_->%s); !loaded) {\n'
+                 '        return loaded.Failure();\n    }\n' % (table, table))
+    c.append("    return tables;\n}\n\nTables::Tables(Tables&&) noexcept = default;\n"
              "Tables& Tables::operator=(Tables&&) noexcept = default;\nTables::~Tables() = default;\n\n")
     for table in model.order:
         c.append("const ::GameConfig::%s& Tables::%s() const {\n    return rows_->%s;\n}\n" % (table, table, table))

@@ -1,6 +1,5 @@
 #include "ui/core/EquipmentItem.h"
 
-#include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphic.h"
@@ -14,9 +13,26 @@
 
 namespace {
 
-engine::Handle<engine::SceneObject> ObjectOf(engine::SceneObject& root, const std::string& path) {
-    return engine::Handle<engine::SceneObject>(root.Find(path));
-}
+constexpr ItemCellPaths kPaths{
+    .bgQuality = "BgImg",
+    .itemIcon = "ItemIcon",
+    .gradeFrame = "GradeObj/GradeBg",
+    .posBg = "PosBg",
+    .posIcon = "PosIcon",
+    .gradeValue = "GradeObj/GradeTxt",
+    .level = "LevelTxt",
+    .count = "CountTxt",
+    .name = "NameTxt",
+    .super = "Super",
+    .grade = "GradeObj",
+    .wearTag = "WearTagObj",
+    .synTag = "SynTagObj",
+    .mask = "MaskObj",
+    .maskGrade = "MaskGradeObj",
+    .maskPos = "MaskPosObj",
+    .selected = "SelTagObj",
+    .locked = "LockTagObj",
+};
 
 } // namespace
 
@@ -33,79 +49,29 @@ void ShowItemNameAndDesc(int id, engine::Text* name, engine::Text* desc) {
     }
 }
 
-std::unique_ptr<engine::Component> EquipmentItem::FromSettings(const nlohmann::json& settings) {
-    auto item = std::make_unique<EquipmentItem>();
-    if (!settings.is_object()) {
-        return item;
-    }
-    for (const char* name : kPartNames) {
-        if (auto it = settings.find(name); it != settings.end()) {
-            if (!it->is_string()) {
-                engine::log::Error("EquipmentItem: part {} is not a path", name);
-                return nullptr;
-            }
-            item->partPaths[name] = it->get<std::string>();
-        }
-    }
-    return item;
+const UIChildren<EquipmentItem>& EquipmentItem::BoundChildren() {
+    static const UIChildren<EquipmentItem> children =
+        ItemCell::Children<EquipmentItem>(&EquipmentItem::parts, kPaths);
+    return children;
+}
+
+std::unique_ptr<engine::Component> EquipmentItem::FromSettings(const nlohmann::json&) {
+    return std::make_unique<EquipmentItem>();
 }
 
 void EquipmentItem::DeclareBindings() {
-    UIBindings::Declare({"EquipmentItem",
-                         kLayout,
-                         {{"BgImg", BindKind::Button},
-                          {"ItemIcon", BindKind::Image},
-                          {"GradeObj/GradeBg", BindKind::Image},
-                          {"GradeObj/GradeTxt", BindKind::Text},
-                          {"PosBg", BindKind::Image},
-                          {"PosIcon", BindKind::Image},
-                          {"LevelTxt", BindKind::Text},
-                          {"CountTxt", BindKind::Text},
-                          {"NameTxt", BindKind::Text}}});
+    UIBindings::DeclareCell<EquipmentItem>();
+    // The cell's own layout is one place of a cell: the check of placed cells covers its parts.
+    UIBindings::Declare({"EquipmentItem", kLayout, {}});
 }
 
 void EquipmentItem::OnAwake() {
-    engine::SceneObject* root = Owner();
-    const auto path = [this](const char* name) {
-        const auto it = partPaths.find(name);
-        return it == partPaths.end() ? std::string() : it->second;
-    };
-    const auto image = [&](const char* name) {
-        const std::string at = path(name);
-        return at.empty() ? engine::Handle<engine::UiImage>{}
-                          : GameUITool::ChildPart<engine::UiImage>(*root, at);
-    };
-    const auto text = [&](const char* name) {
-        const std::string at = path(name);
-        return at.empty() ? engine::Handle<engine::Text>{} : GameUITool::ChildPart<engine::Text>(*root, at);
-    };
-    const auto object = [&](const char* name) {
-        const std::string at = path(name);
-        return at.empty() ? engine::Handle<engine::SceneObject>{} : ObjectOf(*root, at);
-    };
-    parts.bgQuality = image("BgImg");
-    parts.itemIcon = image("ItemIcon");
-    parts.gradeFrame = image("GradeBg");
-    parts.super = object("Super");
-    parts.posBg = image("PosBg");
-    parts.posIcon = image("PosIcon");
-    parts.grade = object("GradeObj");
-    parts.wearTag = object("WearTagObj");
-    parts.synTag = object("SynTagObj");
-    parts.mask = object("MaskObj");
-    parts.maskPos = object("MaskPosObj");
-    parts.maskGrade = object("MaskGradeObj");
-    parts.selected = object("SelTagObj");
-    parts.locked = object("LockTagObj");
-    parts.gradeValue = text("GradeTxt");
-    parts.level = text("LevelTxt");
-    parts.count = text("CountTxt");
-    parts.name = text("NameTxt");
-    button = object("ClickBtn");
-    if (engine::SceneObject* pressed = button.Get()) {
-        if (auto* click = pressed->GetComponent<engine::Button>()) {
-            click->OnClick().AddListener([this] { Click(); });
-        }
+    UIBindings::Bind(*this, Owner());
+    // The quality background takes the cell's presses; a cell inside a bigger button (a shop good)
+    // has no button of its own and leaves them to that one.
+    engine::UiImage* background = parts.bgQuality.Get();
+    if (auto* click = background == nullptr ? nullptr : background->Owner()->GetComponent<engine::Button>()) {
+        click->OnClick().AddListener([this] { Click(); });
     }
 }
 

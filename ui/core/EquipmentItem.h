@@ -8,9 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <string>
 
 namespace engine {
 class Text;
@@ -24,20 +22,16 @@ class EquipmentModule;
 // item has no row.
 void ShowItemNameAndDesc(int id, engine::Text* name, engine::Text* desc);
 
-// The item cell of the dialogs: its parts are named in its layout's settings rather than found by
-// fixed child paths, and it keeps the layout's own icon for an item the atlas has no icon for.
+// The item cell of the dialogs, a component wherever a layout places one: it binds its parts below
+// its object from its own table, and keeps the layout's own icon for an item the atlas has no icon for.
 class EquipmentItem : public engine::ComponentOf<EquipmentItem> {
 public:
     static constexpr const char* kLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Equipment/EquipmentItem";
-    // The settings keys, each the path of its part below the component's object.
-    static constexpr const char* kPartNames[] = {
-        "BgImg",      "ItemIcon",  "GradeBg",  "Super",      "PosBg",        "PosIcon",   "GradeObj",
-        "WearTagObj", "SynTagObj", "MaskObj",  "MaskPosObj", "MaskGradeObj", "SelTagObj", "LockTagObj",
-        "GradeTxt",   "LevelTxt",  "CountTxt", "NameTxt",    "ClickBtn"};
 
-    // The parts the shipped cell layout names, for the layout check.
+    static const UIChildren<EquipmentItem>& BoundChildren();
+    // The parts, for the layout check of every layout that places a cell.
     static void DeclareBindings();
-    // Settings: {part name: path below the object} for any of kPartNames.
+    // Takes no settings: the parts sit at the same paths in every cell.
     static std::unique_ptr<engine::Component> FromSettings(const nlohmann::json& settings);
 
     // Takes the equipment module and adds the click listener (none: no listener); gives its key.
@@ -63,9 +57,7 @@ public:
 private:
     void Click();
 
-    std::map<std::string, std::string> partPaths;
     ItemCellParts parts;
-    engine::Handle<engine::SceneObject> button;
     GameModule::EquipmentModule* equipmentModule = nullptr;
     int itemID = 0;
     EquipmentItemType itemType = EquipmentItemType::Equipment;

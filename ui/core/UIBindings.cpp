@@ -24,6 +24,17 @@ std::vector<UIBindingTable>& Tables() {
     return tables;
 }
 
+std::vector<UICellTable>& CellTables() {
+    static std::vector<UICellTable> tables;
+    return tables;
+}
+
+// Declaring again replaces: start-up and tests may both declare.
+template <typename T> void Replace(std::vector<T>& tables, T table) {
+    std::erase_if(tables, [&](const T& known) { return known.owner == table.owner; });
+    tables.push_back(std::move(table));
+}
+
 template <typename T> bool Has(const engine::SceneObject& object) {
     return object.GetComponent<T>() != nullptr;
 }
@@ -61,14 +72,19 @@ const KindInfo& InfoOf(BindKind kind) {
 } // namespace
 
 void UIBindings::Declare(UIBindingTable table) {
-    auto& tables = Tables();
-    // Declaring again replaces: start-up and tests may both declare.
-    std::erase_if(tables, [&](const UIBindingTable& known) { return known.owner == table.owner; });
-    tables.push_back(std::move(table));
+    Replace(Tables(), std::move(table));
 }
 
 const std::vector<UIBindingTable>& UIBindings::All() {
     return Tables();
+}
+
+void UIBindings::DeclareCell(UICellTable table) {
+    Replace(CellTables(), std::move(table));
+}
+
+const std::vector<UICellTable>& UIBindings::Cells() {
+    return CellTables();
 }
 
 std::string_view UIBindings::KindName(BindKind kind) {

@@ -268,10 +268,24 @@ struct UIBindingTable {
     std::vector<UIBinding> bindings;
 };
 
+// A component that binds its own parts below the object it sits on, in whatever layout places it.
+struct UICellTable {
+    std::string owner; // the component's class
+    // The objects at or below the root, hidden ones too, that carry the component.
+    std::vector<const engine::SceneObject*> (*placedIn)(const engine::SceneObject& root);
+    std::vector<UIBinding> bindings; // below each such object
+};
+
 // The bound children every window, widget and template class declares, for the layout check.
 class UIBindings {
 public:
     static void Declare(UIBindingTable table);
+    // A cell component is checked wherever a checked layout places it.
+    template <typename T> static void DeclareCell() {
+        DeclareCell({TypeNameOf<T>(), &PlacedIn<T>, Paths<T>()});
+    }
+    static void DeclareCell(UICellTable table);
+    static const std::vector<UICellTable>& Cells();
     // A window class binds the layout the window manager loads for it.
     template <typename T> static void DeclareWindow(std::vector<UIBinding> bindings) {
         const T sample;
@@ -293,6 +307,17 @@ public:
     static std::vector<std::string> Check(const engine::SceneObject& root,
                                           const std::vector<UIBinding>& bindings);
     static std::string_view KindName(BindKind kind);
+
+private:
+    template <typename T>
+    static std::vector<const engine::SceneObject*> PlacedIn(const engine::SceneObject& root) {
+        std::vector<T*> components;
+        root.GetComponentsInChildren(components, true);
+        std::vector<const engine::SceneObject*> objects;
+        for (const T* component : components)
+            objects.push_back(component->Owner());
+        return objects;
+    }
 };
 
 // The layouts the window manager and the window base bind themselves: the interface root, its tip

@@ -60,8 +60,7 @@ const UIChildren<ChallengeStartView>& ChallengeStartView::BoundChildren() {
         {UIIndexed{std::string(kBuffGroup) + "/m_go_buff_{}/Text", 1}, kBuffSlots, BindKind::Text},
         {"Main/CenterPanel/ItemPanel/bg/m_text_ItemTitle", &ChallengeStartView::m_text_ItemTitle},
         {kItemGroup, &ChallengeStartView::m_tf_ItemGroup, BindKind::Rect},
-        {UIIndexed{std::string(kItemGroup) + "/m_tf_GetItem{}/BgImg", 1}, kRewardCells, BindKind::Button},
-        {UIIndexed{std::string(kItemGroup) + "/m_tf_GetItem{}/ItemIcon", 1}, kRewardCells, BindKind::Image},
+        {UIIndexed{std::string(kItemGroup) + "/m_tf_GetItem{}", 1}, kRewardCells, BindKind::Rect},
         {"Main/CenterPanel/m_btn_Start", &ChallengeStartView::m_btn_Start},
         {"Main/CenterPanel/m_btn_Start/m_text_btn", &ChallengeStartView::m_text_btn},
     };

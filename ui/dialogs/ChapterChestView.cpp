@@ -43,8 +43,6 @@ const UIChildren<ChapterChestViewChest>& ChapterChestViewChest::BoundChildren() 
         {"TagObj", &Chest::TagObj},
         {"ChestTagObj", &Chest::ChestTagObj},
         {UIIndexed{"Items/Item{}"}, &Chest::ItemArr, BindKind::Object},
-        {UIIndexed{"Items/Item{}/BgImg"}, kItemCells, BindKind::Button},
-        {UIIndexed{"Items/Item{}/ItemIcon"}, kItemCells, BindKind::Image},
     };
     return parts;
 }

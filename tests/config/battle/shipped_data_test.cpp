@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using GameConfig::Enum::EffectType;
@@ -45,6 +47,16 @@ TEST_F(ShippedData, HoldsTheRowsTheCodeNames) {
         ++level;
     }
     EXPECT_GT(level, 1);
+}
+
+// The hero dying is offered the revive window (an advert, a revive coin or diamonds) once a battle;
+// with none it goes straight to the defeat.
+TEST_F(ShippedData, GivesTheHeroOneReviveABattle) {
+    const auto& attributes = tables.InHero().Get(1).Attributes;
+    const auto revives = std::ranges::find(attributes, GameConfig::Enum::Attribute::REVIVE_TIMES,
+                                           [](const auto& attribute) { return attribute.Type; });
+    ASSERT_NE(revives, attributes.end());
+    EXPECT_EQ(revives->Value, 1.0f);
 }
 
 // Enough variety for a battle: every monster rank, several maps, weapons of each kind.

@@ -12,7 +12,7 @@ using namespace LobbyTest;
 
 TEST(ChapterTables, PatrolRowsReadLowerCaseKeysOnly) {
     Json row = ShippedRow("tbpatrolrevenue");
-    GameConfig::Patrol::Revenue revenue(row);
+    auto revenue = ReadRow<GameConfig::Patrol::Revenue>(row);
     EXPECT_EQ(revenue.Chapter, 1);
     EXPECT_EQ(revenue.GoldCoin, row["gold_coin"].get<int>());
     row["GoldCoin"] = row["gold_coin"];
@@ -26,7 +26,8 @@ TEST(ChapterTables, MalformedChapterRowsStopLoading) {
     Json rows = Json::parse(*GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, "tbchaptermain"));
     Json broken = rows;
     broken[1].erase("GoldRandom");
-    EXPECT_THROW(TablesWith({{"tbchaptermain", broken}}), GameConfig::ConfigLoadError);
+    EXPECT_EQ(LoadTablesWith({{"tbchaptermain", broken}}).Message(),
+              "tbchaptermain.txt: row 1, field GoldRandom: missing member");
     EXPECT_EQ(ReadError<GameConfig::Chapter::ChapterMain>(broken[1]), "GoldRandom: missing member");
     broken = rows;
     broken[0]["Enegry"] = "5";
@@ -38,18 +39,15 @@ TEST(ChapterTables, MalformedChapterRowsStopLoading) {
               "ChestPropRewards[1][0]: expected object, found number");
     broken = rows;
     broken[1]["ID"] = 1;
-    try {
-        TablesWith({{"tbchaptermain", broken}});
-        FAIL() << "two chapters 1 loaded";
-    } catch (const GameConfig::ConfigLoadError& error) {
-        EXPECT_EQ(error.Reason(), "row 1: duplicate key 1");
-    }
+    auto twice = LoadTablesWith({{"tbchaptermain", broken}});
+    ASSERT_FALSE(twice) << "two chapters 1 loaded";
+    EXPECT_EQ(twice.Message(), "tbchaptermain.txt: row 1: duplicate key 1");
 }
 
 GameConfig::Player::Others Tuning(int patrolMax) {
     Json row = ShippedRow("tbothers");
     row["PatrolMaxTime"] = patrolMax;
-    return GameConfig::Player::Others(row);
+    return ReadRow<GameConfig::Player::Others>(row);
 }
 
 std::map<int, int> Reward(const GameConfig::Patrol::Revenue& revenue, int max, int minutes) {

@@ -41,13 +41,9 @@ TEST(ItemTables, PositionStatisticsAreKeyedByPosition) {
     EXPECT_EQ(table.DataList().front()->Backpack, BackpackType::Glove);
     EXPECT_EQ(table.GetOrDefault(BackpackType::Belt), nullptr);
     rows.push_back({{"Backpack", 4}, {"LevelName", 1}, {"QualityName", 2}});
-    try {
-        TablesWith({{"tbexternaldatafieldbackpack", rows}});
-        FAIL() << "a second row of one position loaded";
-    } catch (const GameConfig::ConfigLoadError& error) {
-        EXPECT_EQ(error.File(), "tbexternaldatafieldbackpack.txt");
-        EXPECT_EQ(error.Reason(), "row 2: duplicate key Glove");
-    }
+    auto twice = LoadTablesWith({{"tbexternaldatafieldbackpack", rows}});
+    ASSERT_FALSE(twice) << "a second row of one position loaded";
+    EXPECT_EQ(twice.Message(), "tbexternaldatafieldbackpack.txt: row 2: duplicate key Glove");
 }
 
 TEST(ItemTables, MalformedRowsGiveNamedErrors) {

@@ -68,10 +68,10 @@ TEST(ShopTables, KindsAreServedByTheirFirstRow) {
 TEST(ShopTables, GoldOffersPayHoursOfPatrolIncome) {
     GameConfig::Patrol::Revenue revenue(1, 150, 10, GameConfig::Struct::PropInfo(2005001, 1),
                                         GameConfig::Struct::PropInfo(2005003, 1));
-    GameConfig::Shop::GoldCoin offer(ShippedRow("tbshopgoldcoin"));
+    auto offer = ReadRow<GameConfig::Shop::GoldCoin>(ShippedRow("tbshopgoldcoin"));
     Json row = ShippedRow("tbshopgoldcoin");
     row["PatrolCoinHour"] = 2;
-    EXPECT_EQ(GameConfig::GetGoldOfferAmount(GameConfig::Shop::GoldCoin(row), revenue), 300);
+    EXPECT_EQ(GameConfig::GetGoldOfferAmount(ReadRow<GameConfig::Shop::GoldCoin>(row), revenue), 300);
     EXPECT_EQ(offer.ID, 1);
 }
 

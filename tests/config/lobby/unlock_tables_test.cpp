@@ -13,7 +13,7 @@ using namespace LobbyTest;
 using GameConfig::Enum::Attribute;
 
 GameConfig::Player::FunctionUnlock Rule(Json tpye, Json parameter) {
-    return GameConfig::Player::FunctionUnlock(Json{
+    return ReadRow<GameConfig::Player::FunctionUnlock>(Json{
         {"ID", 1001}, {"UnLockType", 1}, {"Tpye", std::move(tpye)}, {"parameter", std::move(parameter)}});
 }
 

@@ -110,6 +110,25 @@ TEST_F(OffscreenTest, SingleSpritesFlashAndTheOverlayDarkensAroundAHole) {
     EXPECT_EQ(image.At(50, 50)[0], 255) << "the flash turns the sprite white";
 }
 
+TEST_F(OffscreenTest, DrawsOnlyTheFramesPicturedWhenAskedTo) {
+    const auto fill = [this](const engine::Color& color) {
+        Renderer::Instance().DrawRect(view_, Quad({0, 0}, {20, 10}), color, 0);
+    };
+    fill({0, 0, 1, 1});
+    Shot();
+    Renderer::Instance().DrawOnlyScreenshots(true);
+    fill({1, 0, 0, 1});
+    Renderer::Instance().Render();
+    ASSERT_EQ(testsupport::LastDrawn().width, 200);
+    EXPECT_EQ(testsupport::LastDrawn().At(100, 50)[2], 255) << "a frame nobody pictures is not drawn";
+    fill({1, 0, 0, 1});
+    EXPECT_EQ(Shot().At(100, 50)[0], 255) << "a pictured frame is";
+    Renderer::Instance().DrawOnlyScreenshots(false);
+    fill({0, 1, 0, 1});
+    Renderer::Instance().Render();
+    EXPECT_EQ(testsupport::LastDrawn().At(100, 50)[1], 255) << "every frame is drawn again";
+}
+
 TEST_F(OffscreenTest, TextRendersLatinAndChineseFromCache) {
     const engine::Image latin = engine::RasterizeText("Score", 20);
     const engine::Image chinese = engine::RasterizeText("未找到", 20);

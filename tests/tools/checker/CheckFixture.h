@@ -23,19 +23,23 @@ inline std::vector<std::string> Texts(const std::vector<ContentCheck::Finding>& 
 
 // The findings over the shipped tables with some files changed row by row.
 inline std::vector<std::string> FindingsWith(const std::map<std::string, std::function<void(Json&)>>& edits) {
-    GameConfig::Tables tables([&edits](const std::string& name) -> engine::Result<std::string> {
-        auto text = GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, name);
-        auto edit = edits.find(name);
-        if (!text || edit == edits.end()) {
-            return text;
-        }
-        Json root = Json::parse(*text);
-        edit->second(root);
-        return root.dump();
-    });
+    engine::Result<GameConfig::Tables> tables =
+        GameConfig::Tables::Load([&edits](const std::string& name) -> engine::Result<std::string> {
+            auto text = GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, name);
+            auto edit = edits.find(name);
+            if (!text || edit == edits.end()) {
+                return text;
+            }
+            Json root = Json::parse(*text);
+            edit->second(root);
+            return root.dump();
+        });
+    if (!tables) {
+        return {tables.Message()};
+    }
     std::vector<ContentCheck::Finding> ignored;
     return Texts(
-        ContentCheck::CheckTables(tables, ContentCheck::AssetIndex::Load(QUVARDE_TEST_ASSETS, ignored)));
+        ContentCheck::CheckTables(*tables, ContentCheck::AssetIndex::Load(QUVARDE_TEST_ASSETS, ignored)));
 }
 
 } // namespace CheckFixture

@@ -20,12 +20,16 @@ json Timeline() {
 }
 
 std::vector<std::string> Findings(const json& map01) {
-    GameConfig::Tables tables(
+    engine::Result<GameConfig::Tables> tables = GameConfig::Tables::Load(
         [](const std::string& name) { return GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, name); });
+    if (!tables) {
+        return {tables.Message()};
+    }
     const ContentCheck::TimelineSource shipped = ContentCheck::TimelineFiles(QUVARDE_TEST_ASSETS);
-    std::vector<std::string> texts = Texts(ContentCheck::CheckTimelines(tables, [&](const std::string& name) {
-        return name == "Map01" ? std::optional<json>(map01) : shipped(name);
-    }));
+    std::vector<std::string> texts =
+        Texts(ContentCheck::CheckTimelines(*tables, [&](const std::string& name) {
+            return name == "Map01" ? std::optional<json>(map01) : shipped(name);
+        }));
     return texts;
 }
 
@@ -76,16 +80,18 @@ TEST(TimelineCheck, AMissingTimelineAndALevelLeftEveryFrameAreFound) {
     const std::vector<std::string> missing = Findings(json("no timeline"));
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0], "TimeLine/Map01.json: a timeline needs a duration in seconds");
-    GameConfig::Tables tables([](const std::string& name) -> engine::Result<std::string> {
-        auto text = GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, name);
-        if (name != "inheroupgrade" || !text)
-            return text;
-        json rows = json::parse(*text);
-        rows[1]["Exp"] = 0.5;
-        return rows.dump();
-    });
+    engine::Result<GameConfig::Tables> tables =
+        GameConfig::Tables::Load([](const std::string& name) -> engine::Result<std::string> {
+            auto text = GameConfig::ReadTableFile(QUVARDE_TEST_ASSETS, name);
+            if (name != "inheroupgrade" || !text)
+                return text;
+            json rows = json::parse(*text);
+            rows[1]["Exp"] = 0.5;
+            return rows.dump();
+        });
+    ASSERT_TRUE(tables) << tables.Message();
     const auto found =
-        Texts(ContentCheck::CheckTimelines(tables, ContentCheck::TimelineFiles(QUVARDE_TEST_ASSETS)));
+        Texts(ContentCheck::CheckTimelines(*tables, ContentCheck::TimelineFiles(QUVARDE_TEST_ASSETS)));
     EXPECT_EQ(found, std::vector<std::string>{
                          "inheroupgrade.txt row 1 (2) Exp: 0.5 or less is a level-up every frame"});
 }

@@ -9,9 +9,11 @@
 #include "shell/LocalizationText.h"
 #include "support/TempFolder.h"
 #include "ui/LayoutCheck.h"
+#include "ui/core/EquipmentItem.h"
 #include "ui/core/InterfaceComponents.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIWindowWidget.h"
+#include "ui/dialogs/ConfirmBuyPropView.h"
 #include "ui/dialogs/EnegryBuyingView.h"
 #include "ui/lobby/ChallengeWidget.h"
 #include "ui/lobby/TalentWidget.h"
@@ -70,15 +72,19 @@ TEST_F(ShippedLayouts, EveryTemplateLoadsAndInterfaceLayoutsBuildCleanly) {
 
 TEST_F(ShippedLayouts, EveryInterfaceLayoutHasDeclaredBindingsThatResolve) {
     const LayoutCheckReport report = CheckLayoutBindings(QUVARDE_TEST_ASSETS);
-    std::cout << "layout bindings: checked " << report.windows << " windows, " << report.paths << " paths\n";
+    std::cout << "layout bindings: checked " << report.windows << " windows, " << report.cells
+              << " item cells, " << report.paths << " paths\n";
     RecordProperty("windows", report.windows);
+    RecordProperty("cells", report.cells);
     RecordProperty("paths", report.paths);
     EXPECT_EQ(report.faults, std::vector<std::string>{});
     EXPECT_EQ(report.windows, static_cast<int>(UIBindings::All().size()));
+    EXPECT_GT(report.cells, 0);
     int declared = 0;
     for (const UIBindingTable& table : UIBindings::All())
         declared += static_cast<int>(table.bindings.size());
-    EXPECT_EQ(report.paths, declared);
+    EXPECT_EQ(report.paths,
+              declared + report.cells * static_cast<int>(UIBindings::Paths<EquipmentItem>().size()));
 }
 
 TEST_F(ShippedLayouts, EveryScrollViewTakesADragAnywhereInItsViewport) {
@@ -104,7 +110,9 @@ TEST_F(ShippedLayouts, EveryScrollViewTakesADragAnywhereInItsViewport) {
 }
 
 TEST_F(ShippedLayouts, APathRenamedInALayoutFailsTheCheck) {
-    // A window's own child, a numbered child of a row template, a part of a row's nested track.
+    // A window's own child, a numbered child of a row template, a part of a row's nested track, a part
+    // of an item cell that a window's layout places.
+    EquipmentItem::DeclareBindings();
     const struct {
         UIBindingTable table;
         std::string name;
@@ -121,6 +129,10 @@ TEST_F(ShippedLayouts, APathRenamedInALayoutFailsTheCheck) {
         {{"TalentWidget", GameUI::TalentWidget::kLayoutPath, UIBindings::Paths<GameUI::TalentWidget>()},
          "EntryTxt",
          "Viewport/m_tf_Content/Item/Normal/Anim/Node/EntryTxt"},
+        {{"ConfirmBuyPropView", "Prefab/UI/Lobby/View/ConfirmBuyPropView",
+          UIBindings::Paths<GameUI::ConfirmBuyPropView>()},
+         "CountTxt",
+         "EquipmentItem at Main/CenterPanel/ItemPanel/m_tf_GetItem: CountTxt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table.owner);
