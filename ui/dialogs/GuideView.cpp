@@ -16,6 +16,7 @@
 #include "ui/core/PauseHolders.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
+#include "ui/dialogs/GuideRoom.h"
 
 #include <charconv>
 
@@ -47,6 +48,79 @@ engine::SceneObject* FindDescendant(engine::SceneObject& root, const std::string
 glm::vec3 CentreOf(const engine::RectTransform& rect) {
     const glm::vec2 centre = (rect.WorldMin() + rect.WorldMax()) * 0.5f;
     return {centre, 0.0f};
+}
+
+// Canvas units: the finger's gap to the highlight, how much farther each further ring of places
+// lies, the skip button's gap to the screen's edge.
+constexpr float kFingerGap = 8.0f;
+constexpr float kFingerStep = 16.0f;
+constexpr int kFingerSteps = 3;
+constexpr float kSkipMargin = 16.0f;
+
+// World units per canvas unit of a rectangle.
+float UnitOf(const engine::RectTransform& rect) {
+    const float width = rect.Width();
+    const engine::WorldBounds bounds = engine::BoundsOf(rect);
+    return width > 0.0f ? (bounds.max.x - bounds.min.x) / width : 1.0f;
+}
+
+float FingerHalf(const engine::RectTransform& finger) {
+    const engine::WorldBounds bounds = engine::BoundsOf(finger);
+    return (bounds.max.y - bounds.min.y) * 0.5f;
+}
+
+// The finger's places around the highlight, each as high as its bounce reaches, nearest first: above,
+// below, right and left (the sides also level with its top and its bottom), then off its corners.
+std::vector<engine::WorldBounds> FingerSpots(const engine::WorldBounds& focus,
+                                             const engine::WorldBounds& finger, float unit) {
+    const glm::vec2 box{finger.max.x - finger.min.x, finger.max.y - finger.min.y + GuideView::kBounce * unit};
+    const glm::vec2 mid = (focus.min + focus.max) * 0.5f;
+    std::vector<engine::WorldBounds> spots;
+    for (int step = 0; step < kFingerSteps; ++step) {
+        const float gap = (kFingerGap + step * kFingerStep) * unit;
+        const float above = focus.max.y + gap;
+        const float below = focus.min.y - gap - box.y;
+        const float right = focus.max.x + gap;
+        const float left = focus.min.x - gap - box.x;
+        const float centre = mid.y - box.y * 0.5f;
+        const float top = focus.max.y - box.y;
+        const float bottom = focus.min.y;
+        const glm::vec2 corners[] = {
+            {mid.x - box.x * 0.5f, above},
+            {mid.x - box.x * 0.5f, below},
+            {right, centre},
+            {left, centre},
+            {right, top},
+            {left, top},
+            {right, bottom},
+            {left, bottom},
+            {right, above},
+            {left, above},
+            {right, below},
+            {left, below},
+        };
+        for (const glm::vec2& corner : corners) {
+            spots.push_back({corner, corner + box});
+        }
+    }
+    return spots;
+}
+
+// The skip button's places along the screen's two sides, the lowest first, where a thumb reaches.
+std::vector<engine::WorldBounds> SkipSpots(const engine::WorldBounds& screen, const engine::WorldBounds& skip,
+                                           float unit) {
+    const glm::vec2 size = skip.max - skip.min;
+    const float margin = kSkipMargin * unit;
+    std::vector<engine::WorldBounds> spots;
+    for (float y = screen.min.y + margin; y + size.y <= screen.max.y - margin; y += size.y * 0.5f) {
+        for (const float x : {screen.min.x + margin, screen.max.x - margin - size.x}) {
+            spots.push_back({{x, y}, {x + size.x, y + size.y}});
+        }
+    }
+    if (spots.empty()) {
+        spots.push_back(skip);
+    }
+    return spots;
 }
 
 struct UnlockText {
@@ -208,18 +282,41 @@ void GuideView::StartFinger() {
     engine::TweenManager::Instance().Kill(this);
     const engine::RectTransform* target = _target.Get();
     engine::SceneObject* root = gameObject();
-    if (m_tf_finger == nullptr || target == nullptr || root == nullptr) {
+    const engine::RectTransform* screen = engine::RectOf(root);
+    const engine::RectTransform* finger = engine::RectOf(m_tf_finger);
+    if (finger == nullptr || target == nullptr || screen == nullptr) {
         return;
     }
-    m_tf_finger->SetPosition(TargetPosition());
+    const engine::WorldBounds focus = engine::BoundsOf(*target);
+    GuideRoom room(*root, engine::BoundsOf(*screen), focus, target->Owner()->Parent());
+    // The frame is still shrinking onto the control, where it ends.
+    room.Reserve(focus);
+    const float unit = UnitOf(*finger);
+    fingerReach = room.Best(FingerSpots(focus, engine::BoundsOf(*finger), unit));
+    room.Reserve(fingerReach);
+    m_tf_finger->SetPosition(
+        {(fingerReach.min.x + fingerReach.max.x) * 0.5f, fingerReach.min.y + FingerHalf(*finger), 0.0f});
+    PlaceSkip(room);
+
     glm::vec3 local = m_tf_finger->LocalPosition();
-    local.y += target->Height();
     local.z = 0.0f;
     m_tf_finger->SetLocalPosition(local);
     engine::Sequence& bounce = engine::tween::NewSequence();
-    bounce.Append(engine::tween::LocalMoveY(*m_tf_finger, local.y + 20.0f, 0.2f))
+    bounce.Append(engine::tween::LocalMoveY(*m_tf_finger, local.y + kBounce, 0.2f))
         .Append(engine::tween::LocalMoveY(*m_tf_finger, local.y, 0.2f));
     bounce.SetLoops(-1).SetTarget(this).SetLink(root);
+}
+
+void GuideView::PlaceSkip(const GuideRoom& room) {
+    engine::RectTransform* skip = m_btn_close == nullptr ? nullptr : engine::RectOf(m_btn_close->Owner());
+    const engine::RectTransform* screen = engine::RectOf(gameObject());
+    if (skip == nullptr || screen == nullptr) {
+        return;
+    }
+    const engine::WorldBounds box = engine::BoundsOf(*skip);
+    const engine::WorldBounds spot = room.Best(SkipSpots(engine::BoundsOf(*screen), box, UnitOf(*skip)));
+    const glm::vec2 pivot = spot.min + (spot.max - spot.min) * skip->Pivot();
+    m_btn_close->Owner()->SetPosition({pivot, m_btn_close->Owner()->Position().z});
 }
 
 void GuideView::Close() {

@@ -2,6 +2,7 @@
 
 #include "engine/events/EventNames.h"
 #include "engine/scene/Handle.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIWindow.h"
 
@@ -12,22 +13,26 @@
 
 namespace engine {
 class Button;
-class RectTransform;
 class Text;
 class UiImage;
 } // namespace engine
 
 namespace GameUI {
 
+class GuideRoom;
+
 // The tutorial module's give-up event: it drops its current group when this is sent.
 engine::EventId CurrenGuideGroupErrorEventID();
 
-// Highlights one control of the screen below: a frame shrinks onto it and a finger bounces above.
+// Highlights one control of the screen below: a frame shrinks onto it and a finger bounces beside it.
+// The finger and the skip button take places that hide nothing the screen shows, where there is one.
 class GuideView : public UIWindow {
 public:
     static constexpr float kMaskStart = 2000.0f;
     static constexpr float kMaskTime = 0.44f;
     static constexpr int kRecentres = 4;
+    // How high the finger bounces, in canvas units.
+    static constexpr float kBounce = 20.0f;
 
     static const UIChildren<GuideView>& BoundChildren();
     static void DeclareBindings();
@@ -48,6 +53,8 @@ public:
     static bool OnScreen(const engine::RectTransform& target);
     // The highlighted control, null before `Guide`.
     engine::RectTransform* Target() const { return _target.Get(); }
+    // Where the finger bounces, once it points at the control.
+    const engine::WorldBounds& FingerReach() const { return fingerReach; }
 
     engine::SceneObject* m_tf_guideMask = nullptr;
     engine::RectTransform* m_rect_mask = nullptr;
@@ -57,10 +64,12 @@ public:
 private:
     void GiveUp();
     void StartFinger();
+    void PlaceSkip(const GuideRoom& room);
     glm::vec3 TargetPosition() const;
 
     std::function<void()> _callBack;
     engine::Handle<engine::RectTransform> _target;
+    engine::WorldBounds fingerReach;
 };
 
 // Announces that a lobby feature has just been unlocked.

@@ -118,10 +118,6 @@ void ShopBoxPoolWidget::WaitCreat() {
             item.btnWidget->Init(
                 item.poolId, [this](int pool) { DrawCard(pool); }, 0, kKeyBadges[i]);
         }
-        // The free draw, when it is there, covers the paid one.
-        if (item.m_btn_AD != nullptr) {
-            item.m_btn_AD->Owner()->SetAsLastSibling();
-        }
     }
     fieldModule = &GameModule::ModuleCenter::Instance().DataFieldModule();
     for (int i = 0; i < 2; ++i) {

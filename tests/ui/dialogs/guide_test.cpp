@@ -3,6 +3,8 @@
 #include "engine/core/Lifetime.h"
 #include "engine/events/EventBus.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/view/Camera.h"
 #include "meta/LobbyTables.h"
 #include "shell/GameEvents.h"
 #include "ui/core/MaskClickCheck.h"
@@ -117,6 +119,26 @@ TEST_F(GuideTest, ATapOnTheHighlightedControlClicksItOnceAndEndsTheStep) {
         EXPECT_FALSE(MaskClickCheck::Active());
         EXPECT_EQ(gaveUp, 0);
     }
+}
+
+// The skip button moves off the highlight and the finger, and still gives the step up when pressed.
+TEST_F(GuideTest, TheSkipButtonTakesAFreePlaceAndStillGivesTheStepUp) {
+    GuideView* guide = UIMgr::Instance().ShowWindow<GuideView>();
+    ASSERT_NE(guide, nullptr);
+    int steps = 0;
+    guide->Guide(TargetRect("m_btn_Target"), [&] { ++steps; });
+    Seconds(1.0);
+    const engine::WorldBounds skip = engine::BoundsOf(*engine::RectOf(guide->m_btn_close->Owner()));
+    EXPECT_FALSE(skip.Overlaps(engine::BoundsOf(*TargetRect("m_btn_Target"))));
+    EXPECT_FALSE(skip.Overlaps(guide->FingerReach()));
+    EXPECT_FALSE(guide->FingerReach().Overlaps(engine::BoundsOf(*TargetRect("m_btn_Target"))));
+
+    const glm::vec3 at = UIMgr::Instance().Camera()->WorldToScreen({(skip.min + skip.max) * 0.5f, 0.0f});
+    engine::EventSystem::Instance().Tap({at.x, at.y});
+    Frames(2);
+    EXPECT_EQ(UIMgr::Instance().GetWindow<GuideView>(), nullptr);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(gaveUp, 1);
 }
 
 TEST_F(GuideTest, AHiddenOrOffScreenTargetGivesTheGroupUpWithoutTheContinuation) {
