@@ -33,18 +33,19 @@ void Press(engine::Button* button) {
     }
 }
 
-template <typename T> T* Shown() {
-    T* window = UIMgr::Instance().GetWindow<T>();
-    return window != nullptr && window->Visible() ? window : nullptr;
-}
-
 // A dialog over the heads-up display, opening or open.
 bool DialogShown() {
-    return Shown<GameUI::StatisticsView>() || Shown<GameUI::MessageBoxView>() || Shown<GameUI::PauseView>() ||
-           Shown<GameUI::BattleGuideView>() || Shown<GameUI::SelectSkillView>() ||
-           Shown<GameUI::SkillTrainView>() || Shown<GameUI::HeroDieView>() ||
-           Shown<GameUI::FailedNormalView>() || Shown<GameUI::FailedChallengeView>() ||
-           Shown<GameUI::RewardNormalView>() || Shown<GameUI::RewardChallengeView>();
+    return UIMgr::Instance().GetShownWindow<GameUI::StatisticsView>() ||
+           UIMgr::Instance().GetShownWindow<GameUI::MessageBoxView>() ||
+           UIMgr::Instance().GetShownWindow<GameUI::PauseView>() ||
+           UIMgr::Instance().GetShownWindow<GameUI::BattleGuideView>() ||
+           UIMgr::Instance().GetShownWindow<GameUI::SelectSkillView>() ||
+           UIMgr::Instance().GetShownWindow<GameUI::SkillTrainView>() ||
+           UIMgr::Instance().GetShownWindow<GameUI::HeroDieView>() ||
+           UIMgr::Instance().GetShownWindow<GameUI::FailedNormalView>() ||
+           UIMgr::Instance().GetShownWindow<GameUI::FailedChallengeView>() ||
+           UIMgr::Instance().GetShownWindow<GameUI::RewardNormalView>() ||
+           UIMgr::Instance().GetShownWindow<GameUI::RewardChallengeView>();
 }
 
 } // namespace
@@ -84,7 +85,7 @@ bool DialogScript::Ready(const std::string& window) {
 }
 
 void DialogScript::EndInLobby() {
-    const auto* lobby = Shown<GameUI::MainLobbyView>();
+    const auto* lobby = UIMgr::Instance().GetShownWindow<GameUI::MainLobbyView>();
     if (lobby == nullptr) {
         lobbySince = -1.0;
         return;
@@ -120,7 +121,7 @@ void DialogScript::Step() {
             pictured.erase(scenePicture);
         scenePicture.clear();
     }
-    if (auto* damage = Shown<GameUI::StatisticsView>()) {
+    if (auto* damage = UIMgr::Instance().GetShownWindow<GameUI::StatisticsView>()) {
         if (Ready("StatisticsView")) {
             // The window closes at once, so it is pictured before the press, at the next step.
             if (pictured.insert("statistics_closed").second) {
@@ -132,14 +133,14 @@ void DialogScript::Step() {
         return;
     }
     // Asked from the pause window, which stays open below it: the player stays.
-    if (auto* leave = Shown<GameUI::MessageBoxView>()) {
+    if (auto* leave = UIMgr::Instance().GetShownWindow<GameUI::MessageBoxView>()) {
         if (Ready("MessageBoxView")) {
             Picture("leave");
             Press(leave->m_btn_continue);
         }
         return;
     }
-    if (auto* pause = Shown<GameUI::PauseView>()) {
+    if (auto* pause = UIMgr::Instance().GetShownWindow<GameUI::PauseView>()) {
         if (Ready("PauseView")) {
             Picture("pause");
             const std::array<engine::Button*, 3> next{pause->m_btn_statistics, pause->m_btn_home,
@@ -148,7 +149,7 @@ void DialogScript::Step() {
         }
         return;
     }
-    if (auto* guide = Shown<GameUI::BattleGuideView>()) {
+    if (auto* guide = UIMgr::Instance().GetShownWindow<GameUI::BattleGuideView>()) {
         if (Ready("BattleGuideView")) {
             Picture("guide");
             // "Tap anywhere": the window's mask closes it.
@@ -158,7 +159,7 @@ void DialogScript::Step() {
         }
         return;
     }
-    if (auto* choice = Shown<GameUI::SelectSkillView>()) {
+    if (auto* choice = UIMgr::Instance().GetShownWindow<GameUI::SelectSkillView>()) {
         if (Ready("SelectSkillView")) {
             // The offer is pictured before a card is pressed, at the next step.
             if (pictured.insert("select_skill_pressed").second) {
@@ -169,7 +170,7 @@ void DialogScript::Step() {
         }
         return;
     }
-    if (auto* wheel = Shown<GameUI::SkillTrainView>()) {
+    if (auto* wheel = UIMgr::Instance().GetShownWindow<GameUI::SkillTrainView>()) {
         // Start the wheel, picture it spinning, and go on once the wins are listed.
         if (!wheel->startDisplay && Ready("SkillTrainView")) {
             Press(wheel->m_btn_continue);
@@ -181,7 +182,7 @@ void DialogScript::Step() {
         }
         return;
     }
-    if (auto* die = Shown<GameUI::HeroDieView>()) {
+    if (auto* die = UIMgr::Instance().GetShownWindow<GameUI::HeroDieView>()) {
         if (Ready("HeroDieView")) {
             // Pictured before a press, which may start an advert over it, at the next step.
             if (pictured.insert("revive_pressed").second) {
@@ -194,11 +195,11 @@ void DialogScript::Step() {
             }
             // An advert first (headless ones play to the end), else whichever pay button shows.
             Press(die->m_btn_ad);
-            if (Shown<GameUI::HeroDieView>() != nullptr) {
+            if (UIMgr::Instance().GetShownWindow<GameUI::HeroDieView>() != nullptr) {
                 Press(die->m_btn_reviveCoin);
                 Press(die->m_btn_daimond);
             }
-            if (Shown<GameUI::HeroDieView>() != nullptr) {
+            if (UIMgr::Instance().GetShownWindow<GameUI::HeroDieView>() != nullptr) {
                 Press(die->m_btn_exit);
             }
         }
@@ -206,10 +207,11 @@ void DialogScript::Step() {
     }
     GameUI::ResultViewBase* result = nullptr;
     std::string name;
-    if ((result = Shown<GameUI::FailedNormalView>()) || (result = Shown<GameUI::FailedChallengeView>())) {
+    if ((result = UIMgr::Instance().GetShownWindow<GameUI::FailedNormalView>()) ||
+        (result = UIMgr::Instance().GetShownWindow<GameUI::FailedChallengeView>())) {
         name = "result_failed";
-    } else if ((result = Shown<GameUI::RewardNormalView>()) ||
-               (result = Shown<GameUI::RewardChallengeView>())) {
+    } else if ((result = UIMgr::Instance().GetShownWindow<GameUI::RewardNormalView>()) ||
+               (result = UIMgr::Instance().GetShownWindow<GameUI::RewardChallengeView>())) {
         name = "result_reward";
     }
     if (result != nullptr) {

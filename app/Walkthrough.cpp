@@ -205,12 +205,6 @@ bool Pressable(const engine::Button* button) {
     return button != nullptr && button->Owner()->ActiveInHierarchy() && button->IsInteractable();
 }
 
-// The shown window of type T, or null.
-template <typename T> T* Shown() {
-    T* window = UIMgr::Instance().GetWindow<T>();
-    return window != nullptr && window->Visible() ? window : nullptr;
-}
-
 // A worn piece, else any owned one; 0 when the bag is empty.
 int AnOwnedPiece() {
     GameModule::EquipmentModule& equipment = GameModule::ModuleCenter::Instance().EquipmentModule();
@@ -634,7 +628,7 @@ void Walkthrough::Patrol(bool fast) {
         if (Now() - settledSince < Settle)
             return false;
         if (stage == Stage::Patrol) {
-            auto* patrol = Shown<GameUI::PatrolView>();
+            auto* patrol = UIMgr::Instance().GetShownWindow<GameUI::PatrolView>();
             if (patrol == nullptr) {
                 Fail(name + ": the patrol window does not open");
                 return true;
@@ -668,7 +662,7 @@ void Walkthrough::Patrol(bool fast) {
             return false;
         }
         if (stage == Stage::Fast) {
-            auto* offer = Shown<GameUI::PatrolFastView>();
+            auto* offer = UIMgr::Instance().GetShownWindow<GameUI::PatrolFastView>();
             if (offer == nullptr) {
                 Fail("the fast patrol window does not open");
                 CloseNewWindows(before);
@@ -693,7 +687,7 @@ void Walkthrough::Patrol(bool fast) {
             return false;
         }
         // The ad plays first, so the rewards may take a few seconds; then they settle in.
-        if (Shown<GameUI::PropRewardView>() == nullptr) {
+        if (UIMgr::Instance().GetShownWindow<GameUI::PropRewardView>() == nullptr) {
             rewardsSince = -1.0;
             return false;
         }
@@ -737,7 +731,7 @@ void Walkthrough::MergeAll() {
         if (Now() - settledSince < Settle)
             return false;
         if (!pressed) {
-            auto* merge = Shown<GameUI::EquipmentSyntheticView>();
+            auto* merge = UIMgr::Instance().GetShownWindow<GameUI::EquipmentSyntheticView>();
             if (merge == nullptr || !Pressable(merge->m_btn_SynOneClick)) {
                 Fail("the merge window's merge-all button cannot be pressed");
                 CloseNewWindows(before);
@@ -750,7 +744,7 @@ void Walkthrough::MergeAll() {
             settledSince = Now();
             return false;
         }
-        if (Shown<GameUI::SynthesisOneClickView>() == nullptr) {
+        if (UIMgr::Instance().GetShownWindow<GameUI::SynthesisOneClickView>() == nullptr) {
             Fail("merge all shows no result");
         } else {
             Picture("SynthesisOneClickView");

@@ -23,10 +23,6 @@ namespace {
 
 using GameConfig::Enum::TextSheet;
 
-const GameConfig::Tables& Tables() {
-    return LobbyTables();
-}
-
 constexpr std::string_view kColorEnd = "</color>";
 
 std::string ColorStart(std::string_view color) {
@@ -54,7 +50,7 @@ const PropCounts& Props() {
 }
 
 PropType PropTypeOf(int ID) {
-    const auto* row = Tables().TbExternalPropItem().GetOrDefault(ID);
+    const auto* row = LobbyTables().TbExternalPropItem().GetOrDefault(ID);
     return row == nullptr ? PropType::Prop : row->PropType;
 }
 
@@ -100,7 +96,7 @@ const EquipmentStructInfo* EquipmentHelper::GetItem(int UID) {
 }
 
 const GameConfig::External::PropItem* EquipmentHelper::GetItemConfigByID(int ID) {
-    const auto* row = Tables().TbExternalPropItem().GetOrDefault(ID);
+    const auto* row = LobbyTables().TbExternalPropItem().GetOrDefault(ID);
     if (row == nullptr)
         engine::log::Error("item {} has no item row", ID);
     return row;
@@ -122,16 +118,16 @@ BackpackType EquipmentHelper::GetBackpackTypeByUID(int UID) {
 }
 
 bool EquipmentHelper::IsEquipmentID(int ID) {
-    const auto* row = Tables().TbExternalPropItem().GetOrDefault(ID);
+    const auto* row = LobbyTables().TbExternalPropItem().GetOrDefault(ID);
     return row != nullptr && GameConfig::IsEquipmentType(row->PropType);
 }
 
 const GameConfig::Equipment::QualityShowInfo* EquipmentHelper::GetQualityShowInfo(PropQuality quality) {
-    return GameConfig::GetQualityShow(Tables(), quality);
+    return GameConfig::GetQualityShow(LobbyTables(), quality);
 }
 
 int EquipmentHelper::GetIconID(int ID, PropQuality quality) {
-    return GameConfig::GetEquipmentIcon(Tables(), ID, quality);
+    return GameConfig::GetEquipmentIcon(LobbyTables(), ID, quality);
 }
 
 std::string EquipmentHelper::GetMarkerID(BackpackType type) {
@@ -162,7 +158,7 @@ std::string EquipmentHelper::GetShowEntryStr(bool active, std::string_view entry
 
 const GameConfig::Struct::EquipmentAttributeConfig*
 EquipmentHelper::GetAttributeConfig(PropType propType, BackpackType backpackType, PropQuality quality) {
-    const auto* row = GameConfig::FirstRow(Tables().TbEquipmentAttribute(), [&](const auto& attribute) {
+    const auto* row = GameConfig::FirstRow(LobbyTables().TbEquipmentAttribute(), [&](const auto& attribute) {
         return attribute.Key.PropType == propType && attribute.Key.BackpackType == backpackType &&
                attribute.Key.Quality == quality;
     });
@@ -179,9 +175,9 @@ EquipmentBaseAttribute EquipmentHelper::GetOneAttribute(int ID, int level, PropQ
     const auto levels = static_cast<float>(level);
     attribute.HP = config->BaseHP + config->UpgradeHP * levels;
     attribute.DAMAGE = config->BaseDamage + config->UpgradeDamage * levels;
-    const auto* info = Tables().TbEquipmentItemInfo().GetOrDefault(ID);
+    const auto* info = LobbyTables().TbEquipmentItemInfo().GetOrDefault(ID);
     const auto* group =
-        info == nullptr ? nullptr : Tables().TbEquipmentSkill().GetOrDefault(info->EntryGroupID);
+        info == nullptr ? nullptr : LobbyTables().TbEquipmentSkill().GetOrDefault(info->EntryGroupID);
     if (group != nullptr)
         attribute.Entry = group->EntryArray;
     return attribute;
@@ -200,7 +196,7 @@ EquipmentHelper::GetActiveEntry(int UID, const std::vector<GameConfig::Struct::E
 }
 
 int EquipmentHelper::GetUpperLevel(PropQuality quality) {
-    return GameConfig::GetUpperLevel(Tables(), quality);
+    return GameConfig::GetUpperLevel(LobbyTables(), quality);
 }
 
 int EquipmentHelper::GetUpperLevel(int UID) {
@@ -217,7 +213,7 @@ EquipmentUpMat EquipmentHelper::GetUpgradeMaterial(BackpackType type, int level,
     EquipmentUpMat cost;
     const auto slot = static_cast<std::size_t>(type);
     for (int step = level; step < targetLevel; ++step) {
-        const auto* row = Tables().TbEquipmentUpgradeMaterial().GetOrDefault(step);
+        const auto* row = LobbyTables().TbEquipmentUpgradeMaterial().GetOrDefault(step);
         if (row == nullptr || slot >= row->DrawingArray.size()) {
             engine::log::Error("level {} has no upgrade cost for slot {}", step, static_cast<int>(type));
             continue;
@@ -263,7 +259,7 @@ int EquipmentHelper::GetPropCount(int propID) {
 std::vector<int> EquipmentHelper::GetIDArrayByBackpackType(BackpackType type) {
     std::vector<int> ids;
     for (const auto& [id, count] : Props()) {
-        const auto* row = Tables().TbExternalPropItem().GetOrDefault(id);
+        const auto* row = LobbyTables().TbExternalPropItem().GetOrDefault(id);
         if (count > 0 && row != nullptr && row->BackpackType == type)
             ids.push_back(id);
     }
@@ -329,7 +325,7 @@ int EquipmentHelper::GetInSideWeaponsID() {
     if (item != nullptr)
         if (const std::optional<std::int32_t> id = GameConfig::BattleWeaponId(item->ID, item->Quality))
             return *id;
-    const auto rows = Tables().InWeapon().DataList();
+    const auto rows = LobbyTables().InWeapon().DataList();
     if (rows.empty())
         return engine::Refuse(0, "the weapon table is empty: the hero has no default weapon");
     return rows.front()->ID;
@@ -366,8 +362,8 @@ bool EquipmentHelper::DecomposableByUID(PropQuality quality, int level) {
 }
 
 const GameConfig::Equipment::Synthesis* EquipmentHelper::GetSynthesisCfg(PropQuality quality, bool isBase) {
-    return isBase ? GameConfig::GetMergeRule(Tables(), quality)
-                  : GameConfig::GetQualityRule(Tables(), quality);
+    return isBase ? GameConfig::GetMergeRule(LobbyTables(), quality)
+                  : GameConfig::GetQualityRule(LobbyTables(), quality);
 }
 
 bool EquipmentHelper::IsSynthesisQuality(int UID) {
@@ -376,11 +372,11 @@ bool EquipmentHelper::IsSynthesisQuality(int UID) {
 }
 
 int EquipmentHelper::GetSynthesisMatID(BackpackType type, PropQuality quality) {
-    return GameConfig::GetMaterialItem(Tables(), type, quality);
+    return GameConfig::GetMaterialItem(LobbyTables(), type, quality);
 }
 
 BackpackType EquipmentHelper::GetMatBackpack(int ID) {
-    return GameConfig::GetMaterialPosition(Tables(), ID);
+    return GameConfig::GetMaterialPosition(LobbyTables(), ID);
 }
 
 bool EquipmentHelper::SimilarEquipment(int baseUID, int UID, const GameConfig::Equipment::Synthesis& synCfg) {

@@ -31,10 +31,6 @@ constexpr std::size_t kUidAttempts = 64;
 constexpr int kAttributeEquipmentHp = 34;
 constexpr int kAttributeEquipmentDamage = 35;
 
-const GameConfig::Tables& Tables() {
-    return LobbyTables();
-}
-
 DataFieldName FieldOf(GameConfig::Enum::DataFieldName name) {
     return static_cast<DataFieldName>(static_cast<int>(name));
 }
@@ -164,7 +160,7 @@ std::optional<BackpackType> EquipmentModule::WornSlot(int uid) const {
 }
 
 void EquipmentModule::RaiseSlotStats(BackpackType slot, const EquipmentStructInfo& info) {
-    const auto* row = Tables().TbExternalDataFieldBackPack().GetOrDefault(slot);
+    const auto* row = LobbyTables().TbExternalDataFieldBackPack().GetOrDefault(slot);
     if (row == nullptr)
         return;
     fieldModule.SetDataFieldOnlyIncrease(FieldOf(row->LevelName), static_cast<float>(info.Level));
@@ -174,7 +170,7 @@ void EquipmentModule::RaiseSlotStats(BackpackType slot, const EquipmentStructInf
 void EquipmentModule::RaiseQualityStats(const EquipmentStructInfo& info) {
     fieldModule.SetDataFieldOnlyIncrease(DataFieldName::MaxQualityEquipment, QualityStat(info.Quality));
     if (const std::optional<BackpackType> slot = WornSlot(info.UID))
-        if (const auto* row = Tables().TbExternalDataFieldBackPack().GetOrDefault(*slot))
+        if (const auto* row = LobbyTables().TbExternalDataFieldBackPack().GetOrDefault(*slot))
             fieldModule.SetDataFieldOnlyIncrease(FieldOf(row->QualityName), QualityStat(info.Quality));
 }
 
@@ -220,7 +216,7 @@ ErrorCode EquipmentModule::GetEquipment(const std::vector<EquipmentGetParam>& pa
 }
 
 int EquipmentModule::PatrolGoldAmount(int hours) const {
-    const auto* revenue = Tables().TbPatrolRevenue().GetOrDefault(playerModule.GetUnLockChapter());
+    const auto* revenue = LobbyTables().TbPatrolRevenue().GetOrDefault(playerModule.GetUnLockChapter());
     if (revenue == nullptr)
         return engine::Refuse(0, "chapter {} has no patrol revenue row; patrol gold grants nothing",
                               playerModule.GetUnLockChapter());
@@ -260,7 +256,7 @@ void EquipmentModule::AddEquipmentProp(int ID, int count, PropQuality quality, i
         }
         return;
     }
-    if (const auto* field = Tables().TbExternalDataFieldProp().GetOrDefault(ID)) {
+    if (const auto* field = LobbyTables().TbExternalDataFieldProp().GetOrDefault(ID)) {
         fieldModule.AddDataField(FieldOf(field->FieldName), static_cast<float>(count));
         CacheProp(reason, ID, static_cast<float>(count));
         return;
@@ -299,11 +295,11 @@ void EquipmentModule::OnPropChange(PlayerCurrencyType type, float change, int re
 }
 
 bool EquipmentModule::IsPackProp(int ID) {
-    return Tables().TbExternalRandomProp().GetOrDefault(ID) != nullptr;
+    return LobbyTables().TbExternalRandomProp().GetOrDefault(ID) != nullptr;
 }
 
 EquipmentGetParam EquipmentModule::UnPackPropByID(int ID) {
-    const auto* pack = Tables().TbExternalRandomProp().GetOrDefault(ID);
+    const auto* pack = LobbyTables().TbExternalRandomProp().GetOrDefault(ID);
     if (pack == nullptr || pack->PropWeight.empty())
         return {ID, 1, PropQuality::White};
     std::vector<int> weights;
@@ -430,7 +426,7 @@ ErrorCode EquipmentModule::UpgradeEquipment(int UID, int addLevel) {
     fieldModule.AddDataField(DataFieldName::UpgradeEquipment, 1.0f);
     fieldModule.SetDataFieldOnlyIncrease(DataFieldName::HighestEquipmentLevel, static_cast<float>(target));
     if (const std::optional<BackpackType> worn = WornSlot(UID))
-        if (const auto* row = Tables().TbExternalDataFieldBackPack().GetOrDefault(*worn))
+        if (const auto* row = LobbyTables().TbExternalDataFieldBackPack().GetOrDefault(*worn))
             fieldModule.SetDataFieldOnlyIncrease(FieldOf(row->LevelName), static_cast<float>(target));
     SendItemChange(EquipmentChange::ItemCountChange, UID, slot);
     return ErrorCode::Success;

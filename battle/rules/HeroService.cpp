@@ -112,10 +112,6 @@ void HeroService::OnChangeHP(float hp) {
 
 namespace {
 
-const GameService* Container() {
-    return GameMgr::Instance().Service();
-}
-
 const GameConfig::Internal::HeroUpgradeCfg* LevelRow(int level) {
     return ConfigMgr::Instance().Tables().InHeroUpgrade().GetOrDefault(level);
 }
@@ -242,7 +238,7 @@ void HeroService::OnStart() {
 }
 
 void HeroService::CreateExtraSkillEntries() const {
-    const GameService* service = Container();
+    const GameService* service = GameMgr::Instance().Service();
     if (service == nullptr)
         return;
     GameMgr& mgr = GameMgr::Instance();
@@ -305,7 +301,7 @@ void HeroService::LevelUp() {
     const float heal = heroAttributes != nullptr ? heroAttributes->GetValue(Attr::PRE_LEVEL_UP_HP_RESUME) *
                                                        heroAttributes->GetValue<float>(AttrCharMap::MAX_HP)
                                                  : 0.0f;
-    const GameService* service = Container();
+    const GameService* service = GameMgr::Instance().Service();
     auto* effects = service != nullptr ? service->GetService<EffectService>() : nullptr;
     if (heal > 0.0f && IsLive() && effects != nullptr) {
         auto cure = std::make_shared<EffectParmas::CureInfo>();
@@ -330,7 +326,7 @@ void HeroService::Revive(bool isAuto) {
         userData.autoReviveTimes -= 1;
     else
         userData.reviveTimes -= 1;
-    const GameService* service = Container();
+    const GameService* service = GameMgr::Instance().Service();
     const MapService* map = service != nullptr ? service->GetService<MapService>() : nullptr;
     userData.reviveTime.push_back(map != nullptr ? static_cast<int>(map->RealTime()) : 0);
 }

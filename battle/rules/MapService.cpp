@@ -31,12 +31,8 @@ using GameConfig::Struct::DropInfo;
 
 namespace {
 
-const GameService* Container() {
-    return GameMgr::Instance().Service();
-}
-
 float Global(AttributeGlobal id, float fallback) {
-    const GameService* service = Container();
+    const GameService* service = GameMgr::Instance().Service();
     const GlobalService* global = service != nullptr ? service->GetService<GlobalService>() : nullptr;
     return global != nullptr && global->attributes ? global->attributes->GetValue(id) : fallback;
 }
@@ -136,7 +132,7 @@ int MapService::NonZeroSeed(int seed) {
 }
 
 void MapService::OnInit() {
-    const GameService* service = Container();
+    const GameService* service = GameMgr::Instance().Service();
     const GameConfig::Tables& tables = ConfigMgr::Instance().Tables();
     const AttributeBridge::BattleEchoInfo echo =
         service != nullptr ? service->OutSideAttributeInfo().EchoInfo : AttributeBridge::BattleEchoInfo{};
@@ -185,7 +181,7 @@ void MapService::OnStart() {
     if (config == nullptr)
         return;
     LoadMap();
-    const GameService* service = Container();
+    const GameService* service = GameMgr::Instance().Service();
     const HeroService* hero = service != nullptr ? service->GetService<HeroService>() : nullptr;
     if (service == nullptr || hero == nullptr)
         return;
@@ -364,7 +360,7 @@ void MapService::AutoGen() {
 }
 
 int MapService::GetChapterCoin(int rank) const {
-    const GameService* service = Container();
+    const GameService* service = GameMgr::Instance().Service();
     const int chapter = service != nullptr ? service->OutSideAttributeInfo().EchoInfo.Chapter : 0;
     const auto* row = ConfigMgr::Instance().Tables().TbChapterMain().GetOrDefault(chapter);
     if (row == nullptr || rank < 1 || rank > static_cast<int>(row->Gold.size())) {
@@ -403,7 +399,7 @@ bool MapService::OutOfBounds(glm::vec2 position) const {
 
 glm::vec2 MapService::GetCenterPosition(PositionType type) const {
     const glm::vec2 centre = component != nullptr ? component->Position() : glm::vec2(0.0f);
-    const GameService* service = Container();
+    const GameService* service = GameMgr::Instance().Service();
     const HeroService* hero = service != nullptr ? service->GetService<HeroService>() : nullptr;
     const glm::vec2 heroAt = hero != nullptr ? hero->heroPosition : glm::vec2(0.0f);
     switch (type) {

@@ -6,10 +6,10 @@
 
 namespace {
 
-using Makers = std::array<GameService::Maker, static_cast<size_t>(GameService::Slot::Count)>;
+using ServiceMakers = std::array<GameService::Maker, static_cast<size_t>(GameService::Slot::Count)>;
 
-Makers DefaultMakers() {
-    Makers makers;
+ServiceMakers DefaultServiceMakers() {
+    ServiceMakers makers;
     makers[static_cast<size_t>(GameService::Slot::StatisticsService)] = [] {
         return std::make_unique<StatisticsService>();
     };
@@ -19,19 +19,19 @@ Makers DefaultMakers() {
     return makers;
 }
 
-Makers& TheMakers() {
-    static Makers makers = DefaultMakers();
+ServiceMakers& TheServiceMakers() {
+    static ServiceMakers makers = DefaultServiceMakers();
     return makers;
 }
 
 } // namespace
 
 void GameService::SetMaker(Slot slot, Maker maker) {
-    TheMakers()[static_cast<size_t>(slot)] = std::move(maker);
+    TheServiceMakers()[static_cast<size_t>(slot)] = std::move(maker);
 }
 
 void GameService::ResetMakers() {
-    TheMakers() = DefaultMakers();
+    TheServiceMakers() = DefaultServiceMakers();
 }
 
 GameService::GameService(AttributeBridge::OutSideAttributeInfo outSide) {
@@ -48,7 +48,7 @@ GameService::~GameService() {
 
 void GameService::InitService() {
     datas.clear();
-    for (const Maker& maker : TheMakers()) {
+    for (const Maker& maker : TheServiceMakers()) {
         if (!maker) {
             continue;
         }
@@ -96,7 +96,7 @@ void GameService::Load() {
 }
 
 std::string GameService::FirstRefusing(const std::map<std::string, std::string>& saved) const {
-    for (const Maker& maker : TheMakers()) {
+    for (const Maker& maker : TheServiceMakers()) {
         std::unique_ptr<ServiceBase> scratch = maker ? maker() : nullptr;
         if (!scratch) {
             continue;

@@ -12,7 +12,7 @@
 namespace engine {
 
 namespace {
-LayoutGroup::Align ReadAlign(const nlohmann::json& settings) {
+LayoutGroup::Align ReadChildAlignment(const nlohmann::json& settings) {
     const std::string align = ui::ReadString(settings, "childAlignment", "start");
     return align == "center" ? LayoutGroup::Align::Center
            : align == "end"  ? LayoutGroup::Align::End
@@ -48,7 +48,7 @@ std::unique_ptr<Component> LayoutGroup::FromSettings(Axis axis, const nlohmann::
             }
         }
     }
-    group->childAlignment = ReadAlign(settings);
+    group->childAlignment = ReadChildAlignment(settings);
     group->childControlSize = ui::ReadBool(settings, "childControlSize", false);
     return group;
 }

@@ -31,7 +31,7 @@ namespace {
 
 using GameComponents::Common::GameObjectComponent;
 
-void LoadUI() {
+void PreloadBattleWindows() {
     static const std::array<std::string, 4> layouts{
         "Prefab/UI/Battle/MainBattleView", "Prefab/UI/Battle/SelectSkillView",
         "Prefab/UI/Battle/SkillTrainView", "Prefab/UI/Battle/StatisticsView"};
@@ -108,7 +108,7 @@ std::vector<engine::Routine> BattleEntry::CollectTask() {
     steps.push_back(GameLoading::OneFrameStep(
         [this, &tables] { LoadRows(GameDefine::ResourcePath::Follower, tables.InFollower()); }));
     steps.push_back(GameLoading::OneFrameStep([this] { LoadMapAndMonster(outSideAttributeInfo.EchoInfo); }));
-    steps.push_back(GameLoading::OneFrameStep(LoadUI));
+    steps.push_back(GameLoading::OneFrameStep(PreloadBattleWindows));
     return steps;
 }
 

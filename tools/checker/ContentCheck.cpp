@@ -74,14 +74,6 @@ void CheckHeroLevels(Walker& walker) {
     }
 }
 
-template <typename Table>
-void RequireRow(Walker& walker, const Table& table, std::string_view name, std::int32_t id) {
-    if (table.GetOrDefault(id) == nullptr) {
-        walker.EnterTable(name);
-        walker.Report(fmt::format("the game needs the row {}", id));
-    }
-}
-
 // Rows that the code names by number.
 void CheckNamedRows(Walker& walker) {
     const GameConfig::Tables& tables = walker.tables;

@@ -4,6 +4,8 @@
 #include "shell/Tables.h"
 #include "tools/checker/ContentCheck.h"
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -88,5 +90,14 @@ struct IndexScope {
 
 // What the schema lists state: references, lists the code indexes, enumeration members, texts, assets.
 void WalkTables(Walker& walker);
+
+// Reports a row the game names by number when the table lacks it.
+template <typename Table>
+void RequireRow(Walker& walker, const Table& table, std::string_view name, std::int32_t id) {
+    if (table.GetOrDefault(id) == nullptr) {
+        walker.EnterTable(name);
+        walker.Report(fmt::format("the game needs the row {}", id));
+    }
+}
 
 } // namespace ContentCheck

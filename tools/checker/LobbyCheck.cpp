@@ -57,14 +57,6 @@ void EnterRowOf(Walker& walker, const Table& table, std::string_view name,
     walker.EnterTable(name);
 }
 
-template <typename Table>
-void RequireRow(Walker& walker, const Table& table, std::string_view name, std::int32_t id) {
-    if (table.GetOrDefault(id) == nullptr) {
-        walker.EnterTable(name);
-        walker.Report(fmt::format("the game needs the row {}", id));
-    }
-}
-
 // Rows whose ids must run 1, 2, 3 ... in file order.
 template <typename Table>
 void CheckNumbered(Walker& walker, const Table& table, std::string_view name, int first = 1) {

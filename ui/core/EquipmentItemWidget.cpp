@@ -8,8 +8,8 @@
 #include <string>
 
 namespace {
-constexpr const char* kPanel = "m_btn_ClickPanel";
-constexpr ItemCellPaths kPaths{
+constexpr const char* kItemPanel = "m_btn_ClickPanel";
+constexpr ItemCellPaths kItemPaths{
     .bgQuality = "m_btn_ClickPanel/m_img_BgQuality",
     .itemIcon = "m_btn_ClickPanel/m_img_ItemIcon",
     .gradeFrame = "m_btn_ClickPanel/m_img_GradeFrame",
@@ -34,8 +34,8 @@ constexpr ItemCellPaths kPaths{
 const UIChildren<EquipmentItemWidget>& EquipmentItemWidget::BoundChildren() {
     static const UIChildren<EquipmentItemWidget> children = [] {
         UIChildren<EquipmentItemWidget> list =
-            ItemCell::Children<EquipmentItemWidget>(&EquipmentItemWidget::parts, kPaths);
-        list.push_back({kPanel, &EquipmentItemWidget::m_btn_ClickPanel});
+            ItemCell::Children<EquipmentItemWidget>(&EquipmentItemWidget::parts, kItemPaths);
+        list.push_back({kItemPanel, &EquipmentItemWidget::m_btn_ClickPanel});
         return list;
     }();
     return children;

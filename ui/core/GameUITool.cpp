@@ -2,6 +2,7 @@
 
 #include "engine/core/Utf8.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "meta/ModuleCenter.h"
 #include "shell/LocalizationMgr.h"
@@ -72,6 +73,12 @@ std::string FormatTime(int time, bool isFull, bool isDay) {
 void SetShown(engine::SceneObject* object, bool shown) {
     if (object != nullptr) {
         object->SetActive(shown);
+    }
+}
+
+void SetText(engine::Text* text, const std::string& value) {
+    if (text != nullptr) {
+        text->SetText(value);
     }
 }
 

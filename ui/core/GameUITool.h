@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class Text;
+}
+
 // Texts every screen formats the same way: clocks, short numbers, colour tags. Numbers never depend
 // on the device locale (always a point, no grouping).
 namespace GameUITool {
@@ -41,6 +45,8 @@ template <typename T> void SetShown(T* component, bool shown) {
         SetShown(component->Owner(), shown);
     }
 }
+// Sets the text of a label; null does nothing.
+void SetText(engine::Text* text, const std::string& value);
 
 // The component of the object at `path` below `root`; null when either is missing.
 template <typename T> T* ChildComponent(engine::SceneObject& root, std::string_view path) {

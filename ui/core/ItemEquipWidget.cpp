@@ -12,10 +12,10 @@
 #include <utility>
 
 namespace {
-constexpr const char* kPanel = "m_btn_ClickPanel";
+constexpr const char* kEquipPanel = "m_btn_ClickPanel";
 constexpr const char* kRed = "m_btn_ClickPanel/m_tf_red";
 constexpr const char* kRedCount = "m_btn_ClickPanel/m_tf_red/RedotWidget/m_text_count";
-constexpr ItemCellPaths kPaths{
+constexpr ItemCellPaths kEquipPaths{
     .bgQuality = "m_btn_ClickPanel/m_img_BgQuality",
     .itemIcon = "m_btn_ClickPanel/m_img_ItemIcon",
     .gradeFrame = "m_btn_ClickPanel/m_img_GradeFrame",
@@ -58,10 +58,10 @@ void itemEquipmentAnimEvent::EndAnimation() {
 const UIChildren<ItemEquipWidget>& ItemEquipWidget::BoundChildren() {
     static const UIChildren<ItemEquipWidget> children = [] {
         UIChildren<ItemEquipWidget> list =
-            ItemCell::Children<ItemEquipWidget>(&ItemEquipWidget::parts, kPaths);
-        list.push_back({kPanel, &ItemEquipWidget::m_btn_ClickPanel});
-        list.push_back({kPanel, &ItemEquipWidget::animator});
-        list.push_back({kPanel, &ItemEquipWidget::relay, BindKind::Object});
+            ItemCell::Children<ItemEquipWidget>(&ItemEquipWidget::parts, kEquipPaths);
+        list.push_back({kEquipPanel, &ItemEquipWidget::m_btn_ClickPanel});
+        list.push_back({kEquipPanel, &ItemEquipWidget::animator});
+        list.push_back({kEquipPanel, &ItemEquipWidget::relay, BindKind::Object});
         list.push_back({kRed, BindKind::Rect});
         list.push_back({kRedCount, &ItemEquipWidget::m_text_count});
         return list;

@@ -50,6 +50,11 @@ public:
     template <typename T> T* GetWindow() const {
         return dynamic_cast<T*>(GetUIWindowByType(TypeNameOf<T>()));
     }
+    // The window of type T while it is shown, else null.
+    template <typename T> T* GetShownWindow() const {
+        T* window = GetWindow<T>();
+        return window != nullptr && window->Visible() ? window : nullptr;
+    }
     template <typename T> void CloseWindow() { CloseWindow(TypeNameOf<T>()); }
     template <typename T> T* HideWindow() { return dynamic_cast<T*>(HideWindow(TypeNameOf<T>())); }
     template <typename T> void ComeBackWidow() { ComeBackWidow(GetUIWindowByType(TypeNameOf<T>())); }

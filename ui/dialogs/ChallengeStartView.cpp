@@ -18,6 +18,7 @@
 #include "ui/core/EquipmentItem.h"
 #include "ui/core/GameUITool.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 #include "ui/core/UIMgr.h"
 
 #include <string>
@@ -31,7 +32,6 @@ using GameConfig::Enum::TextSheet;
 constexpr const char* kBuffGroup = "Main/CenterPanel/BuffPanel/ViewPort/m_tf_BuffGroup";
 constexpr const char* kItemGroup = "Main/CenterPanel/ItemPanel/bg/m_tf_ItemGroup";
 constexpr const char* kTalentAtlas = "SpriteAtlas/Icons/Talent";
-constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr int kBuffSlots = 5;
 constexpr int kRewardCells = 3;
 

@@ -13,6 +13,7 @@
 #include "ui/core/ButtonExtension.h"
 #include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 #include "ui/core/UIMgr.h"
 
 #include <string>
@@ -24,8 +25,6 @@ namespace {
 using GameConfig::Enum::TextSheet;
 
 constexpr const char* kRootGroup = "Main/CenterPanel/BG/m_tf_RootGroup";
-constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
-constexpr glm::vec3 kBubbleOffset{0.0f, 50.0f, 0.0f};
 
 GameModule::PlayerModule& Player() {
     return GameModule::ModuleCenter::Instance().PlayerModule();

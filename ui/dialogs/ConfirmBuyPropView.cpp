@@ -8,14 +8,11 @@
 #include "meta/ModuleCenter.h"
 #include "meta/ShowPropMgr.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 
 #include <string>
 
 namespace GameUI {
-
-namespace {
-constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
-} // namespace
 
 const UIChildren<ConfirmBuyPropView>& ConfirmBuyPropView::BoundChildren() {
     static const UIChildren<ConfirmBuyPropView> children{

@@ -8,6 +8,7 @@
 #include "shell/LocalizationText.h"
 #include "ui/core/ButtonExtension.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 
 #include <algorithm>
 #include <string>
@@ -15,7 +16,6 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr const char* kLeftToday = "今日剩余次数：{0}";
 constexpr const char* kFree = "免费";
 

@@ -13,6 +13,7 @@
 #include "ui/core/EquipmentItem.h"
 #include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/EquipmentInfoView.h"
 
@@ -22,9 +23,6 @@ namespace {
 
 using GameConfig::Enum::TextSheet;
 using GameModule::EquipmentHelper;
-
-constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
-constexpr const char* kButtonSound = "Sound/Common/ZW_button.ogg";
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "ui/core/GameUITool.h"
 #include "ui/core/ItemCellParts.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 #include "ui/core/UIMgr.h"
 
 #include <fmt/format.h>
@@ -37,8 +38,6 @@ using GameModule::ShowPropType;
 constexpr const char* kEntryGroup =
     "Main/m_animation_centerPanel/BG/EntryPanel/Scroll View/Viewport/Content/m_tf_EntryGroup";
 
-constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
-constexpr const char* kButtonSound = "Sound/Common/ZW_button.ogg";
 constexpr int kDiamondsProp = 1001001;
 constexpr float kPreviewScale = 0.8f;
 constexpr float kPreviewTween = 0.2f;
@@ -47,17 +46,7 @@ std::string Text(std::string_view key, TextSheet sheet) {
     return LocalizationMgr::Instance().GetText(key, sheet);
 }
 
-void SetShown(engine::SceneObject* object, bool shown) {
-    if (object != nullptr) {
-        object->SetActive(shown);
-    }
-}
-
-template <typename T> void SetShown(T* component, bool shown) {
-    if (component != nullptr) {
-        component->Owner()->SetActive(shown);
-    }
-}
+using GameUITool::SetShown;
 
 void SetIcon(engine::UiImage* image, int id) {
     if (image != nullptr) {

@@ -10,6 +10,7 @@
 #include "meta/ShowPropMgr.h"
 #include "shell/LocalizationText.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 
 #include <fmt/format.h>
 
@@ -17,7 +18,6 @@ namespace GameUI {
 
 namespace {
 
-constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr GameConfig::Enum::TextSheet kUI = GameConfig::Enum::TextSheet::UI;
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "ui/core/ButtonExtension.h"
 #include "ui/core/EquipmentItem.h"
 #include "ui/core/EquipmentRows.h"
+#include "ui/core/GameUITool.h"
 #include "ui/core/ItemEquipWidget.h"
 #include "ui/core/UIBindings.h"
 #include "ui/core/UIMgr.h"
@@ -60,17 +61,9 @@ GameModule::EquipmentModule& Equipment() {
     return GameModule::ModuleCenter::Instance().EquipmentModule();
 }
 
-void SetShown(engine::SceneObject* object, bool shown) {
-    if (object != nullptr) {
-        object->SetActive(shown);
-    }
-}
+using GameUITool::SetShown;
 
-void SetText(engine::Text* text, const std::string& value) {
-    if (text != nullptr) {
-        text->SetText(value);
-    }
-}
+using GameUITool::SetText;
 
 EquipmentItem* CellOf(engine::SceneObject* object) {
     return object == nullptr ? nullptr : object->GetComponent<EquipmentItem>();

@@ -13,6 +13,7 @@
 #include "ui/core/GameUITool.h"
 #include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 #include "ui/core/UIMgr.h"
 #include "ui/dialogs/UnixTimeUtil.h"
 
@@ -24,18 +25,11 @@ namespace GameUI {
 namespace {
 
 using GameUITool::SetShown;
+using GameUITool::SetText;
 
-constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr const char* kCommonAtlas = "SpriteAtlas/Icons/Common";
-constexpr glm::vec3 kBubbleOffset{0.0f, 50.0f, 0.0f};
 
 constexpr double kListRefresh = 10.0;
-
-void SetText(engine::Text* text, const std::string& value) {
-    if (text != nullptr) {
-        text->SetText(value);
-    }
-}
 
 // The device's own mails are written in the interface sheet; a server's text has no row there and
 // shows as it stands.

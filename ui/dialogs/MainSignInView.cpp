@@ -15,6 +15,7 @@
 #include "ui/core/GameUITool.h"
 #include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 #include "ui/core/UIMgr.h"
 
 #include <fmt/format.h>
@@ -33,8 +34,6 @@ using GameUITool::SetShown;
 using GameConfig::Enum::TextSheet;
 using GameModule::MainSignInModule;
 
-constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
-constexpr glm::vec3 kBubbleOffset{0.0f, 50.0f, 0.0f};
 // One wobble: each angle is reached in a step of this length.
 constexpr float kWobbleAngles[] = {6.0f, -11.0f, 14.0f, -11.0f, 11.0f, 0.0f};
 constexpr float kWobbleStep = 0.15f;

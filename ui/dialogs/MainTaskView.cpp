@@ -17,6 +17,7 @@
 #include "ui/core/ItemCellParts.h"
 #include "ui/core/LobbyRedot.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 
 #include <algorithm>
 #include <string>
@@ -35,7 +36,6 @@ constexpr std::array<int, MainTaskView::kTabs> kTabRedots{
     static_cast<int>(GameModule::RedotMgr::RedPathType::DaiyTaskBtn),
     static_cast<int>(GameModule::RedotMgr::RedPathType::WeeklyTaskBtn),
     static_cast<int>(GameModule::RedotMgr::RedPathType::CareerTaskBtn)};
-constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "ui/core/ItemEquipWidget.h"
 #include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 #include "ui/core/UIMgr.h"
 
 #include <algorithm>
@@ -26,10 +27,8 @@ namespace {
 constexpr const char* kTitle = "Main/TopPanel/m_text_Title";
 constexpr const char* kGetItem = "Main/CenterPanel/ItemPanel/bg/m_tf_GetItem";
 
-constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr GameConfig::Enum::TextSheet kUI = GameConfig::Enum::TextSheet::UI;
 constexpr float kCellSpacing = 120.0f;
-constexpr glm::vec3 kBubbleOffset{0.0f, 50.0f, 0.0f};
 
 std::string PerHour(int amount) {
     return GameUITool::GetSimpleNumber(static_cast<float>(amount)) + "/" +

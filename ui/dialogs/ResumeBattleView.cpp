@@ -9,14 +9,11 @@
 #include "shell/GameEntryDefine.h"
 #include "shell/GameEvents.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 
 #include <utility>
 
 namespace GameUI {
-
-namespace {
-constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
-} // namespace
 
 const UIChildren<ResumeBattleView>& ResumeBattleView::BoundChildren() {
     static const UIChildren<ResumeBattleView> children{

@@ -14,6 +14,7 @@
 #include "shell/LocalizationMgr.h"
 #include "shell/LocalizationText.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +28,7 @@ namespace {
 using GameConfig::Enum::TextSheet;
 
 constexpr const char* kBase = "Main/CenterPanel/BG/";
-constexpr const char* kChapterAtlas = "SpriteAtlas/Icons/Chapter";
 constexpr const char* kComingSoonSprite = "00000";
-constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 
 std::string At(const char* path) {
     return std::string(kBase) + path;

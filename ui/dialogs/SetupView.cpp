@@ -13,6 +13,7 @@
 #include "shell/LoginMgr.h"
 #include "shell/PlatformManager.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 
 #include <array>
 #include <string>
@@ -21,7 +22,6 @@
 namespace GameUI {
 
 namespace {
-constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr const char* kPlayerIdText = "玩家ID：{0}";
 constexpr const char* kVersionText = "游戏版本：{0}";
 

@@ -17,6 +17,7 @@
 #include "ui/core/GameUITool.h"
 #include "ui/core/ItemEquipWidget.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 
 #include <algorithm>
 #include <string>
@@ -27,8 +28,6 @@ namespace {
 
 using GameModule::ReceiveState;
 using GameUITool::SetShown;
-
-constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 
 GameModule::TaskGroupActivityDetail* EventGroup() {
     return dynamic_cast<GameModule::TaskGroupActivityDetail*>(TaskGroup(SevenDayView::groupId));

@@ -10,6 +10,7 @@
 #include "ui/core/EquipmentItem.h"
 #include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 #include "ui/core/UIMgr.h"
 
 #include <string>
@@ -21,7 +22,6 @@ namespace {
 constexpr const char* kAnimator = "m_animator_Main";
 constexpr const char* kTip = "m_animator_Main/CenterPanel/SyntheticPanel/bg_di/dizuo01/m_text_Tip";
 
-constexpr const char* kPopupSound = "Sound/Lobby/ZW_popup_common.ogg";
 constexpr const char* kMergeSound = "Sound/Lobby/ZW_equipment_merge.ogg";
 constexpr const char* kMergeAllSound = "Sound/Lobby/ZW_equipment_merge_all.ogg";
 

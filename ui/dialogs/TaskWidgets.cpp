@@ -14,6 +14,7 @@
 #include "ui/core/ItemCellParts.h"
 #include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 #include "ui/core/UIMgr.h"
 
 #include <algorithm>
@@ -25,18 +26,11 @@ namespace GameUI {
 namespace {
 
 using GameUITool::SetShown;
+using GameUITool::SetText;
 
 using GameModule::ReceiveState;
 
 constexpr int kDiamonds = 1001001;
-constexpr int kSevenDayGroup = 4;
-constexpr glm::vec3 kBubbleOffset{0.0f, 50.0f, 0.0f};
-
-void SetText(engine::Text* text, const std::string& value) {
-    if (text != nullptr) {
-        text->SetText(value);
-    }
-}
 
 engine::Routine RewardsShown() {
     UIMgr::Instance().ShowWindow<PropRewardView>();

@@ -14,6 +14,7 @@
 #include "shell/GameDefine.h"
 #include "shell/LocalizationMgr.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 #include "ui/core/UIMgr.h"
 
 #include <string>
@@ -25,7 +26,6 @@ namespace {
 
 using GameConfig::Enum::TextSheet;
 
-constexpr const char* kChapterAtlas = "SpriteAtlas/Icons/Chapter";
 constexpr const char* kItemTemplate = "Item";
 
 GameModule::ChallengeModule& Challenge() {

@@ -19,6 +19,7 @@
 #include "ui/core/LobbyRedot.h"
 #include "ui/core/PropRewardView.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 #include "ui/core/UIMgr.h"
 
 #include <functional>
@@ -36,8 +37,6 @@ using FunctionType = FunctionUnlockMgr::FunctionType;
 using RedPathType = GameModule::RedotMgr::RedPathType;
 
 constexpr const char* kPatrolView = "PatrolView";
-constexpr const char* kChapterAtlas = "SpriteAtlas/Icons/Chapter";
-constexpr int kSevenDayGroup = 4;
 
 GameModule::PlayerModule& Player() {
     return GameModule::ModuleCenter::Instance().PlayerModule();

@@ -12,6 +12,7 @@
 #include "ui/core/EquipmentRows.h"
 #include "ui/core/ItemEquipWidget.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 #include "ui/core/UIMgr.h"
 #include "ui/lobby/EquipmentWearPanel.h"
 #include "ui/lobby/MainLobbyView.h"
@@ -29,7 +30,6 @@ using GameModule::EquipmentHelper;
 constexpr const char* kDrawingTitle = "图纸";
 constexpr const char* kMaterialTitle = "通用合成材料";
 constexpr int kMaxStepRows = 6;
-constexpr glm::vec3 kBubbleOffset{0.0f, 50.0f, 0.0f};
 
 } // namespace
 

@@ -28,6 +28,7 @@
 #include "ui/core/InfoPropBubbleWidget.h"
 #include "ui/core/LobbyRedot.h"
 #include "ui/core/UIBindings.h"
+#include "ui/core/UICommon.h"
 #include "ui/core/UIMgr.h"
 #include "ui/lobby/ChallengeWidget.h"
 #include "ui/lobby/CombatWidget.h"
@@ -69,7 +70,6 @@ constexpr std::array<CenterWeigetType, kCenterWeigetCount> kRedotOrder = {
     CenterWeigetType::Equipment};
 
 constexpr const char* kChallengeLockedTip = "主线章节打通第三关解锁挑战系统";
-constexpr const char* kButtonSound = "Sound/Common/ZW_button.ogg";
 constexpr const char* kLobbyMusic = "Sound/Lobby/ZW_bgm_lobby.ogg";
 constexpr float kSlideDoneDistance = 0.01f;
 

@@ -28,7 +28,7 @@ using GameConfig::Enum::DrawCardPoolType;
 using GameModule::PropQuality;
 using RedPathType = GameModule::RedotMgr::RedPathType;
 
-constexpr const char* kLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopBoxPoolWidget";
+constexpr const char* kBoxPoolLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopBoxPoolWidget";
 
 // A part of each pool's item, its name ending in the item's number.
 UIIndexed ItemPart(const std::string& child) {
@@ -60,7 +60,7 @@ const UIChildren<ShopBoxPoolWidget>& ShopBoxPoolWidget::BoundChildren() {
 }
 
 void ShopBoxPoolWidget::DeclareBindings() {
-    UIBindings::Declare({"ShopBoxPoolWidget", kLayout, UIBindings::Paths<ShopBoxPoolWidget>()});
+    UIBindings::Declare({"ShopBoxPoolWidget", kBoxPoolLayout, UIBindings::Paths<ShopBoxPoolWidget>()});
 }
 
 void ShopBoxPoolWidget::OnScriptGenerator() {

@@ -27,7 +27,7 @@ namespace {
 using RedPathType = GameModule::RedotMgr::RedPathType;
 constexpr GameConfig::Enum::TextSheet kUI = GameConfig::Enum::TextSheet::UI;
 
-constexpr const char* kSectionLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopDailyWidget";
+constexpr const char* kDailyLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopDailyWidget";
 
 constexpr int kDiamonds = static_cast<int>(GameModule::PropDefine::Diamonds);
 constexpr int kGoldCoin = static_cast<int>(GameModule::PropDefine::GoldCoin);
@@ -198,7 +198,7 @@ const UIChildren<ShopDailyWidget>& ShopDailyWidget::BoundChildren() {
 }
 
 void ShopDailyWidget::DeclareBindings() {
-    UIBindings::Declare({"ShopDailyWidget", kSectionLayout, UIBindings::Paths<ShopDailyWidget>()});
+    UIBindings::Declare({"ShopDailyWidget", kDailyLayout, UIBindings::Paths<ShopDailyWidget>()});
     ShopDailyItemWidget::DeclareBindings();
 }
 

@@ -17,7 +17,8 @@ namespace {
 using GameModule::PropQuality;
 using RedPathType = GameModule::RedotMgr::RedPathType;
 
-constexpr const char* kLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopEternalPoolWidget";
+constexpr const char* kEternalPoolLayout =
+    "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopEternalPoolWidget";
 } // namespace
 
 const UIChildren<ShopEternalPoolWidget>& ShopEternalPoolWidget::BoundChildren() {
@@ -37,7 +38,8 @@ const UIChildren<ShopEternalPoolWidget>& ShopEternalPoolWidget::BoundChildren() 
 }
 
 void ShopEternalPoolWidget::DeclareBindings() {
-    UIBindings::Declare({"ShopEternalPoolWidget", kLayout, UIBindings::Paths<ShopEternalPoolWidget>()});
+    UIBindings::Declare(
+        {"ShopEternalPoolWidget", kEternalPoolLayout, UIBindings::Paths<ShopEternalPoolWidget>()});
 }
 
 void ShopEternalPoolWidget::OnScriptGenerator() {

@@ -20,7 +20,7 @@ namespace GameUI {
 namespace {
 using RedPathType = GameModule::RedotMgr::RedPathType;
 
-constexpr const char* kSectionLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopGoldCoinWidget";
+constexpr const char* kGoldCoinLayout = "Prefab/UI/Lobby/Widget/LobbyCenterWidget/Shop/ShopGoldCoinWidget";
 
 } // namespace
 
@@ -93,7 +93,7 @@ const UIChildren<ShopGoldCoinWidget>& ShopGoldCoinWidget::BoundChildren() {
 }
 
 void ShopGoldCoinWidget::DeclareBindings() {
-    UIBindings::Declare({"ShopGoldCoinWidget", kSectionLayout, UIBindings::Paths<ShopGoldCoinWidget>()});
+    UIBindings::Declare({"ShopGoldCoinWidget", kGoldCoinLayout, UIBindings::Paths<ShopGoldCoinWidget>()});
     ShopGoldCoinItemWidget::DeclareBindings();
 }
 

@@ -21,6 +21,7 @@
 #include "shell/GameEvents.h"
 #include "shell/LocalizationMgr.h"
 #include "shell/LocalizationText.h"
+#include "ui/core/GameUITool.h"
 #include "ui/core/UIBindings.h"
 
 #include <algorithm>
@@ -48,11 +49,7 @@ void SetShown(const engine::Handle<engine::SceneObject>& part, bool shown) {
     }
 }
 
-void SetShown(engine::SceneObject* object, bool shown) {
-    if (object != nullptr) {
-        object->SetActive(shown);
-    }
-}
+using GameUITool::SetShown;
 
 const GameConfig::Player::TalentEntry* EntryRow(int row) {
     return GameModule::LobbyTables().TbTalentEntry().GetOrDefault(row);

@@ -15,7 +15,8 @@ using GameConfig::Enum::PropType;
 constexpr int kPistol = 3001001;
 constexpr int kGloves = 3005001;
 
-Json Attribute(int id, PropType type, BackpackType slot, PropQuality quality, float baseHp, float upgradeHp) {
+Json AttributeRow(int id, PropType type, BackpackType slot, PropQuality quality, float baseHp,
+                  float upgradeHp) {
     return {
         {"ID", id},
         {"Key", {{"PropType", type}, {"BackpackType", slot}, {"Quality", quality}}},
@@ -26,9 +27,9 @@ TEST(EquipmentTables, StatsComeFromTheFirstAttributeRowOfTheKey) {
     auto tables = TablesWith(
         {{"tbequipmentattribute",
           Json::array(
-              {Attribute(1, PropType::Equipment, BackpackType::Weapons, PropQuality::Blue, 10, 2),
-               Attribute(2, PropType::Equipment, BackpackType::Weapons, PropQuality::Blue, 99, 9),
-               Attribute(3, PropType::EquipmentS, BackpackType::Weapons, PropQuality::Blue, 50, 5)})}});
+              {AttributeRow(1, PropType::Equipment, BackpackType::Weapons, PropQuality::Blue, 10, 2),
+               AttributeRow(2, PropType::Equipment, BackpackType::Weapons, PropQuality::Blue, 99, 9),
+               AttributeRow(3, PropType::EquipmentS, BackpackType::Weapons, PropQuality::Blue, 50, 5)})}});
     auto stats = GameConfig::GetEquipmentStats(*tables, kPistol, 5, PropQuality::Blue);
     EXPECT_FLOAT_EQ(stats.hp, 20.0f);
     EXPECT_FLOAT_EQ(stats.damage, 0.0f);

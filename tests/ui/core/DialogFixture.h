@@ -18,6 +18,7 @@
 #include "shell/LocalizationText.h"
 #include "shell/PlatformManager.h"
 #include "support/Screenshot.h"
+#include "ui/dialogs/MessageTipView.h"
 
 #include <filesystem>
 #include <string>
@@ -27,6 +28,14 @@
 // in-memory store and an off-screen picture for screenshots.
 class DialogTest : public UiTest {
 protected:
+    static constexpr int kDiamonds = 1001001;
+    static constexpr int kGold = 1001002;
+    // The title of the tip shown last; empty without one.
+    static std::string LastTip() {
+        const auto& tips = UIMgr::Instance().UsedTips();
+        auto* tip = tips.empty() ? nullptr : dynamic_cast<GameUI::MessageTipView*>(tips.back());
+        return tip == nullptr || tip->m_text_Title == nullptr ? std::string() : tip->m_text_Title->GetText();
+    }
     static void SetUpTestSuite() {
         namespace fs = std::filesystem;
         for (const char* folder : {"Art", "Text", "Sound"}) {

@@ -20,8 +20,7 @@ protected:
     static constexpr int kJudge = 3101001;
     static constexpr int kLeather = 3002001;
     static constexpr int kWeaponDrawing = 2002001;
-    static constexpr int kGold = 1001002;
-    static constexpr int kDiamonds = 1001001;
+    static constexpr int kPurpleWeaponMat = 2004001;
 
     void SetUp() override {
         DialogTest::SetUp();
@@ -46,11 +45,6 @@ protected:
     static void Give(int id, int count) { GameModule::ModuleCenter::Instance().AddProp(id, count); }
     static float Gold() { return Player().GoldCoin().Value(); }
     static void SpendAllGold() { Player().GoldCoin().SetValue(0.0f, GameModule::ChangeReason::Normal); }
-    static std::string LastTip() {
-        const auto& tips = UIMgr::Instance().UsedTips();
-        auto* tip = tips.empty() ? nullptr : dynamic_cast<GameUI::MessageTipView*>(tips.back());
-        return tip == nullptr || tip->m_text_Title == nullptr ? std::string() : tip->m_text_Title->GetText();
-    }
     static void Click(engine::Button* button) {
         ASSERT_NE(button, nullptr);
         button->OnClick().Invoke();

@@ -29,10 +29,12 @@ constexpr int kPurplePool = 2;
 constexpr int kPurpleKey = 2001002;
 
 // Stands in for the equipment info window, registered under its name as the real one is.
+namespace standin {
 class EquipmentInfoView : public UIWindow {
 public:
     std::string UIPath() const override { return "Test/"; }
 };
+} // namespace standin
 
 // A bright screen under the results, as the shop's texts are.
 class Backdrop : public UIWindow {
@@ -170,7 +172,7 @@ TEST_F(DrawRevealTest, ASkipOpensTheResultsAtOnceAndTheResultsDrawAgainWithAKey)
     EXPECT_FALSE(results->m_tf_GetItem[7]->ActiveSelf());
     // A drawn piece opens the look-only info window found by its name.
     WriteLayout("Prefab/UI/Test/EquipmentInfoView", WindowLayout("EquipmentInfoView"));
-    UIMgr::RegisterWindow<EquipmentInfoView>();
+    UIMgr::RegisterWindow<standin::EquipmentInfoView>();
     results->OnitemClick(0);
     EXPECT_EQ(GameModule::ShowPropMgr::showType, GameModule::ShowPropType::EquipmentNone);
     EXPECT_NE(UIMgr::Instance().GetUIWindowByType("EquipmentInfoView"), nullptr);

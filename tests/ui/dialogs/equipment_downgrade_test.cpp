@@ -20,8 +20,6 @@ using Mode = EquipmentDisassembleView::DisassembleType;
 // The icon a refund cell shows and its count text.
 using Refund = std::pair<std::string, std::string>;
 
-constexpr int kPurpleWeaponMat = 2004001;
-
 std::string Icon(int id) {
     return std::to_string(GameModule::EquipmentHelper::GetIconID(id, PropQuality::White));
 }

@@ -19,7 +19,6 @@ using GameUI::EquipmentSyntheticView;
 using Stage = EquipmentSyntheticView::SynStage;
 using Entry = EquipmentSyntheticView::ListItemInfo;
 
-constexpr int kPurpleWeaponMat = 2004001;
 constexpr int kPurpleArmourMat = 2004002;
 
 class EquipmentMergeTest : public EquipmentDialogTest {

@@ -19,7 +19,6 @@ using GameModule::ModuleCenter;
 using GameUI::GMCheatView;
 using GameUI::PropRewardView;
 
-constexpr int kGold = 1001002;
 constexpr int kPistol = 3001001;
 
 class GMPanelTest : public DialogTest {

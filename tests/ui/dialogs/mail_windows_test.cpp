@@ -23,9 +23,6 @@ using GameUI::MainMailView;
 using GameUI::PropRewardView;
 using Type = MailMgr::MailType;
 
-constexpr int kDiamonds = 1001001;
-constexpr int kGold = 1001002;
-
 MailItem Mail(std::int64_t id, Type type, std::int64_t limitTime, std::vector<MailProp> rewards = {}) {
     return MailItem{id,
                     static_cast<std::int32_t>(type),

@@ -21,7 +21,6 @@ using GameUI::PatrolFastView;
 using GameUI::PatrolView;
 using GameUI::PropRewardView;
 
-constexpr int kGold = 1001002;
 constexpr int kExp = 1001006;
 constexpr int kFastPatrol = static_cast<int>(GameModule::FunctionUnlockMgr::FunctionType::FastPatrol);
 

@@ -18,9 +18,6 @@ using GameUI::MessageTipView;
 using GameUI::PropRewardView;
 using GameUI::WaitHint;
 
-constexpr int kDiamonds = 1001001;
-constexpr int kGold = 1001002;
-
 class PopupTest : public DialogTest {
 protected:
     void SetUp() override {

@@ -25,7 +25,6 @@ using GameUI::TaskItemWidget;
 constexpr int kTaskFunction = 1007;
 constexpr int kMainLineTask = 10003;    // daily: play main-line battles
 constexpr int kCareerLevelTask = 30003; // career: reach a player level
-constexpr int kGold = 1001002;
 
 class TaskWindowTest : public DialogTest {
 protected:

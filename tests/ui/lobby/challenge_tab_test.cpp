@@ -18,12 +18,6 @@ using GameUI::ChallengeWeightRankItem;
 using GameUI::ChallengeWidget;
 using GameUI::MainLobbyView;
 
-std::string LastTip() {
-    const auto& tips = UIMgr::Instance().UsedTips();
-    auto* tip = tips.empty() ? nullptr : dynamic_cast<GameUI::MessageTipView*>(tips.back());
-    return tip == nullptr || tip->m_text_Title == nullptr ? std::string() : tip->m_text_Title->GetText();
-}
-
 class ChallengeTabTest : public LobbyTest {
 protected:
     static GameModule::ChallengeModule& Challenge() {

@@ -21,12 +21,6 @@ using GameUI::CenterWeigetType;
 using GameUI::CombatWidget;
 using GameUI::MainLobbyView;
 
-std::string LastTip() {
-    const auto& tips = UIMgr::Instance().UsedTips();
-    auto* tip = tips.empty() ? nullptr : dynamic_cast<GameUI::MessageTipView*>(tips.back());
-    return tip == nullptr || tip->m_text_Title == nullptr ? std::string() : tip->m_text_Title->GetText();
-}
-
 float TabX(const MainLobbyView& lobby, CenterWeigetType type) {
     return lobby.GetWeightDic(type)->gameObject()->LocalPosition().x;
 }
