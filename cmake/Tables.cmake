@@ -29,4 +29,7 @@ add_custom_command(
   COMMENT "Generating configuration tables"
   VERBATIM)
 
+# A target of its own, so that generating waits for nothing the game links: every game source waits for it.
+add_custom_target(config_tables DEPENDS ${TABLE_OUTPUTS} "${CONTENT_WALK_SOURCE}")
+add_dependencies(game config_tables)
 target_sources(game PRIVATE ${TABLE_SOURCES})

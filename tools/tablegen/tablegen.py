@@ -364,6 +364,8 @@ def emit_schema(model, schema, out):
         if record.table:
             h.append("} // namespace GameConfig::%s\n\nnamespace GameConfig {\n" % record.ns)
             h.append("using %s = ConfigTable<%s>;\n" % (record.table, record.cpp))
+            # Built once, in this schema's source, instead of in every file that reads the table.
+            h.append("extern template class ConfigTable<%s>;\n" % record.cpp)
             h.append("} // namespace GameConfig\n\n")
         else:
             h.append("} // namespace GameConfig::%s\n\n" % record.ns)
@@ -387,6 +389,9 @@ def emit_schema(model, schema, out):
                 "," if index else "", field.name, field.name))
         c.append("    return text + \",}\";\n}\n\n")
         c.append("} // namespace GameConfig::%s\n\n" % record.ns)
+        if record.table:
+            c.append("namespace GameConfig {\ntemplate class ConfigTable<%s>;\n} // namespace GameConfig\n\n"
+                     % record.cpp)
     return base, "".join(h), "".join(c)
 
 
