@@ -32,7 +32,7 @@ function(quvarde_precompile target)
   endif()
 endfunction()
 
-# Gives the test program TARGET the tests' precompiled header, built by the first test program and
+# Gives the test target TARGET the tests' precompiled header, built by the first target given it and
 # reused by the others, which all share its flags.
 function(quvarde_precompile_test target)
   if(NOT QUVARDE_PCH)

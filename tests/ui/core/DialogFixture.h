@@ -7,6 +7,7 @@
 #include "engine/core/Timers.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
 #include "engine/services/Recording.h"
 #include "engine/services/Services.h"
 #include "engine/storage/SettingsStore.h"
@@ -56,6 +57,8 @@ protected:
         Varnel::PlatformManager::Instance().Initialize();
         GameModule::ModuleCenter::Instance();
         ASSERT_TRUE(engine::StartPlatform({engine::Backend::Offscreen, 540, 960, "test"}));
+        // Rasterising the frames no test pictures was most of these tests' time.
+        engine::Renderer::Instance().DrawOnlyScreenshots(true);
         UIMgr::Instance().Camera()->SetClears(true);
         UIMgr::Instance().Camera()->SetClearColor({0.16f, 0.2f, 0.3f, 1.0f});
     }
